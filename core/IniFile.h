@@ -1,0 +1,47 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// A settings file: the path of an INI file, read and written key by key.
+// Nothing is cached and no file stays open: every call goes to the file.
+// The stored forms hold for every settings file, and files written by
+// earlier runs (on Windows too) read back the same:
+// - booleans "1" / "0", read true when the value starts with 1, Y, y, T, t;
+// - doubles as a blank and six significant digits (" 12.5", " 1.23457e+06");
+// - floats the same without the blank;
+// - an empty or missing value reads as the caller's default.
+// Texts are stored as UTF-8; bytes that are not UTF-8 (a file written by
+// Windows in its ANSI code page) read as Windows-1252.
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(std::filesystem::path file) : path_(std::move(file)) {}
+
+    // Keeps the path, then tells whether the file exists and can be read;
+    // the path stays either way, so a writer can create the file later.
+    bool Open(const std::filesystem::path& file);
+    const std::filesystem::path& Path() const { return path_; }
+
+    bool ReadBool(std::wstring_view section, std::wstring_view key, bool fallback) const;
+    int ReadInt(std::wstring_view section, std::wstring_view key, int fallback) const;
+    double ReadDouble(std::wstring_view section, std::wstring_view key, double fallback) const;
+    float ReadFloat(std::wstring_view section, std::wstring_view key, float fallback) const;
+    // At most 255 characters; longer values are cut.
+    std::wstring ReadString(std::wstring_view section, std::wstring_view key,
+                            std::wstring_view fallback) const;
+
+    // Each returns true when the key was written.
+    bool WriteBool(std::wstring_view section, std::wstring_view key, bool value) const;
+    bool WriteInt(std::wstring_view section, std::wstring_view key, int value) const;
+    bool WriteDouble(std::wstring_view section, std::wstring_view key, double value) const;
+    bool WriteFloat(std::wstring_view section, std::wstring_view key, float value) const;
+    bool WriteText(std::wstring_view section, std::wstring_view key, const wchar_t* value) const;
+    bool WriteString(std::wstring_view section, std::wstring_view key, std::wstring value) const;
+
+private:
+    std::string Value(std::wstring_view section, std::wstring_view key) const;
+    bool Write(std::wstring_view section, std::wstring_view key, std::string_view value) const;
+
+    std::filesystem::path path_;
+};
