@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <string>
+
+class LanguageStrings;
 
 // The one date/time value of the program: a day count (days since
 // 1980-01-01 00:00 as a double, the fraction being the time of day) with its
@@ -54,7 +57,56 @@ struct DateTime {
     std::int64_t ToTimeT() const;
     // 0 = Monday ... 6 = Sunday, of the day count.
     int DayOfWeek() const;
+
+    // Texts of the fields as they are (none changes the value). Names come
+    // from the language table: weekdays at 305-311 and 312-318 (Monday
+    // first), months at 319-330, unit words at 331-335 (one day, several
+    // days, hours, minutes, seconds).
+
+    // Numbered display styles; an unknown style, or a month outside 1-12 in
+    // a style that names the month, gives an empty text.
+    //   1 "05/03/2024 09:07:03"   2 "05/03/2024 09:07"   3 "05/03/2024"
+    //   4 "09:07:03"   5 "09:07"   6 "05/03 09:07"   7 "05/03 09:07:03"
+    //   8 "05 Mar 09:07" (English month abbreviations)
+    std::string Format(int style) const;
+    // Styles 1-7 as Format; 8 with the language's month name, and
+    //   9 "05 <month> 2024 - 09:07"   10 "05 <month> 2024 - 0907"
+    //   11 "2024-03-05 - 0907"   12 "2024-03-05"
+    std::string FormatLocalized(int style, const LanguageStrings& language) const;
+
+    // Builders. Hours, minutes and seconds are two-digit, days and years
+    // plain; a month outside 1-12 drops the month name and its blank.
+    std::string WeekdayDayText(const LanguageStrings& language) const;         // "Tue 5"
+    std::string WeekdayDayMonthTimeText(const LanguageStrings& language) const; // "Tue 5 Mar - 09:07:03"
+    std::string WeekdayDayMonthYearTimeText(const LanguageStrings& language) const;
+    std::string TimeTextHM() const;                                             // "09:07"
+    std::string TimeWithUnitsText(const LanguageStrings& language) const;       // "09 h 07 min 03 s "
+
+    // Duration builders, for a value made from a duration in days with
+    // FromDayCount: the day field is then 1 + the whole days (under 31 days).
+    // "1 day 02 h 03 min 04 s "; days left out under one day.
+    std::string DurationLongText(const LanguageStrings& language) const;
+    // "1 day 02 h 03 min"; the day count is taken from the whole day count.
+    std::string DurationHoursMinutesText(const LanguageStrings& language) const;
+    // Total hours, minutes and seconds, "49:05:07"; an hour or minute part of
+    // 0 is left out: 1 h 0 min 5 s gives "01:05".
+    std::string DurationText() const;
+
+    // Wide forms for map labels and exports.
+    std::wstring FormatWeekdayDayTimeW(const LanguageStrings& language) const; // "Tue 05 - 09:07"
+    std::wstring FormatDayMonthTimeW() const;                                  // "05/03 - 09:07"
+    std::wstring FormatDayMonthTimeSecW() const;                               // "05/03 - 09:07:03"
+    std::wstring FormatWeekdayDayMonthTimeW(const LanguageStrings& language) const; // "Tue 05/03 - 09:07"
+    std::wstring FormatDayTimeW() const;                                       // "05-09:07"
+    std::wstring FormatHourW() const;                                          // "09"
+    std::wstring FormatTtgW() const; // "TTG : 01 - 05:30" for a time to go held as a duration
+    std::wstring FormatIsoW() const; // "2024-03-05 09:07"
 };
+
+// A duration in days as "HH:MM:SS", truncated to the whole second (a value
+// within a millisecond below a whole second counts as that second); one day
+// or more gives hours of 24 and above. Empty for a value that is not finite.
+std::string FormatDayFractionHms(double days);
 
 // Day count of calendar fields read as local time `utcOffset` hours ahead
 // of UTC. Months 0, 13 and 14 name December of the year before and January
