@@ -46,7 +46,9 @@ struct DateTime {
     void Set(int day, int month, int year, int hour, int minute, int second, int utcOffset);
     void SetDayCount(double dayCount);
     // From an astronomical Julian day (Gregorian calendar from 1582-10-15,
-    // Julian before), read to the nearest second; returns the day count.
+    // Julian before), read to the nearest second; the day count is that of
+    // those fields, so it is the Julian day - 2444239.5 only from 1900-03-01
+    // to 2100-02-28. Returns the day count.
     double SetJulianDay(double julianDay);
     // The clock now, whole seconds, as fields with offset 0; returns the
     // day count.
