@@ -48,7 +48,7 @@ PATTERNS = [
 
 # Lists of the form "Lines used: 4 (meaning), 117 (meaning), 319 to 330 (...)"
 LIST_TRIGGER = re.compile(
-    r"(?:lines used|entries used by line number|line numbers of the language file\)|"
+    r"(?:lines used(?: here)?|entries used by line number|line numbers of the language file\)|"
     r"entries used|language entries)\s*:", re.IGNORECASE)
 LIST_ITEM = re.compile(rf"(?:^|[:;,]|\)\s*,?)\s*({NUM}(?:\s+(?:to|and)\s+{NUM})?)\s*(?:\(([^)]*)\)|,\s*(the [^;]*))")
 
