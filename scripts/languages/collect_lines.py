@@ -60,6 +60,7 @@ NOT_BEFORE = re.compile(
     r"radial|black|horizontal|vertical|a|Read|read|reads|writes|Moving|moving|former|active|no|only|"
     r"lat|`lat`|value|list|index;|La[12]\W*\(|Lo[12]\W*\(|with the|the last)\s*$"
 )
+OFFSET_RUN = re.compile(r"\((\d{2,4}) for \d+ to (\d{2,4}) for \d+\)")
 HEADING = re.compile(r"^#+\s+(.*)")
 QUOTE = re.compile(r"\u201c([^\u201d]*)\u201d|\"([^\"]*)\"")
 
@@ -139,6 +140,13 @@ def scan_file(path):
                     clause = sentence_around(line, m.start(), m.end())
                     quoted = quoted_near(line if line.startswith("|") else clause)
                     rows.append((num, where, quoted, clause[:300]))
+        # "entry 478 + n (478 for 0 to 484 for 6)": the whole run of lines
+        for m in OFFSET_RUN.finditer(line):
+            first, last = int(m.group(1)), int(m.group(2))
+            for num in range(first, last + 1) if 0 <= last - first <= 40 else ():
+                if num not in found:
+                    found.add(num)
+                    rows.append((num, where, "", sentence_around(line, m.start(), m.end())[:300]))
         t = LIST_TRIGGER.search(line)
         if t:
             for m in LIST_ITEM.finditer(line[t.end():]):
