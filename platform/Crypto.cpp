@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <memory>
@@ -85,6 +86,13 @@ std::optional<std::vector<std::uint8_t>> Rc4(std::span<const std::uint8_t> key,
         done += static_cast<std::size_t>(slice);
     }
     return out;
+}
+
+bool RandomBytes(std::span<std::uint8_t> out)
+{
+    if (out.empty())
+        return true;
+    return RAND_bytes_ex(GetLibrary().context, out.data(), out.size(), 0) == 1;
 }
 
 void Cleanse(void* data, std::size_t size)

@@ -22,6 +22,10 @@ std::optional<Md5Digest> Md5(std::span<const std::uint8_t> data);
 std::optional<std::vector<std::uint8_t>> Rc4(std::span<const std::uint8_t> key,
                                              std::span<const std::uint8_t> data);
 
+// Fills the buffer from the operating system's random source; false when
+// it cannot.
+bool RandomBytes(std::span<std::uint8_t> out);
+
 // Overwrites memory that held a secret, in a way the compiler keeps.
 void Cleanse(void* data, std::size_t size);
 

@@ -1,0 +1,82 @@
+#include "core/DataFolderFiles.h"
+#include "core/FileNames.h"
+#include "core/FileUtilities.h"
+#include "platform/Folders.h"
+
+#include <cmath>
+
+namespace fs = std::filesystem;
+
+fs::path FindDataFolder()
+{
+    for (const fs::path& documents : {folders::PublicDocuments(), folders::Documents()}) {
+        const fs::path candidate = documents / "Corvane";
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(candidate, ec)))
+            return candidate;
+    }
+    return {};
+}
+
+int DeleteOldGribs(const fs::path& gribsFolder, bool deleteOld, int nbOfDays, double nowDayCount)
+{
+    if (!deleteOld || gribsFolder.empty())
+        return 0;
+    std::vector<std::string> names;
+    ListFilesNarrow(gribsFolder / "*", names);
+    int deleted = 0;
+    for (const std::string& name : names) {
+        const fs::path file = gribsFolder / name;
+        double fileDay = 0.0;
+        if (!GetFileDateTime(file, fileDay))
+            continue;
+        if (std::trunc(nowDayCount) - std::trunc(fileDay) < nbOfDays)
+            continue;
+        const int edition = GetGribEdition(file);
+        if (edition != 1 && edition != 2)
+            continue;
+        std::error_code ec;
+        if (fs::remove(file, ec))
+            ++deleted;
+    }
+    return deleted;
+}
+
+namespace {
+
+void ListByExtension(const fs::path& folder, const std::wstring& extension, std::vector<std::wstring>& names)
+{
+    names.clear();
+    std::vector<std::wstring> listed;
+    ListFiles(folder / "*", listed);
+    for (const std::wstring& name : listed)
+        if (name.find(L'.') != std::wstring::npos && GetExtensionW(name) == extension)
+            names.push_back(StripExtensionW(name));
+}
+
+} // namespace
+
+void ListPolarFiles(const fs::path& folder, std::vector<std::wstring>& names) { ListByExtension(folder, L"pol", names); }
+void ListSailFiles(const fs::path& folder, std::vector<std::wstring>& names) { ListByExtension(folder, L"sail", names); }
+void ListDtmFiles(const fs::path& folder, std::vector<std::wstring>& names) { ListByExtension(folder, L"dtm", names); }
+void ListRoutingFiles(const fs::path& folder, std::vector<std::wstring>& names) { ListByExtension(folder, L"rtg", names); }
+
+int CountCm93CellFiles(const fs::path& folder)
+{
+    int count = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            continue;
+        const std::string name = it->path().filename().string();
+        const auto dot = name.rfind('.');
+        if (dot == std::string::npos || name.size() - dot != 2)
+            continue;
+        const char e = name.back();
+        if ((e >= 'A' && e <= 'G') || e == 'Z')
+            ++count;
+    }
+    return count;
+}
