@@ -10,6 +10,11 @@
 #include <map>
 #include <sstream>
 
+static bool operator==(const LonLat& a, const LonLat& b)
+{
+    return a.lon == b.lon && a.lat == b.lat;
+}
+
 namespace {
 
 // The routing-file point record as an independent reader sees it: Python's
