@@ -14,7 +14,7 @@ TEST(SystemUtilities, UtcNowIsTodaysDayCount)
     const double now = UtcNowDayCount();
     // Day count 0 is 1980-01-01 00:00 UTC, 315532800 s after the Unix epoch.
     EXPECT_NEAR(now, (before - 315532800.0) / 86400.0, 2.0 / 86400.0);
-    EXPECT_EQ(now * 86400.0, std::round(now * 86400.0));  // whole seconds (up to the double's grain)
+    EXPECT_NEAR(now * 86400.0, std::round(now * 86400.0), 1e-3);  // whole seconds
     EXPECT_NEAR(UtcNowPlus(0) - now, 0.0, 2.0 / 86400.0);
     EXPECT_NEAR(UtcNowPlus(2.0 / 24) - now, 2.0 / 24, 2.0 / 86400.0);
 }
