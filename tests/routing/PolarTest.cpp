@@ -1,0 +1,238 @@
+#include "routing/Polar.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "TempFolder.h"
+
+namespace {
+
+// 6 to 20 kt, 40 to 180 degrees: a small table with round numbers.
+const char* const SmallPolar =
+    "TWS/TWA\t6\t10\t20\r\n"
+    "40\t4\t5\t6\r\n"
+    "90\t5\t7\t8\r\n"
+    "180\t3\t5\t7\r\n";
+
+Polar Load(const TempFolder& folder, const std::string& text, bool spline, const char* name = "boat.pol")
+{
+    return Polar(folder.Write(name, text), spline);
+}
+
+}  // namespace
+
+TEST(Polar, ReadsCellsWithDecimalCommasAndCutsWindSpeedsFromSixty)
+{
+    TempFolder folder;
+    const Polar p = Load(folder, "TWS/TWA\t4\t8\t50\t60\t70\n52\t5,5\t6,5\t7\t9\t9\n90\t6\t7\t8\t9\t9\n", false);
+    ASSERT_TRUE(p.Usable());
+    EXPECT_EQ(p.WindColumnCount(), 3);
+    EXPECT_DOUBLE_EQ(p.GetCell(1, 1), 5.5);
+    EXPECT_DOUBLE_EQ(p.GetCell(2, 1), 6.5);
+    EXPECT_DOUBLE_EQ(p.GetCell(0, 1), 52.0);
+    EXPECT_DOUBLE_EQ(p.GetCell(0, 0), 0.0);  // the "TWS/TWA" corner
+
+    const Polar q = Load(folder, "TWS/TWA\t8\t65\t12\n40\t5\t6\t7\n90\t6\t7\t8\n", false, "cut.pol");
+    EXPECT_EQ(q.WindColumnCount(), 1);
+    EXPECT_EQ(q.windAxis, std::vector<int>{8});
+}
+
+TEST(Polar, RefusesFilesItCannotInterpolate)
+{
+    TempFolder folder;
+    const struct {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"", "empty file"},
+        {"TWS/TWA\t6\t10\n", "no speed row"},
+        {"TWS/TWA\t10\t6\n40\t4\t5\n90\t5\t6\n", "wind speeds descending"},
+        {"TWS/TWA\t6\t10\n90\t4\t5\n40\t5\t6\n", "angles descending"},
+    };
+    for (const auto& c : cases) {
+        const Polar p = Load(folder, c.text, true);
+        EXPECT_FALSE(p.Usable()) << c.why;
+        EXPECT_EQ(p.GetSpeed(60, 8), 0.0) << c.why;
+        double twa = 60;
+        bool clamped = false;
+        EXPECT_EQ(p.GetSpeedClampedToVmg(twa, 8, clamped), 0.0) << c.why;
+    }
+    EXPECT_FALSE(Polar(folder.path() / "missing.pol", false).Usable());
+
+    // A short row is padded with zero speeds rather than read past its end.
+    const Polar shortRow = Load(folder, "TWS/TWA\t6\t10\n40\t4\n90\t5\t6\n", false, "short.pol");
+    ASSERT_TRUE(shortRow.Usable());
+    EXPECT_EQ(shortRow.GetCell(2, 1), 0.0);
+}
+
+TEST(Polar, BilinearSpeeds)
+{
+    TempFolder folder;
+    const Polar p = Load(folder, SmallPolar, false);
+    const struct {
+        double twa, tws, speed;
+    } cases[] = {
+        {90, 10, 7},          // a cell
+        {65, 10, 6},          // between rows
+        {90, 15, 7.5},        // between columns
+        {65, 15, 6.5},        // both
+        {39.9, 10, 0},        // below the first angle
+        {180.1, 10, 0},       // beyond the last
+        {90, 35, 8},          // beyond the last column: no extrapolation
+        {90, 3, 2.5},         // half the minimum wind: half the first column
+        {90, 0, 0},
+        {40, 6, 4},           // the first row, no angle interpolation
+        {NAN, 10, 0},
+        {90, NAN, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(p.GetSpeed(c.twa, c.tws), c.speed, 1e-12) << c.twa << " " << c.tws;
+}
+
+TEST(Polar, SplinePassesThroughTheCellsAndStartsFromZero)
+{
+    TempFolder folder;
+    const Polar p = Load(folder, SmallPolar, true);
+    ASSERT_TRUE(p.spline);
+    EXPECT_NEAR(p.GetSpeed(90, 10), 7.0, 1e-9);
+    EXPECT_NEAR(p.GetSpeed(40, 20), 6.0, 1e-9);
+    EXPECT_NEAR(p.GetSpeed(180, 6), 3.0, 1e-9);
+    EXPECT_EQ(p.GetSpeed(90, 5.9), 0.0);          // below the minimum wind: 0, unlike the table
+    EXPECT_NEAR(p.GetSpeed(90, 30), 8.0, 1e-9);   // wind clamped to the last column
+    EXPECT_NEAR(p.GetSpeed(0, 10), 0.0, 1e-9);    // the knot row at angle 0
+    // Between the knots it stays between its neighbours here.
+    const double mid = p.GetSpeed(65, 10);
+    EXPECT_GT(mid, 5.0);
+    EXPECT_LT(mid, 7.5);
+}
+
+TEST(Polar, SplineRefusedOnARowAtZeroDegrees)
+{
+    TempFolder folder;
+    Polar p = Load(folder, "TWS/TWA\t6\t10\n0\t0\t0\n45\t4\t5\n90\t5\t6\n180\t3\t4\n", true);
+    EXPECT_FALSE(p.spline);
+    EXPECT_TRUE(p.SplineRefused());
+    EXPECT_NEAR(p.GetSpeed(0, 8), 0.0, 1e-12);  // table mode: the row at 0 answers
+    bool setting = true;
+    p.SyncSplineSetting(setting);
+    EXPECT_FALSE(setting);
+    EXPECT_EQ(Polar::SplineRefusedText("French").substr(0, 14), "L'interpolatio");
+    // The coarse VMG scan walks past the zero row to the real best angle.
+    EXPECT_GT(p.GetUpwindVmgAngle(8), 40.0);
+    EXPECT_LT(p.GetUpwindVmgAngle(8), 90.0);
+}
+
+TEST(Polar, VmgTablesAgreeWithADirectSearchAndClamp)
+{
+    for (bool spline : {false, true}) {
+        const Polar p(CORVANE_SOURCE_DIR "/Data/Polars/First 31.7.pol", spline);
+        ASSERT_TRUE(p.Usable());
+        EXPECT_EQ(p.spline, spline);
+        for (double tws : {4.0, 7.3, 12.0, 19.99, 30.0}) {
+            const double tableTws = std::trunc(tws * 100) * 0.01;  // the entry a lookup reads
+            double bestUp = 0, bestUpAngle = 0, bestDown = 0, bestDownAngle = 0;
+            for (int n = 3200; n < 9000; ++n) {
+                const double a = n * 0.01;
+                const double v = std::cos(a * M_PI / 180) * p.GetSpeed(a, tableTws);
+                if (v > bestUp) bestUp = v, bestUpAngle = a;
+            }
+            for (int n = 18000; n > 9000; --n) {
+                const double a = n * 0.01;
+                const double v = -std::cos(a * M_PI / 180) * p.GetSpeed(a, tableTws);
+                if (v > bestDown) bestDown = v, bestDownAngle = a;
+            }
+            // The table stores one 0.01-degree step beyond the best.
+            EXPECT_NEAR(p.GetUpwindVmgAngle(tws), bestUpAngle, 0.011) << tws << " spline " << spline;
+            EXPECT_NEAR(p.GetDownwindVmgAngle(tws), bestDownAngle, 0.011) << tws << " spline " << spline;
+            EXPECT_NEAR(std::cos(p.GetUpwindVmgAngle(tws) * M_PI / 180) * p.GetUpwindVmgSpeed(tws), bestUp, 1e-3);
+
+            double twa = 20;
+            bool clamped = false;
+            EXPECT_EQ(p.GetSpeedClampedToVmg(twa, tws, clamped), p.GetUpwindVmgSpeed(tws));
+            EXPECT_TRUE(clamped);
+            EXPECT_EQ(twa, p.GetUpwindVmgAngle(tws));
+            twa = 100;
+            EXPECT_EQ(p.GetSpeedClampedToVmg(twa, tws, clamped), p.GetSpeed(100, std::min(tws, p.GetMaxWindSpeed())));
+            EXPECT_FALSE(clamped);
+            twa = 179.99;
+            if (p.GetDownwindVmgAngle(tws) < 179.99) {
+                p.GetSpeedClampedToVmg(twa, tws, clamped);
+                EXPECT_TRUE(clamped);
+                EXPECT_EQ(twa, p.GetDownwindVmgAngle(tws));
+            }
+        }
+        // Below the minimum wind, and the clamp to the maximum.
+        EXPECT_EQ(p.GetUpwindVmgAngle(3.99), 0.0);
+        EXPECT_EQ(p.GetDownwindVmgSpeed(3.99), 0.0);
+        EXPECT_EQ(p.GetUpwindVmgAngle(45), p.GetUpwindVmgAngle(30));
+        // The direct search agrees with the table.
+        double speed = 0;
+        EXPECT_NEAR(p.FindUpwindVmg(12, speed), p.GetUpwindVmgAngle(12), 0.15);
+        EXPECT_GT(speed, 0);
+    }
+}
+
+TEST(Polar, WeightedSpeedOfAConstantPolarIsThatSpeed)
+{
+    TempFolder folder;
+    const Polar p = Load(folder, "TWS/TWA\t6\t20\n30\t5\t5\n90\t5\t5\n180\t5\t5\n", false);
+    EXPECT_NEAR(p.weightedSpeed, 5.0, 1e-9);
+}
+
+TEST(Polar, EditsApplyToTheLoadedTableAndRecompute)
+{
+    TempFolder folder;
+    Polar p = Load(folder, SmallPolar, false);
+    const double up = p.GetUpwindVmgSpeed(10);
+    p.ScaleAll(1.1);
+    EXPECT_NEAR(p.GetCell(2, 2), 7.7, 1e-6);
+    EXPECT_NEAR(p.GetUpwindVmgSpeed(10), up * 1.1, 1e-5);
+    p.ScaleAll(1.0);
+    EXPECT_NEAR(p.GetCell(2, 2), 7.0, 1e-6);  // factors do not compound
+    p.ScaleAll(1.1);
+    p.ScaleColumn(1, 0.5);
+    EXPECT_NEAR(p.GetCell(1, 2), 2.5, 1e-6);
+    EXPECT_NEAR(p.GetCell(2, 2), 7.7, 1e-6);  // the other columns stay scaled
+    p.SetCell(3, 3, 9.25);
+    EXPECT_NEAR(p.GetSpeed(180, 20), 9.25, 1e-6);
+    p.ResetToLoaded();
+    EXPECT_NEAR(p.GetSpeed(180, 20), 7.0, 1e-6);
+    EXPECT_NEAR(p.GetCell(1, 2), 5.0, 1e-6);
+}
+
+TEST(Polar, SavedPolarReadsBackEqual)
+{
+    TempFolder folder;
+    Polar p = Load(folder, "TWS/TWA\t4\t6.5\t12\n40\t3\t5.2499\t6\n52.5\t3.5\t5.5\t6.5\n180\t2\t4\t7\n", false);
+    ASSERT_TRUE(p.SaveToFile(folder.path() / "Saved boat.pol"));
+    EXPECT_EQ(p.name, "Saved boat");
+    EXPECT_EQ(folder.Read("Saved boat.pol"),
+              "TWS/TWA\t4\t6.5\t12\r\n"
+              "40\t3.00\t5.25\t6.00\r\n"
+              "52.5\t3.50\t5.50\t6.50\r\n"
+              "180\t2.00\t4.00\t7.00\r\n");
+    const Polar back(folder.path() / "Saved boat.pol", false);
+    for (int r = 0; r <= 3; ++r)
+        for (int c = 0; c <= 3; ++c)
+            if (!(r == 1 && c == 2)) {
+                EXPECT_EQ(back.GetCell(c, r), p.GetCell(c, r)) << r << " " << c;
+            }
+    EXPECT_FLOAT_EQ(float(back.GetCell(2, 1)), 5.25f);
+    EXPECT_FALSE(p.SaveToFile(folder.path() / "no such folder" / "x.pol"));
+}
+
+TEST(Polar, NameFromPath)
+{
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"C:\\Polars\\My boat.old.pol", "My boat.old"},
+        {"boat", "boat"},
+        {"/home/sailor/Polars/First 31.7.pol", "First 31.7"},
+        {"a\\b/c.pol", "c"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Polar::NameFromPath(c.path), c.name) << c.path;
+}
