@@ -1,0 +1,227 @@
+#include "platform/gfx/Bitmap.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace gfx {
+
+const char* StatusText(Status s)
+{
+    switch (s) {
+    case Status::Ok: return "ok";
+    case Status::InvalidArgument: return "invalid argument";
+    case Status::NotFound: return "not found";
+    case Status::BadData: return "cannot be decoded";
+    case Status::TooLarge: return "too large";
+    case Status::OutOfMemory: return "out of memory";
+    case Status::NoTarget: return "no target";
+    case Status::RecreateTarget: return "target lost";
+    case Status::WriteFailed: return "cannot be written";
+    }
+    return "unknown";
+}
+
+Bitmap::~Bitmap() { Reset(); }
+
+Bitmap::Bitmap(const Bitmap& other) : surface_(other.surface_ ? cairo_surface_reference(other.surface_) : nullptr) {}
+
+Bitmap& Bitmap::operator=(const Bitmap& other)
+{
+    if (this != &other) {
+        cairo_surface_t* s = other.surface_ ? cairo_surface_reference(other.surface_) : nullptr;
+        Reset();
+        surface_ = s;
+    }
+    return *this;
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept : surface_(other.surface_) { other.surface_ = nullptr; }
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        surface_ = other.surface_;
+        other.surface_ = nullptr;
+    }
+    return *this;
+}
+
+void Bitmap::Reset()
+{
+    if (surface_)
+        cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+}
+
+Bitmap Bitmap::Adopt(cairo_surface_t* surface)
+{
+    Bitmap b;
+    if (surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+        b.surface_ = surface;
+    else if (surface)
+        cairo_surface_destroy(surface);
+    return b;
+}
+
+Bitmap Bitmap::Create(SizeU pixels, float deviceScale, AlphaMode mode)
+{
+    if (pixels.width > kMaxBitmapSide || pixels.height > kMaxBitmapSide ||
+        uint64_t(pixels.width) * pixels.height > kMaxBitmapPixels || !(deviceScale > 0))
+        return {};
+    cairo_surface_t* s = cairo_image_surface_create(mode == AlphaMode::Ignore ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                                    int(pixels.width), int(pixels.height));
+    Bitmap b = Adopt(s);
+    if (b)
+        cairo_surface_set_device_scale(b.surface_, deviceScale, deviceScale);
+    return b;
+}
+
+SizeU Bitmap::PixelSize() const
+{
+    if (!surface_)
+        return {};
+    return {uint32_t(cairo_image_surface_get_width(surface_)), uint32_t(cairo_image_surface_get_height(surface_))};
+}
+
+float Bitmap::DeviceScale() const
+{
+    if (!surface_)
+        return 1.0f;
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(surface_, &sx, &sy);
+    return float(sx);
+}
+
+SizeF Bitmap::Size() const
+{
+    const SizeU p = PixelSize();
+    const float s = DeviceScale();
+    return {p.width / s, p.height / s};
+}
+
+AlphaMode Bitmap::Mode() const
+{
+    return surface_ && cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24 ? AlphaMode::Ignore
+                                                                                     : AlphaMode::Premultiplied;
+}
+
+Bitmap Bitmap::Clone() const
+{
+    if (!surface_)
+        return {};
+    Bitmap copy = Create(PixelSize(), DeviceScale(), Mode());
+    if (copy)
+        copy.CopyFromBitmap({0, 0}, *this);
+    return copy;
+}
+
+uint32_t Bitmap::PixelAt(uint32_t x, uint32_t y) const
+{
+    const SizeU size = PixelSize();
+    if (x >= size.width || y >= size.height)
+        return 0;
+    cairo_surface_flush(surface_);
+    const uint8_t* row = cairo_image_surface_get_data(surface_) + std::ptrdiff_t(y) * cairo_image_surface_get_stride(surface_);
+    uint32_t value;
+    std::memcpy(&value, row + 4 * x, 4);
+    if (Mode() == AlphaMode::Ignore)
+        value |= 0xFF000000u;
+    return value;
+}
+
+Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect)
+{
+    if (!surface_ || !source)
+        return Status::InvalidArgument;
+    const SizeU src = source.PixelSize(), dst = PixelSize();
+    RectU r = sourceRect.value_or(RectU{0, 0, src.width, src.height});
+    r.right = std::min(r.right, src.width);
+    r.bottom = std::min(r.bottom, src.height);
+    if (r.left >= r.right || r.top >= r.bottom || destination.x >= dst.width || destination.y >= dst.height)
+        return Status::Ok;
+    const uint32_t w = std::min(r.Width(), dst.width - destination.x);
+    const uint32_t h = std::min(r.Height(), dst.height - destination.y);
+
+    cairo_surface_flush(source.surface_);
+    cairo_surface_flush(surface_);
+    const uint8_t* from = cairo_image_surface_get_data(source.surface_);
+    uint8_t* to = cairo_image_surface_get_data(surface_);
+    const std::ptrdiff_t fromStride = cairo_image_surface_get_stride(source.surface_);
+    const std::ptrdiff_t toStride = cairo_image_surface_get_stride(surface_);
+    // An ignore-alpha source becomes opaque in a premultiplied destination.
+    const bool setOpaque = source.Mode() == AlphaMode::Ignore && Mode() == AlphaMode::Premultiplied;
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* s = from + (r.top + y) * fromStride + 4 * std::ptrdiff_t(r.left);
+        uint8_t* d = to + (destination.y + y) * toStride + 4 * std::ptrdiff_t(destination.x);
+        if (source.surface_ == surface_)
+            std::memmove(d, s, 4 * std::size_t(w));
+        else
+            std::memcpy(d, s, 4 * std::size_t(w));
+        if (setOpaque)
+            for (uint32_t x = 0; x < w; ++x)
+                d[4 * x + 3] = 0xFF;
+    }
+    cairo_surface_mark_dirty(surface_);
+    return Status::Ok;
+}
+
+namespace {
+cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* out = static_cast<std::ofstream*>(closure);
+    out->write(reinterpret_cast<const char*>(data), length);
+    return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+} // namespace
+
+Status Bitmap::WritePng(const std::filesystem::path& path) const
+{
+    if (!surface_)
+        return Status::InvalidArgument;
+    std::filesystem::path temp = path;
+    temp += ".tmp" + std::to_string(::getpid());
+    cairo_status_t st;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return Status::WriteFailed;
+        st = cairo_surface_write_to_png_stream(surface_, WriteToStream, &out);
+        out.close();
+        if (!out)
+            st = CAIRO_STATUS_WRITE_ERROR;
+    }
+    std::error_code ec;
+    if (st == CAIRO_STATUS_SUCCESS)
+        std::filesystem::rename(temp, path, ec);
+    if (st != CAIRO_STATUS_SUCCESS || ec) {
+        std::filesystem::remove(temp, ec);
+        return Status::WriteFailed;
+    }
+    return Status::Ok;
+}
+
+PixelLock::PixelLock(Bitmap& bitmap) : bitmap_(bitmap)
+{
+    if (!bitmap)
+        return;
+    cairo_surface_t* s = bitmap.Native();
+    cairo_surface_flush(s);
+    data_ = cairo_image_surface_get_data(s);
+    stride_ = cairo_image_surface_get_stride(s);
+    width_ = uint32_t(cairo_image_surface_get_width(s));
+    height_ = uint32_t(cairo_image_surface_get_height(s));
+}
+
+PixelLock::~PixelLock()
+{
+    if (bitmap_)
+        cairo_surface_mark_dirty(bitmap_.Native());
+}
+
+} // namespace gfx

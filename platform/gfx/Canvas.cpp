@@ -1,0 +1,548 @@
+#include "platform/gfx/Canvas.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+namespace gfx {
+namespace {
+
+cairo_extend_t CairoExtend(ExtendMode m)
+{
+    switch (m) {
+    case ExtendMode::Wrap: return CAIRO_EXTEND_REPEAT;
+    case ExtendMode::Mirror: return CAIRO_EXTEND_REFLECT;
+    case ExtendMode::Clamp: return CAIRO_EXTEND_PAD;
+    }
+    return CAIRO_EXTEND_PAD;
+}
+
+cairo_filter_t CairoFilter(Interpolation i)
+{
+    switch (i) {
+    case Interpolation::NearestNeighbor: return CAIRO_FILTER_NEAREST;
+    case Interpolation::Linear: return CAIRO_FILTER_BILINEAR;
+    case Interpolation::Cubic: return CAIRO_FILTER_BEST;
+    }
+    return CAIRO_FILTER_BILINEAR;
+}
+
+void SetCairoMatrix(cairo_t* cr, const Matrix3x2& m)
+{
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
+    cairo_set_matrix(cr, &cm);
+}
+
+// Sets the brush as the source. Returns the opacity still to be applied by
+// the caller (bitmap patterns cannot carry one), or a negative value when
+// the brush paints nothing.
+float SetSource(cairo_t* cr, const Brush& brush)
+{
+    switch (brush.GetKind()) {
+    case Brush::Kind::None: return -1;
+    case Brush::Kind::Solid: {
+        const Color c = brush.GetColor();
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * brush.Opacity());
+        return 1;
+    }
+    case Brush::Kind::LinearGradient: {
+        const PointF a = brush.StartPoint(), b = brush.EndPoint();
+        cairo_pattern_t* p = cairo_pattern_create_linear(a.x, a.y, b.x, b.y);
+        for (const GradientStop& s : brush.Stops())
+            cairo_pattern_add_color_stop_rgba(p, s.position, s.color.r, s.color.g, s.color.b,
+                                              s.color.a * brush.Opacity());
+        cairo_pattern_set_extend(p, CairoExtend(brush.ExtendX()));
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+        return 1;
+    }
+    case Brush::Kind::Bitmap: {
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(brush.PatternBitmap().Native());
+        // One extend mode per pattern in cairo: wrapping wins when the axes differ.
+        const ExtendMode e = brush.ExtendX() == brush.ExtendY() ? brush.ExtendX() : ExtendMode::Wrap;
+        cairo_pattern_set_extend(p, CairoExtend(e));
+        cairo_pattern_set_filter(p, CairoFilter(brush.GetInterpolation()));
+        const Matrix3x2& t = brush.Transform();
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, t.m11, t.m12, t.m21, t.m22, t.dx, t.dy);
+        if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) {
+            cairo_pattern_destroy(p);
+            return -1;
+        }
+        cairo_pattern_set_matrix(p, &m);
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+        return brush.Opacity();
+    }
+    }
+    return -1;
+}
+
+// Triangle caps: a triangle half a line width long on each open end.
+void AddTriangleCaps(cairo_t* cr, cairo_path_t* path, float width, bool atStart, bool atEnd)
+{
+    const double h = width / 2.0;
+    std::vector<std::pair<double, double>> points;
+    auto finish = [&](bool closed) {
+        if (points.size() >= 2 && !closed) {
+            auto cap = [&](std::pair<double, double> tip, std::pair<double, double> from) {
+                double dx = tip.first - from.first, dy = tip.second - from.second;
+                const double len = std::hypot(dx, dy);
+                if (len == 0)
+                    return;
+                dx /= len;
+                dy /= len;
+                cairo_move_to(cr, tip.first - dy * h, tip.second + dx * h);
+                cairo_line_to(cr, tip.first + dx * h, tip.second + dy * h);
+                cairo_line_to(cr, tip.first + dy * h, tip.second - dx * h);
+                cairo_close_path(cr);
+            };
+            if (atStart) {
+                std::size_t i = 1;
+                while (i + 1 < points.size() && points[i] == points[0])
+                    ++i;
+                cap(points[0], points[i]);
+            }
+            if (atEnd) {
+                std::size_t i = points.size() - 2;
+                while (i > 0 && points[i] == points.back())
+                    --i;
+                cap(points.back(), points[i]);
+            }
+        }
+        points.clear();
+    };
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* d = &path->data[i];
+        switch (d->header.type) {
+        case CAIRO_PATH_MOVE_TO:
+            finish(false);
+            points.emplace_back(d[1].point.x, d[1].point.y);
+            break;
+        case CAIRO_PATH_LINE_TO: points.emplace_back(d[1].point.x, d[1].point.y); break;
+        case CAIRO_PATH_CLOSE_PATH: finish(true); break;
+        case CAIRO_PATH_CURVE_TO: break;  // a flattened path has none
+        }
+    }
+    finish(false);
+}
+
+} // namespace
+
+Canvas::Canvas(Bitmap target) : target_(std::move(target)) {}
+
+Canvas::~Canvas() { Reset(); }
+
+Canvas::Canvas(Canvas&& other) noexcept
+    : target_(std::move(other.target_)), cr_(other.cr_), transform_(other.transform_), antialias_(other.antialias_),
+      stack_(std::move(other.stack_)), lossPending_(other.lossPending_)
+{
+    other.cr_ = nullptr;
+}
+
+Canvas& Canvas::operator=(Canvas&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        target_ = std::move(other.target_);
+        cr_ = other.cr_;
+        other.cr_ = nullptr;
+        transform_ = other.transform_;
+        antialias_ = other.antialias_;
+        stack_ = std::move(other.stack_);
+        lossPending_ = other.lossPending_;
+    }
+    return *this;
+}
+
+void Canvas::Reset()
+{
+    if (cr_)
+        EndDraw();
+    target_.Reset();
+    lossPending_ = false;
+}
+
+void Canvas::BeginDraw()
+{
+    if (!target_ || cr_)
+        return;
+    cr_ = cairo_create(target_.Native());
+    transform_ = {};
+    antialias_ = AntialiasMode::PerPrimitive;
+    ApplyState();
+}
+
+Status Canvas::EndDraw()
+{
+    if (!cr_)
+        return target_ ? Status::InvalidArgument : Status::NoTarget;
+    while (!stack_.empty())
+        PopEntry();
+    const bool failed = cairo_status(cr_) != CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    cairo_surface_flush(target_.Native());
+    if (lossPending_) {
+        lossPending_ = false;
+        return Status::RecreateTarget;
+    }
+    return failed ? Status::OutOfMemory : Status::Ok;
+}
+
+void Canvas::Flush()
+{
+    if (target_)
+        cairo_surface_flush(target_.Native());
+}
+
+void Canvas::ApplyState()
+{
+    SetCairoMatrix(cr_, transform_);
+    cairo_set_antialias(cr_, antialias_ == AntialiasMode::Aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
+}
+
+void Canvas::SetTransform(const Matrix3x2& m)
+{
+    transform_ = m;
+    if (cr_)
+        SetCairoMatrix(cr_, m);
+}
+
+void Canvas::SetAntialiasMode(AntialiasMode mode)
+{
+    antialias_ = mode;
+    if (cr_)
+        ApplyState();
+}
+
+void Canvas::Clear(Color c)
+{
+    if (!cr_)
+        return;
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+void Canvas::FillPath(const Brush& brush, FillMode mode)
+{
+    cairo_set_fill_rule(cr_, mode == FillMode::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    const float opacity = SetSource(cr_, brush);
+    if (opacity < 0) {
+        cairo_new_path(cr_);
+    } else if (opacity >= 1) {
+        cairo_fill(cr_);
+    } else {
+        cairo_save(cr_);
+        cairo_clip(cr_);
+        cairo_paint_with_alpha(cr_, opacity);
+        cairo_restore(cr_);
+    }
+}
+
+void Canvas::StrokePath(const Brush& brush, float width, const StrokeStyle& style)
+{
+    const StrokeStyleProperties& p = style.Properties();
+    const bool solid = p.dashStyle == DashStyle::Solid;
+    const bool startTriangle = solid && p.startCap == CapStyle::Triangle;
+    const bool endTriangle = solid && p.endCap == CapStyle::Triangle;
+    cairo_path_t* flat = startTriangle || endTriangle ? cairo_copy_path_flat(cr_) : nullptr;
+    const float opacity = SetSource(cr_, brush);
+    if (opacity < 0 || !(width > 0)) {
+        cairo_new_path(cr_);
+        if (flat)
+            cairo_path_destroy(flat);
+        return;
+    }
+    if (opacity < 1)
+        cairo_push_group(cr_);
+    ApplyStrokeStyle(cr_, width, style);
+    cairo_stroke(cr_);
+    if (flat) {
+        AddTriangleCaps(cr_, flat, width, startTriangle, endTriangle);
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr_);
+        cairo_path_destroy(flat);
+    }
+    if (opacity < 1) {
+        cairo_pop_group_to_source(cr_);
+        cairo_paint_with_alpha(cr_, opacity);
+    }
+}
+
+void Canvas::DrawLine(PointF from, PointF to, const Brush& brush, float width, const StrokeStyle& style)
+{
+    if (!cr_)
+        return;
+    cairo_move_to(cr_, from.x, from.y);
+    cairo_line_to(cr_, to.x, to.y);
+    StrokePath(brush, width, style);
+}
+
+void Canvas::DrawRectangle(const RectF& r, const Brush& brush, float width, const StrokeStyle& style)
+{
+    if (!cr_)
+        return;
+    PathGeometry::Rectangle(r).AppendTo(cr_, false);
+    StrokePath(brush, width, style);
+}
+
+void Canvas::FillRectangle(const RectF& r, const Brush& brush)
+{
+    if (!cr_)
+        return;
+    cairo_rectangle(cr_, r.left, r.top, r.Width(), r.Height());
+    FillPath(brush, FillMode::Winding);
+}
+
+void Canvas::DrawRoundedRectangle(const RoundedRect& r, const Brush& brush, float width, const StrokeStyle& style)
+{
+    DrawGeometry(PathGeometry::RoundedRectangle(r), brush, width, style);
+}
+
+void Canvas::FillRoundedRectangle(const RoundedRect& r, const Brush& brush)
+{
+    FillGeometry(PathGeometry::RoundedRectangle(r), brush);
+}
+
+void Canvas::DrawEllipse(const EllipseF& e, const Brush& brush, float width, const StrokeStyle& style)
+{
+    DrawGeometry(PathGeometry::Ellipse(e), brush, width, style);
+}
+
+void Canvas::FillEllipse(const EllipseF& e, const Brush& brush)
+{
+    FillGeometry(PathGeometry::Ellipse(e), brush);
+}
+
+void Canvas::DrawGeometry(const PathGeometry& g, const Brush& brush, float width, const StrokeStyle& style)
+{
+    if (!cr_ || g.IsEmpty())
+        return;
+    cairo_new_path(cr_);
+    g.AppendTo(cr_, false);
+    StrokePath(brush, width, style);
+}
+
+void Canvas::FillGeometry(const PathGeometry& g, const Brush& brush)
+{
+    if (!cr_ || g.IsEmpty())
+        return;
+    cairo_new_path(cr_);
+    g.AppendTo(cr_, true);
+    FillPath(brush, g.GetFillMode());
+}
+
+void Canvas::DrawPolyline(std::span<const PointF> points, const Brush& brush, float width, const StrokeStyle& style,
+                          FigureEnd end)
+{
+    if (!cr_ || points.size() < 2)
+        return;
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(cr_, points[i].x, points[i].y);
+    if (end == FigureEnd::Closed)
+        cairo_close_path(cr_);
+    StrokePath(brush, width, style);
+}
+
+void Canvas::FillPolygon(std::span<const PointF> points, const Brush& brush, FillMode mode)
+{
+    if (!cr_ || points.size() < 3)
+        return;
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(cr_, points[i].x, points[i].y);
+    cairo_close_path(cr_);
+    FillPath(brush, mode);
+}
+
+void Canvas::DrawBitmap(const Bitmap& bitmap, const RectF& dest, float opacity, Interpolation interpolation,
+                        std::optional<RectF> source)
+{
+    if (!cr_ || !bitmap)
+        return;
+    const SizeF size = bitmap.Size();
+    const RectF src = source.value_or(RectF{0, 0, size.width, size.height});
+    if (src.Width() <= 0 || src.Height() <= 0 || dest.Width() == 0 || dest.Height() == 0)
+        return;
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, dest.left, dest.top, dest.Width(), dest.Height());
+    cairo_clip(cr_);
+    cairo_translate(cr_, dest.left, dest.top);
+    cairo_scale(cr_, dest.Width() / src.Width(), dest.Height() / src.Height());
+    cairo_set_source_surface(cr_, bitmap.Native(), -src.left, -src.top);
+    cairo_pattern_t* p = cairo_get_source(cr_);
+    cairo_pattern_set_filter(p, CairoFilter(interpolation));
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr_, opacity);
+    cairo_restore(cr_);
+    ApplyState();
+}
+
+void Canvas::DrawBitmap(const Bitmap& bitmap, PointF topLeft, float opacity)
+{
+    const SizeF size = bitmap.Size();
+    DrawBitmap(bitmap, {topLeft.x, topLeft.y, topLeft.x + size.width, topLeft.y + size.height}, opacity);
+}
+
+void Canvas::FillOpacityMask(const Bitmap& mask, const Brush& brush, const RectF& dest, std::optional<RectF> source)
+{
+    if (!cr_ || !mask)
+        return;
+    const SizeF size = mask.Size();
+    const RectF src = source.value_or(RectF{0, 0, size.width, size.height});
+    if (src.Width() <= 0 || src.Height() <= 0 || dest.Width() == 0 || dest.Height() == 0)
+        return;
+    cairo_save(cr_);
+    const float opacity = SetSource(cr_, brush);  // locked to the current user space
+    if (opacity >= 0) {
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, dest.left, dest.top, dest.Width(), dest.Height());
+        cairo_clip(cr_);
+        if (opacity < 1)
+            cairo_push_group(cr_);
+        cairo_translate(cr_, dest.left, dest.top);
+        cairo_scale(cr_, dest.Width() / src.Width(), dest.Height() / src.Height());
+        cairo_mask_surface(cr_, mask.Native(), -src.left, -src.top);
+        if (opacity < 1) {
+            cairo_pop_group_to_source(cr_);
+            cairo_paint_with_alpha(cr_, opacity);
+        }
+    }
+    cairo_restore(cr_);
+    ApplyState();
+}
+
+void Canvas::DrawText(std::wstring_view text, const TextFormat& format, const RectF& box, const Brush& brush,
+                      TextOptions options)
+{
+    DrawText(std::string_view(ToUtf8(text)), format, box, brush, options);
+}
+
+void Canvas::DrawText(std::string_view utf8, const TextFormat& format, const RectF& box, const Brush& brush,
+                      TextOptions options)
+{
+    if (!cr_ || !format || !brush)
+        return;
+    TextLayout layout;
+    if (!Succeeded(TextLayout::Create(utf8, format, box.Width(), box.Height(), layout)))
+        return;
+    if (options == TextOptions::Clip) {
+        PushAxisAlignedClip(box);
+        DrawTextLayout({box.left, box.top}, layout, brush);
+        PopAxisAlignedClip();
+    } else {
+        DrawTextLayout({box.left, box.top}, layout, brush);
+    }
+}
+
+void Canvas::DrawTextLayout(PointF origin, const TextLayout& layout, const Brush& brush)
+{
+    if (!cr_ || !layout)
+        return;
+    const PointF offset = layout.NativeOffset();
+    PangoLayout* native = layout.NativeLayout();
+    const float opacity = SetSource(cr_, brush);
+    if (opacity < 0)
+        return;
+    if (opacity < 1)
+        cairo_push_group(cr_);
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, origin.x + offset.x, origin.y + offset.y);
+    pango_cairo_update_layout(cr_, native);
+    pango_cairo_show_layout(cr_, native);
+    if (opacity < 1) {
+        cairo_pop_group_to_source(cr_);
+        cairo_paint_with_alpha(cr_, opacity);
+    }
+    cairo_new_path(cr_);
+}
+
+void Canvas::PushAxisAlignedClip(const RectF& rect, AntialiasMode mode)
+{
+    if (!cr_)
+        return;
+    // The transformed rectangle's bounding box, in device space.
+    const PointF corners[4] = {transform_.TransformPoint({rect.left, rect.top}),
+                               transform_.TransformPoint({rect.right, rect.top}),
+                               transform_.TransformPoint({rect.right, rect.bottom}),
+                               transform_.TransformPoint({rect.left, rect.bottom})};
+    float l = corners[0].x, r = corners[0].x, t = corners[0].y, b = corners[0].y;
+    for (const PointF& c : corners) {
+        l = std::min(l, c.x);
+        r = std::max(r, c.x);
+        t = std::min(t, c.y);
+        b = std::max(b, c.y);
+    }
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_antialias(cr_, mode == AntialiasMode::Aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, l, t, r - l, b - t);
+    cairo_clip(cr_);
+    stack_.push_back({});
+    ApplyState();
+}
+
+void Canvas::PushLayer(const PathGeometry& mask, float opacity, const Matrix3x2& maskTransform)
+{
+    if (!cr_)
+        return;
+    StackEntry e;
+    e.layer = true;
+    e.mask = mask;
+    e.maskTransform = maskTransform * transform_;
+    e.opacity = opacity;
+    cairo_push_group(cr_);
+    stack_.push_back(std::move(e));
+    ApplyState();
+}
+
+void Canvas::PopEntry()
+{
+    StackEntry e = std::move(stack_.back());
+    stack_.pop_back();
+    if (!e.layer) {
+        cairo_restore(cr_);
+        ApplyState();
+        return;
+    }
+    // Set as source under the transform of the push, so that it lands where drawn.
+    cairo_pop_group_to_source(cr_);
+    cairo_save(cr_);
+    if (!e.mask.IsEmpty()) {
+        SetCairoMatrix(cr_, e.maskTransform);
+        cairo_new_path(cr_);
+        e.mask.AppendTo(cr_, true);
+        cairo_set_fill_rule(cr_, e.mask.GetFillMode() == FillMode::Winding ? CAIRO_FILL_RULE_WINDING
+                                                                         : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr_);
+    }
+    cairo_paint_with_alpha(cr_, e.opacity);
+    cairo_restore(cr_);
+    ApplyState();
+}
+
+void Canvas::PopAxisAlignedClip()
+{
+    if (cr_ && !stack_.empty() && !stack_.back().layer)
+        PopEntry();
+}
+
+void Canvas::PopLayer()
+{
+    if (cr_ && !stack_.empty() && stack_.back().layer)
+        PopEntry();
+}
+
+} // namespace gfx

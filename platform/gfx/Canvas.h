@@ -1,0 +1,127 @@
+#pragma once
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Brush.h"
+#include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/PathGeometry.h"
+#include "platform/gfx/TextFormat.h"
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace gfx {
+
+enum class TextOptions { None, Clip };
+
+// Draws into one bitmap. Every coordinate is in DIP: the bitmap's device
+// scale turns them into pixels, so the same calls give the same picture at
+// 96 and at 144 DPI. Drawing happens between BeginDraw and EndDraw; calls
+// outside that pair are ignored. Empty brushes, formats and geometries draw
+// nothing; an empty stroke style is a plain solid line.
+class Canvas {
+public:
+    Canvas() = default;
+    explicit Canvas(Bitmap target);
+    ~Canvas();
+    Canvas(Canvas&& other) noexcept;
+    Canvas& operator=(Canvas&& other) noexcept;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    explicit operator bool() const { return bool(target_); }
+    void Reset();
+
+    const Bitmap& TargetBitmap() const { return target_; }
+    SizeF Size() const { return target_.Size(); }
+    SizeU PixelSize() const { return target_.PixelSize(); }
+    float DeviceScale() const { return target_.DeviceScale(); }
+
+    // BeginDraw resets the transform to identity and antialiasing to per
+    // primitive. EndDraw closes open clips and layers and reports
+    // RecreateTarget once after SimulateDeviceLoss (there is no device to
+    // lose on this back end; the hook lets tests drive the recovery path).
+    void BeginDraw();
+    Status EndDraw();
+    bool IsDrawing() const { return cr_ != nullptr; }
+    void SimulateDeviceLoss() { lossPending_ = true; }
+    void Flush();
+
+    void SetTransform(const Matrix3x2& m);
+    Matrix3x2 GetTransform() const { return transform_; }
+    void SetAntialiasMode(AntialiasMode mode);
+    AntialiasMode GetAntialiasMode() const { return antialias_; }
+
+    // Fills the whole target (inside the current clips) with the colour,
+    // replacing what is there; the transform does not apply.
+    void Clear(Color color);
+
+    void DrawLine(PointF from, PointF to, const Brush& brush, float width = 1.0f, const StrokeStyle& style = {});
+    void DrawRectangle(const RectF& rect, const Brush& brush, float width = 1.0f, const StrokeStyle& style = {});
+    void FillRectangle(const RectF& rect, const Brush& brush);
+    void DrawRoundedRectangle(const RoundedRect& rect, const Brush& brush, float width = 1.0f,
+                              const StrokeStyle& style = {});
+    void FillRoundedRectangle(const RoundedRect& rect, const Brush& brush);
+    void DrawEllipse(const EllipseF& ellipse, const Brush& brush, float width = 1.0f, const StrokeStyle& style = {});
+    void FillEllipse(const EllipseF& ellipse, const Brush& brush);
+    void DrawGeometry(const PathGeometry& geometry, const Brush& brush, float width = 1.0f,
+                      const StrokeStyle& style = {});
+    void FillGeometry(const PathGeometry& geometry, const Brush& brush);
+    // Lines through the points, without building a geometry.
+    void DrawPolyline(std::span<const PointF> points, const Brush& brush, float width = 1.0f,
+                      const StrokeStyle& style = {}, FigureEnd end = FigureEnd::Open);
+    void FillPolygon(std::span<const PointF> points, const Brush& brush, FillMode mode = FillMode::Winding);
+
+    // The source rectangle is in the bitmap's DIP (its whole area when
+    // omitted) and is stretched onto the destination.
+    void DrawBitmap(const Bitmap& bitmap, const RectF& destination, float opacity = 1.0f,
+                    Interpolation interpolation = Interpolation::Linear, std::optional<RectF> source = {});
+    // At its natural DIP size with its top-left corner at the point.
+    void DrawBitmap(const Bitmap& bitmap, PointF topLeft, float opacity = 1.0f);
+    // Paints the brush where the mask bitmap's alpha allows, the mask's
+    // source rectangle stretched onto the destination.
+    void FillOpacityMask(const Bitmap& mask, const Brush& brush, const RectF& destination,
+                         std::optional<RectF> source = {});
+
+    // Text in a box (see TextLayout); not clipped unless asked.
+    void DrawText(std::wstring_view text, const TextFormat& format, const RectF& box, const Brush& brush,
+                  TextOptions options = TextOptions::None);
+    void DrawText(std::string_view utf8, const TextFormat& format, const RectF& box, const Brush& brush,
+                  TextOptions options = TextOptions::None);
+    void DrawTextLayout(PointF origin, const TextLayout& layout, const Brush& brush);
+
+    // Clips and layers nest; each push is matched by its pop, inner first.
+    // The clip rectangle is transformed and its bounding box taken.
+    void PushAxisAlignedClip(const RectF& rect, AntialiasMode mode = AntialiasMode::PerPrimitive);
+    void PopAxisAlignedClip();
+    // Everything drawn until PopLayer is composited through the mask (the
+    // geometry under maskTransform then the transform in force now; an
+    // empty geometry masks nothing) at the given opacity.
+    void PushLayer(const PathGeometry& mask, float opacity = 1.0f, const Matrix3x2& maskTransform = {});
+    void PopLayer();
+
+    cairo_t* Native() const { return cr_; }
+
+private:
+    struct StackEntry {
+        bool layer = false;
+        PathGeometry mask;
+        Matrix3x2 maskTransform;
+        float opacity = 1.0f;
+    };
+    void ApplyState();
+    void FillPath(const Brush& brush, FillMode mode);
+    void StrokePath(const Brush& brush, float width, const StrokeStyle& style);
+    void PopEntry();
+
+    Bitmap target_;
+    cairo_t* cr_ = nullptr;
+    Matrix3x2 transform_;
+    AntialiasMode antialias_ = AntialiasMode::PerPrimitive;
+    std::vector<StackEntry> stack_;
+    bool lossPending_ = false;
+};
+
+} // namespace gfx

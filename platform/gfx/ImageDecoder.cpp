@@ -1,0 +1,158 @@
+#include "platform/gfx/ImageDecoder.h"
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <fstream>
+#include <vector>
+
+namespace gfx {
+namespace {
+
+// Rounded c * a / 255, as cairo premultiplies.
+inline uint8_t Premultiply(uint8_t c, uint8_t a)
+{
+    const unsigned t = unsigned(c) * a + 0x80;
+    return uint8_t(((t >> 8) + t) >> 8);
+}
+
+Status FromPixbuf(GdkPixbuf* pixbuf, Bitmap& out)
+{
+    const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
+        (channels != 3 && channels != 4) || w < 0 || h < 0)
+        return Status::BadData;
+    if (uint32_t(w) > kMaxBitmapSide || uint32_t(h) > kMaxBitmapSide ||
+        uint64_t(w) * uint64_t(h) > kMaxBitmapPixels)
+        return Status::TooLarge;
+    Bitmap bitmap = Bitmap::Create({uint32_t(w), uint32_t(h)});
+    if (!bitmap)
+        return Status::OutOfMemory;
+    const uint8_t* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    const int rowstride = gdk_pixbuf_get_rowstride(pixbuf);
+    {
+        PixelLock lock(bitmap);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* s = pixels + std::ptrdiff_t(y) * rowstride;
+            uint8_t* d = lock.Row(uint32_t(y));
+            for (int x = 0; x < w; ++x, s += channels, d += 4) {
+                const uint8_t a = channels == 4 ? s[3] : 0xFF;
+                d[0] = Premultiply(s[2], a);
+                d[1] = Premultiply(s[1], a);
+                d[2] = Premultiply(s[0], a);
+                d[3] = a;
+            }
+        }
+    }
+    out = std::move(bitmap);
+    return Status::Ok;
+}
+
+// Refuses pictures too large before the decoder allocates them.
+void CheckSize(GdkPixbufLoader* loader, int width, int height, gpointer flag)
+{
+    if (width < 0 || height < 0 || uint32_t(width) > kMaxBitmapSide || uint32_t(height) > kMaxBitmapSide ||
+        uint64_t(width) * uint64_t(height) > kMaxBitmapPixels) {
+        *static_cast<bool*>(flag) = true;
+        gdk_pixbuf_loader_set_size(loader, 1, 1);
+    }
+}
+
+uint32_t ReadLE(std::span<const uint8_t> b, std::size_t at, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= uint32_t(b[at + i]) << (8 * i);
+    return v;
+}
+
+// The BMP decoder accepts a file cut short and leaves the rest of the
+// picture undefined: an uncompressed BMP must hold all its rows.
+bool BmpIsComplete(std::span<const uint8_t> b)
+{
+    if (b.size() < 2 || b[0] != 'B' || b[1] != 'M')
+        return true;  // not a BMP
+    if (b.size() < 30)
+        return false;
+    const uint32_t offset = ReadLE(b, 10, 4), headerSize = ReadLE(b, 14, 4);
+    if (headerSize < 40 || b.size() < 34)
+        return true;  // an old-style header: left to the decoder
+    const int32_t width = int32_t(ReadLE(b, 18, 4)), height = int32_t(ReadLE(b, 22, 4));
+    const uint32_t bits = ReadLE(b, 28, 2), compression = ReadLE(b, 30, 4);
+    if (compression != 0 && compression != 3)
+        return true;  // run-length coded: its length says nothing
+    const uint64_t rowBytes = (uint64_t(width < 0 ? -int64_t(width) : width) * bits + 31) / 32 * 4;
+    const uint64_t rows = uint64_t(height < 0 ? -int64_t(height) : height);
+    return uint64_t(offset) + rowBytes * rows <= b.size();
+}
+
+} // namespace
+
+Status DecodeImageData(std::span<const uint8_t> bytes, Bitmap& out)
+{
+    if (bytes.empty() || !BmpIsComplete(bytes))
+        return Status::BadData;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    bool tooLarge = false;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(CheckSize), &tooLarge);
+    GError* error = nullptr;
+    bool ok = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error);
+    if (ok)
+        ok = gdk_pixbuf_loader_close(loader, &error);
+    else
+        gdk_pixbuf_loader_close(loader, nullptr);
+    if (error)
+        g_error_free(error);
+    Status status = Status::BadData;
+    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (tooLarge)
+        status = Status::TooLarge;
+    else if (pixbuf)
+        status = FromPixbuf(pixbuf, out);
+    g_object_unref(loader);
+    return status;
+}
+
+Status DecodeImageFile(const std::filesystem::path& path, Bitmap& out)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return Status::NotFound;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Status::NotFound;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return DecodeImageData(bytes, out);
+}
+
+Status ScaleBitmap(const Bitmap& source, uint32_t width, uint32_t height, Bitmap& out)
+{
+    if (!source || width == 0 || height == 0)
+        return Status::InvalidArgument;
+    const SizeU from = source.PixelSize();
+    if (from.width == 0 || from.height == 0)
+        return Status::InvalidArgument;
+    Bitmap scaled = Bitmap::Create({width, height}, 1.0f, source.Mode());
+    if (!scaled)
+        return Status::TooLarge;
+    cairo_t* cr = cairo_create(scaled.Native());
+    // Work in pixels of both: the source's own device scale is undone.
+    const double sourceScale = source.DeviceScale();
+    cairo_scale(cr, double(width) / from.width * sourceScale, double(height) / from.height * sourceScale);
+    cairo_set_source_surface(cr, source.Native(), 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BEST);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    if (!ok)
+        return Status::OutOfMemory;
+    cairo_surface_flush(scaled.Native());
+    out = std::move(scaled);
+    return Status::Ok;
+}
+
+} // namespace gfx

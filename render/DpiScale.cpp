@@ -1,0 +1,3 @@
+#include "render/DpiScale.h"
+
+DpiScaleFactors DpiScale;

@@ -1,0 +1,285 @@
+#include "platform/gfx/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <string>
+
+using namespace gfx;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF, kClear = 0;
+
+const Brush red = Brush::Solid({1, 0, 0, 1});
+const Brush green = Brush::Solid({0, 1, 0, 1});
+const Brush blue = Brush::Solid({0, 0, 1, 1});
+
+// Every picture is drawn at 96 and at 144 DPI; a probe names a point in DIP
+// and reads the pixel that covers it.
+class CanvasAtDpi : public ::testing::TestWithParam<float> {
+protected:
+    CanvasAtDpi() : canvas(Bitmap::Create({uint32_t(100 * GetParam()), uint32_t(100 * GetParam())}, GetParam())) {}
+
+    uint32_t Probe(float x, float y) const
+    {
+        const float s = GetParam();
+        return canvas.TargetBitmap().PixelAt(uint32_t(std::floor(x * s)), uint32_t(std::floor(y * s)));
+    }
+    std::string Where(float x, float y) const
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "at (%g, %g) DIP, scale %g", x, y, GetParam());
+        return text;
+    }
+    struct Expect {
+        float x, y;
+        uint32_t pixel;
+    };
+    void Check(std::initializer_list<Expect> probes) const
+    {
+        for (const Expect& e : probes)
+            EXPECT_EQ(Probe(e.x, e.y), e.pixel) << Where(e.x, e.y);
+    }
+
+    Canvas canvas;
+};
+
+TEST_P(CanvasAtDpi, SurfaceSizeFollowsTheDeviceScale)
+{
+    EXPECT_FLOAT_EQ(canvas.Size().width, 100);
+    EXPECT_EQ(canvas.PixelSize().width, uint32_t(100 * GetParam()));
+}
+
+TEST_P(CanvasAtDpi, FillsRectanglesEllipsesAndPolygons)
+{
+    canvas.BeginDraw();
+    canvas.FillRectangle({10, 10, 30, 20}, red);
+    canvas.FillEllipse({{70, 30}, 20, 10}, green);
+    const PointF triangle[] = {{10, 60}, {40, 60}, {10, 90}};
+    canvas.FillPolygon(triangle, blue);
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    Check({{20, 15, kRed}, {31, 15, kClear}, {20, 21, kClear},
+           {70, 30, kGreen}, {88, 30, kGreen}, {52, 22, kClear},  // inside the box, outside the ellipse
+           {15, 65, kBlue}, {35, 85, kClear}});
+}
+
+TEST_P(CanvasAtDpi, StrokesHaveTheirWidthAndCaps)
+{
+    const StrokeStyle round({CapStyle::Round, CapStyle::Round, CapStyle::Flat, LineJoin::Round, 2, DashStyle::Solid, 0, {}});
+    const StrokeStyle triangle(
+        {CapStyle::Triangle, CapStyle::Triangle, CapStyle::Flat, LineJoin::Round, 2, DashStyle::Solid, 0, {}});
+    canvas.BeginDraw();
+    canvas.DrawLine({20, 20}, {80, 20}, red, 6);           // flat: nothing before x = 20
+    canvas.DrawLine({20, 50}, {80, 50}, green, 6, round);  // round: 3 DIP before
+    canvas.DrawLine({20, 80}, {80, 80}, blue, 8, triangle);  // triangle: tip 4 DIP before
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    Check({{50, 17.5f, kRed}, {50, 23.8f, kClear}, {50, 16, kClear}, {20.5f, 20, kRed}, {19, 20, kClear},
+           {18, 50, kGreen}, {16, 50, kClear},
+           {17.2f, 80, kBlue}, {17.2f, 83, kClear}, {15, 80, kClear}, {81.5f, 80, kBlue}});
+}
+
+TEST_P(CanvasAtDpi, DashesAreMultiplesOfTheLineWidth)
+{
+    const StrokeStyle flatDash({CapStyle::Flat, CapStyle::Flat, CapStyle::Flat, LineJoin::Miter, 10, DashStyle::Dash, 0, {}});
+    const StrokeStyle roundDash({CapStyle::Flat, CapStyle::Flat, CapStyle::Round, LineJoin::Miter, 10, DashStyle::Dash, 0, {}});
+    const StrokeStyle dot({CapStyle::Flat, CapStyle::Flat, CapStyle::Round, LineJoin::Round, 10, DashStyle::Dot, 0, {}});
+    canvas.BeginDraw();
+    canvas.DrawLine({10, 20}, {90, 20}, red, 2, flatDash);    // on 0-4, off 4-8
+    canvas.DrawLine({10, 40}, {90, 40}, red, 4, roundDash);   // on 0-8, caps reach 2 DIP into the gaps
+    canvas.DrawLine({10, 60}, {90, 60}, red, 4, dot);         // round dots of 4 every 8
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    Check({{12, 20, kRed}, {16, 20, kClear}, {20, 20, kRed}, {24.5f, 20, kClear},
+           {18.8f, 40, kRed}, {22, 40, kClear}, {25.2f, 40, kRed},
+           {18, 60, kRed}, {14, 60, kClear}, {26, 60, kRed}, {18, 62.8f, kClear}});
+}
+
+TEST_P(CanvasAtDpi, OpacityBlendsOverWhatIsThere)
+{
+    canvas.BeginDraw();
+    canvas.Clear({1, 1, 1, 1});
+    canvas.FillRectangle({0, 0, 50, 50}, Brush::Solid({1, 0, 0, 1}, 0.5f));
+    canvas.DrawLine({60, 20}, {90, 20}, Brush::Solid({0, 0, 1, 1}, 0.25f), 6);
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    const uint32_t half = Probe(25, 25);
+    EXPECT_EQ(half >> 16 & 0xFF, 0xFFu);
+    EXPECT_NEAR(double(half >> 8 & 0xFF), 127.5, 1);
+    const uint32_t quarter = Probe(75, 20);
+    EXPECT_NEAR(double(quarter >> 16 & 0xFF), 191.25, 1);
+    EXPECT_EQ(quarter & 0xFF, 0xFFu);
+    EXPECT_EQ(Probe(75, 60), kWhite);
+}
+
+TEST_P(CanvasAtDpi, GeometriesFollowTheirFillModeAndHollowFigures)
+{
+    auto nested = [](FillMode mode, float dx) {
+        PathGeometry g;
+        g.SetFillMode(mode);
+        g.BeginFigure({dx + 0, 0});
+        g.AddLines(std::initializer_list<PointF>{{dx + 40, 0}, {dx + 40, 40}, {dx + 0, 40}});
+        g.EndFigure();
+        g.BeginFigure({dx + 10, 10});
+        g.AddLines(std::initializer_list<PointF>{{dx + 30, 10}, {dx + 30, 30}, {dx + 10, 30}});
+        g.EndFigure();
+        return g;
+    };
+    PathGeometry hollow;
+    hollow.BeginFigure({10, 60}, FigureBegin::Hollow);
+    hollow.AddLines(std::initializer_list<PointF>{{40, 60}, {40, 90}, {10, 90}});
+    hollow.EndFigure(FigureEnd::Closed);
+    canvas.BeginDraw();
+    canvas.FillGeometry(nested(FillMode::Alternate, 0), red);
+    canvas.FillGeometry(nested(FillMode::Winding, 50), green);
+    canvas.FillGeometry(hollow, blue);   // nothing
+    canvas.DrawGeometry(hollow, blue, 2);  // its outline
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    Check({{5, 5, kRed}, {20, 20, kClear}, {55, 5, kGreen}, {70, 20, kGreen}, {25, 75, kClear}, {25, 60.5f, kBlue}});
+}
+
+TEST_P(CanvasAtDpi, TransformsPlaceShapes)
+{
+    canvas.BeginDraw();
+    canvas.SetTransform(Matrix3x2::Rotation(90, {50, 50}));  // clockwise on screen
+    canvas.FillRectangle({60, 45, 80, 55}, red);             // lands below the centre
+    canvas.SetTransform(Matrix3x2::Scale(2, 2) * Matrix3x2::Translation(5, 5));
+    canvas.FillRectangle({0, 0, 5, 5}, green);               // covers 5..15
+    EXPECT_EQ(canvas.GetTransform(), Matrix3x2::Scale(2, 2) * Matrix3x2::Translation(5, 5));
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    Check({{50, 70, kRed}, {70, 50, kClear}, {14, 14, kGreen}, {4, 4, kClear}, {16, 16, kClear}});
+}
+
+TEST_P(CanvasAtDpi, ClipsAndLayersNest)
+{
+    const PathGeometry circle = PathGeometry::Ellipse({{75, 75}, 20, 20});
+    canvas.BeginDraw();
+    canvas.PushAxisAlignedClip({0, 0, 50, 50});
+    canvas.FillRectangle({0, 0, 100, 50}, red);
+    canvas.PopAxisAlignedClip();
+    canvas.FillRectangle({60, 0, 100, 40}, green);  // after the pop: not clipped
+    canvas.PushLayer(circle);
+    canvas.FillRectangle({0, 50, 100, 100}, blue);
+    canvas.PopLayer();
+    canvas.PushLayer(PathGeometry(), 0.5f);  // no mask, half opacity
+    canvas.FillRectangle({0, 60, 20, 80}, red);
+    canvas.PopLayer();
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    Check({{25, 25, kRed}, {55, 25, kClear}, {80, 20, kGreen}, {75, 75, kBlue}, {57, 57, kClear}, {40, 90, kClear}});
+    EXPECT_NEAR(double(Probe(10, 70) >> 24), 127.5, 1);
+}
+
+TEST_P(CanvasAtDpi, DrawsBitmapsScaledAndAsPatterns)
+{
+    // 2 x 2 pixels: red, green / blue, white, at 96 DPI.
+    Bitmap quad = Bitmap::Create({2, 2});
+    {
+        PixelLock lock(quad);
+        const uint32_t colours[4] = {kRed, kGreen, kBlue, kWhite};
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(lock.Row(i / 2) + 4 * (i % 2), &colours[i], 4);
+    }
+    canvas.BeginDraw();
+    canvas.DrawBitmap(quad, {10, 10, 50, 50}, 1, Interpolation::NearestNeighbor);
+    canvas.DrawBitmap(quad, {60, 10, 80, 30}, 1, Interpolation::NearestNeighbor, RectF{1, 0, 2, 1});  // green only
+    Brush tiles = Brush::Pattern(quad, ExtendMode::Wrap, ExtendMode::Wrap, Interpolation::NearestNeighbor);
+    tiles.SetTransform(Matrix3x2::Scale(5, 5));  // 5-DIP tiles repeating
+    canvas.FillRectangle({0, 60, 40, 100}, tiles);
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    Check({{20, 20, kRed}, {40, 20, kGreen}, {20, 40, kBlue}, {40, 40, kWhite}, {55, 20, kClear},
+           {70, 20, kGreen}, {79, 29, kGreen},
+           {2.5f, 62.5f, kRed}, {7.5f, 62.5f, kGreen}, {12.5f, 62.5f, kRed}, {2.5f, 67.5f, kBlue},
+           {17.5f, 77.5f, kWhite}});
+}
+
+TEST_P(CanvasAtDpi, OpacityMaskLetsTheBrushThroughWhereTheMaskIsOpaque)
+{
+    Bitmap mask = Bitmap::Create({20, 20});
+    {
+        Canvas m(mask);
+        m.BeginDraw();
+        m.FillRectangle({0, 0, 10, 20}, Brush::Solid({1, 1, 1, 1}));
+        ASSERT_EQ(m.EndDraw(), Status::Ok);
+    }
+    canvas.BeginDraw();
+    canvas.FillOpacityMask(mask, red, {0, 0, 40, 40});
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    Check({{10, 10, kRed}, {30, 10, kClear}, {10, 45, kClear}});
+}
+
+TEST_P(CanvasAtDpi, LinearGradientRunsBetweenItsPoints)
+{
+    canvas.BeginDraw();
+    canvas.FillRectangle({0, 0, 100, 10},
+                         Brush::LinearGradient({0, 0}, {100, 0}, {{0, {0, 0, 0, 1}}, {1, {1, 1, 1, 1}}}));
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    EXPECT_NEAR(double(Probe(50, 5) & 0xFF), 127.5, 3);
+    EXPECT_LT(Probe(2, 5) & 0xFF, 10u);
+    EXPECT_GT(Probe(98, 5) & 0xFF, 245u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, CanvasAtDpi, ::testing::Values(1.0f, 1.5f));
+
+TEST(Canvas, IgnoresCallsOutsideBeginAndEnd)
+{
+    Canvas canvas(Bitmap::Create({10, 10}));
+    canvas.FillRectangle({0, 0, 10, 10}, red);
+    EXPECT_EQ(canvas.TargetBitmap().PixelAt(5, 5), kClear);
+    EXPECT_EQ(canvas.EndDraw(), Status::InvalidArgument);
+    EXPECT_EQ(Canvas().EndDraw(), Status::NoTarget);
+}
+
+TEST(Canvas, LossHookReportsRecreateTargetOnce)
+{
+    Canvas canvas(Bitmap::Create({10, 10}));
+    canvas.SimulateDeviceLoss();
+    canvas.BeginDraw();
+    EXPECT_EQ(canvas.EndDraw(), Status::RecreateTarget);
+    canvas.BeginDraw();
+    EXPECT_EQ(canvas.EndDraw(), Status::Ok);
+}
+
+TEST(Canvas, CopyIntoAnOpaqueBitmapIgnoresAlpha)
+{
+    Canvas canvas(Bitmap::Create({8, 8}, 2.0f));
+    canvas.BeginDraw();
+    canvas.Clear({0, 0, 0, 0});
+    canvas.FillRectangle({2, 0, 4, 4}, red);  // pixels 4..7
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    Bitmap cache = Bitmap::Create({8, 8}, 2.0f, AlphaMode::Ignore);
+    ASSERT_EQ(cache.CopyFromBitmap({0, 0}, canvas.TargetBitmap(), RectU{0, 0, 8, 8}), Status::Ok);
+    EXPECT_EQ(cache.PixelAt(1, 1), 0xFF000000u);  // transparent black counts as black
+    EXPECT_EQ(cache.PixelAt(5, 1), kRed);
+    EXPECT_FLOAT_EQ(cache.Size().width, 4);
+    // A part of the source at an offset, clipped to the destination.
+    Bitmap small = Bitmap::Create({3, 3});
+    ASSERT_EQ(small.CopyFromBitmap({1, 1}, canvas.TargetBitmap(), RectU{4, 0, 8, 4}), Status::Ok);
+    EXPECT_EQ(small.PixelAt(0, 0), kClear);
+    EXPECT_EQ(small.PixelAt(2, 2), kRed);
+}
+
+TEST(PathGeometry, AnswersBoundsAndHitTests)
+{
+    PathGeometry arc;
+    arc.BeginFigure({0, 0});
+    arc.AddArc({{20, 0}, {10, 10}, 0, SweepDirection::Clockwise, ArcSize::Small});  // upper half, y < 0
+    arc.EndFigure(FigureEnd::Closed);
+    const RectF b = arc.GetBounds();
+    EXPECT_NEAR(b.left, 0, 1e-3);
+    EXPECT_NEAR(b.right, 20, 1e-3);
+    EXPECT_NEAR(b.top, -10, 1e-2);
+    EXPECT_NEAR(b.bottom, 0, 1e-3);
+    EXPECT_TRUE(arc.FillContainsPoint({10, -5}));
+    EXPECT_FALSE(arc.FillContainsPoint({10, 5}));
+    EXPECT_TRUE(arc.FillContainsPoint({110, -5}, Matrix3x2::Translation(100, 0)));
+    const RectF moved = arc.GetBounds(Matrix3x2::Scale(2, 2));
+    EXPECT_NEAR(moved.right, 40, 1e-3);
+
+    const PathGeometry line = PathGeometry::Polygon(std::initializer_list<PointF>{{0, 0}, {100, 0}}, FigureEnd::Open);
+    EXPECT_TRUE(line.StrokeContainsPoint({50, 2.9f}, 6));
+    EXPECT_FALSE(line.StrokeContainsPoint({50, 3.1f}, 6));
+    EXPECT_TRUE(PathGeometry().IsEmpty());
+    EXPECT_FALSE(PathGeometry().FillContainsPoint({0, 0}));
+}
+
+} // namespace
