@@ -1,0 +1,73 @@
+#pragma once
+// GRIB edition 2 messages of a file, one after another, decoded through g2c.
+//
+// The reader finds each message itself and checks the chain of its sections
+// against the bytes present; the first field's identification, time and grid
+// come from that walk. Only a field the caller keeps is unpacked: its data
+// sections are checked first (point counts, bit map, group layout of complex
+// packing, image size of JPEG 2000 and PNG) so that g2c is never handed
+// counts that the message cannot back.
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct GribGrid;
+
+// Identification of the first field of a message.
+struct Grib2Field {
+    int discipline = 0;
+    int category = 0;
+    int number = 0;
+    int productTemplate = 0;
+    bool productKnown = false;        // a template whose first values lie where 4.0 has them
+    int surfaceType = 0;              // type of the first fixed surface
+    long long surfaceValue = 0;       // its scaled value, the scale factor not applied
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    std::optional<int> forecastHours;  // the end of the period for a statistical field
+    int gridTemplate = 0;
+    int ni = 0, nj = 0;
+    double la1 = 0, lo1 = 0, la2 = 0, lo2 = 0;  // degrees
+    int scanningMode = 0;
+    long long gridPoints = 0;   // Section 3 number of data points
+    long long packedPoints = 0; // Section 5 number of data values
+    int packingTemplate = 0;
+};
+
+class Grib2File {
+public:
+    enum Status { kMessage, kEnd, kDamaged };
+
+    Grib2File() = default;
+    ~Grib2File();
+    Grib2File(const Grib2File&) = delete;
+    Grib2File& operator=(const Grib2File&) = delete;
+
+    bool Open(const std::string& path);
+    // Reads the next message and describes its first field. kDamaged, with
+    // Error() telling why, for a message cut short or whose sections do not
+    // fit together.
+    Status Next(Grib2Field& field);
+    // Unpacks the first field of the message just read into rows from the
+    // south, west to east, on the grid made from its description; points that
+    // a bit map masks, or that complex packing marks missing, are NaN.
+    bool DecodeValues(const GribGrid& grid, std::vector<float>& values);
+    const std::string& Error() const { return error_; }
+    int MessageNumber() const { return messageNumber_; }
+
+private:
+    bool ParseSections(Grib2Field& field);
+    bool CheckData(const Grib2Field& field);
+
+    std::FILE* file_ = nullptr;
+    long long fileSize_ = 0;
+    long long position_ = 0;
+    int messageNumber_ = 0;
+    std::vector<uint8_t> message_;
+    // Offsets of the first field's sections in message_.
+    size_t sec3_ = 0, sec4_ = 0, sec5_ = 0, sec6_ = 0, sec7_ = 0;
+    size_t len3_ = 0, len4_ = 0, len5_ = 0, len6_ = 0, len7_ = 0;
+    std::string error_;
+};

@@ -1,0 +1,37 @@
+#include "weather/GribForecastTime.h"
+
+#include "weather/Grib1Message.h"
+
+int Grib1ForecastHours(int timeRangeIndicator, int timeUnit, int p1, int p2)
+{
+    int value = 0;
+    switch (timeRangeIndicator) {
+    case 10: value = p1 * 256 + p2; break;
+    case 2: case 3: case 4: case 5: value = p2; break;
+    case 0: case 1: value = p1; break;
+    default: value = p2 != 0 ? p2 : p1; break;
+    }
+    switch (timeUnit) {
+    case 0: return value / 60;
+    case 2: return value * 24;
+    case 10: return value * 3;
+    case 11: return value * 6;
+    case 12: return value * 12;
+    default: return value;
+    }
+}
+
+int Grib1ForecastHours(const Grib1Message& message)
+{
+    return Grib1ForecastHours(message.timeRangeIndicator, message.timeUnit, message.p1, message.p2);
+}
+
+std::optional<int> Grib2ForecastHours(int unit, long long value)
+{
+    switch (unit) {
+    case 0: return int(value / 60);
+    case 1: return int(value);
+    case 2: return int(value * 24);
+    default: return std::nullopt;
+    }
+}
