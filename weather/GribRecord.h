@@ -1,0 +1,39 @@
+#pragma once
+// One decoded GRIB field as the loaders keep it until the grid builder has
+// turned the file's records into time steps.
+
+#include "weather/GribGrid.h"
+
+#include <string>
+#include <vector>
+
+// Field codes of a record.
+enum GribFieldCode : int {
+    kGribWindU = 0,          // m/s, 10 m
+    kGribWindV = 1,          // m/s, 10 m
+    kGribCurrentU = 2,       // m/s
+    kGribCurrentV = 3,       // m/s
+    kGribPressure = 4,       // Pa, reduced to mean sea level (edition 2: also plain pressure)
+    kGribGust = 5,           // m/s
+    kGribCloud = 6,          // % total cloud cover
+    kGribRain = 7,           // kg/m2 (mm) total precipitation
+    kGribTemperature = 8,    // K, 2 m
+    kGribCape = 9,           // J/kg
+    kGribHumidity = 10,      // %, 2 m
+    kGribWaveHeight = 11,    // m, combined wind waves and swell
+    kGribWindWaveDir = 12,   // degrees
+    kGribWindWavePeriod = 13,// s
+    kGribSwellDir = 14,      // degrees
+    kGribSwellPeriod = 15,   // s
+};
+
+struct GribRecord {
+    int index = 0;  // running number of the records kept from the file
+    int code = 0;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;  // reference time
+    int forecastHours = 0;
+    std::string TimeUnit;  // "min", "hr" or "day": read only by the current code
+    GribGrid grid;
+    // Rows from the south, each from west to east; NaN where the file has no value.
+    std::vector<float> values;
+};

@@ -1,0 +1,581 @@
+#include "weather/WindGrib.h"
+
+#include "weather/Grib1Message.h"
+#include "weather/Grib2Message.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647f;
+constexpr double kRadToDeg = 57.29577951308232;
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// atan2 in [0, 2 pi), within 1e-5 rad: a minimax polynomial on [0, 1] after
+// folding the octants; the load runs it once per point and step.
+inline float Angle0To2Pi(float y, float x)
+{
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    const float big = std::max(ax, ay), small = std::min(ax, ay);
+    if (big == 0.0f)
+        return 0.0f;
+    const float a = small / big;
+    const float s = a * a;
+    float r = ((((-0.01172120f * s + 0.05265332f) * s - 0.11643287f) * s + 0.19354346f) * s -
+               0.33262347f) * s * a + 0.99997726f * a;
+    if (ay > ax)
+        r = 1.57079632679f - r;
+    if (x < 0.0f)
+        r = 3.14159265359f - r;
+    if (y < 0.0f)
+        r = kTwoPi - r;
+    return r >= kTwoPi ? r - kTwoPi : r;
+}
+
+bool SameRun(const GribRecord& a, const GribRecord& b)
+{
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour;
+}
+
+void Release(GribRecord* record)
+{
+    if (record)
+        std::vector<float>().swap(record->values);
+}
+
+}  // namespace
+
+int WindGrib::ChooseGrib1(const Grib1Message& m)
+{
+    int code = -1, flag = -1;
+    switch (m.parameter) {
+    case 2: code = kGribPressure; flag = kPressure; break;
+    case 11: if (m.levelValue1 == 2) { code = kGribTemperature; flag = kTemperature; } break;
+    case 33: if (m.levelValue1 == 10) { code = kGribWindU; flag = kWind; } break;
+    case 34: if (m.levelValue1 == 10) { code = kGribWindV; flag = kWind; } break;
+    case 52: if (m.levelValue1 == 2) { code = kGribHumidity; flag = kHumidity; } break;
+    case 61: code = kGribRain; flag = kRain; break;
+    case 71: code = kGribCloud; flag = kCloud; break;
+    case 157: code = kGribCape; flag = kCape; break;
+    case 180: code = kGribGust; flag = kGust; break;
+    default: break;
+    }
+    if (flag >= 0)
+        flags[size_t(flag)] = 1;
+    return code;
+}
+
+int WindGrib::ChooseGrib2(const Grib2Field& f)
+{
+    if (f.discipline != 0)
+        return -1;
+    int code = -1, flag = -1;
+    if (f.category == 0 && f.number == 0 && f.surfaceValue == 2) {
+        code = kGribTemperature; flag = kTemperature;
+    } else if (f.category == 1 && f.number == 1 && f.surfaceValue == 2) {
+        code = kGribHumidity; flag = kHumidity;
+    } else if (f.category == 1 && f.number == 8) {
+        code = kGribRain; flag = kRain;
+    } else if (f.category == 2 && (f.number == 2 || f.number == 3) && f.surfaceType == 103 &&
+               f.surfaceValue == 10) {
+        code = f.number == 2 ? kGribWindU : kGribWindV; flag = kWind;
+    } else if (f.category == 2 && f.number == 22) {
+        code = kGribGust; flag = kGust;
+    } else if (f.category == 3 && (f.number == 0 || f.number == 1)) {
+        code = kGribPressure; flag = kPressure;
+    } else if (f.category == 6 && f.number == 1) {
+        code = kGribCloud; flag = kCloud;
+    } else if (f.category == 7 && f.number == 6) {
+        code = kGribCape; flag = kCape;
+    }
+    if (flag >= 0)
+        flags[size_t(flag)] = 1;
+    return code;
+}
+
+bool WindGrib::BuildGrid()
+{
+    steps.clear();
+    struct Build {
+        GribRecord* u = nullptr;
+        GribRecord* v = nullptr;
+        GribRecord* field[kFieldCount] = {};
+        std::vector<float> rain;
+    };
+    std::vector<Build> builds;
+    for (GribRecord& r : records) {
+        if (r.code == kGribWindU) {
+            Build b;
+            b.u = &r;
+            builds.push_back(std::move(b));
+        }
+    }
+    if (builds.empty()) {
+        error_ = "the file holds no 10 m wind";
+        return false;
+    }
+    const auto validTime = [](const GribRecord& r) {
+        return DayCountFromFields(r.day, r.month, r.year, r.hour + r.forecastHours, 0, 0, 0);
+    };
+    std::stable_sort(builds.begin(), builds.end(),
+                     [&](const Build& a, const Build& b) { return validTime(*a.u) < validTime(*b.u); });
+
+    // Each field goes to the first step of its own run with its forecast hours
+    // and its grid; a later record of the same step replaces an earlier one.
+    const auto target = [&](const GribRecord& r) -> Build* {
+        for (Build& b : builds) {
+            if (SameRun(*b.u, r) && b.u->forecastHours == r.forecastHours && SameGrid(b.u->grid, r.grid))
+                return &b;
+        }
+        return nullptr;
+    };
+    for (GribRecord& r : records) {
+        Build* b = nullptr;
+        int field = -1;
+        switch (r.code) {
+        case kGribWindV: b = target(r); if (b) b->v = &r; continue;
+        case kGribPressure: field = kFieldPressure; break;
+        case kGribGust: field = kFieldGust; break;
+        case kGribCloud: field = kFieldCloud; break;
+        case kGribTemperature: field = kFieldTemperature; break;
+        case kGribCape: field = kFieldCape; break;
+        case kGribHumidity: field = kFieldHumidity; break;
+        default: continue;
+        }
+        b = target(r);
+        if (b)
+            b->field[field] = &r;
+    }
+
+    // Rain: the record of the step's forecast hours, else the value half-way
+    // (by hours) between the records of the same run around it.
+    std::vector<GribRecord*> rains;
+    for (GribRecord& r : records) {
+        if (r.code == kGribRain)
+            rains.push_back(&r);
+    }
+    bool anyRain = false;
+    for (Build& b : builds) {
+        const GribRecord* before = nullptr;
+        for (GribRecord* r : rains) {
+            if (!SameRun(*r, *b.u) || !SameGrid(r->grid, b.u->grid))
+                continue;
+            const size_t n = r->values.size();
+            if (r->forecastHours == b.u->forecastHours) {
+                b.rain.resize(n);
+                for (size_t k = 0; k < n; ++k) {
+                    const float v = r->values[k];
+                    b.rain[k] = (v >= 0.0f && v <= 200.0f) ? v : kNaN;
+                }
+                break;
+            }
+            if (before && before->forecastHours < b.u->forecastHours &&
+                r->forecastHours > b.u->forecastHours) {
+                const double f = double(b.u->forecastHours - before->forecastHours) /
+                                 double(r->forecastHours - before->forecastHours);
+                b.rain.resize(n);
+                for (size_t k = 0; k < n; ++k) {
+                    const float a = before->values[k], c = r->values[k];
+                    const bool ok = a >= 0.0f && a <= 200.0f && c >= 0.0f && c <= 200.0f;
+                    b.rain[k] = ok ? float(a + (c - a) * f) : kNaN;
+                }
+                break;
+            }
+            before = r;
+        }
+        anyRain = anyRain || !b.rain.empty();
+    }
+    if (anyRain) {
+        // Totals since the start of the run never fall by more than 0.2 mm;
+        // amounts per step may. Totals become amounts per step.
+        bool perStep = false;
+        for (size_t i = 1; i < builds.size() && !perStep; ++i) {
+            const Build& a = builds[i - 1];
+            const Build& b = builds[i];
+            if (a.rain.empty() || b.rain.empty() || !SameRun(*a.u, *b.u))
+                continue;
+            for (size_t k = 0; k < b.rain.size(); ++k) {
+                if (b.rain[k] + 0.2f < a.rain[k]) {
+                    perStep = true;
+                    break;
+                }
+            }
+        }
+        if (!perStep) {
+            for (size_t i = builds.size() - 1; i >= 1; --i) {
+                Build& b = builds[i];
+                const Build& a = builds[i - 1];
+                if (a.rain.empty() || b.rain.empty() || !SameRun(*a.u, *b.u))
+                    continue;
+                for (size_t k = 0; k < b.rain.size(); ++k)
+                    b.rain[k] -= a.rain[k];  // NaN stays NaN
+            }
+        }
+    }
+
+    // The point record holds the wind and every field the file has.
+    slot_.fill(-1);
+    int next = 2;
+    const std::pair<Field, Flag> fieldFlags[] = {
+        {kFieldPressure, kPressure}, {kFieldGust, kGust}, {kFieldCloud, kCloud},
+        {kFieldRain, kRain}, {kFieldTemperature, kTemperature}, {kFieldCape, kCape},
+        {kFieldHumidity, kHumidity},
+    };
+    for (const auto& [field, flag] : fieldFlags) {
+        if (flags[size_t(flag)])
+            slot_[field] = next++;
+    }
+    stride_ = size_t(next);
+
+    steps.reserve(builds.size());
+    for (Build& b : builds) {
+        GribTimeStep step;
+        step.year = b.u->year;
+        step.month = b.u->month;
+        step.day = b.u->day;
+        step.hour = b.u->hour;
+        step.forecastHours = b.u->forecastHours;
+        step.grid = b.u->grid;
+        const size_t n = step.PointCount();
+        step.values.assign(n * stride_, kNaN);
+        float* out = step.values.data();
+        const float* u = b.u->values.data();
+        const float* v = b.v ? b.v->values.data() : nullptr;
+        const float* in[kFieldCount];
+        for (int f = 0; f < kFieldCount; ++f)
+            in[f] = (slot_[f] >= 0 && b.field[f]) ? b.field[f]->values.data() : nullptr;
+        const float* rain = b.rain.empty() ? nullptr : b.rain.data();
+        for (size_t k = 0; k < n; ++k, out += stride_) {
+            // A step without V has no wind: a missing component is never 0.
+            const float uk = u[k], vk = v ? v[k] : kNaN;
+            if (!(std::fabs(uk) <= 9900.0f) || !(std::fabs(vk) <= 9900.0f))
+                continue;
+            const float speed = std::sqrt(uk * uk + vk * vk);
+            out[kSlotAngle] = Angle0To2Pi(vk, uk);
+            out[kSlotSpeed] = speed;
+            if (slot_[kFieldPressure] >= 0 && in[kFieldPressure]) {
+                const float p = in[kFieldPressure][k] * 0.01f;
+                out[slot_[kFieldPressure]] = (p >= 870.0f && p <= 1085.0f) ? p : kNaN;
+            }
+            if (slot_[kFieldGust] >= 0) {
+                const float g = in[kFieldGust] ? in[kFieldGust][k] : kNaN;
+                out[slot_[kFieldGust]] = g > 0.0f ? g : speed;
+            }
+            if (slot_[kFieldCloud] >= 0 && in[kFieldCloud]) {
+                const float c = in[kFieldCloud][k];
+                out[slot_[kFieldCloud]] = (c >= 0.0f && c <= 100.0f) ? std::trunc(c) : kNaN;
+            }
+            if (slot_[kFieldRain] >= 0 && rain)
+                out[slot_[kFieldRain]] = rain[k];
+            if (slot_[kFieldTemperature] >= 0 && in[kFieldTemperature]) {
+                const float t = in[kFieldTemperature][k];
+                out[slot_[kFieldTemperature]] = (t >= 0.0f && t <= 400.0f) ? float(double(t) - 273.15) : kNaN;
+            }
+            if (slot_[kFieldCape] >= 0 && in[kFieldCape])
+                out[slot_[kFieldCape]] = in[kFieldCape][k];
+            if (slot_[kFieldHumidity] >= 0 && in[kFieldHumidity])
+                out[slot_[kFieldHumidity]] = std::trunc(in[kFieldHumidity][k]);
+        }
+        // The records of this step are no longer needed: keep one copy of the data.
+        Release(b.u);
+        Release(b.v);
+        for (GribRecord* r : b.field)
+            Release(r);
+        std::vector<float>().swap(b.rain);
+        steps.push_back(std::move(step));
+    }
+    stepCount = steps.size();
+    return stepCount > 0;
+}
+
+bool WindGrib::StepHasField(int step, Field field) const
+{
+    if (step < 0 || size_t(step) >= steps.size() || slot_[field] < 0)
+        return false;
+    const GribTimeStep& s = steps[size_t(step)];
+    const size_t n = s.PointCount();
+    for (size_t k = 0; k < n; ++k) {
+        if (!std::isnan(s.values[k * stride_ + size_t(slot_[field])]))
+            return true;
+    }
+    return false;
+}
+
+bool WindGrib::Cell(float lon, float lat, int step, GribCell& cell, const float*& values) const
+{
+    if (step < 0 || size_t(step) >= steps.size())
+        return false;
+    const GribTimeStep& s = steps[size_t(step)];
+    if (!LocateCell(s.grid, lon, lat, cell))
+        return false;
+    values = s.values.data();
+    // Every corner must have wind.
+    return !std::isnan(values[cell.sw * stride_ + kSlotSpeed]) &&
+           !std::isnan(values[cell.se * stride_ + kSlotSpeed]) &&
+           !std::isnan(values[cell.nw * stride_ + kSlotSpeed]) &&
+           !std::isnan(values[cell.ne * stride_ + kSlotSpeed]);
+}
+
+double WindGrib::Bilinear(const float* v, const GribCell& c, int slot) const
+{
+    const size_t s = size_t(slot);
+    const double tx = c.tx, ty = c.ty;
+    return (1 - tx) * (1 - ty) * v[c.sw * stride_ + s] + tx * (1 - ty) * v[c.se * stride_ + s] +
+           tx * ty * v[c.ne * stride_ + s] + (1 - tx) * ty * v[c.nw * stride_ + s];
+}
+
+bool WindGrib::FieldAtStep(Field field, Flag, float lon, float lat, int step, double& out) const
+{
+    if (slot_[field] < 0)
+        return false;
+    GribCell cell;
+    const float* values = nullptr;
+    if (!Cell(lon, lat, step, cell, values))
+        return false;
+    const double v = Bilinear(values, cell, slot_[field]);
+    if (std::isnan(v))
+        return false;  // a corner without this field: never averaged in
+    out = (field == kFieldCloud || field == kFieldHumidity) ? std::trunc(v) : v;
+    return true;
+}
+
+bool WindGrib::FieldAt(Field field, Flag flag, float lon, float lat, double time, double& out) const
+{
+    if (!flags[size_t(flag)])
+        return false;
+    GribTimeBracket b;
+    if (!BracketTime(time, b) || !GridContains(steps[size_t(b.lower)].grid, lon, lat))
+        return false;
+    double lower = 0;
+    if (!FieldAtStep(field, flag, lon, lat, b.lower, lower))
+        return false;
+    if (!b.between) {
+        out = lower;
+        return true;
+    }
+    double upper = 0;
+    if (!FieldAtStep(field, flag, lon, lat, b.upper, upper))
+        return false;
+    out = lower + (upper - lower) * b.weight;
+    if (field == kFieldCloud || field == kFieldHumidity)
+        out = std::trunc(out);
+    return true;
+}
+
+bool WindGrib::FieldBetweenSteps(Field field, float lon, float lat, double time, double& out,
+                                 int step) const
+{
+    if (step < 0 || size_t(step) + 1 >= steps.size())
+        return false;
+    double a = 0, b = 0;
+    if (!FieldAtStep(field, kWind, lon, lat, step, a) || !FieldAtStep(field, kWind, lon, lat, step + 1, b))
+        return false;
+    const double span = stepTimes[size_t(step) + 1] - stepTimes[size_t(step)];
+    const double w = span > 0 ? (time - stepTimes[size_t(step)]) / span : 0.0;
+    out = a + (b - a) * w;
+    if (field == kFieldCloud || field == kFieldHumidity)
+        out = std::trunc(out);
+    return true;
+}
+
+#define WIND_GRIB_FIELD_QUERIES(Name, field, flag, Type)                                          \
+    bool WindGrib::Name##At(float lon, float lat, double time, Type& out) const                   \
+    {                                                                                             \
+        double v = 0;                                                                             \
+        if (!FieldAt(field, flag, lon, lat, time, v))                                             \
+            return false;                                                                         \
+        out = Type(v);                                                                            \
+        return true;                                                                              \
+    }                                                                                             \
+    bool WindGrib::Name##AtStep(float lon, float lat, int step, Type& out) const                  \
+    {                                                                                             \
+        double v = 0;                                                                             \
+        if (!FieldAtStep(field, flag, lon, lat, step, v))                                         \
+            return false;                                                                         \
+        out = Type(v);                                                                            \
+        return true;                                                                              \
+    }                                                                                             \
+    bool WindGrib::Name##BetweenSteps(float lon, float lat, double time, Type& out, int step) const \
+    {                                                                                             \
+        double v = 0;                                                                             \
+        if (!FieldBetweenSteps(field, lon, lat, time, v, step))                                   \
+            return false;                                                                         \
+        out = Type(v);                                                                            \
+        return true;                                                                              \
+    }
+
+WIND_GRIB_FIELD_QUERIES(Pressure, kFieldPressure, kPressure, double)
+WIND_GRIB_FIELD_QUERIES(Cloud, kFieldCloud, kCloud, int)
+WIND_GRIB_FIELD_QUERIES(Rain, kFieldRain, kRain, double)
+WIND_GRIB_FIELD_QUERIES(Temperature, kFieldTemperature, kTemperature, double)
+WIND_GRIB_FIELD_QUERIES(Cape, kFieldCape, kCape, double)
+WIND_GRIB_FIELD_QUERIES(Humidity, kFieldHumidity, kHumidity, int)
+#undef WIND_GRIB_FIELD_QUERIES
+
+bool WindGrib::WindAtStep(float lon, float lat, int step, double& direction, double& speed,
+                          bool gust) const
+{
+    GribCell c;
+    const float* v = nullptr;
+    if (!Cell(lon, lat, step, c, v))
+        return false;
+    const int speedSlot = (gust && slot_[kFieldGust] >= 0) ? slot_[kFieldGust] : kSlotSpeed;
+    speed = Bilinear(v, c, speedSlot) * secondFactor * intensityFactor * kMsToKnots;
+    const size_t a = kSlotAngle;
+    const double southEdge = InterpolateRadians(v[c.sw * stride_ + a], v[c.se * stride_ + a], c.tx);
+    const double northEdge = InterpolateRadians(v[c.nw * stride_ + a], v[c.ne * stride_ + a], c.tx);
+    const double angle = InterpolateRadians(southEdge, northEdge, c.ty);
+    direction = FoldDegrees360(270.0 - angle * kRadToDeg);
+    return true;
+}
+
+bool WindGrib::WindAt(float lon, float lat, double time, double& direction, double& speed,
+                      bool gust) const
+{
+    GribTimeBracket b;
+    if (!BracketTime(time, b) || !GridContains(steps[size_t(b.lower)].grid, lon, lat))
+        return false;
+    double d0 = 0, s0 = 0;
+    if (!WindAtStep(lon, lat, b.lower, d0, s0, gust))
+        return false;
+    if (!b.between) {
+        direction = d0;
+        speed = s0;
+        return true;
+    }
+    double d1 = 0, s1 = 0;
+    if (!WindAtStep(lon, lat, b.upper, d1, s1, gust))
+        return false;
+    speed = s0 + (s1 - s0) * b.weight;
+    direction = InterpolateDegrees(d0, d1, b.weight);
+    return true;
+}
+
+bool WindGrib::WindSpeedBetweenSteps(float lon, float lat, double time, double& speed, int step,
+                                     bool gust) const
+{
+    if (step < 0 || size_t(step) + 1 >= steps.size())
+        return false;
+    double d = 0, a = 0, b = 0;
+    if (!WindAtStep(lon, lat, step, d, a, gust) || !WindAtStep(lon, lat, step + 1, d, b, gust))
+        return false;
+    const double span = stepTimes[size_t(step) + 1] - stepTimes[size_t(step)];
+    const double w = span > 0 ? (time - stepTimes[size_t(step)]) / span : 0.0;
+    speed = a + (b - a) * w;
+    return true;
+}
+
+bool WindGrib::WeatherAtStep(float lon, float lat, int step, WeatherSample& s) const
+{
+    GribCell c;
+    const float* v = nullptr;
+    if (!Cell(lon, lat, step, c, v))
+        return false;
+    const double factor = secondFactor * intensityFactor * kMsToKnots;
+    s.windValid = true;
+    s.windSpeed = Bilinear(v, c, kSlotSpeed) * factor;
+    const size_t a = kSlotAngle;
+    const double southEdge = InterpolateRadians(v[c.sw * stride_ + a], v[c.se * stride_ + a], c.tx);
+    const double northEdge = InterpolateRadians(v[c.nw * stride_ + a], v[c.ne * stride_ + a], c.tx);
+    s.windDirection = FoldDegrees360(270.0 - InterpolateRadians(southEdge, northEdge, c.ty) * kRadToDeg);
+
+    const auto take = [&](Field field, Flag flag, bool& valid, double& value) {
+        valid = false;
+        if (!flags[size_t(flag)] || slot_[field] < 0)
+            return;
+        const double x = Bilinear(v, c, slot_[field]);
+        if (std::isnan(x))
+            return;
+        valid = true;
+        value = x;
+    };
+    take(kFieldPressure, kPressure, s.pressureValid, s.pressure);
+    if (s.pressureValid && !(s.pressure >= 870.0 && s.pressure <= 1085.0))
+        s.pressureValid = false;
+    take(kFieldGust, kGust, s.gustValid, s.gust);
+    s.gust *= factor;
+    take(kFieldCloud, kCloud, s.cloudValid, s.cloud);
+    s.cloud = std::trunc(s.cloud);
+    take(kFieldRain, kRain, s.rainValid, s.rain);
+    take(kFieldTemperature, kTemperature, s.temperatureValid, s.temperature);
+    take(kFieldCape, kCape, s.capeValid, s.cape);
+    take(kFieldHumidity, kHumidity, s.humidityValid, s.humidity);
+    return true;
+}
+
+bool WindGrib::WeatherAt(float lon, float lat, double time, WeatherSample& sample) const
+{
+    GribTimeBracket b;
+    if (!BracketTime(time, b) || !GridContains(steps[size_t(b.lower)].grid, lon, lat))
+        return false;
+    if (!b.between)
+        return WeatherAtStep(lon, lat, b.lower, sample);
+    WeatherSample l, u;
+    if (!WeatherAtStep(lon, lat, b.lower, l) || !WeatherAtStep(lon, lat, b.upper, u))
+        return false;
+    const double w = b.weight;
+    sample.windValid = true;
+    sample.windSpeed = l.windSpeed + (u.windSpeed - l.windSpeed) * w;
+    sample.windDirection = InterpolateDegrees(l.windDirection, u.windDirection, w);
+    const auto mix = [w](bool lv, double a, bool uv, double c, bool& valid, double& value) {
+        valid = lv && uv;
+        value = a + (c - a) * w;
+    };
+    mix(l.pressureValid, l.pressure, u.pressureValid, u.pressure, sample.pressureValid, sample.pressure);
+    mix(l.gustValid, l.gust, u.gustValid, u.gust, sample.gustValid, sample.gust);
+    mix(l.cloudValid, l.cloud, u.cloudValid, u.cloud, sample.cloudValid, sample.cloud);
+    sample.cloud = std::trunc(sample.cloud);
+    mix(l.rainValid, l.rain, u.rainValid, u.rain, sample.rainValid, sample.rain);
+    mix(l.temperatureValid, l.temperature, u.temperatureValid, u.temperature,
+        sample.temperatureValid, sample.temperature);
+    mix(l.capeValid, l.cape, u.capeValid, u.cape, sample.capeValid, sample.cape);
+    mix(l.humidityValid, l.humidity, u.humidityValid, u.humidity, sample.humidityValid,
+        sample.humidity);
+    return true;
+}
+
+void WindGrib::AddIsobarCrossings(int step, size_t a, size_t b, double va, double vb, bool horizontal)
+{
+    if (step < 0 || size_t(step) >= steps.size())
+        return;
+    if (int(va) == int(vb))
+        return;
+    const double lo = std::min(va, vb), hi = std::max(va, vb);
+    const int count = int(hi) - int(lo + 1) + 1;
+    if (count <= 0)
+        return;
+    const GribGrid& g = steps[size_t(step)].grid;
+    const size_t nx = size_t(g.nx);
+    const auto lonOf = [&](size_t p) { return g.LongitudeOf(int(p % nx)); };
+    const auto latOf = [&](size_t p) { return g.LatitudeOf(int(p / nx)); };
+    const size_t low = va <= vb ? a : b, high = va <= vb ? b : a;
+    for (int n = 0; n < count; ++n) {
+        const int level = int(lo + 1 + n);
+        const double f = (lo - level) / (lo - hi);
+        IsobarCrossing c;
+        if (horizontal) {
+            c.longitude = float(lonOf(a) + double(Dx) * (va <= vb ? f : 1.0 - f));
+            c.latitude = float(latOf(low));
+        } else {
+            c.latitude = float(latOf(low) + f * (latOf(high) - latOf(low)));
+            c.longitude = float(lonOf(low));
+        }
+        c.level = level;
+        isobarCrossings.push_back(c);
+    }
+}
+
+void WindGrib::SetTimeShift(int hours)
+{
+    previousTimeShift = timeShift;
+    timeShift = hours;
+    RebuildStepTimes();
+}
+
+void WindGrib::RestoreTimeShift()
+{
+    timeShift = previousTimeShift;
+    RebuildStepTimes();
+}
