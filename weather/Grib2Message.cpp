@@ -395,7 +395,8 @@ bool Grib2File::CheckData(const Grib2Field& field)
         if (field.packingTemplate == 3) {
             const int order = s5[47];
             const int octets = s5[48];
-            if (order < 1 || order > 2 || octets < 1 || octets > 4) {
+            // Order 0 (no differencing, as some encoders write) has no descriptors.
+            if (order < 0 || order > 2 || octets > 4 || (order > 0 && octets < 1)) {
                 error_ = "spatial differencing of order " + std::to_string(order) + " with " +
                          std::to_string(octets) + " octets is not supported";
                 return false;

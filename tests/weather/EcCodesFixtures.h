@@ -1,0 +1,128 @@
+#pragma once
+// GRIB fixtures made in the test run with ecCodes' tools from its samples,
+// and ecCodes' own reading of a file's values as the oracle.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+inline const std::string kSamples = "/usr/share/eccodes/samples/";
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char pattern[] = "/tmp/corvane-grib-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Output of a shell command; empty when it failed.
+inline std::string Run(const std::string& command, int* status = nullptr)
+{
+    std::string out;
+    std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, got);
+    const int rc = ::pclose(pipe);
+    if (status)
+        *status = rc;
+    return out;
+}
+
+inline void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+// A list of values for a rules file.
+inline std::string ValueList(const std::vector<double>& values)
+{
+    std::ostringstream out;
+    out.precision(10);
+    out << "{";
+    for (size_t k = 0; k < values.size(); ++k)
+        out << (k ? "," : "") << values[k];
+    out << "}";
+    return out.str();
+}
+
+// Runs grib_filter with the rules on a sample (or file); true when the output exists.
+inline bool Filter(const std::string& rules, const std::string& input, const TempFolder& dir,
+                   const std::string& rulesName = "rules.txt")
+{
+    WriteText(dir / rulesName, rules);
+    int status = 0;
+    Run("grib_filter " + dir / rulesName + " " + input, &status);
+    return status == 0;
+}
+
+// Re-encodes every message with another packing.
+inline bool Repack(const std::string& input, const std::string& output, const std::string& packing)
+{
+    int status = 0;
+    Run("grib_set -r -s packingType=" + packing + " " + input + " " + output, &status);
+    return status == 0 && std::filesystem::exists(output);
+}
+
+struct OraclePoint {
+    double lat, lon, value;  // value NaN where ecCodes reports it missing
+};
+
+// ecCodes' values of message number (from 1) of a file.
+inline std::vector<OraclePoint> OracleValues(const std::string& path, int message = 1)
+{
+    std::vector<OraclePoint> points;
+    std::istringstream in(Run("grib_get_data -m nan -F %.9g -w count=" + std::to_string(message) +
+                              " " + path));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        OraclePoint p;
+        std::string value;
+        if (!(fields >> p.lat >> p.lon >> value))
+            continue;
+        if (value == "nan")
+            p.value = std::nan("");
+        else
+            p.value = std::strtod(value.c_str(), nullptr);
+        points.push_back(p);
+    }
+    return points;
+}
+
+inline std::vector<unsigned char> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                std::streamsize(bytes.size()));
+}
+
+}  // namespace fixtures
