@@ -142,8 +142,16 @@ int ReadGrib1MessageBytes(std::FILE* file, Grib1Message& message)
         }
         std::memmove(window, window + 4 - keep, size_t(keep));
         const size_t want = size_t(4 - keep);
-        if (std::fread(window + keep, 1, want, file) != want)
+        const size_t read = std::fread(window + keep, 1, want, file);
+        if (read != want) {
+            // "G", "GR" or "GRI" at the very end: a message cut short.
+            const size_t have = size_t(keep) + read;
+            for (size_t k = 0; k < have; ++k) {
+                if (window[k] == 'G' && std::memcmp(window + k, "GRIB", have - k) == 0)
+                    return kGrib1Truncated;
+            }
             return kGrib1End;
+        }
     }
 
     uint8_t head[4];

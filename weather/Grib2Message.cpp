@@ -106,20 +106,33 @@ Grib2File::Status Grib2File::Next(Grib2Field& field)
     // Find the next "GRIB" from the current position.
     uint8_t chunk[65536 + 16];
     long long start = -1;
-    while (position_ + 16 <= fileSize_ && start < 0) {
+    while (position_ < fileSize_ && start < 0) {
         if (std::fseek(file_, position_, SEEK_SET) != 0)
             return kEnd;
         const size_t got = std::fread(chunk, 1, sizeof chunk, file_);
-        if (got < 16)
+        if (got == 0)
             break;
-        for (size_t k = 0; k + 4 <= got; ++k) {
-            if (chunk[k] == 'G' && std::memcmp(chunk + k, "GRIB", 4) == 0) {
+        size_t k = 0;
+        for (; k < got; ++k) {
+            if (chunk[k] != 'G')
+                continue;
+            const size_t have = std::min<size_t>(4, got - k);
+            if (std::memcmp(chunk + k, "GRIB", have) != 0)
+                continue;
+            if (have == 4) {
                 start = position_ + (long long)k;
                 break;
             }
+            // "G", "GR" or "GRI" at the very end: a message cut short.
+            if (position_ + (long long)got == fileSize_) {
+                ++messageNumber_;
+                error_ = "message " + std::to_string(messageNumber_) + " is cut short";
+                return kDamaged;
+            }
+            break;  // read on from here
         }
         if (start < 0)
-            position_ += (long long)got - 3;
+            position_ += (long long)std::max<size_t>(k, 1);
     }
     if (start < 0)
         return kEnd;
@@ -134,7 +147,7 @@ Grib2File::Status Grib2File::Next(Grib2Field& field)
         return kDamaged;
     }
     const uint64_t length = U64(head + 8);
-    if (length < 16 + 21 + 4 || (long long)length > fileSize_ - start) {
+    if (length < 16 + 21 + 4 || length > uint64_t(fileSize_ - start)) {
         error_ = "message " + std::to_string(messageNumber_) + " of " + std::to_string(length) +
                  " octets is cut short or its length is wrong";
         return kDamaged;
@@ -168,7 +181,8 @@ bool Grib2File::ParseSections(Grib2Field& field)
     int last = 0;
     bool haveField = false;
     sec3_ = sec4_ = sec5_ = sec6_ = sec7_ = 0;
-    while (offset + 4 < end && !haveField) {
+    // Walk every section up to the end section: g2c reads them all.
+    while (offset < end - 4) {
         if (offset + 5 > end - 4) {
             error_ = "sections run into the end section";
             return false;
@@ -180,12 +194,19 @@ bool Grib2File::ParseSections(Grib2Field& field)
                      " does not fit the message";
             return false;
         }
-        const bool inOrder = (number == 1 && last == 0) || (number == 2 && last == 1) ||
-                             (number == 3 && (last == 1 || last == 2)) ||
-                             (number >= 4 && number <= 7 && last == number - 1);
+        // Sections 2 to 7 may repeat after a field: 2 or 3 or 4 follow a 7.
+        const bool inOrder = (number == 1 && last == 0) || (number == 2 && (last == 1 || last == 7)) ||
+                             (number == 3 && (last == 1 || last == 2 || last == 7)) ||
+                             (number == 4 && (last == 3 || last == 7)) ||
+                             (number >= 5 && number <= 7 && last == number - 1);
         if (!inOrder) {
             error_ = "section " + std::to_string(number) + " out of order";
             return false;
+        }
+        if (haveField) {
+            last = number;
+            offset += length;
+            continue;
         }
         switch (number) {
         case 1: {
@@ -211,7 +232,7 @@ bool Grib2File::ParseSections(Grib2Field& field)
         last = number;
         offset += length;
     }
-    if (!haveField) {
+    if (!haveField || last != 7 || offset != end - 4) {
         error_ = "no complete field";
         return false;
     }
@@ -243,6 +264,8 @@ bool Grib2File::ParseSections(Grib2Field& field)
         field.la2 = double(S32(s3 + 55)) * unit;
         field.lo2 = double(S32(s3 + 59)) * unit;
         field.scanningMode = s3[71];
+        if (s3[10] != 0 || s3[11] != 0)
+            field.gridTemplate = -1;  // a list of row lengths: not a regular grid
     }
 
     // Section 4, the product: templates whose first values lie where 4.0 has them.
@@ -260,10 +283,14 @@ bool Grib2File::ParseSections(Grib2Field& field)
     case 12: field.productKnown = true; endUnitAt = 50; break;
     default: break;
     }
-    if (field.productKnown && len4_ < 34)
+    // No hybrid coordinates, and the template (with its time ranges) within the section.
+    if (field.productKnown && (len4_ < 34 || U16(s4 + 5) != 0))
         field.productKnown = false;
-    if (endUnitAt >= 0 && len4_ < size_t(endUnitAt) + 5)
-        field.productKnown = false;
+    if (field.productKnown && endUnitAt >= 0) {
+        const size_t ranges = s4[endUnitAt - 7];
+        if (ranges < 1 || len4_ < size_t(endUnitAt) - 2 + 12 * ranges)
+            field.productKnown = false;
+    }
     if (field.productKnown) {
         field.category = s4[9];
         field.number = s4[10];

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -91,6 +92,15 @@ bool GribData::Reserve(uint64_t bytes)
 }
 
 bool GribData::Load(const std::string& path)
+{
+    try {
+        return LoadFile(path);
+    } catch (const std::exception&) {
+        return Refuse("not enough memory to load the file");
+    }
+}
+
+bool GribData::LoadFile(const std::string& path)
 {
     error_.clear();
     reserved_ = 0;
@@ -211,6 +221,8 @@ bool GribData::LoadGrib2(const std::string& path)
         if (code < 0)
             continue;
         const std::string where = "message " + std::to_string(file.MessageNumber()) + ": ";
+        if (field.gridTemplate < 0)
+            return Refuse(where + "grids with a list of row lengths are not supported");
         if (field.gridTemplate != 0)
             return Refuse(where + "grid template 3." + std::to_string(field.gridTemplate) +
                           " is not supported (only regular latitude/longitude grids are)");

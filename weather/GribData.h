@@ -105,6 +105,7 @@ protected:
     // Turns the records into steps; false when no step can be built.
     virtual bool BuildGrid() = 0;
 
+    bool LoadFile(const std::string& path);
     bool LoadGrib1(const std::string& path);
     bool LoadGrib2(const std::string& path);
     // Orders the steps by valid time (stable: file order among equals).

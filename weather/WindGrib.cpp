@@ -149,6 +149,14 @@ bool WindGrib::BuildGrid()
             b->field[field] = &r;
     }
 
+    // A step without its V component has no wind at all: it is left out.
+    builds.erase(std::remove_if(builds.begin(), builds.end(), [](const Build& b) { return !b.v; }),
+                 builds.end());
+    if (builds.empty()) {
+        error_ = "the file holds no 10 m wind with both components";
+        return false;
+    }
+
     // Rain: the record of the step's forecast hours, else the value half-way
     // (by hours) between the records of the same run around it.
     std::vector<GribRecord*> rains;
@@ -248,8 +256,7 @@ bool WindGrib::BuildGrid()
             in[f] = (slot_[f] >= 0 && b.field[f]) ? b.field[f]->values.data() : nullptr;
         const float* rain = b.rain.empty() ? nullptr : b.rain.data();
         for (size_t k = 0; k < n; ++k, out += stride_) {
-            // A step without V has no wind: a missing component is never 0.
-            const float uk = u[k], vk = v ? v[k] : kNaN;
+            const float uk = u[k], vk = v[k];
             if (!(std::fabs(uk) <= 9900.0f) || !(std::fabs(vk) <= 9900.0f))
                 continue;
             const float speed = std::sqrt(uk * uk + vk * vk);
