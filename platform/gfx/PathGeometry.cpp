@@ -265,29 +265,92 @@ void PathGeometry::AppendTo(cairo_t* cr, bool forFill) const
     }
 }
 
+namespace {
+
+void Extend(RectF& r, PointF p)
+{
+    r.left = std::min(r.left, p.x);
+    r.top = std::min(r.top, p.y);
+    r.right = std::max(r.right, p.x);
+    r.bottom = std::max(r.bottom, p.y);
+}
+
+// Extremes of one coordinate of a cubic Bezier: roots of its derivative.
+void CurveExtremes(double p0, double p1, double p2, double p3, std::vector<double>& ts)
+{
+    const double a = -p0 + 3 * p1 - 3 * p2 + p3, b = 2 * (p0 - 2 * p1 + p2), c = p1 - p0;
+    if (std::fabs(a) < 1e-12) {
+        if (std::fabs(b) > 1e-12)
+            ts.push_back(-c / b);
+        return;
+    }
+    const double d = b * b - 4 * a * c;
+    if (d < 0)
+        return;
+    ts.push_back((-b + std::sqrt(d)) / (2 * a));
+    ts.push_back((-b - std::sqrt(d)) / (2 * a));
+}
+
+} // namespace
+
+// Computed on the figures themselves: cairo's fixed-point paths would round
+// shapes in small units (metres) to 1/256.
 RectF PathGeometry::GetBounds(const Matrix3x2& transform) const
 {
     if (IsEmpty())
         return {};
-    Scratch s;
-    SetMatrix(s.cr, transform);
-    AppendTo(s.cr, false);
-    double x1, y1, x2, y2;
-    cairo_identity_matrix(s.cr);
-    cairo_path_extents(s.cr, &x1, &y1, &x2, &y2);
-    return {float(x1), float(y1), float(x2), float(y2)};
+    RectF r{HUGE_VALF, HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
+    for (const Figure& f : figures_) {
+        PointF last = transform.TransformPoint(f.start);
+        Extend(r, last);
+        for (const Segment& s : f.segments) {
+            if (s.op == Op::Line) {
+                last = transform.TransformPoint(s.p1);
+                Extend(r, last);
+                continue;
+            }
+            const PointF c1 = transform.TransformPoint(s.p1), c2 = transform.TransformPoint(s.p2),
+                         end = transform.TransformPoint(s.p3);
+            std::vector<double> ts;
+            CurveExtremes(last.x, c1.x, c2.x, end.x, ts);
+            CurveExtremes(last.y, c1.y, c2.y, end.y, ts);
+            for (double t : ts) {
+                if (t <= 0 || t >= 1)
+                    continue;
+                const double u = 1 - t;
+                const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+                Extend(r, {float(b0 * last.x + b1 * c1.x + b2 * c2.x + b3 * end.x),
+                           float(b0 * last.y + b1 * c1.y + b2 * c2.y + b3 * end.y)});
+            }
+            Extend(r, end);
+            last = end;
+        }
+    }
+    return r;
 }
+
+namespace {
+// Hit tests run magnified so that cairo's 1/256 fixed point does not round
+// small shapes, within the range its coordinates can hold.
+double Magnification(const RectF& bounds)
+{
+    const double extent = std::max({std::fabs(bounds.left), std::fabs(bounds.right), std::fabs(bounds.top),
+                                    std::fabs(bounds.bottom), 1.0f});
+    return std::clamp(1.0e6 / extent, 1.0, 4096.0);
+}
+} // namespace
 
 bool PathGeometry::FillContainsPoint(PointF p, const Matrix3x2& transform) const
 {
     if (IsEmpty())
         return false;
+    const double k = Magnification(GetBounds(transform));
     Scratch s;
-    SetMatrix(s.cr, transform);
+    SetMatrix(s.cr, transform * Matrix3x2::Scale(float(k), float(k)));
     AppendTo(s.cr, true);
     cairo_set_fill_rule(s.cr, fillMode_ == FillMode::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_identity_matrix(s.cr);
-    return cairo_in_fill(s.cr, p.x, p.y);
+    return cairo_in_fill(s.cr, p.x * k, p.y * k);
 }
 
 bool PathGeometry::StrokeContainsPoint(PointF p, float strokeWidth, const StrokeStyle& style,
@@ -295,12 +358,13 @@ bool PathGeometry::StrokeContainsPoint(PointF p, float strokeWidth, const Stroke
 {
     if (IsEmpty())
         return false;
+    const double k = Magnification(GetBounds(transform));
     Scratch s;
-    SetMatrix(s.cr, transform);
+    SetMatrix(s.cr, transform * Matrix3x2::Scale(float(k), float(k)));
     AppendTo(s.cr, false);
     ApplyStrokeStyle(s.cr, strokeWidth, style);
     // The stroke is widened in the transformed space, so test there.
-    double x = p.x, y = p.y;
+    double x = p.x * k, y = p.y * k;
     cairo_device_to_user(s.cr, &x, &y);
     return cairo_in_stroke(s.cr, x, y);
 }
