@@ -34,8 +34,6 @@ double ParseDouble(const std::string& text)
     return locale ? strtod_l(text.c_str(), nullptr, locale) : 0.0;
 }
 
-constexpr size_t kMaxStringLength = 255;
-
 } // namespace
 
 bool IniFile::Open(const std::filesystem::path& file)
@@ -98,34 +96,39 @@ float IniFile::ReadFloat(std::wstring_view section, std::wstring_view key, float
 }
 
 std::wstring IniFile::ReadString(std::wstring_view section, std::wstring_view key,
-                                 std::wstring_view fallback) const
+                                 std::wstring_view fallback, size_t maxLength) const
 {
     std::wstring value = Utf8ToWide(Value(section, key));
     if (value.empty())
         return std::wstring(fallback);
-    if (value.size() > kMaxStringLength)
-        value.resize(kMaxStringLength);
+    if (value.size() > maxLength)
+        value.resize(maxLength);
     return value;
 }
 
+std::string IniFile::BoolText(bool value) { return value ? "1" : "0"; }
+std::string IniFile::IntText(int value) { return std::to_string(value); }
+std::string IniFile::DoubleText(double value) { return " " + General6(value); }
+std::string IniFile::FloatText(float value) { return General6(static_cast<double>(value)); }
+
 bool IniFile::WriteBool(std::wstring_view section, std::wstring_view key, bool value) const
 {
-    return Write(section, key, value ? "1" : "0");
+    return Write(section, key, BoolText(value));
 }
 
 bool IniFile::WriteInt(std::wstring_view section, std::wstring_view key, int value) const
 {
-    return Write(section, key, std::to_string(value));
+    return Write(section, key, IntText(value));
 }
 
 bool IniFile::WriteDouble(std::wstring_view section, std::wstring_view key, double value) const
 {
-    return Write(section, key, " " + General6(value));
+    return Write(section, key, DoubleText(value));
 }
 
 bool IniFile::WriteFloat(std::wstring_view section, std::wstring_view key, float value) const
 {
-    return Write(section, key, General6(static_cast<double>(value)));
+    return Write(section, key, FloatText(value));
 }
 
 bool IniFile::WriteText(std::wstring_view section, std::wstring_view key, const wchar_t* value) const

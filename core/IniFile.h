@@ -27,9 +27,9 @@ public:
     int ReadInt(std::wstring_view section, std::wstring_view key, int fallback) const;
     double ReadDouble(std::wstring_view section, std::wstring_view key, double fallback) const;
     float ReadFloat(std::wstring_view section, std::wstring_view key, float fallback) const;
-    // At most 255 characters; longer values are cut.
+    // At most maxLength characters (255 unless asked); longer values are cut.
     std::wstring ReadString(std::wstring_view section, std::wstring_view key,
-                            std::wstring_view fallback) const;
+                            std::wstring_view fallback, size_t maxLength = 255) const;
 
     // Each returns true when the key was written.
     bool WriteBool(std::wstring_view section, std::wstring_view key, bool value) const;
@@ -38,6 +38,13 @@ public:
     bool WriteFloat(std::wstring_view section, std::wstring_view key, float value) const;
     bool WriteText(std::wstring_view section, std::wstring_view key, const wchar_t* value) const;
     bool WriteString(std::wstring_view section, std::wstring_view key, std::wstring value) const;
+
+    // The stored text of each form, as the writers above store it, for code
+    // that writes many keys into one ini::Document at once.
+    static std::string BoolText(bool value);
+    static std::string IntText(int value);
+    static std::string DoubleText(double value);
+    static std::string FloatText(float value);
 
 private:
     std::string Value(std::wstring_view section, std::wstring_view key) const;
