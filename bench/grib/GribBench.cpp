@@ -1,0 +1,261 @@
+// Load time and peak memory of meteorological GRIB files, against ecCodes
+// decoding the same messages in the same run.
+//
+// The files are made at start with ecCodes: a global 0.25 degree grid
+// (1440 x 721) and a regional 0.1 degree grid, 40 steps of wind and mean sea
+// level pressure each, in edition 2 (simple and complex packing) and
+// edition 1.
+#include "weather/WindGrib.h"
+
+#include <eccodes.h>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSteps = 40;
+
+struct FileSpec {
+    const char* name;
+    int edition;
+    const char* packing;
+    int ni, nj;
+    double north, west, step;  // degrees
+};
+
+const FileSpec kFiles[] = {
+    {"global_025_grib2_simple", 2, "grid_simple", 1440, 721, 90.0, 0.0, 0.25},
+    {"global_025_grib2_complex", 2, "grid_complex", 1440, 721, 90.0, 0.0, 0.25},
+    {"global_025_grib1", 1, "grid_simple", 1440, 721, 90.0, 0.0, 0.25},
+    {"regional_010_grib2_simple", 2, "grid_simple", 301, 201, 60.0, -20.0, 0.1},
+    {"regional_010_grib1", 1, "grid_simple", 301, 201, 60.0, -20.0, 0.1},
+};
+
+std::filesystem::path Folder()
+{
+    static const std::filesystem::path folder = [] {
+        char pattern[] = "/tmp/corvane-bench-grib-XXXXXX";
+        return std::filesystem::path(::mkdtemp(pattern));
+    }();
+    return folder;
+}
+
+std::string PathOf(const FileSpec& f) { return (Folder() / (std::string(f.name) + ".grb")).string(); }
+
+void Check(int err, const char* what)
+{
+    if (err != 0) {
+        std::fprintf(stderr, "ecCodes: %s: %s\n", what, codes_get_error_message(err));
+        std::exit(1);
+    }
+}
+
+// U, V and pressure for every step, smooth fields that move with time.
+void MakeFile(const FileSpec& f)
+{
+    const std::string path = PathOf(f);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    codes_handle* h = codes_grib_handle_new_from_samples(
+        nullptr, f.edition == 1 ? "regular_ll_sfc_grib1" : "regular_ll_sfc_grib2");
+    if (!h || !out)
+        std::exit(1);
+    const double east = f.west + f.step * (f.ni - 1);
+    const double south = f.north - f.step * (f.nj - 1);
+    Check(codes_set_long(h, "Ni", f.ni), "Ni");
+    Check(codes_set_long(h, "Nj", f.nj), "Nj");
+    Check(codes_set_double(h, "latitudeOfFirstGridPointInDegrees", f.north), "la1");
+    Check(codes_set_double(h, "longitudeOfFirstGridPointInDegrees", f.west < 0 ? f.west + 360 : f.west), "lo1");
+    Check(codes_set_double(h, "latitudeOfLastGridPointInDegrees", south), "la2");
+    Check(codes_set_double(h, "longitudeOfLastGridPointInDegrees", east < 0 ? east + 360 : east), "lo2");
+    Check(codes_set_double(h, "iDirectionIncrementInDegrees", f.step), "di");
+    Check(codes_set_double(h, "jDirectionIncrementInDegrees", f.step), "dj");
+    Check(codes_set_long(h, "dataDate", 20240305), "date");
+    Check(codes_set_long(h, "dataTime", 0), "time");
+    Check(codes_set_long(h, "bitsPerValue", 16), "bits");
+    std::vector<double> values(size_t(f.ni) * size_t(f.nj));
+    for (int step = 0; step < kSteps; ++step) {
+        for (int field = 0; field < 3; ++field) {
+            if (f.edition == 1) {
+                const long parameter[] = {33, 34, 2};
+                Check(codes_set_long(h, "indicatorOfParameter", parameter[field]), "parameter");
+                Check(codes_set_long(h, "indicatorOfTypeOfLevel", field < 2 ? 105 : 102), "level type");
+                Check(codes_set_long(h, "level", field < 2 ? 10 : 0), "level");
+                Check(codes_set_long(h, "P1", step * 3 % 256), "P1");
+            } else {
+                Check(codes_set_long(h, "parameterCategory", field < 2 ? 2 : 3), "category");
+                Check(codes_set_long(h, "parameterNumber", field < 2 ? 2 + field : 1), "number");
+                Check(codes_set_long(h, "typeOfFirstFixedSurface", field < 2 ? 103 : 101), "surface");
+                if (field < 2) {
+                    Check(codes_set_long(h, "scaleFactorOfFirstFixedSurface", 0), "scale");
+                    Check(codes_set_long(h, "scaledValueOfFirstFixedSurface", 10), "value");
+                }
+                Check(codes_set_long(h, "forecastTime", step * 3), "forecast");
+            }
+            for (int j = 0; j < f.nj; ++j) {
+                const double lat = (f.north - j * f.step) * M_PI / 180;
+                for (int i = 0; i < f.ni; ++i) {
+                    const double lon = (f.west + i * f.step) * M_PI / 180 + step * 0.05;
+                    double v;
+                    if (field == 0)
+                        v = 12 * std::cos(lat) * std::sin(3 * lon) + 3 * std::sin(7 * lat);
+                    else if (field == 1)
+                        v = 9 * std::sin(2 * lat) * std::cos(2 * lon);
+                    else
+                        v = 101300 + 2500 * std::sin(4 * lat + lon) * std::cos(3 * lon);
+                    values[size_t(j) * size_t(f.ni) + size_t(i)] = v;
+                }
+            }
+            Check(codes_set_double_array(h, "values", values.data(), values.size()), "values");
+            if (std::string(f.packing) != "grid_simple") {
+                size_t len = std::string(f.packing).size();
+                Check(codes_set_string(h, "packingType", f.packing, &len), "packing");
+            }
+            const void* message = nullptr;
+            size_t size = 0;
+            Check(codes_get_message(h, &message, &size), "message");
+            std::fwrite(message, 1, size, out);
+        }
+    }
+    codes_handle_delete(h);
+    std::fclose(out);
+}
+
+const std::vector<std::string>& Paths()
+{
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> p;
+        for (const FileSpec& f : kFiles) {
+            MakeFile(f);
+            p.push_back(PathOf(f));
+        }
+        return p;
+    }();
+    return paths;
+}
+
+// ecCodes decoding every message of the file into doubles.
+size_t EcCodesDecode(const std::string& path)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    int err = 0;
+    size_t total = 0;
+    std::vector<double> values;
+    while (codes_handle* h = codes_handle_new_from_file(nullptr, in, PRODUCT_GRIB, &err)) {
+        size_t size = 0;
+        codes_get_size(h, "values", &size);
+        values.resize(size);
+        codes_get_double_array(h, "values", values.data(), &size);
+        total += size;
+        codes_handle_delete(h);
+    }
+    std::fclose(in);
+    return total;
+}
+
+void BM_Corvane(benchmark::State& state, size_t file)
+{
+    const std::string& path = Paths()[file];
+    for (auto _ : state) {
+        WindGrib grib;
+        if (!grib.Load(path))
+            state.SkipWithError(grib.LastError().c_str());
+        benchmark::DoNotOptimize(grib.stepCount);
+    }
+}
+
+void BM_EcCodes(benchmark::State& state, size_t file)
+{
+    const std::string& path = Paths()[file];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EcCodesDecode(path));
+}
+
+long StatusKb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
+    }
+    return 0;
+}
+
+// Peak memory a load adds to a fresh process, in bytes.
+double PeakLoadBytes(const std::string& path)
+{
+    int pipeFd[2];
+    if (::pipe(pipeFd) != 0)
+        return 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const long before = StatusKb("VmRSS:");
+        // Reset the high-water mark to the current use.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        WindGrib grib;
+        grib.Load(path);
+        const long peak = StatusKb("VmHWM:");
+        const double bytes = double(peak - before) * 1024.0;
+        [[maybe_unused]] ssize_t w = ::write(pipeFd[1], &bytes, sizeof bytes);
+        ::_exit(0);
+    }
+    double bytes = 0;
+    [[maybe_unused]] ssize_t r = ::read(pipeFd[0], &bytes, sizeof bytes);
+    ::waitpid(child, nullptr, 0);
+    ::close(pipeFd[0]);
+    ::close(pipeFd[1]);
+    return bytes;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Paths();  // make the files before timing anything
+    for (size_t k = 0; k < std::size(kFiles); ++k) {
+        benchmark::RegisterBenchmark((std::string("Corvane/") + kFiles[k].name).c_str(), BM_Corvane, k)
+            ->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("EcCodes/") + kFiles[k].name).c_str(), BM_EcCodes, k)
+            ->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (size_t k = 0; k < std::size(kFiles); ++k) {
+        const FileSpec& f = kFiles[k];
+        const double ours = reporter.seconds[std::string("Corvane/") + f.name + "/iterations:3"];
+        const double peer = reporter.seconds[std::string("EcCodes/") + f.name + "/iterations:3"];
+        if (ours > 0 && peer > 0)
+            std::printf("%s: decode time ratio Corvane/ecCodes %.2f (target 1.5)\n", f.name, ours / peer);
+        const double floats = double(f.ni) * f.nj * kSteps * 3 * sizeof(float);
+        std::printf("%s: peak memory ratio to decoded 32-bit values %.2f (target 2.0)\n", f.name,
+                    PeakLoadBytes(PathOf(f)) / floats);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(Folder(), ec);
+    return 0;
+}
