@@ -256,6 +256,9 @@ int main(int argc, char** argv)
                     PeakLoadBytes(PathOf(f)) / floats);
     }
     std::error_code ec;
-    std::filesystem::remove_all(Folder(), ec);
+    if (!std::getenv("CORVANE_BENCH_KEEP"))  // keep the files to profile a load
+        std::filesystem::remove_all(Folder(), ec);
+    else
+        std::printf("files kept in %s\n", Folder().c_str());
     return 0;
 }
