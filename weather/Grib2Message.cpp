@@ -152,27 +152,33 @@ Grib2File::Status Grib2File::Next(Grib2Field& field)
                  " octets is cut short or its length is wrong";
         return kDamaged;
     }
-    message_.resize(length);
-    std::memcpy(message_.data(), head, 16);
+    current_.number = messageNumber_;
+    std::vector<uint8_t>& bytes = current_.bytes;
+    bytes.resize(length);
+    std::memcpy(bytes.data(), head, 16);
     const size_t rest = size_t(length) - 16;
-    if (std::fread(message_.data() + 16, 1, rest, file_) != rest) {
+    if (std::fread(bytes.data() + 16, 1, rest, file_) != rest) {
         error_ = "message " + std::to_string(messageNumber_) + " is cut short";
         return kDamaged;
     }
     position_ = start + (long long)length;
-    field = Grib2Field();
-    field.discipline = head[6];
-    if (!ParseSections(field)) {
-        error_ = "message " + std::to_string(messageNumber_) + ": " + error_;
+    if (!current_.Parse(field)) {
+        error_ = "message " + std::to_string(messageNumber_) + ": " + current_.Error();
         return kDamaged;
     }
     return kMessage;
 }
 
-bool Grib2File::ParseSections(Grib2Field& field)
+bool Grib2Message::Parse(Grib2Field& field)
 {
-    const uint8_t* m = message_.data();
-    const size_t end = message_.size();
+    const uint8_t* m = bytes.data();
+    const size_t end = bytes.size();
+    field = Grib2Field();
+    if (end < 16 + 4 || std::memcmp(m, "GRIB", 4) != 0 || m[7] != 2) {
+        error_ = "not a GRIB edition 2 message";
+        return false;
+    }
+    field.discipline = m[6];
     if (std::memcmp(m + end - 4, "7777", 4) != 0) {
         error_ = "no end section";
         return false;
@@ -314,9 +320,9 @@ bool Grib2File::ParseSections(Grib2Field& field)
     return true;
 }
 
-bool Grib2File::CheckData(const Grib2Field& field)
+bool Grib2Message::CheckData(const Grib2Field& field)
 {
-    const uint8_t* m = message_.data();
+    const uint8_t* m = bytes.data();
     if (field.gridTemplate != 0) {
         error_ = "grid template 3." + std::to_string(field.gridTemplate) +
                  " is not supported (only regular latitude/longitude grids are)";
@@ -515,31 +521,30 @@ bool Grib2File::CheckData(const Grib2Field& field)
     }
 }
 
-bool Grib2File::DecodeValues(const GribGrid& grid, std::vector<float>& values)
+bool Grib2Message::DecodeValues(const GribGrid& grid, std::vector<float>& values)
 {
     // Describe again from the message: the caller's field record may be stale.
     Grib2Field field;
-    field.discipline = message_[6];
-    if (!ParseSections(field) || !CheckData(field)) {
-        error_ = "message " + std::to_string(messageNumber_) + ": " + error_;
+    if (!Parse(field) || !CheckData(field)) {
+        error_ = "message " + std::to_string(number) + ": " + error_;
         return false;
     }
     if (size_t(grid.nx) * size_t(grid.ny) != size_t(field.gridPoints)) {
-        error_ = "message " + std::to_string(messageNumber_) + ": grid size mismatch";
+        error_ = "message " + std::to_string(number) + ": grid size mismatch";
         return false;
     }
     g2int listsec0[3], listsec1[13], numfields = 0, numlocal = 0;
-    g2int result = g2_info(message_.data(), listsec0, listsec1, &numfields, &numlocal);
+    g2int result = g2_info(bytes.data(), listsec0, listsec1, &numfields, &numlocal);
     if (result != 0 || numfields < 1) {
-        error_ = "message " + std::to_string(messageNumber_) + " cannot be read (g2_info error " +
+        error_ = "message " + std::to_string(number) + " cannot be read (g2_info error " +
                  std::to_string(result) + ")";
         return false;
     }
     gribfield* gfld = nullptr;
-    result = g2_getfld(message_.data(), 1, 1, 1, &gfld);
+    result = g2_getfld(bytes.data(), 1, 1, 1, &gfld);
     if (result != 0 || !gfld || !gfld->fld || !gfld->expanded ||
         gfld->ngrdpts != g2int(field.gridPoints)) {
-        error_ = "message " + std::to_string(messageNumber_) + " cannot be unpacked (g2_getfld error " +
+        error_ = "message " + std::to_string(number) + " cannot be unpacked (g2_getfld error " +
                  std::to_string(result) + ")";
         if (gfld)
             g2_free(gfld);
@@ -556,7 +561,7 @@ bool Grib2File::DecodeValues(const GribGrid& grid, std::vector<float>& values)
     }
     // Complex packing may mark points missing by substitute values.
     if ((field.packingTemplate == 2 || field.packingTemplate == 3) && len5_ >= 31) {
-        const uint8_t* s5 = message_.data() + sec5_;
+        const uint8_t* s5 = bytes.data() + sec5_;
         const int management = s5[22];
         if (management == 1 || management == 2) {
             const float primary = Ieee32(s5 + 23);

@@ -36,6 +36,30 @@ struct Grib2Field {
     int packingTemplate = 0;
 };
 
+// One message read whole, with the places of its first field's sections.
+class Grib2Message {
+public:
+    std::vector<uint8_t> bytes;
+    int number = 0;  // from 1, in its file
+
+    // Walks the chain of sections to the end section and describes the
+    // first field; false, with Error() telling why, when they do not fit.
+    bool Parse(Grib2Field& field);
+    // Unpacks the first field into rows from the south, west to east, on the
+    // grid made from its description; points that a bit map masks, or that
+    // complex packing marks missing, are NaN. Messages may be decoded on
+    // several threads at once, one thread a message.
+    bool DecodeValues(const GribGrid& grid, std::vector<float>& values);
+    const std::string& Error() const { return error_; }
+
+private:
+    bool CheckData(const Grib2Field& field);
+
+    size_t sec3_ = 0, sec4_ = 0, sec5_ = 0, sec6_ = 0, sec7_ = 0;
+    size_t len3_ = 0, len4_ = 0, len5_ = 0, len6_ = 0, len7_ = 0;
+    std::string error_;
+};
+
 class Grib2File {
 public:
     enum Status { kMessage, kEnd, kDamaged };
@@ -50,24 +74,23 @@ public:
     // Error() telling why, for a message cut short or whose sections do not
     // fit together.
     Status Next(Grib2Field& field);
-    // Unpacks the first field of the message just read into rows from the
-    // south, west to east, on the grid made from its description; points that
-    // a bit map masks, or that complex packing marks missing, are NaN.
-    bool DecodeValues(const GribGrid& grid, std::vector<float>& values);
+    // The message just read (its bytes move to the caller).
+    Grib2Message TakeMessage() { return std::move(current_); }
+    // Unpacks the first field of the message just read (see Grib2Message).
+    bool DecodeValues(const GribGrid& grid, std::vector<float>& values)
+    {
+        const bool ok = current_.DecodeValues(grid, values);
+        error_ = current_.Error();
+        return ok;
+    }
     const std::string& Error() const { return error_; }
     int MessageNumber() const { return messageNumber_; }
 
 private:
-    bool ParseSections(Grib2Field& field);
-    bool CheckData(const Grib2Field& field);
-
     std::FILE* file_ = nullptr;
     long long fileSize_ = 0;
     long long position_ = 0;
     int messageNumber_ = 0;
-    std::vector<uint8_t> message_;
-    // Offsets of the first field's sections in message_.
-    size_t sec3_ = 0, sec4_ = 0, sec5_ = 0, sec6_ = 0, sec7_ = 0;
-    size_t len3_ = 0, len4_ = 0, len5_ = 0, len6_ = 0, len7_ = 0;
+    Grib2Message current_;
     std::string error_;
 };

@@ -5,6 +5,7 @@
 #include "weather/Grib2Message.h"
 #include "weather/GribForecastTime.h"
 #include "weather/GribLimits.h"
+#include "weather/ParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,9 @@ int ReadGribEdition(const std::string& path)
         return -1;
     return head[7];
 }
+
+// Messages unpacked together on the worker threads.
+constexpr size_t kBatch = 16;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -147,10 +151,41 @@ bool GribData::LoadGrib1(const std::string& path)
     if (!file)
         return Refuse("the file cannot be opened");
     std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 20);
-    Grib1Message message;
+    // Messages are read and identified in file order, then unpacked a batch
+    // at a time on worker threads, each into its own record.
+    std::vector<Grib1Message> batch(kBatch);
+    std::vector<GribRecord> pending;
+    std::vector<int> numbers;
     int number = 0;
+    const auto flush = [&]() -> bool {
+        std::vector<char> ok(pending.size(), 0);
+        ParallelFor(pending.size(), [&](size_t k) {
+            Grib1Message& m = batch[k];
+            GribRecord& r = pending[k];
+            if (!DecodeGrib1Data(m))
+                return;
+            if (m.values.size() != r.grid.PointCount()) {
+                m.error = "holds " + std::to_string(m.values.size()) + " values for " +
+                          std::to_string(r.grid.PointCount()) + " points";
+                return;
+            }
+            TakeGridValues(m.values, r.values, r.grid.nx, r.grid.ny, m.scanningMode,
+                           m.hasBms ? kGrib1Missing : 0.0f);
+            ok[k] = 1;
+        });
+        for (size_t k = 0; k < pending.size(); ++k) {
+            if (!ok[k])
+                return Refuse("message " + std::to_string(numbers[k]) + ": " + batch[k].error);
+            pending[k].index = int(records.size());
+            records.push_back(std::move(pending[k]));
+        }
+        pending.clear();
+        numbers.clear();
+        return true;
+    };
     for (;;) {
-        const int read = ReadGrib1Message(file.get(), message);
+        Grib1Message& message = batch[pending.size()];
+        const int read = ReadGrib1MessageBytes(file.get(), message);
         if (read == kGrib1End)
             break;
         ++number;
@@ -158,8 +193,12 @@ bool GribData::LoadGrib1(const std::string& path)
             return Refuse("the file ends inside message " + std::to_string(number));
         if (read == kGrib1Refused)
             return Refuse("message " + std::to_string(number) + ": " + message.error);
+        if (!DecodeGrib1Pds(message))
+            return Refuse("message " + std::to_string(number) + ": " + message.error);
         if (message.edition == 0)
             continue;
+        if (message.hasGds && !DecodeGrib1Gds(message))
+            return Refuse("message " + std::to_string(number) + ": " + message.error);
         const int code = ChooseGrib1(message);
         if (code < 0)
             continue;
@@ -178,13 +217,8 @@ bool GribData::LoadGrib1(const std::string& path)
         if (!MakeGribGrid(message.ni, message.nj, message.la1, message.lo1, message.la2,
                           message.lo2, message.scanningMode, record.grid, why))
             return Refuse("message " + std::to_string(number) + ": " + why);
-        if (message.values.size() != record.grid.PointCount())
-            return Refuse("message " + std::to_string(number) + " holds " +
-                          std::to_string(message.values.size()) + " values for " +
-                          std::to_string(record.grid.PointCount()) + " points");
         if (!Reserve(record.grid.PointCount() * sizeof(float)))
             return Refuse("the file's fields need more memory than this computer has");
-        record.index = int(records.size());
         record.code = code;
         record.year = message.year;
         record.month = message.month;
@@ -192,11 +226,13 @@ bool GribData::LoadGrib1(const std::string& path)
         record.hour = message.hour;
         record.minute = message.minute;
         record.forecastHours = Grib1ForecastHours(message);
-        record.values.resize(record.grid.PointCount());
-        ReorderToGrid(message.values.data(), record.values.data(), record.grid.nx, record.grid.ny,
-                      message.scanningMode, kGrib1Missing);
-        records.push_back(std::move(record));
+        pending.push_back(std::move(record));
+        numbers.push_back(number);
+        if (pending.size() == kBatch && !flush())
+            return false;
     }
+    if (!pending.empty() && !flush())
+        return false;
     if (records.empty())
         return Refuse("the file holds no field of this kind");
     edition = 1;
@@ -208,6 +244,23 @@ bool GribData::LoadGrib2(const std::string& path)
     Grib2File file;
     if (!file.Open(path))
         return Refuse(file.Error());
+    std::vector<Grib2Message> batch;
+    std::vector<GribRecord> pending;
+    const auto flush = [&]() -> bool {
+        std::vector<char> ok(pending.size(), 0);
+        ParallelFor(pending.size(), [&](size_t k) {
+            ok[k] = batch[k].DecodeValues(pending[k].grid, pending[k].values) ? 1 : 0;
+        });
+        for (size_t k = 0; k < pending.size(); ++k) {
+            if (!ok[k])
+                return Refuse(batch[k].Error());
+            pending[k].index = int(records.size());
+            records.push_back(std::move(pending[k]));
+        }
+        pending.clear();
+        batch.clear();
+        return true;
+    };
     Grib2Field field;
     for (;;) {
         const Grib2File::Status status = file.Next(field);
@@ -233,9 +286,6 @@ bool GribData::LoadGrib2(const std::string& path)
             return Refuse(where + why);
         if (!Reserve(record.grid.PointCount() * sizeof(float)))
             return Refuse("the file's fields need more memory than this computer has");
-        if (!file.DecodeValues(record.grid, record.values))
-            return Refuse(file.Error());
-        record.index = int(records.size());
         record.code = code;
         record.year = field.year;
         record.month = field.month;
@@ -243,8 +293,13 @@ bool GribData::LoadGrib2(const std::string& path)
         record.hour = field.hour;
         record.minute = field.minute;
         record.forecastHours = *field.forecastHours;
-        records.push_back(std::move(record));
+        pending.push_back(std::move(record));
+        batch.push_back(file.TakeMessage());
+        if (pending.size() == kBatch && !flush())
+            return false;
     }
+    if (!pending.empty() && !flush())
+        return false;
     if (records.empty())
         return Refuse("the file holds no field of this kind");
     edition = 2;

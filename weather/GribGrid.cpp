@@ -1,5 +1,6 @@
 #include "weather/GribGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -107,6 +108,29 @@ void ReorderToGrid(const float* in, float* out, int nx, int ny, int scanningMode
             out[size_t(row) * rowLength + size_t(column)] = (mark && v >= missingMarker) ? nan : v;
         }
     }
+}
+
+void TakeGridValues(std::vector<float>& in, std::vector<float>& out, int nx, int ny,
+                    int scanningMode, float missingMarker)
+{
+    if ((scanningMode & 0xB0) != 0) {
+        out.resize(in.size());
+        ReorderToGrid(in.data(), out.data(), nx, ny, scanningMode, missingMarker);
+        return;
+    }
+    const size_t row = size_t(nx);
+    if ((scanningMode & 0x40) == 0) {
+        // Rows north to south: swap them end for end.
+        for (size_t a = 0, b = size_t(ny) - 1; a < b; ++a, --b)
+            std::swap_ranges(in.begin() + long(a * row), in.begin() + long((a + 1) * row),
+                             in.begin() + long(b * row));
+    }
+    if (missingMarker > 0.0f) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        for (float& v : in)
+            v = v >= missingMarker ? nan : v;
+    }
+    out = std::move(in);
 }
 
 bool LocateCell(const GribGrid& grid, float lon, float lat, GribCell& cell)

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct GribGrid {
     int nx = 0, ny = 0;
@@ -43,6 +44,11 @@ bool MakeGribGrid(int ni, int nj, double la1, double lo1, double la2, double lo2
 // NaN (no data).
 void ReorderToGrid(const float* in, float* out, int nx, int ny, int scanningMode,
                    float missingMarker = 0.0f);
+
+// The same for values the caller no longer needs: the common row orders are
+// put right in place and the buffer moves into out.
+void TakeGridValues(std::vector<float>& in, std::vector<float>& out, int nx, int ny,
+                    int scanningMode, float missingMarker = 0.0f);
 
 // The four points around a position and its weights along x and y.
 struct GribCell {

@@ -2,6 +2,7 @@
 
 #include "weather/Grib1Message.h"
 #include "weather/Grib2Message.h"
+#include "weather/ParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,8 +103,12 @@ bool WaveGrib::BuildGrid()
     };
     std::vector<Build> builds;
     for (GribRecord& r : records) {
-        if (r.code == defining)
-            builds.push_back(Build{&r});
+        if (r.code == defining) {
+            Build b{&r};
+            b.field[std::find(std::begin(kCodeOfField), std::end(kCodeOfField), defining) -
+                    std::begin(kCodeOfField)] = &r;
+            builds.push_back(b);
+        }
     }
     const auto validTime = [](const GribRecord& r) {
         return DayCountFromFields(r.day, r.month, r.year, r.hour + r.forecastHours, 0, 0, 0);
@@ -125,9 +130,10 @@ bool WaveGrib::BuildGrid()
         }
     }
 
-    steps.reserve(builds.size());
-    for (Build& b : builds) {
-        GribTimeStep step;
+    steps.assign(builds.size(), GribTimeStep());
+    ParallelFor(builds.size(), [&](size_t index) {
+        Build& b = builds[index];
+        GribTimeStep& step = steps[index];
         step.year = b.base->year;
         step.month = b.base->month;
         step.day = b.base->day;
@@ -146,14 +152,10 @@ bool WaveGrib::BuildGrid()
                 *out = v >= 1000.0f ? kNaN : Valid(f, v);
             }
         }
-        for (GribRecord* r : b.field) {
-            if (r && r != b.base)
-                std::vector<float>().swap(r->values);
-        }
-        steps.push_back(std::move(step));
-    }
-    for (Build& b : builds)
-        std::vector<float>().swap(b.base->values);
+    });
+    // A record may serve two steps of the same time: released only now.
+    for (GribRecord& r : records)
+        std::vector<float>().swap(r.values);
     stepCount = steps.size();
     return stepCount > 0;
 }

@@ -2,6 +2,7 @@
 
 #include "weather/Grib1Message.h"
 #include "weather/Grib2Message.h"
+#include "weather/ParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,18 +20,13 @@ inline float Angle0To2Pi(float y, float x)
 {
     const float ax = std::fabs(x), ay = std::fabs(y);
     const float big = std::max(ax, ay), small = std::min(ax, ay);
-    if (big == 0.0f)
-        return 0.0f;
-    const float a = small / big;
+    const float a = small / (big > 0.0f ? big : 1.0f);
     const float s = a * a;
     float r = ((((-0.01172120f * s + 0.05265332f) * s - 0.11643287f) * s + 0.19354346f) * s -
                0.33262347f) * s * a + 0.99997726f * a;
-    if (ay > ax)
-        r = 1.57079632679f - r;
-    if (x < 0.0f)
-        r = 3.14159265359f - r;
-    if (y < 0.0f)
-        r = kTwoPi - r;
+    r = ay > ax ? 1.57079632679f - r : r;
+    r = x < 0.0f ? 3.14159265359f - r : r;
+    r = y < 0.0f ? kTwoPi - r : r;
     return r >= kTwoPi ? r - kTwoPi : r;
 }
 
@@ -237,9 +233,11 @@ bool WindGrib::BuildGrid()
     }
     stride_ = size_t(next);
 
-    steps.reserve(builds.size());
-    for (Build& b : builds) {
-        GribTimeStep step;
+    // Each step packs its own records on a worker thread and releases them.
+    steps.assign(builds.size(), GribTimeStep());
+    ParallelFor(builds.size(), [&](size_t index) {
+        Build& b = builds[index];
+        GribTimeStep& step = steps[index];
         step.year = b.u->year;
         step.month = b.u->month;
         step.day = b.u->day;
@@ -247,43 +245,43 @@ bool WindGrib::BuildGrid()
         step.forecastHours = b.u->forecastHours;
         step.grid = b.u->grid;
         const size_t n = step.PointCount();
-        step.values.assign(n * stride_, kNaN);
+        const size_t stride = stride_;
+        step.values.resize(n * stride);
         float* out = step.values.data();
         const float* u = b.u->values.data();
-        const float* v = b.v ? b.v->values.data() : nullptr;
-        const float* in[kFieldCount];
-        for (int f = 0; f < kFieldCount; ++f)
-            in[f] = (slot_[f] >= 0 && b.field[f]) ? b.field[f]->values.data() : nullptr;
-        const float* rain = b.rain.empty() ? nullptr : b.rain.data();
-        for (size_t k = 0; k < n; ++k, out += stride_) {
+        const float* v = b.v->values.data();
+        for (size_t k = 0; k < n; ++k) {
             const float uk = u[k], vk = v[k];
-            if (!(std::fabs(uk) <= 9900.0f) || !(std::fabs(vk) <= 9900.0f))
-                continue;
-            const float speed = std::sqrt(uk * uk + vk * vk);
-            out[kSlotAngle] = Angle0To2Pi(vk, uk);
-            out[kSlotSpeed] = speed;
-            if (slot_[kFieldPressure] >= 0 && in[kFieldPressure]) {
-                const float p = in[kFieldPressure][k] * 0.01f;
-                out[slot_[kFieldPressure]] = (p >= 870.0f && p <= 1085.0f) ? p : kNaN;
-            }
-            if (slot_[kFieldGust] >= 0) {
-                const float g = in[kFieldGust] ? in[kFieldGust][k] : kNaN;
-                out[slot_[kFieldGust]] = g > 0.0f ? g : speed;
-            }
-            if (slot_[kFieldCloud] >= 0 && in[kFieldCloud]) {
-                const float c = in[kFieldCloud][k];
-                out[slot_[kFieldCloud]] = (c >= 0.0f && c <= 100.0f) ? std::trunc(c) : kNaN;
-            }
-            if (slot_[kFieldRain] >= 0 && rain)
-                out[slot_[kFieldRain]] = rain[k];
-            if (slot_[kFieldTemperature] >= 0 && in[kFieldTemperature]) {
-                const float t = in[kFieldTemperature][k];
-                out[slot_[kFieldTemperature]] = (t >= 0.0f && t <= 400.0f) ? float(double(t) - 273.15) : kNaN;
-            }
-            if (slot_[kFieldCape] >= 0 && in[kFieldCape])
-                out[slot_[kFieldCape]] = in[kFieldCape][k];
-            if (slot_[kFieldHumidity] >= 0 && in[kFieldHumidity])
-                out[slot_[kFieldHumidity]] = std::trunc(in[kFieldHumidity][k]);
+            // The decoders' missing markers and NaN: no wind at the point.
+            const bool ok = std::fabs(uk) <= 9900.0f && std::fabs(vk) <= 9900.0f;
+            out[k * stride + kSlotAngle] = ok ? Angle0To2Pi(vk, uk) : kNaN;
+            out[k * stride + kSlotSpeed] = ok ? std::sqrt(uk * uk + vk * vk) : kNaN;
+        }
+        const auto fill = [&](Field field, auto convert) {
+            const int slot = slot_[field];
+            if (slot < 0)
+                return;
+            const float* in = b.field[field] ? b.field[field]->values.data() : nullptr;
+            float* o = out + slot;
+            for (size_t k = 0; k < n; ++k)
+                o[k * stride] = convert(in ? in[k] : kNaN, out[k * stride + kSlotSpeed]);
+        };
+        fill(kFieldPressure, [](float x, float) {
+            const float p = x * 0.01f;
+            return (p >= 870.0f && p <= 1085.0f) ? p : kNaN;
+        });
+        // A point without gust gusts at its mean wind.
+        fill(kFieldGust, [](float x, float speed) { return x > 0.0f ? x : speed; });
+        fill(kFieldCloud, [](float x, float) { return (x >= 0.0f && x <= 100.0f) ? std::trunc(x) : kNaN; });
+        fill(kFieldTemperature, [](float x, float) {
+            return (x >= 0.0f && x <= 400.0f) ? float(double(x) - 273.15) : kNaN;
+        });
+        fill(kFieldCape, [](float x, float) { return x; });
+        fill(kFieldHumidity, [](float x, float) { return std::trunc(x); });
+        if (slot_[kFieldRain] >= 0) {
+            float* o = out + slot_[kFieldRain];
+            for (size_t k = 0; k < n; ++k)
+                o[k * stride] = b.rain.empty() ? kNaN : b.rain[k];
         }
         // The records of this step are no longer needed: keep one copy of the data.
         Release(b.u);
@@ -291,8 +289,7 @@ bool WindGrib::BuildGrid()
         for (GribRecord* r : b.field)
             Release(r);
         std::vector<float>().swap(b.rain);
-        steps.push_back(std::move(step));
-    }
+    });
     stepCount = steps.size();
     return stepCount > 0;
 }

@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -194,63 +193,75 @@ long StatusKb(const char* key)
     return 0;
 }
 
-// Peak memory a load adds to a fresh process, in bytes.
+// Peak memory a load adds to a fresh process, in bytes: the program runs
+// itself again with the file to load, so that no memory freed by earlier
+// loads is at hand.
 double PeakLoadBytes(const std::string& path)
 {
-    int pipeFd[2];
-    if (::pipe(pipeFd) != 0)
+    const std::string command = "CORVANE_BENCH_PEAK_OF='" + path + "' /proc/" +
+                                std::to_string(::getpid()) + "/exe";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
         return 0;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const long before = StatusKb("VmRSS:");
-        // Reset the high-water mark to the current use.
-        std::ofstream("/proc/self/clear_refs") << "5";
-        WindGrib grib;
-        grib.Load(path);
-        const long peak = StatusKb("VmHWM:");
-        const double bytes = double(peak - before) * 1024.0;
-        [[maybe_unused]] ssize_t w = ::write(pipeFd[1], &bytes, sizeof bytes);
-        ::_exit(0);
-    }
     double bytes = 0;
-    [[maybe_unused]] ssize_t r = ::read(pipeFd[0], &bytes, sizeof bytes);
-    ::waitpid(child, nullptr, 0);
-    ::close(pipeFd[0]);
-    ::close(pipeFd[1]);
+    if (std::fscanf(pipe, "%lf", &bytes) != 1)
+        bytes = 0;
+    ::pclose(pipe);
     return bytes;
+}
+
+// In the process started by PeakLoadBytes: load, print the peak added.
+int PrintPeakOfLoad(const char* path)
+{
+    const long before = StatusKb("VmHWM:");
+    WindGrib grib;
+    if (!grib.Load(path))
+        return 1;
+    std::printf("%.0f\n", double(StatusKb("VmHWM:") - before) * 1024.0);
+    return 0;
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
+    std::map<std::string, double> cpu;  // of every thread of the process
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (const char* path = std::getenv("CORVANE_BENCH_PEAK_OF"))
+        return PrintPeakOfLoad(path);
     benchmark::Initialize(&argc, argv);
     Paths();  // make the files before timing anything
     for (size_t k = 0; k < std::size(kFiles); ++k) {
         benchmark::RegisterBenchmark((std::string("Corvane/") + kFiles[k].name).c_str(), BM_Corvane, k)
-            ->Unit(benchmark::kMillisecond)->Iterations(3);
+            ->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
         benchmark::RegisterBenchmark((std::string("EcCodes/") + kFiles[k].name).c_str(), BM_EcCodes, k)
-            ->Unit(benchmark::kMillisecond)->Iterations(3);
+            ->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (size_t k = 0; k < std::size(kFiles); ++k) {
         const FileSpec& f = kFiles[k];
-        const double ours = reporter.seconds[std::string("Corvane/") + f.name + "/iterations:3"];
-        const double peer = reporter.seconds[std::string("EcCodes/") + f.name + "/iterations:3"];
+        const std::string suffix = std::string(f.name) + "/iterations:3/process_time/real_time";
+        const double ours = reporter.seconds["Corvane/" + suffix];
+        const double peer = reporter.seconds["EcCodes/" + suffix];
+        const double oursCpu = reporter.cpu["Corvane/" + suffix];
+        const double peerCpu = reporter.cpu["EcCodes/" + suffix];
+        // The load unpacks on up to 8 threads: the CPU ratio is the work done.
         if (ours > 0 && peer > 0)
-            std::printf("%s: decode time ratio Corvane/ecCodes %.2f (target 1.5)\n", f.name, ours / peer);
+            std::printf("%s: decode time ratio Corvane/ecCodes %.2f (target 1.5), CPU time ratio %.2f\n",
+                        f.name, ours / peer, oursCpu / peerCpu);
         const double floats = double(f.ni) * f.nj * kSteps * 3 * sizeof(float);
         std::printf("%s: peak memory ratio to decoded 32-bit values %.2f (target 2.0)\n", f.name,
                     PeakLoadBytes(PathOf(f)) / floats);

@@ -41,8 +41,9 @@ bool Loads(const std::string& path)
 {
     WindGrib grib;
     const bool loaded = grib.Load(path);
-    if (!loaded)
+    if (!loaded) {
         EXPECT_FALSE(grib.LastError().empty()) << path;
+    }
     return loaded;
 }
 

@@ -180,8 +180,9 @@ TEST(WindGrib, GlobalGridIsClosedAcrossItsSeamAndDatelineGridsAreFound)
         ASSERT_TRUE(grib.Load(path)) << grib.LastError();
         double direction = 0, speed = 0;
         EXPECT_EQ(grib.WindAtStep(c.lon, 2.f, 0, direction, speed, false), c.found) << c.corners << " " << c.lon;
-        if (c.found)
+        if (c.found) {
             EXPECT_NEAR(speed, 5.0 * kMsToKnots, 1e-3);
+        }
     }
 }
 
