@@ -331,6 +331,13 @@ TEST_F(SettingsFixture, ParameterFileHoldsNoSecretsAndNoTouchScreen)
     Settings.Race.Password.clear();
     ReadSettings(ConfigIni, true, false);
     EXPECT_EQ(Settings.Race.Password, "s3cret-pass");
+    // The account dialog's one-key write of the service password.
+    Settings.GreatCircle.Password = "gc-pass";
+    ASSERT_TRUE(WriteSetting(L"GreatCircle", L"Password"));
+    EXPECT_EQ(FileText(config).find("gc-pass"), std::string::npos);
+    Settings.GreatCircle.Password.clear();
+    ReadSettings(ConfigIni, true, false);
+    EXPECT_EQ(Settings.GreatCircle.Password, "gc-pass");
     // A value that is not this machine's cipher text is no password.
     Put(config, "[Race]\r\nPassword=plain text\r\n[GreatCircle]\r\nPassword=00112233445566778899aabbccdd\r\n");
     ReadSettings(ConfigIni, true, false);
@@ -393,6 +400,19 @@ TEST_F(SettingsFixture, OneKeyWrittenAtOnce)
     ASSERT_TRUE(WriteSetting(L"map", L"zoom"));
     EXPECT_EQ(FileText(config), "[Map]\r\nZoom= 2.5\r\n");
     EXPECT_FALSE(WriteSetting(L"Map", L"NoSuchKey"));
+}
+
+TEST_F(SettingsFixture, S57SectionForTheChartLibrary)
+{
+    Put(config, "[S57]\r\nShowSoundg=0\r\nSafetyContour= 12.5\r\nSymbolStyle=80\r\nDEPARE=0\r\n");
+    ReadS57Settings();
+    EXPECT_FALSE(Settings.S57.ShowSoundg);
+    EXPECT_TRUE(Settings.S57.ShowS57Text);
+    EXPECT_EQ(Settings.S57.SafetyContour, 12.5);
+    EXPECT_EQ(Settings.S57.DeepContour, 20.0);
+    EXPECT_EQ(Settings.S57.SymbolStyle, 'P');
+    EXPECT_EQ(Settings.S57.BoundaryStyle, 'N');
+    EXPECT_EQ(ReadS57ClassVisibility({"DEPARE", "LNDARE"}), (std::vector<int>{0, 1}));
 }
 
 TEST(SettingsTable, NamesAreUniqueAndDefaultsMatchTheirForms)

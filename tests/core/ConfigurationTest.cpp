@@ -1,0 +1,97 @@
+#include "core/Configuration.h"
+#include "core/RoutingConfig.h"
+#include "core/Settings.h"
+#include "core/SettingsTable.h"
+#include "core/Viewport.h"
+#include "support/TempHome.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+struct ConfigurationFixture : ::testing::Test {
+    TempHome home;
+    fs::path program = home.path() / "program";
+    fs::path data = home.path() / "Documents" / "Corvane";
+    void TearDown() override
+    {
+        ConfigIni = IniFile();
+        DefineIni = IniFile();
+        for (auto& b : BoatIni)
+            b = IniFile();
+    }
+};
+
+} // namespace
+
+TEST_F(ConfigurationFixture, MissingFilesEndTheStart)
+{
+    EXPECT_FALSE(LoadConfiguration(program, fs::path()));
+    EXPECT_FALSE(LoadConfiguration(program, data));
+    Put(data / "Config" / "Config.ini", "");
+    EXPECT_FALSE(LoadConfiguration(program, data));  // no Define.ini
+    Put(data / "Config" / "Define.ini", "");
+    EXPECT_TRUE(LoadConfiguration(program, data));
+}
+
+TEST_F(ConfigurationFixture, FoldersFromTheSettingsWhenTheyExist)
+{
+    const fs::path myGribs = home.path() / "MyGribs";
+    fs::create_directories(myGribs);
+    const std::string folders = "[Folders]\r\nGribs=" + myGribs.string() + "\r\nPolars=" +
+                                (home.path() / "Missing").string() + "\r\nDownload=" + myGribs.string() + "\r\n";
+    Put(data / "Config" / "Define.ini", "[Define]\r\nCHRONO_RENDER=1\r\nSWITCH_FR_ENG=1\r\n");
+
+    // The first opening takes the defaults whatever the Folders keys say.
+    Put(data / "Config" / "Config.ini", folders);
+    ASSERT_TRUE(LoadConfiguration(program, data));
+    EXPECT_TRUE(FirstOpening);
+    EXPECT_EQ(GribsFolder, data / "Gribs");
+    EXPECT_EQ(DownloadFolder, home.path() / "Downloads");
+
+    Put(data / "Config" / "Config.ini",
+        "[Version]\r\nFirstOpening=0\r\nLog=0\r\nName=Corvane\r\nBuild=41\r\n" + folders +
+            "[Toolbars]\r\nMainIcons=Set02\r\n[Routing]\r\nNumber=1\r\n");
+    Put(data / "Boats" / "Boat2.ini", "[Boat]\r\nComment=Second boat\r\nPower=77\r\n");
+    ASSERT_TRUE(LoadConfiguration(program, data));
+    EXPECT_FALSE(FirstOpening);
+    EXPECT_EQ(ProgramBuild, 41);
+    EXPECT_EQ(ProgramName, L"Corvane");
+    EXPECT_EQ(GribsFolder, myGribs);
+    EXPECT_EQ(PolarsFolder, data / "Polars");  // a missing folder gives the default
+    EXPECT_EQ(DownloadFolder, myGribs);
+    EXPECT_EQ(RacesFolder, data / "Races");
+    EXPECT_EQ(WindsCatalogFile, data / "Config" / "Winds.xml");
+    EXPECT_EQ(CitiesFile, program / "Data" / "Cities" / "Cities.txt");
+    EXPECT_EQ(IconFolder, program / "Data" / "Icons" / "Set02");
+    EXPECT_EQ(BoatComment[1], L"Second boat");
+    EXPECT_EQ(CurrentRoutingConfig.Power, 77);
+    EXPECT_EQ(MainViewport.Zoom, 1000.0);
+    EXPECT_TRUE(DefineSwitches.CHRONO_RENDER);
+    EXPECT_TRUE(DefineSwitches.SWITCH_FR_ENG);
+    EXPECT_FALSE(DefineSwitches.WantConsole());  // CHRONO_RENDER alone opens no console
+    Put(data / "Config" / "Define.ini", "[Define]\r\nCONNECTIONS=1\r\n");
+    ASSERT_TRUE(LoadConfiguration(program, data));
+    EXPECT_TRUE(DefineSwitches.WantConsole());
+}
+
+TEST_F(ConfigurationFixture, ShutDownKeysGoBackToConfig)
+{
+    Put(data / "Config" / "Config.ini", "[Version]\r\nFirstOpening=1\r\n");
+    Put(data / "Config" / "Define.ini", "");
+    ASSERT_TRUE(LoadConfiguration(program, data));
+    FirstOpening = false;
+    ASSERT_TRUE(WriteVersionAndFolderKeys(ConfigIni));
+    EXPECT_FALSE(ConfigIni.ReadBool(L"Version", L"FirstOpening", true));
+    EXPECT_EQ(ConfigIni.ReadString(L"Folders", L"Gribs", L"", 512), (data / "Gribs").wstring());
+    EXPECT_EQ(ConfigIni.ReadString(L"Folders", L"Initial", L"", 512), program.wstring());
+}
