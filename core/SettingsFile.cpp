@@ -17,6 +17,7 @@
 std::function<void()> PlaceTouchScreenSwitchHook;
 std::function<void()> ReopenOptionsHook;
 std::function<void()> AfterImportHook;
+std::function<void(ini::Document&)> WriteRepeaterGridHook;
 
 namespace {
 
@@ -181,6 +182,7 @@ public:
     }
 
     bool writingConfig() const { return SamePath(target_, ConfigIni.Path()); }
+    ini::Document& Target() { return targetDoc_; }
 
 private:
     static void Load(const std::filesystem::path& path, ini::Document& doc)
@@ -228,6 +230,10 @@ bool WriteGroup(SettingGroup group, const IniFile& file, bool writeWindowKeys)
         if (((s.flags & NeedsPolar) && !PolarLoaded) || ((s.flags & NeedsSailSet) && !SailSetLoaded))
             continue;
         writer.Set(s, (s.flags & ToConfig) != 0);
+        // The repeater grid follows the Repeaters keys, in the same file.
+        if (group == SettingGroup::Main && WriteRepeaterGridHook && std::wstring_view(s.section) == L"Repeaters" &&
+            std::wstring_view(s.key) == L"GraphDurationMin")
+            WriteRepeaterGridHook(writer.Target());
     }
     return writer.Save();
 }

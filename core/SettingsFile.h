@@ -1,6 +1,7 @@
 #pragma once
 #include "core/IniFile.h"
 #include "core/SettingsTable.h"
+#include "platform/Ini.h"
 
 #include <functional>
 #include <string>
@@ -58,6 +59,9 @@ bool IsBareFileName(std::wstring_view name);
 extern std::function<void()> PlaceTouchScreenSwitchHook;  // after the TouchScreen keys
 extern std::function<void()> ReopenOptionsHook;           // ReadSettings with reopenOptions
 extern std::function<void()> AfterImportHook;             // toolbar states after an import
+// Writes the repeater grid (NbCol, NbRow, ColorBkgd and the cell sections)
+// into the document WriteSettings is filling, right after the Repeaters keys.
+extern std::function<void(ini::Document&)> WriteRepeaterGridHook;
 
 // The credential cipher over settings texts: plain text to stored text and
 // back (an empty result: nothing stored or nothing usable). Without a codec

@@ -1,7 +1,9 @@
 #include "core/PolarSetFile.h"
+#include "core/PolarSpeedText.h"
 #include "core/RoutingConfig.h"
 #include "support/TempHome.h"
 
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -65,4 +67,29 @@ TEST(PolarSetFile, PolarNameOfAChosenFile)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PolarNameFromPath(c.path), c.name) << c.path;
+}
+
+TEST(PolarSpeedText, FiguresOfTheEditDialog)
+{
+    struct Case {
+        double twa, tws, bsp;
+        double vmg, aws, awa;
+    };
+    const Case cases[] = {
+        {0.0, 10.0, 5.0, 5.0, 15.0, 0.0},                         // head to wind: VMG is the boat speed
+        {90.0, 10.0, 5.0, 0.0, std::hypot(10.0, 5.0), 63.434949},  // abeam: no VMG, wind drawn forward
+        {180.0, 10.0, 4.0, -4.0, 6.0, 180.0},                     // running
+        {135.0, 12.0, 0.0, 0.0, 12.0, 135.0},                     // a boat at rest feels the true wind
+    };
+    for (const auto& c : cases) {
+        const PolarSpeedFigures f = ComputePolarSpeedFigures(c.twa, c.tws, c.bsp);
+        EXPECT_NEAR(f.vmg, c.vmg, 1e-9) << c.twa;
+        EXPECT_NEAR(f.aws, c.aws, 1e-9) << c.twa;
+        EXPECT_NEAR(f.awa, c.awa, 1e-6) << c.twa;
+    }
+    const PolarSpeedTexts t = MakePolarSpeedTexts(90.0, 10.0, 5.0, 42.04, 6.5);
+    EXPECT_EQ(t.boatSpeed, L"5.00 kt");
+    EXPECT_EQ(t.vmg, L"0.00 kt");
+    EXPECT_EQ(t.awa, L"63.43 \u00B0");
+    EXPECT_EQ(t.bestVmg, L"TWA: 42.0 \u00B0 - BSP: 6.50 kt");
 }

@@ -175,7 +175,12 @@ TEST_F(SettingsFixture, EveryKeyWrittenReadsBackEqual)
 
 TEST_F(SettingsFixture, WrittenFileHoldsTheStoredForms)
 {
+    WriteRepeaterGridHook = [](ini::Document& doc) {
+        doc.Set("Repeaters", "NbCol", "4");
+        doc.Set("Repeater 0", "Type", "1");
+    };
     ASSERT_TRUE(WriteSettings(ConfigIni, true));
+    WriteRepeaterGridHook = nullptr;
     const std::string text = FileText(config);
     const std::string head = "[Windows]\r\nX=0\r\nY=0\r\nWidth=1400\r\nHeight=900\r\nWindowsCentered=1\r\n"
                              "OuterBorder=0\r\nTheme=0\r\nThemeName=Corvane\r\nControlX=540\r\nControlY=317\r\n"
@@ -192,6 +197,7 @@ TEST_F(SettingsFixture, WrittenFileHoldsTheStoredForms)
         "\r\n[Panel Result]\r\nX=0\r\nY=0\r\nPlace=4\r\nMobile=1\r\nNoOverlap=1\r\n",
         "\r\nSWD=1\r\nENG=1\r\n",
         "\r\nIRC3= 1\r\n",
+        "\r\nGraphDurationMin=5\r\nNbCol=4\r\n[Repeater 0]\r\nType=1\r\n[Map]\r\n",
     };
     for (const char* line : lines)
         EXPECT_NE(text.find(line), std::string::npos) << line;
