@@ -1,0 +1,146 @@
+// High and low waters on the predicted curve and the day's tide table text.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "tides/HighLowWaters.h"
+
+namespace {
+
+constexpr double kMinute = 1.0 / 1440.0;
+
+// A list of one station whose only constituent is S2 (period 12 hours
+// exactly, zone UTC): its high waters fall at phase / 30 hours and 12 hours
+// later, its low waters 6 hours after them.
+TideStationList SemidiurnalStation(float phase, double z0 = 3.0, float amplitude = 2000.0f,
+                                   double rangeUnit = 400.0)
+{
+    TideStationList list;
+    list.LoadTable(nullptr, 0);
+    TideStation s;
+    s.Name = "S2 ONLY";
+    s.Z0 = z0;
+    s.Amplitudes[9] = amplitude;
+    s.Phases[9] = phase;
+    s.RangeUnit = rangeUnit;
+    list.Stations.push_back(s);
+    return list;
+}
+
+class Language {
+public:
+    Language()
+    {
+        path_ = std::filesystem::temp_directory_path() / ("corvane-tide-language-" + std::to_string(::getpid()));
+        std::ofstream out(path_);
+        for (int i = 0; i < 670; ++i) out << (i == 668 ? "High water" : i == 669 ? "Low water" : "x") << '\n';
+        out.close();
+        EXPECT_TRUE(strings.Load(path_));
+    }
+    ~Language() { std::filesystem::remove(path_); }
+    LanguageStrings strings;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<std::wstring> Lines(const std::wstring& text)
+{
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+    return lines;
+}
+
+TEST(HighLowWaters, WorkedLineOfTheTideTable)
+{
+    // High water at 06:12 of 5.43 m, coefficient 87.
+    const auto list = SemidiurnalStation(186.0f, 3.0, 2430.0f, 2.0 * 2.43 * 12000.0 / 87.5);
+    Language language;
+    std::wstring text = L"before\r\n";
+    FormatTideTable(list, 0, DateTime::FromDayCount(16000.4), 0.0, language.strings, text);
+    const auto lines = Lines(text);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], L"before");
+    EXPECT_EQ(lines[2], L"High water  [ 06:12 ] - ( 5.43 m ) - Coeff : 87");
+    EXPECT_EQ(lines[4], L"High water  [ 18:12 ] - ( 5.43 m ) - Coeff : 87");
+    EXPECT_EQ(lines[1], L"Low water  [ 00:12 ] - ( 0.57 m )");
+    EXPECT_EQ(lines[3], L"Low water  [ 12:12 ] - ( 0.57 m )");
+
+    // The display offset moves the times shown, not the day.
+    std::wstring shifted;
+    FormatTideTable(list, 0, DateTime::FromDayCount(16000.4), 2.0 / 24.0, language.strings, shifted);
+    EXPECT_EQ(Lines(shifted)[1], L"High water  [ 08:12 ] - ( 5.43 m ) - Coeff : 87");
+}
+
+TEST(HighLowWaters, ExtremesJustAfterMidnightAreKept)
+{
+    // High water at 00:05: the tide rises one minute after midnight, but at
+    // 00:15 it is already lower than at midnight. Then the same with a low
+    // water at 00:05.
+    struct Case {
+        float phase;
+        bool firstIsHigh;
+    };
+    for (const Case c : {Case{2.5f, true}, Case{182.5f, false}}) {
+        const auto list = SemidiurnalStation(c.phase);
+        ASSERT_EQ(TideHeight(list, 0, 16000 + kMinute) > TideHeight(list, 0, 16000), c.firstIsHigh);
+        const auto extremes = DayTideExtremes(list, 0, 16000.0);
+        ASSERT_EQ(extremes.size(), 4u) << c.phase;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(extremes[i].IsHighWater, (i % 2 == 0) == c.firstIsHigh) << i;
+            EXPECT_NEAR(extremes[i].Time, 16000.0 + (5.0 + 360.0 * i) * kMinute, 1e-9) << i;
+        }
+        Language language;
+        std::wstring text;
+        FormatTideTable(list, 0, DateTime::FromDayCount(16000.0), 0.0, language.strings, text);
+        const auto lines = Lines(text);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].rfind(c.firstIsHigh ? L"High water  [ 00:05 ]" : L"Low water  [ 00:05 ]", 0), 0u)
+            << lines[0];
+    }
+}
+
+TEST(HighLowWaters, AroundARisingMomentTheLowWaterComesFirst)
+{
+    const auto list = SemidiurnalStation(2.5f);  // HW 00:05 and 12:05, LW 06:05 and 18:05
+    HighLowWaters w;
+    const double t = 16000.0 + 9.0 / 24.0;
+    ASSERT_TRUE(NextHighLowWaters(list, 0, t, w));
+    EXPECT_EQ(w.StationName, "S2 ONLY");
+    EXPECT_EQ(w.Rising, 1);
+    EXPECT_NEAR(w.FirstTime, 16000.0 + 365 * kMinute, 1e-9);
+    EXPECT_NEAR(w.SecondTime, 16000.0 + 725 * kMinute, 1e-9);
+    EXPECT_NEAR(w.FirstHeight, 1.0, 0.01);
+    EXPECT_NEAR(w.SecondHeight, 5.0, 0.01);
+    EXPECT_DOUBLE_EQ(w.Coefficient, TideCoefficient(list.Stations[0], w.SecondHeight));
+    EXPECT_NEAR(w.Coefficient, 120.0, 0.5);
+    EXPECT_DOUBLE_EQ(w.HoursFromHighWater, -24.0 * (w.SecondTime - t));
+    EXPECT_DOUBLE_EQ(w.HoursFromLowWater, 24.0 * (t - w.FirstTime));
+    EXPECT_DOUBLE_EQ(w.Height, TideHeight(list, 0, t));
+
+    // Falling: the high water first, the coefficient from it.
+    ASSERT_TRUE(NextHighLowWaters(list, 0, 16000.0 + 3.0 / 24.0, w));
+    EXPECT_EQ(w.Rising, 0);
+    EXPECT_NEAR(w.FirstHeight, 5.0, 0.01);
+    EXPECT_NEAR(w.HoursFromHighWater, 3.0 - 5.0 / 60.0, 1e-7);
+    EXPECT_NEAR(w.HoursFromLowWater, -(3.0 + 5.0 / 60.0), 1e-7);
+}
+
+TEST(HighLowWaters, AFlatCurveHasNoExtremes)
+{
+    const auto list = SemidiurnalStation(0.0f, 2.0, 0.0f);
+    HighLowWaters w;
+    EXPECT_FALSE(NextHighLowWaters(list, 0, 16000.3, w));
+    EXPECT_EQ(w.FirstTime, 16000.3);
+    EXPECT_TRUE(DayTideExtremes(list, 0, 16000.0).empty());
+    EXPECT_EQ(TideCoefficient(list.Stations[0], 3.0), 2.0 * 1.0 * (120.0 / 400.0 * 100.0));
+}
+
+}  // namespace
