@@ -37,19 +37,18 @@ constexpr Derivation kDerivations[TideConstituentCount] = {
 
 }  // namespace
 
-// The diurnal rows take the phase convention of the published constants the
-// tables hold (NOAA and Schureman, also that of the harmonic analyses the
-// tables were filled from): K1 = T + h - 90, O1 = T - 2s + h + 90,
-// Q1 = T - 3s + h + p + 90, P1 = T - h + 90. With the opposite 90-degree
-// terms every diurnal constituent would come out half a turn late.
+// The hour term is 15 T with T the hours of the zone day, which puts the
+// mean sun's hour angle 180 degrees off; the 90-degree terms of the diurnal
+// rows (K1 + 90, O1 - 90...) absorb that half-turn, so that the published
+// phase lags of the tables apply as they stand.
 const std::array<ConstituentMultipliers, TideConstituentCount> TideMultipliers = {{
     {0, 0, 1, 0, 0, 0, 0},    // Sa
-    {1, 0, 1, 0, 0, 0, -1},   // K1
-    {1, -2, 1, 0, 0, 0, 1},   // O1
-    {1, -3, 1, 1, 0, 0, 1},   // Q1
-    {1, 0, -1, 0, 0, 0, -1},  // P1 (negative amplitude: + 180)
-    {1, -2, 1, 0, -1, 0, 1},  // O1 nodal satellite
-    {1, 0, 1, 0, 1, 0, -1},   // K1 nodal satellite
+    {1, 0, 1, 0, 0, 0, 1},    // K1
+    {1, -2, 1, 0, 0, 0, -1},  // O1
+    {1, -3, 1, 1, 0, 0, -1},  // Q1
+    {1, 0, -1, 0, 0, 0, 1},   // P1 (negative amplitude: + 180)
+    {1, -2, 1, 0, -1, 0, -1}, // O1 nodal satellite
+    {1, 0, 1, 0, 1, 0, 1},    // K1 nodal satellite
     {2, -2, 2, 0, 0, 0, 0},   // M2
     {2, -3, 2, 1, 0, 0, 0},   // N2
     {2, 0, 0, 0, 0, 0, 0},    // S2
