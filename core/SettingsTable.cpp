@@ -552,7 +552,7 @@ std::vector<Setting> BuildTable()
     group = SettingGroup::Boat;
     section = L"Boat";
     I(L"Power", &r.Power, 100);
-    IB(L"Night", &r.Night, 0);
+    B(L"Night", &r.Night, false);
     I(L"PowerNight", &r.PowerNight, 90);
     B(L"SplineInterpolation", &r.SplineInterpolation, true);
     B(L"DegradationVMGUp", &r.DegradationVMGUp, false);

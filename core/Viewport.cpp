@@ -144,16 +144,17 @@ void SetViewportClientSize(Viewport& view, int clientWidth, int clientHeight)
         view.Zoom = view.MinZoom;
 }
 
-void UpdateViewport(Viewport& view, const ViewUpdateInputs& in)
+bool UpdateViewport(Viewport& view, const ViewUpdateInputs& in)
 {
     // A view that has no size or scale yet has nothing to derive.
     if (!(view.Zoom > 0.0) || !(view.DpiX > 0.0f) || !(view.DpiY > 0.0f))
-        return;
+        return false;
     const double zoom = view.Zoom;
     const double w = view.WidthDips();
     const double h = view.HeightDips();
 
     // 1. Keep a live boat at its place on the screen.
+    bool followed = false;
     if (in.followBoat) {
         const float lon = static_cast<float>(in.boatLon), lat = static_cast<float>(in.boatLat);
         const bool latInside = lat >= view.South && lat <= view.North;
@@ -164,6 +165,7 @@ void UpdateViewport(Viewport& view, const ViewUpdateInputs& in)
             view.TransY = (view.ClientHeight + view.ToolbarBottom) * in.followFractionY / view.DpiY +
                           MercatorY(in.boatLat) * zoom;
             view.ViewChanged = true;
+            followed = true;
         }
     }
 
@@ -244,4 +246,5 @@ void UpdateViewport(Viewport& view, const ViewUpdateInputs& in)
             AvailablePhysicalMB = static_cast<long long>(memory->availableBytes >> 20);
         }
     }
+    return followed;
 }

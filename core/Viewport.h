@@ -209,8 +209,9 @@ struct ViewUpdateInputs {
 // limits (about 85 N at the top, 80 S at the bottom), the bounds, the scale
 // figures, the coastline level, ViewChanged and the bounds last rendered.
 // Then it runs ViewUpdateListeners (the chart view record, the coastline
-// reader) in order, and measures the memory figures.
-void UpdateViewport(Viewport& view, const ViewUpdateInputs& inputs);
+// reader) in order, and measures the memory figures. True when the view
+// moved to follow the boat (the caller then drops a partial render).
+bool UpdateViewport(Viewport& view, const ViewUpdateInputs& inputs);
 
 // Called at the end of every view update, after the derived values and before
 // the bounds are copied to LastRenderedBounds (ViewChanged still tells).

@@ -223,13 +223,13 @@ TEST(Viewport, UpdateFollowsABoatInsideTheView)
     in.boatLon = 5.0;  // outside: the view stays
     in.boatLat = 3.0;
     const double before = v.TransX;
-    UpdateViewport(v, in);
+    EXPECT_FALSE(UpdateViewport(v, in));
     EXPECT_EQ(v.TransX, before);
 
     in.boatLon = -0.2;
     in.boatLat = (v.North + v.South) / 2.0;
     for (int step = 0; step < 3; ++step) {
-        UpdateViewport(v, in);
+        EXPECT_TRUE(UpdateViewport(v, in));
         float x = 0, y = 0;
         ASSERT_TRUE(v.PointToScreen({static_cast<float>(in.boatLon), static_cast<float>(in.boatLat)}, x, y));
         EXPECT_NEAR(x, 250.0, 1e-2);
