@@ -1,0 +1,87 @@
+// Wave files made with ecCodes, loaded and asked.
+#include "EcCodesFixtures.h"
+
+#include "weather/WaveGrib.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace fixtures;
+
+namespace {
+
+constexpr int kNi = 16, kNj = 31;  // lat 60 to 0, lon 0 to 30, every 2 degrees
+
+double Day(int hour) { return DayCountFromFields(5, 3, 2024, 12 + hour, 0, 0, 0); }
+
+}  // namespace
+
+TEST(WaveGrib, LoadsAndAnswersWithMaskedPointsAsNoData)
+{
+    TempFolder dir;
+    const std::string path = dir / "waves.grb2";
+    std::string rules = "set dataDate=20240305; set dataTime=1200; set bitsPerValue=16;"
+                        " set discipline=10; set parameterCategory=0; set typeOfFirstFixedSurface=1;\n";
+    for (const int hours : {0, 6}) {
+        // Height with a land point (the north-west corner), the wind-wave
+        // direction alternating 350 and 10 degrees by column, swell from 90,
+        // wind-wave period 8 s.
+        std::vector<double> height(kNi * kNj, hours == 0 ? 2.0 : 3.0);
+        height[0] = 9999;
+        std::vector<double> direction(kNi * kNj), swell(kNi * kNj, 90.0), period(kNi * kNj, 8.0);
+        for (size_t k = 0; k < direction.size(); ++k)
+            direction[k] = (k % kNi) % 2 == 0 ? 350.0 : 10.0;
+        const std::string time = "set forecastTime=" + std::to_string(hours) + ";";
+        rules += time + "set parameterNumber=3; set bitmapPresent=1; set missingValue=9999; set values=" +
+                 ValueList(height) + "; write \"" + path + "\";\n";
+        rules += time + "set parameterNumber=4; set bitmapPresent=0; set values=" + ValueList(direction) +
+                 "; write \"" + path + "\";\n";
+        rules += time + "set parameterNumber=7; set values=" + ValueList(swell) + "; write \"" + path + "\";\n";
+        rules += time + "set parameterNumber=6; set values=" + ValueList(period) + "; write \"" + path + "\";\n";
+    }
+    ASSERT_TRUE(Filter(rules, kSamples + "regular_ll_sfc_grib2.tmpl", dir));
+
+    WaveGrib waves;
+    waves.InitColourScale();
+    ASSERT_TRUE(waves.Load(path)) << waves.LastError();
+    ASSERT_EQ(waves.stepCount, 2u);
+    EXPECT_TRUE(waves.flags[WaveGrib::kHTSGW] && waves.flags[WaveGrib::kWVDIR] &&
+                waves.flags[WaveGrib::kSWDIR] && waves.flags[WaveGrib::kWVPER]);
+    EXPECT_FALSE(waves.flags[WaveGrib::kSWPER]);
+    EXPECT_EQ(waves.colourScale[0], 0xC00066FFu);
+    EXPECT_EQ(waves.colourScale[19], 0xC0FF001Eu);
+
+    WeatherSample s;
+    ASSERT_TRUE(waves.WavesAt(15.f, 31.f, Day(3), s));
+    EXPECT_TRUE(s.heightValid);
+    EXPECT_NEAR(s.height, 2.5, 1e-3);
+    EXPECT_TRUE(s.swellDirValid);
+    EXPECT_NEAR(s.swellDir, 90.0, 1e-3);
+    EXPECT_TRUE(s.windWavePeriodValid);
+    EXPECT_NEAR(s.windWavePeriod, 8.0, 1e-3);
+    EXPECT_FALSE(s.swellPeriodValid);
+
+    // Half way between columns of 350 and 10 degrees: 0, not 180.
+    WeatherSample between;
+    ASSERT_TRUE(waves.WavesAt(1.f, 31.f, Day(0), between));
+    ASSERT_TRUE(between.windWaveDirValid);
+    EXPECT_NEAR(std::fmod(between.windWaveDir + 180.0, 360.0) - 180.0, 0.0, 1e-3);
+
+    // A cell touching the land point has no height, rather than a marker
+    // averaged in; its directions still answer.
+    WeatherSample coast;
+    ASSERT_TRUE(waves.WavesAt(0.5f, 59.5f, Day(3), coast));
+    EXPECT_FALSE(coast.heightValid);
+    EXPECT_TRUE(coast.swellDirValid);
+    double height = 0, windWaveDir = 0, swellDir = 0;
+    ASSERT_TRUE(waves.WaveValuesAt(0.5f, 59.5f, Day(3), height, windWaveDir, swellDir));
+    EXPECT_EQ(height, -1.0);
+
+    // The intensity scales heights, not periods; outside the steps nothing answers.
+    waves.intensityFactor = 0.5;
+    ASSERT_TRUE(waves.WavesAt(15.f, 31.f, Day(6), s));
+    EXPECT_NEAR(s.height, 1.5, 1e-3);
+    EXPECT_NEAR(s.windWavePeriod, 8.0, 1e-3);
+    EXPECT_FALSE(waves.WavesAt(15.f, 31.f, Day(6) + 1.0 / 86400, s));
+}
