@@ -8,6 +8,8 @@
 // read safely is refused with a reason in `error`, never by ending the
 // program.
 
+#include "weather/GribValues.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -61,7 +63,7 @@ struct Grib1Message {
     double reference = 0;               // R / 10^D
     // The grid in file order; a point the bit map marks absent holds
     // kGrib1Missing. Kept as 32-bit floats, the precision the grids store.
-    std::vector<float> values;
+    GribValues values;
 
     std::string error;  // why the last message was refused (result 2)
 };

@@ -521,7 +521,7 @@ bool Grib2Message::CheckData(const Grib2Field& field)
     }
 }
 
-bool Grib2Message::DecodeValues(const GribGrid& grid, std::vector<float>& values)
+bool Grib2Message::DecodeValues(const GribGrid& grid, GribValues& values)
 {
     // Describe again from the message: the caller's field record may be stale.
     Grib2Field field;

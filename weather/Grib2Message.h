@@ -8,6 +8,8 @@
 // packing, image size of JPEG 2000 and PNG) so that g2c is never handed
 // counts that the message cannot back.
 
+#include "weather/GribValues.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -49,7 +51,7 @@ public:
     // grid made from its description; points that a bit map masks, or that
     // complex packing marks missing, are NaN. Messages may be decoded on
     // several threads at once, one thread a message.
-    bool DecodeValues(const GribGrid& grid, std::vector<float>& values);
+    bool DecodeValues(const GribGrid& grid, GribValues& values);
     const std::string& Error() const { return error_; }
 
 private:
@@ -77,7 +79,7 @@ public:
     // The message just read (its bytes move to the caller).
     Grib2Message TakeMessage() { return std::move(current_); }
     // Unpacks the first field of the message just read (see Grib2Message).
-    bool DecodeValues(const GribGrid& grid, std::vector<float>& values)
+    bool DecodeValues(const GribGrid& grid, GribValues& values)
     {
         const bool ok = current_.DecodeValues(grid, values);
         error_ = current_.Error();

@@ -17,6 +17,7 @@
 #include "core/DateTime.h"
 #include "weather/GribGrid.h"
 #include "weather/GribRecord.h"
+#include "weather/GribValues.h"
 
 #include <cstdint>
 #include <string>
@@ -30,7 +31,7 @@ struct GribTimeStep {
     int forecastHours = 0;
     int minute = 0;  // always 0
     GribGrid grid;
-    std::vector<float> values;  // PointCount() records of the file's point stride
+    GribValues values;  // PointCount() records of the file's point stride
 
     int Nx() const { return grid.nx; }
     int Ny() const { return grid.ny; }

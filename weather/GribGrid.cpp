@@ -110,7 +110,7 @@ void ReorderToGrid(const float* in, float* out, int nx, int ny, int scanningMode
     }
 }
 
-void TakeGridValues(std::vector<float>& in, std::vector<float>& out, int nx, int ny,
+void TakeGridValues(GribValues& in, GribValues& out, int nx, int ny,
                     int scanningMode, float missingMarker)
 {
     if ((scanningMode & 0xB0) != 0) {

@@ -8,6 +8,8 @@
 // the 180th meridian. A grid whose columns go round the whole earth is
 // closed across its seam: the cell east of its last column ends on column 0.
 
+#include "weather/GribValues.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -47,7 +49,7 @@ void ReorderToGrid(const float* in, float* out, int nx, int ny, int scanningMode
 
 // The same for values the caller no longer needs: the common row orders are
 // put right in place and the buffer moves into out.
-void TakeGridValues(std::vector<float>& in, std::vector<float>& out, int nx, int ny,
+void TakeGridValues(GribValues& in, GribValues& out, int nx, int ny,
                     int scanningMode, float missingMarker = 0.0f);
 
 // The four points around a position and its weights along x and y.

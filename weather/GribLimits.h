@@ -8,3 +8,4 @@
 uint64_t GribMemoryBudget();
 // A grid larger than this is refused whatever the memory (2^28 points).
 inline constexpr uint64_t kGribMaxGridPoints = uint64_t(1) << 28;
+

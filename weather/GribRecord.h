@@ -4,6 +4,8 @@
 
 #include "weather/GribGrid.h"
 
+#include "weather/GribValues.h"
+
 #include <string>
 #include <vector>
 
@@ -35,5 +37,5 @@ struct GribRecord {
     std::string TimeUnit;  // "min", "hr" or "day": read only by the current code
     GribGrid grid;
     // Rows from the south, each from west to east; NaN where the file has no value.
-    std::vector<float> values;
+    GribValues values;
 };

@@ -2,6 +2,7 @@
 
 #include "weather/Grib1Message.h"
 #include "weather/Grib2Message.h"
+#include "weather/GribLimits.h"
 #include "weather/ParallelFor.h"
 
 #include <algorithm>
@@ -141,7 +142,8 @@ bool WaveGrib::BuildGrid()
         step.forecastHours = b.base->forecastHours;
         step.grid = b.base->grid;
         const size_t n = step.PointCount();
-        step.values.assign(n * stride_, kNaN);
+        step.values.resize(n * stride_);
+        std::fill(step.values.begin(), step.values.end(), kNaN);
         for (int f = 0; f < kFieldCount; ++f) {
             if (slot_[size_t(f)] < 0 || !b.field[f])
                 continue;
@@ -155,7 +157,7 @@ bool WaveGrib::BuildGrid()
     });
     // A record may serve two steps of the same time: released only now.
     for (GribRecord& r : records)
-        std::vector<float>().swap(r.values);
+        GribValues().swap(r.values);
     stepCount = steps.size();
     return stepCount > 0;
 }

@@ -2,6 +2,7 @@
 
 #include "weather/Grib1Message.h"
 #include "weather/Grib2Message.h"
+#include "weather/GribLimits.h"
 #include "weather/ParallelFor.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ bool SameRun(const GribRecord& a, const GribRecord& b)
 void Release(GribRecord* record)
 {
     if (record)
-        std::vector<float>().swap(record->values);
+        GribValues().swap(record->values);
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ bool WindGrib::BuildGrid()
         GribRecord* u = nullptr;
         GribRecord* v = nullptr;
         GribRecord* field[kFieldCount] = {};
-        std::vector<float> rain;
+        GribValues rain;
     };
     std::vector<Build> builds;
     for (GribRecord& r : records) {
@@ -250,12 +251,26 @@ bool WindGrib::BuildGrid()
         float* out = step.values.data();
         const float* u = b.u->values.data();
         const float* v = b.v->values.data();
-        for (size_t k = 0; k < n; ++k) {
-            const float uk = u[k], vk = v[k];
-            // The decoders' missing markers and NaN: no wind at the point.
-            const bool ok = std::fabs(uk) <= 9900.0f && std::fabs(vk) <= 9900.0f;
-            out[k * stride + kSlotAngle] = ok ? Angle0To2Pi(vk, uk) : kNaN;
-            out[k * stride + kSlotSpeed] = ok ? std::sqrt(uk * uk + vk * vk) : kNaN;
+        // In chunks: the arithmetic runs on contiguous arrays (vectorised),
+        // then goes into the point records.
+        constexpr size_t kChunk = 512;
+        float angle[kChunk], speed[kChunk];
+        for (size_t base = 0; base < n; base += kChunk) {
+            const size_t m = std::min(kChunk, n - base);
+            for (size_t k = 0; k < m; ++k) {
+                const float uk = u[base + k], vk = v[base + k];
+                // The decoders' missing markers and NaN: no wind at the point.
+                const bool ok = (std::fabs(uk) <= 9900.0f) & (std::fabs(vk) <= 9900.0f);
+                const float a = Angle0To2Pi(vk, uk);
+                const float s = std::sqrt(uk * uk + vk * vk);
+                angle[k] = ok ? a : kNaN;
+                speed[k] = ok ? s : kNaN;
+            }
+            float* o = out + base * stride;
+            for (size_t k = 0; k < m; ++k) {
+                o[k * stride + kSlotAngle] = angle[k];
+                o[k * stride + kSlotSpeed] = speed[k];
+            }
         }
         const auto fill = [&](Field field, auto convert) {
             const int slot = slot_[field];
@@ -288,7 +303,7 @@ bool WindGrib::BuildGrid()
         Release(b.v);
         for (GribRecord* r : b.field)
             Release(r);
-        std::vector<float>().swap(b.rain);
+        GribValues().swap(b.rain);
     });
     stepCount = steps.size();
     return stepCount > 0;

@@ -34,7 +34,7 @@ std::vector<double> SmoothValues(bool withMissing)
 
 struct Decoded {
     GribGrid grid;
-    std::vector<float> values;
+    GribValues values;
     std::string error;
 };
 
