@@ -348,7 +348,10 @@ TEST(DateTime, ClockAndTimeT)
     EXPECT_EQ(t.ToTimeT(), utc.time_since_epoch().count() - 2 * 3600);
 
     DateTime utcNow, localNow;
-    const double before = (floor<seconds>(system_clock::now()) - sys_seconds{kEpoch}).count() / 86400.0;
+    // time() reads a coarse clock that can lag the precise one by a tick, so
+    // allow it to read the second before.
+    const double before =
+        (floor<seconds>(system_clock::now()) - seconds{1} - sys_seconds{kEpoch}).count() / 86400.0;
     utcNow.SetNowUtc();
     localNow.SetNowLocal();
     EXPECT_GE(utcNow.dayCount, before - 1e-9);
