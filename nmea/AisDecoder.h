@@ -1,0 +1,54 @@
+#pragma once
+#include "nmea/NmeaInfo.h"
+
+#include <cstdint>
+#include <string_view>
+
+// AIS VDM sentences: joining the fragments of a message and reading its
+// bit fields into an AisMessage. Values stay raw; scaling and "not
+// available" belong to AisTarget::Update.
+
+// The armoured payload collected so far and the bit reader over it.
+struct SixBitState {
+    char payload[256] = {};      // up to 255 armoured characters
+    int length = 0;
+    int position = 0;            // next character to de-armour
+    std::uint8_t remainder = 0;  // bits of the last character not yet read
+    std::uint8_t remainderBits = 0;
+};
+
+// The fragments of the message being collected. Each parser has its own,
+// so a log reader never disturbs the live stream's fragments.
+struct AisAssemblyState {
+    std::uint8_t messageType = 0;
+    std::uint32_t sequence = 0;  // sequential message identifier
+    std::uint32_t total = 0;     // fragment count announced, 0 when idle
+    std::uint32_t number = 0;    // last fragment stored
+    char channel = 0;
+    SixBitState bits;
+};
+
+enum class VdmResult {
+    Complete = 0,       // a whole message is ready
+    MoreExpected = 1,   // fragment stored
+    BadChecksum = 2,
+    NotVdm = 3,         // not a VDM or VDO sentence
+    MissingField = 4,
+    OutOfSequence = 5,  // collection abandoned, this fragment lost
+};
+
+void SixBitInit(SixBitState& bits);
+// The next n bits (n <= 30), most significant first; 0 bits past the end.
+std::uint32_t SixBitGet(SixBitState& bits, int n);
+
+// 0 valid, 1 the characters after '*' are not hexadecimal, 2 no start
+// character, no '*' or mismatch.
+int CheckNmeaChecksum(std::string_view text, int& checksum);
+int HexDigitValue(char c);
+
+VdmResult AssembleVdm(AisAssemblyState& state, std::string_view sentence);
+
+// One VDM sentence: on a complete message of a decoded type, the next free
+// AIS slot of `info` is zeroed and filled; the VDM bit is set for every
+// complete message.
+void ApplyVDM(AisAssemblyState& state, std::string_view sentence, NmeaInfo& info);

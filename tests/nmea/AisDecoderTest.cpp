@@ -1,0 +1,372 @@
+// AIS assembly and decoding, checked against gpsd's decoder on the same
+// sentences.
+#include "AisEncoder.h"
+#include "core/NavData.h"
+#include "nmea/AisTarget.h"
+#include "nmea/NmeaParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// One JSON object per line from gpsdecode; values kept as their text.
+using JsonFields = std::map<std::string, std::string>;
+
+JsonFields ParseJsonLine(const std::string& line)
+{
+    JsonFields f;
+    size_t i = 0;
+    while ((i = line.find('"', i)) != std::string::npos) {
+        const size_t k = line.find('"', i + 1);
+        if (k == std::string::npos || k + 1 >= line.size() || line[k + 1] != ':') {
+            i = k == std::string::npos ? k : k + 1;
+            if (i == std::string::npos) break;
+            continue;
+        }
+        const std::string key = line.substr(i + 1, k - i - 1);
+        size_t v = k + 2;
+        std::string value;
+        if (line[v] == '"') {
+            const size_t e = line.find('"', v + 1);
+            value = line.substr(v + 1, e - v - 1);
+            i = e + 1;
+        } else {
+            size_t e = v;
+            while (e < line.size() && line[e] != ',' && line[e] != '}') ++e;
+            value = line.substr(v, e - v);
+            i = e;
+        }
+        f[key] = value;
+    }
+    return f;
+}
+
+std::vector<JsonFields> Gpsdecode(const std::string& text, bool unscaled)
+{
+    char pattern[] = "/tmp/corvane-ais-XXXXXX";
+    const int fd = ::mkstemp(pattern);
+    ::close(fd);
+    { std::ofstream(pattern, std::ios::binary) << text; }
+    const std::string command = std::string("gpsdecode -s ") + (unscaled ? "-u " : "") + "-j < " + pattern;
+    std::vector<JsonFields> out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, p)) out.push_back(ParseJsonLine(line));
+        ::pclose(p);
+    }
+    std::filesystem::remove(pattern);
+    return out;
+}
+
+long Int(const JsonFields& f, const char* key)
+{
+    const auto it = f.find(key);
+    if (it == f.end()) return -999999;
+    if (it->second == "true") return 1;
+    if (it->second == "false") return 0;
+    return std::stol(it->second);
+}
+std::string Text(const JsonFields& f, const char* key)
+{
+    const auto it = f.find(key);
+    return it == f.end() ? std::string("<missing>") : it->second;
+}
+double Real(const JsonFields& f, const char* key)
+{
+    const auto it = f.find(key);
+    return it == f.end() ? -999999.0 : std::stod(it->second);
+}
+
+struct Message {
+    const char* what;
+    AisBits bits;
+    int fragments;
+};
+
+std::vector<Message> SampleMessages()
+{
+    std::vector<Message> m;
+    for (int type : {1, 2, 3}) {
+        AisBits b;
+        b.Put(type, 6).Put(0, 2).Put(227006760 + type, 30).Put(type == 3 ? 5 : 8, 4).Put(type == 2 ? -20 : 20, 8)
+            .Put(123, 10).Put(1, 1).Position(-4.4875, 28).Position(48.38, 27).Put(3599, 12).Put(271, 9)
+            .Put(45, 6).Put(0, 4).Put(0, 1).Put(0, 1).Put(0, 2).Put(0, 3).Put(0, 14);
+        m.push_back({"class A", b, 1});
+    }
+    {
+        AisBits b;  // base station
+        b.Put(4, 6).Put(0, 2).Put(2275300, 30).Put(2024, 14).Put(7, 4).Put(5, 5).Put(12, 5).Put(30, 6).Put(15, 6)
+            .Put(1, 1).Position(-1.25, 28).Position(46.15, 27).Put(1, 4).Put(0, 10).Put(0, 1).Put(0, 2).Put(0, 3)
+            .Put(0, 14);
+        m.push_back({"base station", b, 1});
+    }
+    {
+        AisBits b;  // static and voyage data in two fragments
+        b.Put(5, 6).Put(0, 2).Put(235009876, 30).Put(0, 2).Put(9123456, 30).Text("MABC12", 7)
+            .Text("NORTHERN LIGHT", 20).Put(70, 8).Put(120, 9).Put(30, 9).Put(10, 6).Put(12, 6).Put(1, 4)
+            .Put(7, 4).Put(14, 5).Put(18, 5).Put(45, 6).Put(82, 8).Text("LE HAVRE", 20).Put(0, 1).Put(0, 1);
+        m.push_back({"static and voyage", b, 2});
+    }
+    {
+        AisBits b;  // SAR aircraft
+        b.Put(9, 6).Put(0, 2).Put(111227500, 30).Put(300, 12).Put(140, 10).Put(0, 1).Position(2.5, 28)
+            .Position(-33.75, 27).Put(1800, 12).Put(20, 6).Put(0, 8).Put(0, 1).Put(0, 3).Put(0, 1).Put(0, 1)
+            .Put(0, 1).Put(0, 19);
+        m.push_back({"SAR aircraft", b, 1});
+    }
+    {
+        AisBits b;  // class B position
+        b.Put(18, 6).Put(0, 2).Put(244123456, 30).Put(0, 8).Put(52, 10).Put(0, 1).Position(4.75, 28)
+            .Position(52.9, 27).Put(2155, 12).Put(511, 9).Put(12, 6).Put(0, 2).Put(1, 1).Put(0, 1).Put(1, 1)
+            .Put(1, 1).Put(0, 1).Put(0, 1).Put(0, 1).Put(1, 1).Put(0, 19);
+        m.push_back({"class B", b, 1});
+    }
+    {
+        AisBits b;  // extended class B
+        b.Put(19, 6).Put(0, 2).Put(247654321, 30).Put(0, 8).Put(65, 10).Put(1, 1).Position(9.0, 28)
+            .Position(44.1, 27).Put(900, 12).Put(88, 9).Put(33, 6).Put(0, 4).Text("VELA", 20).Put(36, 8)
+            .Put(9, 9).Put(3, 9).Put(2, 6).Put(2, 6).Put(1, 4).Put(0, 1).Put(0, 1).Put(0, 5);
+        m.push_back({"extended class B", b, 1});
+    }
+    for (const char* extension : {"", "EXT NORD"}) {
+        AisBits b;  // aid to navigation, with and without name extension
+        b.Put(21, 6).Put(0, 2).Put(992271234, 30).Put(20, 5).Text(*extension ? "BASSE JAUNE CARDINAL" : "BASSE JAUNE", 20).Put(1, 1)
+            .Position(-4.875, 28).Position(47.65, 27).Put(1, 9).Put(1, 9).Put(1, 6).Put(1, 6).Put(7, 4)
+            .Put(60, 6).Put(1, 1).Put(0, 8).Put(0, 1).Put(0, 1).Put(0, 1).Put(0, 1);
+        if (*extension) b.Text(extension, int(std::string(extension).size()));
+        m.push_back({"aid to navigation", b, *extension ? 2 : 1});
+    }
+    {
+        AisBits b;  // static report part A
+        b.Put(24, 6).Put(0, 2).Put(244123456, 30).Put(0, 2).Text("KEES", 20);
+        m.push_back({"static report A", b, 1});
+    }
+    {
+        AisBits b;  // part B
+        b.Put(24, 6).Put(0, 2).Put(244123456, 30).Put(1, 2).Put(37, 8).Text("VND1234", 7).Text("PD1234", 7)
+            .Put(8, 9).Put(3, 9).Put(2, 6).Put(1, 6).Put(0, 6);
+        m.push_back({"static report B", b, 1});
+    }
+    return m;
+}
+
+std::vector<AisMessage> DecodeAll(const std::string& text)
+{
+    NmeaParser parser;
+    parser.Init();
+    NmeaInfo info;
+    parser.Parse(text.data(), int(text.size()), info);
+    return {info.aisMessages.begin(), info.aisMessages.begin() + info.aisMessageCount};
+}
+
+}  // namespace
+
+TEST(AisDecoder, EveryTypeMatchesGpsdecode)
+{
+    std::string text;
+    const auto messages = SampleMessages();
+    for (const auto& m : messages)
+        for (const auto& s : VdmSentences(m.bits, m.fragments)) text += s;
+
+    const auto ours = DecodeAll(text);
+    const auto raw = Gpsdecode(text, true);
+    const auto scaled = Gpsdecode(text, false);
+    ASSERT_EQ(ours.size(), messages.size());
+    ASSERT_EQ(raw.size(), messages.size()) << "gpsdecode read another number of messages:\n" << text;
+    ASSERT_EQ(scaled.size(), messages.size());
+
+    for (size_t i = 0; i < ours.size(); ++i) {
+        const AisMessage& a = ours[i];
+        const JsonFields& g = raw[i];
+        const JsonFields& s = scaled[i];
+        SCOPED_TRACE(messages[i].what);
+        ASSERT_EQ(a.messageType, Int(g, "type"));
+        EXPECT_EQ(long(a.MMSI), Int(g, "mmsi"));
+        AisTarget target = AisTarget::ForMmsi(a.MMSI);
+        target.Update(a, 1.0);
+        const int type = a.messageType;
+        const bool hasPosition = type <= 4 || type == 9 || type == 18 || type == 19 || type == 21;
+        if (hasPosition) {
+            EXPECT_EQ(a.positionAccuracy, Int(g, "accuracy"));
+            EXPECT_EQ(std::llround(a.longitude * 600000.0), Int(g, "lon"));
+            EXPECT_EQ(std::llround(a.latitude * 600000.0), Int(g, "lat"));
+            if (type != 9) {  // the target takes no position from SAR aircraft reports
+                EXPECT_NEAR(target.longitude, Real(s, "lon"), 1e-5);
+                EXPECT_NEAR(target.latitude, Real(s, "lat"), 1e-5);
+            }
+        }
+        if (type <= 3) {
+            EXPECT_EQ(a.navigationalStatus, Int(g, "status"));
+            EXPECT_EQ(a.rateOfTurn, Int(g, "turn"));
+            EXPECT_EQ(long(a.speedOverGround), Int(g, "speed"));
+            EXPECT_EQ(long(a.courseOverGround), Int(g, "course"));
+            EXPECT_EQ(long(a.trueHeading), Int(g, "heading"));
+            EXPECT_EQ(a.utcSecond, Int(g, "second"));
+            EXPECT_NEAR(target.speedOverGround, Real(s, "speed"), 1e-4);
+            EXPECT_NEAR(target.courseOverGround, Real(s, "course"), 1e-4);
+        }
+        if (type == 9 || type == 18 || type == 19) {
+            EXPECT_EQ(long(a.speedOverGround), Int(g, "speed"));
+            EXPECT_EQ(long(a.courseOverGround), Int(g, "course"));
+            EXPECT_EQ(a.utcSecond, Int(g, "second"));
+            if (type != 9) {
+                EXPECT_EQ(long(a.trueHeading), Int(g, "heading"));
+                EXPECT_NEAR(target.speedOverGround, Real(s, "speed"), 1e-4);
+                EXPECT_NEAR(target.courseOverGround, Real(s, "course"), 1e-4);
+            }
+        }
+        if (type == 5) {
+            EXPECT_EQ(long(a.imoNumber), Int(g, "imo"));
+            EXPECT_EQ(target.callSign, Text(g, "callsign"));
+            EXPECT_EQ(target.name, Text(g, "shipname"));
+            EXPECT_EQ(target.destination, Text(g, "destination"));
+            EXPECT_EQ(a.shipType, Int(g, "shiptype"));
+            char eta[32];
+            std::snprintf(eta, sizeof eta, "%02u-%02uT%02u:%02uZ", a.etaMonth, a.etaDay, a.etaHour, a.etaMinute);
+            EXPECT_EQ(eta, Text(g, "eta"));
+            EXPECT_EQ(a.draught, Int(g, "draught"));
+            EXPECT_NEAR(target.draught, Real(s, "draught"), 1e-4);
+        }
+        if (type == 19) {
+            EXPECT_EQ(target.name, Text(g, "shipname"));
+            EXPECT_EQ(a.shipType, Int(g, "shiptype"));
+        }
+        if (type == 5 || type == 19 || type == 21 || (type == 24 && a.partNumber == 1)) {
+            EXPECT_EQ(long(a.toBow), Int(g, "to_bow"));
+            EXPECT_EQ(long(a.toStern), Int(g, "to_stern"));
+            EXPECT_EQ(a.toPort, Int(g, "to_port"));
+            EXPECT_EQ(a.toStarboard, Int(g, "to_starboard"));
+        }
+        if (type == 21) {
+            EXPECT_EQ(a.aidType, Int(g, "aid_type"));
+            EXPECT_EQ(target.aidName + target.aidNameExtension, Text(g, "name"));
+            EXPECT_EQ(a.offPosition, Int(g, "off_position"));
+            EXPECT_EQ(a.utcSecond, Int(g, "second"));
+        }
+        if (type == 24) {
+            EXPECT_EQ(a.partNumber == 0, Text(g, "part") == "A");
+            if (a.partNumber == 0) {
+                EXPECT_EQ(target.name, Text(g, "shipname"));
+            }
+            if (a.partNumber == 1) {
+                EXPECT_EQ(a.shipType, Int(g, "shiptype"));
+                EXPECT_EQ(TrimAisText(a.callSign), Text(g, "callsign"));
+            }
+        }
+    }
+}
+
+TEST(AisDecoder, FragmentAssembly)
+{
+    AisBits five;
+    five.Put(5, 6).Put(0, 2).Put(235009876, 30).Put(0, 2).Put(1, 30).Text("A", 7).Text("B", 20).Put(0, 8)
+        .Put(0, 30).Put(0, 4).Put(0, 20).Put(0, 8).Text("C", 20).Put(0, 2);
+    const auto two = VdmSentences(five, 2);
+    AisAssemblyState state;
+    EXPECT_EQ(AssembleVdm(state, two[0]), VdmResult::MoreExpected);
+    EXPECT_EQ(AssembleVdm(state, two[1]), VdmResult::Complete);
+
+    // A single-fragment message while the first fragment waits: both lost.
+    AisBits b;
+    b.Put(18, 6).Put(0, 2).Put(1, 30).Put(0, 130);
+    const auto single = VdmSentences(b, 1);
+    EXPECT_EQ(AssembleVdm(state, two[0]), VdmResult::MoreExpected);
+    EXPECT_EQ(AssembleVdm(state, single[0]), VdmResult::OutOfSequence);
+    EXPECT_EQ(AssembleVdm(state, two[1]), VdmResult::Complete) << "an idle state takes any fragment as a start";
+
+    std::string bad = single[0];
+    bad[bad.size() - 3] = bad[bad.size() - 3] == '0' ? '1' : '0';
+    EXPECT_EQ(AssembleVdm(state, bad), VdmResult::BadChecksum);
+    EXPECT_EQ(AssembleVdm(state, "$GPGGA,1*00"), VdmResult::NotVdm);
+    EXPECT_EQ(AssembleVdm(state, WithChecksum("!AIVDM,1,1")), VdmResult::MissingField);
+
+    // The first fragment on one parser does not disturb another parser.
+    NmeaParser live, log;
+    live.Init();
+    log.Init();
+    NmeaInfo liveInfo, logInfo;
+    live.Parse(two[0].data(), int(two[0].size()), liveInfo);
+    log.Parse(single[0].data(), int(single[0].size()), logInfo);
+    live.Parse(two[1].data(), int(two[1].size()), liveInfo);
+    EXPECT_EQ(liveInfo.aisMessageCount, 1);
+    EXPECT_EQ(liveInfo.aisMessages[0].messageType, 5);
+    EXPECT_EQ(logInfo.aisMessageCount, 1);
+}
+
+TEST(AisDecoder, PayloadLengthsAndOtherTypes)
+{
+    struct Case {
+        const char* what;
+        int type;
+        int bits;
+        int expectedType;  // 0: rejected slot
+    };
+    const Case cases[] = {
+        {"class B of 27 characters", 18, 162, 0},
+        {"class B of 28 characters", 18, 168, 18},
+        {"type 1 short payload", 1, 150, 0},  // type 1 needs the 168 bits of types 2 and 3
+        {"type 3 full", 3, 168, 3},
+        {"static report of 26 characters", 24, 156, 0},
+    };
+    for (const Case& c : cases) {
+        AisBits b;
+        b.Put(c.type, 6).Put(0, 2).Put(244000001, 30);
+        if (c.type == 24) b.Put(0, 2);
+        while (int(b.Size()) < c.bits) b.Put(0, 1);
+        const auto s = VdmSentences(b);
+        const auto m = DecodeAll(s[0]);
+        ASSERT_EQ(m.size(), 1u) << c.what;
+        EXPECT_EQ(m[0].messageType, c.expectedType) << c.what;
+    }
+    for (int type : {6, 7, 8, 20, 27}) {
+        AisBits b;
+        b.Put(type, 6).Put(0, 2).Put(244000001, 30).Put(0, 60);
+        const std::string s = VdmSentences(b)[0];
+        NmeaParser parser;
+        parser.Init();
+        NmeaInfo info;
+        parser.Parse(s.data(), int(s.size()), info);
+        EXPECT_TRUE(info.mask & NMEA_VDM) << type;
+        EXPECT_EQ(info.aisMessageCount, 0) << type;
+    }
+}
+
+TEST(AisDecoder, NotAvailablePositionIsNoPosition)
+{
+    AisBits b;
+    b.Put(1, 6).Put(0, 2).Put(227006760, 30).Put(0, 4).Put(0, 8).Put(0, 10).Put(0, 1).Position(181, 28)
+        .Position(91, 27).Put(3600, 12).Put(511, 9).Put(60, 6).Put(0, 25);
+    const auto m = DecodeAll(VdmSentences(b)[0]);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_DOUBLE_EQ(m[0].latitude, 91.0);
+    EXPECT_DOUBLE_EQ(m[0].longitude, 181.0);
+    AisTarget t = AisTarget::ForMmsi(227006760);
+    t.Update(m[0], 1.0);
+    EXPECT_FALSE(t.hasPosition);
+    EXPECT_EQ(t.latitude, 0.0f);
+    NavData own;
+    t.ComputeRangeBearing(own);
+    EXPECT_DOUBLE_EQ(t.range, 999.9);
+}
+
+TEST(AisDecoder, MoreMessagesThanSlotsStayInsideTheRecord)
+{
+    AisBits b;
+    b.Put(18, 6).Put(0, 2).Put(244000001, 30).Put(0, 130);
+    const std::string one = VdmSentences(b)[0];
+    std::string many;
+    for (int i = 0; i < AisMessageSlots + 10; ++i) many += one;
+    NmeaParser parser;
+    parser.Init();
+    NmeaInfo info;
+    parser.Parse(many.data(), int(many.size()), info);
+    EXPECT_EQ(info.aisMessageCount, AisMessageSlots);
+}
