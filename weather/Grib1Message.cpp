@@ -3,6 +3,7 @@
 #include "weather/GribLimits.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +125,11 @@ double IbmFloatToDouble(const uint8_t* bytes, uint64_t bitOffset)
     return (word & 0x80000000u) ? -value : value;
 }
 
-int ReadGrib1MessageBytes(std::FILE* file, Grib1Message& message)
+namespace {
+
+// Finds the next "GRIB" and reads the 4 octets behind it; the stream is left
+// behind them. Sets the message's edition and length (31 for edition 0).
+int FindMessage(std::FILE* file, uint8_t head[4], Grib1Message& message, uint32_t& length)
 {
     uint8_t window[4];
     size_t got = std::fread(window, 1, 4, file);
@@ -153,8 +158,6 @@ int ReadGrib1MessageBytes(std::FILE* file, Grib1Message& message)
             return kGrib1End;
         }
     }
-
-    uint8_t head[4];
     got = std::fread(head, 1, 4, file);
     if (got < 4)
         return kGrib1Truncated;
@@ -162,7 +165,7 @@ int ReadGrib1MessageBytes(std::FILE* file, Grib1Message& message)
     message.error.clear();
     message.ni = 0;
     message.nj = 0;
-    uint32_t length = U24(head);
+    length = U24(head);
     if (length == 24) {
         // Edition 0: Section 0 is "GRIB" alone and a 24-octet Section 1 follows.
         message.edition = 0;
@@ -185,15 +188,74 @@ int ReadGrib1MessageBytes(std::FILE* file, Grib1Message& message)
         return kGrib1Truncated;
     }
     message.messageLength = int32_t(length);
+    return kGrib1Decoded;
+}
+
+void FinishBytes(Grib1Message& message, uint32_t length)
+{
+    std::memset(message.bytes.data() + length, 0, 4 + kPadding);
+    if (message.edition == 1 && std::memcmp(message.bytes.data() + length - 4, "7777", 4) != 0)
+        std::fprintf(stderr, "Warning: no end section found\n");
+}
+
+}  // namespace
+
+int ReadGrib1MessageBytes(std::FILE* file, Grib1Message& message)
+{
+    uint8_t head[4];
+    uint32_t length = 0;
+    const int found = FindMessage(file, head, message, length);
+    if (found != kGrib1Decoded)
+        return found;
     message.bytes.resize(length + 4 + kPadding);
     std::memcpy(message.bytes.data(), "GRIB", 4);
     std::memcpy(message.bytes.data() + 4, head, 4);
     const size_t rest = length - 8;
     if (std::fread(message.bytes.data() + 8, 1, rest, file) != rest)
         return kGrib1Truncated;
-    std::memset(message.bytes.data() + length, 0, 4 + kPadding);
-    if (message.edition == 1 && std::memcmp(message.bytes.data() + length - 4, "7777", 4) != 0)
-        std::fprintf(stderr, "Warning: no end section found\n");
+    FinishBytes(message, length);
+    return kGrib1Decoded;
+}
+
+int SkipGrib1Message(std::FILE* file, Grib1Span& span, std::string& error)
+{
+    Grib1Message header;
+    uint8_t head[4];
+    uint32_t length = 0;
+    const int found = FindMessage(file, head, header, length);
+    if (found != kGrib1Decoded) {
+        error = header.error;
+        return found;
+    }
+    span.offset = std::ftell(file) - 8;
+    span.length = length;
+    if (std::fseek(file, long(length) - 8, SEEK_CUR) != 0)
+        return kGrib1Truncated;
+    return kGrib1Decoded;
+}
+
+int ReadGrib1MessageAt(int fd, const Grib1Span& span, Grib1Message& message)
+{
+    message.error.clear();
+    message.ni = 0;
+    message.nj = 0;
+    message.bytes.resize(span.length + 4 + kPadding);
+    size_t done = 0;
+    while (done < span.length) {
+        const ssize_t got = ::pread(fd, message.bytes.data() + done, span.length - done,
+                                    off_t(span.offset + (long long)done));
+        if (got <= 0)
+            return kGrib1Truncated;
+        done += size_t(got);
+    }
+    message.messageLength = int32_t(span.length);
+    if (U24(message.bytes.data() + 4) == 24 && span.length == 31) {
+        message.edition = 0;
+        message.pdsLength = 24;
+    } else {
+        message.edition = 1;
+    }
+    FinishBytes(message, span.length);
     return kGrib1Decoded;
 }
 

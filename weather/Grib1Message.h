@@ -82,6 +82,19 @@ enum Grib1Read : int {
 // data section's header is read but no value is unpacked (header scans).
 int ReadGrib1Message(std::FILE* file, Grib1Message& message, bool decodeValues = true);
 int ReadGrib1MessageBytes(std::FILE* file, Grib1Message& message);
+
+// Where a message lies in its file.
+struct Grib1Span {
+    long long offset = 0;  // of its "GRIB"
+    uint32_t length = 0;
+};
+// Finds the next message as ReadGrib1MessageBytes does, notes where it lies
+// and skips it unread (results as ReadGrib1MessageBytes; the reason of a
+// refusal in error).
+int SkipGrib1Message(std::FILE* file, Grib1Span& span, std::string& error);
+// Reads a message found by SkipGrib1Message through a file descriptor, at
+// its offset: several threads may read one file at once.
+int ReadGrib1MessageAt(int fd, const Grib1Span& span, Grib1Message& message);
 bool DecodeGrib1Pds(Grib1Message& message);
 bool DecodeGrib1Gds(Grib1Message& message);
 bool DecodeGrib1Data(Grib1Message& message, bool decodeValues = true);

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -98,18 +99,19 @@ bool Grib2File::Open(const std::string& path)
     return true;
 }
 
-Grib2File::Status Grib2File::Next(Grib2Field& field)
+Grib2File::Status Grib2File::Skip(Grib2Span& span)
 {
     error_.clear();
     if (!file_)
         return kEnd;
-    // Find the next "GRIB" from the current position.
-    uint8_t chunk[65536 + 16];
+    // Find the next "GRIB" from the current position: most often right there.
+    uint8_t chunk[4096 + 16];
     long long start = -1;
+    size_t got = 0;
     while (position_ < fileSize_ && start < 0) {
         if (std::fseek(file_, position_, SEEK_SET) != 0)
             return kEnd;
-        const size_t got = std::fread(chunk, 1, sizeof chunk, file_);
+        got = std::fread(chunk, 1, sizeof chunk, file_);
         if (got == 0)
             break;
         size_t k = 0;
@@ -138,7 +140,13 @@ Grib2File::Status Grib2File::Next(Grib2Field& field)
         return kEnd;
     ++messageNumber_;
     uint8_t head[16];
-    if (std::fseek(file_, start, SEEK_SET) != 0 || std::fread(head, 1, 16, file_) != 16) {
+    if (start + 16 > fileSize_) {
+        error_ = "message " + std::to_string(messageNumber_) + " is cut short";
+        return kDamaged;
+    }
+    if (size_t(start - position_) + 16 <= got) {
+        std::memcpy(head, chunk + (start - position_), 16);
+    } else if (std::fseek(file_, start, SEEK_SET) != 0 || std::fread(head, 1, 16, file_) != 16) {
         error_ = "message " + std::to_string(messageNumber_) + " is cut short";
         return kDamaged;
     }
@@ -152,21 +160,45 @@ Grib2File::Status Grib2File::Next(Grib2Field& field)
                  " octets is cut short or its length is wrong";
         return kDamaged;
     }
-    current_.number = messageNumber_;
-    std::vector<uint8_t>& bytes = current_.bytes;
-    bytes.resize(length);
-    std::memcpy(bytes.data(), head, 16);
-    const size_t rest = size_t(length) - 16;
-    if (std::fread(bytes.data() + 16, 1, rest, file_) != rest) {
-        error_ = "message " + std::to_string(messageNumber_) + " is cut short";
+    span.offset = start;
+    span.length = length;
+    span.number = messageNumber_;
+    position_ = start + (long long)length;
+    return kMessage;
+}
+
+Grib2File::Status Grib2File::Next(Grib2Field& field)
+{
+    Grib2Span span;
+    const Status status = Skip(span);
+    if (status != kMessage)
+        return status;
+    if (!ReadGrib2MessageAt(::fileno(file_), span, current_)) {
+        error_ = current_.Error();
         return kDamaged;
     }
-    position_ = start + (long long)length;
     if (!current_.Parse(field)) {
-        error_ = "message " + std::to_string(messageNumber_) + ": " + current_.Error();
+        error_ = "message " + std::to_string(span.number) + ": " + current_.Error();
         return kDamaged;
     }
     return kMessage;
+}
+
+bool ReadGrib2MessageAt(int fd, const Grib2Span& span, Grib2Message& message)
+{
+    message.number = span.number;
+    message.bytes.resize(size_t(span.length));
+    size_t done = 0;
+    while (done < span.length) {
+        const ssize_t got = ::pread(fd, message.bytes.data() + done, size_t(span.length) - done,
+                                    off_t(span.offset + (long long)done));
+        if (got <= 0) {
+            message.error_ = "message " + std::to_string(span.number) + " is cut short";
+            return false;
+        }
+        done += size_t(got);
+    }
+    return true;
 }
 
 bool Grib2Message::Parse(Grib2Field& field)

@@ -38,6 +38,18 @@ struct Grib2Field {
     int packingTemplate = 0;
 };
 
+// Where a message lies in its file.
+struct Grib2Span {
+    long long offset = 0;
+    uint64_t length = 0;
+    int number = 0;  // from 1
+};
+
+class Grib2Message;
+// Reads a message found by Grib2File::Skip through a file descriptor at its
+// offset: several threads may read one file at once.
+bool ReadGrib2MessageAt(int fd, const Grib2Span& span, Grib2Message& message);
+
 // One message read whole, with the places of its first field's sections.
 class Grib2Message {
 public:
@@ -55,6 +67,7 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
+    friend bool ReadGrib2MessageAt(int fd, const Grib2Span& span, Grib2Message& message);
     bool CheckData(const Grib2Field& field);
 
     size_t sec3_ = 0, sec4_ = 0, sec5_ = 0, sec6_ = 0, sec7_ = 0;
@@ -76,6 +89,9 @@ public:
     // Error() telling why, for a message cut short or whose sections do not
     // fit together.
     Status Next(Grib2Field& field);
+    // Finds the next message and notes where it lies without reading it.
+    Status Skip(Grib2Span& span);
+    int Descriptor() const { return file_ ? ::fileno(file_) : -1; }
     // The message just read (its bytes move to the caller).
     Grib2Message TakeMessage() { return std::move(current_); }
     // Unpacks the first field of the message just read (see Grib2Message).

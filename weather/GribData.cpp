@@ -8,6 +8,7 @@
 #include "weather/ParallelFor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -30,9 +31,6 @@ int ReadGribEdition(const std::string& path)
         return -1;
     return head[7];
 }
-
-// Messages unpacked together on the worker threads.
-constexpr size_t kBatch = 16;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -87,14 +85,6 @@ bool GribData::Refuse(std::string why)
     return false;
 }
 
-bool GribData::Reserve(uint64_t bytes)
-{
-    if (reserved_ + bytes > GribMemoryBudget())
-        return false;
-    reserved_ += bytes;
-    return true;
-}
-
 bool GribData::Load(const std::string& path)
 {
     try {
@@ -145,96 +135,106 @@ bool GribData::LoadFile(const std::string& path)
     return true;
 }
 
+bool GribData::Reserve(uint64_t bytes)
+{
+    const uint64_t before = reserved_.fetch_add(bytes);
+    return before + bytes <= GribMemoryBudget();
+}
+
+bool GribData::Gather(std::vector<Outcome>& outcomes)
+{
+    for (Outcome& o : outcomes) {
+        if (!o.error.empty())
+            return Refuse(o.error);
+        if (!o.kept)
+            continue;
+        MarkPresent(o.record.code);
+        o.record.index = int(records.size());
+        records.push_back(std::move(o.record));
+    }
+    if (records.empty())
+        return Refuse("the file holds no field of this kind");
+    return true;
+}
+
+// Messages are found one after another, then read and unpacked on worker
+// threads, each into its own record; the records keep the file's order.
 bool GribData::LoadGrib1(const std::string& path)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return Refuse("the file cannot be opened");
-    std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 20);
-    // Messages are read and identified in file order, then unpacked a batch
-    // at a time on worker threads, each into its own record.
-    std::vector<Grib1Message> batch(kBatch);
-    std::vector<GribRecord> pending;
-    std::vector<int> numbers;
-    int number = 0;
-    const auto flush = [&]() -> bool {
-        std::vector<char> ok(pending.size(), 0);
-        ParallelFor(pending.size(), [&](size_t k) {
-            Grib1Message& m = batch[k];
-            GribRecord& r = pending[k];
-            if (!DecodeGrib1Data(m))
-                return;
-            if (m.values.size() != r.grid.PointCount()) {
-                m.error = "holds " + std::to_string(m.values.size()) + " values for " +
-                          std::to_string(r.grid.PointCount()) + " points";
-                return;
-            }
-            TakeGridValues(m.values, r.values, r.grid.nx, r.grid.ny, m.scanningMode,
-                           m.hasBms ? kGrib1Missing : 0.0f);
-            ok[k] = 1;
-        });
-        for (size_t k = 0; k < pending.size(); ++k) {
-            if (!ok[k])
-                return Refuse("message " + std::to_string(numbers[k]) + ": " + batch[k].error);
-            pending[k].index = int(records.size());
-            records.push_back(std::move(pending[k]));
-        }
-        pending.clear();
-        numbers.clear();
-        return true;
-    };
+    std::vector<Grib1Span> spans;
     for (;;) {
-        Grib1Message& message = batch[pending.size()];
-        const int read = ReadGrib1MessageBytes(file.get(), message);
-        if (read == kGrib1End)
+        Grib1Span span;
+        std::string why;
+        const int found = SkipGrib1Message(file.get(), span, why);
+        if (found == kGrib1End)
             break;
-        ++number;
-        if (read == kGrib1Truncated)
-            return Refuse("the file ends inside message " + std::to_string(number));
-        if (read == kGrib1Refused)
-            return Refuse("message " + std::to_string(number) + ": " + message.error);
-        if (!DecodeGrib1Pds(message))
-            return Refuse("message " + std::to_string(number) + ": " + message.error);
-        if (message.edition == 0)
-            continue;
-        if (message.hasGds && !DecodeGrib1Gds(message))
-            return Refuse("message " + std::to_string(number) + ": " + message.error);
-        const int code = ChooseGrib1(message);
+        const std::string number = std::to_string(spans.size() + 1);
+        if (found == kGrib1Truncated)
+            return Refuse("the file ends inside message " + number);
+        if (found == kGrib1Refused)
+            return Refuse("message " + number + ": " + why);
+        spans.push_back(span);
+    }
+    const int fd = ::fileno(file.get());
+    std::vector<Outcome> outcomes(spans.size());
+    std::vector<Grib1Message> scratch(ParallelWorkerCount(spans.size()));
+    std::atomic<bool> failed{false};
+    ParallelFor(spans.size(), [&](size_t k, size_t worker) {
+        if (failed)
+            return;
+        Outcome& o = outcomes[k];
+        Grib1Message& m = scratch[worker];
+        const std::string where = "message " + std::to_string(k + 1) + ": ";
+        const auto refuse = [&](std::string why) {
+            o.error = std::move(why);
+            failed = true;
+        };
+        if (ReadGrib1MessageAt(fd, spans[k], m) != kGrib1Decoded)
+            return refuse("the file ends inside message " + std::to_string(k + 1));
+        if (!DecodeGrib1Pds(m))
+            return refuse(where + m.error);
+        if (m.edition == 0)
+            return;
+        if (m.hasGds && !DecodeGrib1Gds(m))
+            return refuse(where + m.error);
+        const int code = ChooseGrib1(m);
         if (code < 0)
-            continue;
-        if (!message.hasGds)
-            return Refuse("message " + std::to_string(number) + " has no grid description");
-        if (message.gridType != 0)
-            return Refuse("message " + std::to_string(number) + ": grid type " +
-                          std::to_string(message.gridType) +
+            return;
+        if (!m.hasGds)
+            return refuse(where + "no grid description");
+        if (m.gridType != 0)
+            return refuse(where + "grid type " + std::to_string(m.gridType) +
                           " is not supported (only regular latitude/longitude grids are)");
         // Edition 1 defines the three top flags only.
-        if (message.scanningMode & 0x1F)
-            return Refuse("message " + std::to_string(number) + ": scanning mode " +
-                          std::to_string(message.scanningMode) + " is not supported");
-        GribRecord record;
+        if (m.scanningMode & 0x1F)
+            return refuse(where + "scanning mode " + std::to_string(m.scanningMode) + " is not supported");
+        GribRecord& r = o.record;
         std::string why;
-        if (!MakeGribGrid(message.ni, message.nj, message.la1, message.lo1, message.la2,
-                          message.lo2, message.scanningMode, record.grid, why))
-            return Refuse("message " + std::to_string(number) + ": " + why);
-        if (!Reserve(record.grid.PointCount() * sizeof(float)))
-            return Refuse("the file's fields need more memory than this computer has");
-        record.code = code;
-        record.year = message.year;
-        record.month = message.month;
-        record.day = message.day;
-        record.hour = message.hour;
-        record.minute = message.minute;
-        record.forecastHours = Grib1ForecastHours(message);
-        pending.push_back(std::move(record));
-        numbers.push_back(number);
-        if (pending.size() == kBatch && !flush())
-            return false;
-    }
-    if (!pending.empty() && !flush())
+        if (!MakeGribGrid(m.ni, m.nj, m.la1, m.lo1, m.la2, m.lo2, m.scanningMode, r.grid, why))
+            return refuse(where + why);
+        if (!Reserve(r.grid.PointCount() * sizeof(float)))
+            return refuse("the file's fields need more memory than this computer has");
+        if (!DecodeGrib1Data(m))
+            return refuse(where + m.error);
+        if (m.values.size() != r.grid.PointCount())
+            return refuse(where + "holds " + std::to_string(m.values.size()) + " values for " +
+                          std::to_string(r.grid.PointCount()) + " points");
+        TakeGridValues(m.values, r.values, r.grid.nx, r.grid.ny, m.scanningMode,
+                       m.hasBms ? kGrib1Missing : 0.0f);
+        r.code = code;
+        r.year = m.year;
+        r.month = m.month;
+        r.day = m.day;
+        r.hour = m.hour;
+        r.minute = m.minute;
+        r.forecastHours = Grib1ForecastHours(m);
+        o.kept = true;
+    });
+    if (!Gather(outcomes))
         return false;
-    if (records.empty())
-        return Refuse("the file holds no field of this kind");
     edition = 1;
     return true;
 }
@@ -244,64 +244,65 @@ bool GribData::LoadGrib2(const std::string& path)
     Grib2File file;
     if (!file.Open(path))
         return Refuse(file.Error());
-    std::vector<Grib2Message> batch;
-    std::vector<GribRecord> pending;
-    const auto flush = [&]() -> bool {
-        std::vector<char> ok(pending.size(), 0);
-        ParallelFor(pending.size(), [&](size_t k) {
-            ok[k] = batch[k].DecodeValues(pending[k].grid, pending[k].values) ? 1 : 0;
-        });
-        for (size_t k = 0; k < pending.size(); ++k) {
-            if (!ok[k])
-                return Refuse(batch[k].Error());
-            pending[k].index = int(records.size());
-            records.push_back(std::move(pending[k]));
-        }
-        pending.clear();
-        batch.clear();
-        return true;
-    };
-    Grib2Field field;
+    std::vector<Grib2Span> spans;
     for (;;) {
-        const Grib2File::Status status = file.Next(field);
+        Grib2Span span;
+        const Grib2File::Status status = file.Skip(span);
         if (status == Grib2File::kEnd)
             break;
         if (status == Grib2File::kDamaged)
             return Refuse(file.Error());
+        spans.push_back(span);
+    }
+    const int fd = file.Descriptor();
+    std::vector<Outcome> outcomes(spans.size());
+    std::vector<Grib2Message> scratch(ParallelWorkerCount(spans.size()));
+    std::atomic<bool> failed{false};
+    ParallelFor(spans.size(), [&](size_t k, size_t worker) {
+        if (failed)
+            return;
+        Outcome& o = outcomes[k];
+        Grib2Message& m = scratch[worker];
+        const std::string where = "message " + std::to_string(spans[k].number) + ": ";
+        const auto refuse = [&](std::string why) {
+            o.error = std::move(why);
+            failed = true;
+        };
+        Grib2Field field;
+        if (!ReadGrib2MessageAt(fd, spans[k], m))
+            return refuse(m.Error());
+        if (!m.Parse(field))
+            return refuse(where + m.Error());
         if (!field.productKnown || !field.forecastHours)
-            continue;
+            return;
         const int code = ChooseGrib2(field);
         if (code < 0)
-            continue;
-        const std::string where = "message " + std::to_string(file.MessageNumber()) + ": ";
+            return;
         if (field.gridTemplate < 0)
-            return Refuse(where + "grids with a list of row lengths are not supported");
+            return refuse(where + "grids with a list of row lengths are not supported");
         if (field.gridTemplate != 0)
-            return Refuse(where + "grid template 3." + std::to_string(field.gridTemplate) +
+            return refuse(where + "grid template 3." + std::to_string(field.gridTemplate) +
                           " is not supported (only regular latitude/longitude grids are)");
-        GribRecord record;
+        GribRecord& r = o.record;
         std::string why;
         if (!MakeGribGrid(field.ni, field.nj, field.la1, field.lo1, field.la2, field.lo2,
-                          field.scanningMode, record.grid, why))
-            return Refuse(where + why);
-        if (!Reserve(record.grid.PointCount() * sizeof(float)))
-            return Refuse("the file's fields need more memory than this computer has");
-        record.code = code;
-        record.year = field.year;
-        record.month = field.month;
-        record.day = field.day;
-        record.hour = field.hour;
-        record.minute = field.minute;
-        record.forecastHours = *field.forecastHours;
-        pending.push_back(std::move(record));
-        batch.push_back(file.TakeMessage());
-        if (pending.size() == kBatch && !flush())
-            return false;
-    }
-    if (!pending.empty() && !flush())
+                          field.scanningMode, r.grid, why))
+            return refuse(where + why);
+        if (!Reserve(r.grid.PointCount() * sizeof(float)))
+            return refuse("the file's fields need more memory than this computer has");
+        if (!m.DecodeValues(r.grid, r.values))
+            return refuse(m.Error());
+        r.code = code;
+        r.year = field.year;
+        r.month = field.month;
+        r.day = field.day;
+        r.hour = field.hour;
+        r.minute = field.minute;
+        r.forecastHours = *field.forecastHours;
+        o.kept = true;
+    });
+    if (!Gather(outcomes))
         return false;
-    if (records.empty())
-        return Refuse("the file holds no field of this kind");
     edition = 2;
     return true;
 }

@@ -19,6 +19,7 @@
 #include "weather/GribRecord.h"
 #include "weather/GribValues.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,9 +101,11 @@ public:
     std::vector<GribRecord> records;   // while loading
 
 protected:
-    // The field code a message becomes (setting its presence flag), or -1.
-    virtual int ChooseGrib1(const Grib1Message& message) = 0;
-    virtual int ChooseGrib2(const Grib2Field& field) = 0;
+    // The field code a message becomes, or -1 (called on worker threads).
+    virtual int ChooseGrib1(const Grib1Message& message) const = 0;
+    virtual int ChooseGrib2(const Grib2Field& field) const = 0;
+    // Sets the presence flag of a field code kept from the file.
+    virtual void MarkPresent(int code) = 0;
     // Turns the records into steps; false when no step can be built.
     virtual bool BuildGrid() = 0;
 
@@ -112,12 +115,22 @@ protected:
     // Orders the steps by valid time (stable: file order among equals).
     void SortStepsByTime();
     bool Refuse(std::string why);
-    // Whether n more bytes of decoded data fit the memory budget; counts them.
+    // Whether n more bytes of decoded data fit the memory budget; counts
+    // them (worker threads call it).
     bool Reserve(uint64_t bytes);
+    // What a worker made of one message: a record, nothing (a field of no
+    // interest), or the reason the file is refused.
+    struct Outcome {
+        bool kept = false;
+        GribRecord record;
+        std::string error;
+    };
+    // Records of the messages in file order, or the first refusal.
+    bool Gather(std::vector<Outcome>& outcomes);
 
     size_t stride_ = 0;
     std::string error_;
-    uint64_t reserved_ = 0;
+    std::atomic<uint64_t> reserved_{0};
 };
 
 // Folds degrees into [0, 360).

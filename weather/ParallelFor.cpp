@@ -7,21 +7,26 @@
 #include <thread>
 #include <vector>
 
-void ParallelFor(size_t count, const std::function<void(size_t)>& fn)
+size_t ParallelWorkerCount(size_t count)
 {
-    const size_t threads = std::min<size_t>(count, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+    return std::max<size_t>(1, std::min<size_t>(count, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8)));
+}
+
+void ParallelFor(size_t count, const std::function<void(size_t index, size_t worker)>& fn)
+{
+    const size_t threads = ParallelWorkerCount(count);
     if (threads <= 1) {
         for (size_t k = 0; k < count; ++k)
-            fn(k);
+            fn(k, 0);
         return;
     }
     std::atomic<size_t> next{0};
     std::exception_ptr failure;
     std::mutex failureMutex;
-    const auto work = [&] {
+    const auto work = [&](size_t worker) {
         for (size_t k; (k = next.fetch_add(1)) < count;) {
             try {
-                fn(k);
+                fn(k, worker);
             } catch (...) {
                 std::lock_guard<std::mutex> lock(failureMutex);
                 if (!failure)
@@ -32,8 +37,8 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& fn)
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
     for (size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
+        pool.emplace_back(work, t);
+    work(0);
     for (std::thread& t : pool)
         t.join();
     if (failure)

@@ -1,9 +1,12 @@
 #pragma once
-// Runs fn(0) ... fn(count - 1) on a few worker threads and returns when all
-// are done; an exception thrown by one of them is thrown again here. Used
-// inside a file load only: the threads live for one call.
+// Runs fn(index, worker) for every index below count on a few worker threads
+// and returns when all are done; worker (below ParallelWorkerCount(count))
+// names the thread, so that each may keep its own scratch buffers. An
+// exception thrown by one of them is thrown again here. Used inside a file
+// load only: the threads live for one call.
 
 #include <cstddef>
 #include <functional>
 
-void ParallelFor(size_t count, const std::function<void(size_t)>& fn);
+size_t ParallelWorkerCount(size_t count);
+void ParallelFor(size_t count, const std::function<void(size_t index, size_t worker)>& fn);

@@ -37,28 +37,35 @@ double OrMinusOne(double v) { return std::isnan(v) ? -1.0 : v; }
 
 }  // namespace
 
-int WaveGrib::ChooseGrib1(const Grib1Message& m)
+int WaveGrib::ChooseGrib1(const Grib1Message& m) const
 {
     switch (m.parameter) {
-    case 100: flags[kHTSGW] = 1; return kGribWaveHeight;
-    case 101: flags[kWVDIR] = 1; return kGribWindWaveDir;
-    case 104: flags[kSWDIR] = 1; return kGribSwellDir;
+    case 100: return kGribWaveHeight;
+    case 101: return kGribWindWaveDir;
+    case 104: return kGribSwellDir;
     default: return -1;
     }
 }
 
-int WaveGrib::ChooseGrib2(const Grib2Field& f)
+int WaveGrib::ChooseGrib2(const Grib2Field& f) const
 {
     if (f.discipline != 10 || f.category != 0)
         return -1;
     switch (f.number) {
-    case 3: flags[kHTSGW] = 1; return kGribWaveHeight;
-    case 4: flags[kWVDIR] = 1; return kGribWindWaveDir;
-    case 6: flags[kWVPER] = 1; return kGribWindWavePeriod;
-    case 7: flags[kSWDIR] = 1; return kGribSwellDir;
-    case 9: flags[kSWPER] = 1; return kGribSwellPeriod;
+    case 3: return kGribWaveHeight;
+    case 4: return kGribWindWaveDir;
+    case 6: return kGribWindWavePeriod;
+    case 7: return kGribSwellDir;
+    case 9: return kGribSwellPeriod;
     default: return -1;
     }
+}
+
+void WaveGrib::MarkPresent(int code)
+{
+    const int* found = std::find(std::begin(kCodeOfField), std::end(kCodeOfField), code);
+    if (found != std::end(kCodeOfField))
+        flags[size_t(kFlagOfField[found - std::begin(kCodeOfField)])] = 1;
 }
 
 void WaveGrib::InitColourScale()
@@ -132,7 +139,7 @@ bool WaveGrib::BuildGrid()
     }
 
     steps.assign(builds.size(), GribTimeStep());
-    ParallelFor(builds.size(), [&](size_t index) {
+    ParallelFor(builds.size(), [&](size_t index, size_t) {
         Build& b = builds[index];
         GribTimeStep& step = steps[index];
         step.year = b.base->year;

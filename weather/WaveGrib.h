@@ -47,8 +47,9 @@ public:
     std::array<uint32_t, 20> colourScale{};  // 0xAARRGGBB
 
 protected:
-    int ChooseGrib1(const Grib1Message& message) override;
-    int ChooseGrib2(const Grib2Field& field) override;
+    int ChooseGrib1(const Grib1Message& message) const override;
+    int ChooseGrib2(const Grib2Field& field) const override;
+    void MarkPresent(int code) override;
 
 private:
     struct Values {

@@ -44,52 +44,59 @@ void Release(GribRecord* record)
 
 }  // namespace
 
-int WindGrib::ChooseGrib1(const Grib1Message& m)
+int WindGrib::ChooseGrib1(const Grib1Message& m) const
 {
-    int code = -1, flag = -1;
     switch (m.parameter) {
-    case 2: code = kGribPressure; flag = kPressure; break;
-    case 11: if (m.levelValue1 == 2) { code = kGribTemperature; flag = kTemperature; } break;
-    case 33: if (m.levelValue1 == 10) { code = kGribWindU; flag = kWind; } break;
-    case 34: if (m.levelValue1 == 10) { code = kGribWindV; flag = kWind; } break;
-    case 52: if (m.levelValue1 == 2) { code = kGribHumidity; flag = kHumidity; } break;
-    case 61: code = kGribRain; flag = kRain; break;
-    case 71: code = kGribCloud; flag = kCloud; break;
-    case 157: code = kGribCape; flag = kCape; break;
-    case 180: code = kGribGust; flag = kGust; break;
-    default: break;
+    case 2: return kGribPressure;
+    case 11: return m.levelValue1 == 2 ? kGribTemperature : -1;
+    case 33: return m.levelValue1 == 10 ? kGribWindU : -1;
+    case 34: return m.levelValue1 == 10 ? kGribWindV : -1;
+    case 52: return m.levelValue1 == 2 ? kGribHumidity : -1;
+    case 61: return kGribRain;
+    case 71: return kGribCloud;
+    case 157: return kGribCape;
+    case 180: return kGribGust;
+    default: return -1;
     }
-    if (flag >= 0)
-        flags[size_t(flag)] = 1;
-    return code;
 }
 
-int WindGrib::ChooseGrib2(const Grib2Field& f)
+int WindGrib::ChooseGrib2(const Grib2Field& f) const
 {
     if (f.discipline != 0)
         return -1;
-    int code = -1, flag = -1;
-    if (f.category == 0 && f.number == 0 && f.surfaceValue == 2) {
-        code = kGribTemperature; flag = kTemperature;
-    } else if (f.category == 1 && f.number == 1 && f.surfaceValue == 2) {
-        code = kGribHumidity; flag = kHumidity;
-    } else if (f.category == 1 && f.number == 8) {
-        code = kGribRain; flag = kRain;
-    } else if (f.category == 2 && (f.number == 2 || f.number == 3) && f.surfaceType == 103 &&
-               f.surfaceValue == 10) {
-        code = f.number == 2 ? kGribWindU : kGribWindV; flag = kWind;
-    } else if (f.category == 2 && f.number == 22) {
-        code = kGribGust; flag = kGust;
-    } else if (f.category == 3 && (f.number == 0 || f.number == 1)) {
-        code = kGribPressure; flag = kPressure;
-    } else if (f.category == 6 && f.number == 1) {
-        code = kGribCloud; flag = kCloud;
-    } else if (f.category == 7 && f.number == 6) {
-        code = kGribCape; flag = kCape;
+    if (f.category == 0 && f.number == 0 && f.surfaceValue == 2)
+        return kGribTemperature;
+    if (f.category == 1 && f.number == 1 && f.surfaceValue == 2)
+        return kGribHumidity;
+    if (f.category == 1 && f.number == 8)
+        return kGribRain;
+    if (f.category == 2 && (f.number == 2 || f.number == 3) && f.surfaceType == 103 &&
+        f.surfaceValue == 10)
+        return f.number == 2 ? kGribWindU : kGribWindV;
+    if (f.category == 2 && f.number == 22)
+        return kGribGust;
+    if (f.category == 3 && (f.number == 0 || f.number == 1))
+        return kGribPressure;
+    if (f.category == 6 && f.number == 1)
+        return kGribCloud;
+    if (f.category == 7 && f.number == 6)
+        return kGribCape;
+    return -1;
+}
+
+void WindGrib::MarkPresent(int code)
+{
+    switch (code) {
+    case kGribWindU: case kGribWindV: flags[kWind] = 1; break;
+    case kGribPressure: flags[kPressure] = 1; break;
+    case kGribGust: flags[kGust] = 1; break;
+    case kGribCloud: flags[kCloud] = 1; break;
+    case kGribRain: flags[kRain] = 1; break;
+    case kGribTemperature: flags[kTemperature] = 1; break;
+    case kGribCape: flags[kCape] = 1; break;
+    case kGribHumidity: flags[kHumidity] = 1; break;
+    default: break;
     }
-    if (flag >= 0)
-        flags[size_t(flag)] = 1;
-    return code;
 }
 
 bool WindGrib::BuildGrid()
@@ -236,7 +243,7 @@ bool WindGrib::BuildGrid()
 
     // Each step packs its own records on a worker thread and releases them.
     steps.assign(builds.size(), GribTimeStep());
-    ParallelFor(builds.size(), [&](size_t index) {
+    ParallelFor(builds.size(), [&](size_t index, size_t) {
         Build& b = builds[index];
         GribTimeStep& step = steps[index];
         step.year = b.u->year;

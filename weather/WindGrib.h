@@ -98,8 +98,9 @@ public:
     std::vector<IsobarCrossing> isobarCrossings;
 
 protected:
-    int ChooseGrib1(const Grib1Message& message) override;
-    int ChooseGrib2(const Grib2Field& field) override;
+    int ChooseGrib1(const Grib1Message& message) const override;
+    int ChooseGrib2(const Grib2Field& field) const override;
+    void MarkPresent(int code) override;
 
 private:
     bool Cell(float lon, float lat, int step, GribCell& cell, const float*& values) const;
