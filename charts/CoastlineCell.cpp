@@ -1,0 +1,208 @@
+#include "charts/CoastlineCell.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Leg boxes are widened by this much (degrees) before the grid look-up, so
+// rounding in the crossing arithmetic can never reach an edge left out.
+constexpr double LegMargin = 1e-4;
+// Edges reaching further than this outside the cell skip the grid.
+constexpr double WideEdgeSlack = 0.01;
+
+int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+CoastlineCell::CoastlineCell(int lonIndex, int latIndex, const CoastlineFileHeader& header, CoastlineRingList land,
+                             CoastlineRingList lakes)
+    : lonIndex_(lonIndex), latIndex_(latIndex), header_(header), land_(std::move(land)), lakes_(std::move(lakes)),
+      west_(float(lonIndex)), east_(float(lonIndex + header.lonStep)), south_(float(latIndex)),
+      north_(float(latIndex + header.latStep))
+{
+    BuildBands();
+    BuildGrid();
+}
+
+bool CoastlineCell::ContainsPointPlain(float x, float y) const
+{
+    bool inside = false;
+    for (const CoastlineRing& ring : land_) {
+        const std::size_t n = ring.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const LonLat& vk = ring[k];
+            const LonLat& vm = ring[k == 0 ? n - 1 : k - 1];
+            if (EdgeFlips(x, y, vk.lon, vk.lat, vm.lon, vm.lat)) inside = !inside;
+        }
+    }
+    return inside;
+}
+
+bool CoastlineCell::SegmentCrossesRings(const CoastlineRingList& rings, LonLat previous, LonLat position) const
+{
+    const CoastLeg leg(previous, position);
+    for (const CoastlineRing& ring : rings) {
+        const std::size_t n = ring.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const LonLat& a = ring[k];
+            const LonLat& b = ring[k + 1 < n ? k + 1 : 0];
+            if (IsBorderEdge(a, b)) continue;
+            if (EdgeMeetsLeg(leg, CoastEdge::From(a, b))) return true;
+        }
+    }
+    return false;
+}
+
+void CoastlineCell::BuildBands()
+{
+    float lo = INFINITY, hi = -INFINITY;
+    std::size_t edges = 0;
+    for (const CoastlineRing& ring : land_)
+        for (const LonLat& v : ring) {
+            lo = std::min(lo, v.lat);
+            hi = std::max(hi, v.lat);
+            ++edges;
+        }
+    if (edges == 0 || !(hi > lo)) return;  // no edge can straddle any latitude
+    bandSouth_ = lo;
+    bandNorth_ = hi;
+    bandCount_ = int(std::clamp<std::size_t>(edges / 8, 1, 512));
+    bandHeight_ = (hi - lo) / float(bandCount_);
+    if (!(bandHeight_ > 0.0f)) bandCount_ = 1, bandHeight_ = hi - lo;
+
+    auto bandOf = [&](float y) { return ClampInt(int((y - bandSouth_) / bandHeight_), 0, bandCount_ - 1); };
+    std::vector<std::uint32_t> counts(std::size_t(bandCount_) + 1, 0);
+    auto forEachEdge = [&](auto&& visit) {
+        for (const CoastlineRing& ring : land_) {
+            const std::size_t n = ring.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const LonLat& vk = ring[k];
+                const LonLat& vm = ring[k == 0 ? n - 1 : k - 1];
+                if (vk.lat == vm.lat) continue;  // never straddles
+                const int b0 = std::max(0, bandOf(std::min(vk.lat, vm.lat)) - 1);
+                const int b1 = std::min(bandCount_ - 1, bandOf(std::max(vk.lat, vm.lat)) + 1);
+                visit(BandEdge{vk.lon, vk.lat, vm.lon, vm.lat}, b0, b1);
+            }
+        }
+    };
+    forEachEdge([&](const BandEdge&, int b0, int b1) {
+        for (int b = b0; b <= b1; ++b) ++counts[std::size_t(b) + 1];
+    });
+    for (int b = 0; b < bandCount_; ++b) counts[std::size_t(b) + 1] += counts[std::size_t(b)];
+    bandStart_ = counts;
+    bandEdges_.resize(counts.back());
+    forEachEdge([&](const BandEdge& e, int b0, int b1) {
+        for (int b = b0; b <= b1; ++b) bandEdges_[counts[std::size_t(b)]++] = e;
+    });
+}
+
+bool CoastlineCell::ContainsPoint(float x, float y) const
+{
+    // Outside [south, north) no edge has one end strictly north and one not.
+    if (bandCount_ == 0 || !(y >= bandSouth_ && y < bandNorth_)) return false;
+    const int b = ClampInt(int((y - bandSouth_) / bandHeight_), 0, bandCount_ - 1);
+    bool inside = false;
+    const BandEdge* e = bandEdges_.data() + bandStart_[std::size_t(b)];
+    const BandEdge* end = bandEdges_.data() + bandStart_[std::size_t(b) + 1];
+    for (; e != end; ++e)
+        if (EdgeFlips(x, y, e->xk, e->yk, e->xm, e->ym)) inside = !inside;
+    return inside;
+}
+
+void CoastlineCell::BuildGrid()
+{
+    // The cell's frame: longitudes near its middle, in -180..180.
+    centre_ = lonIndex_ + 0.5 * header_.lonStep;
+    if (centre_ > 180.0) centre_ -= 360.0;
+    gridWest_ = centre_ - 0.5 * header_.lonStep;
+    gridSouth_ = latIndex_;
+    const double gridEast = gridWest_ + header_.lonStep, gridNorth = gridSouth_ + header_.latStep;
+
+    for (const CoastlineRing& ring : land_) {
+        const std::size_t n = ring.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const LonLat& a = ring[k];
+            const LonLat& b = ring[k + 1 < n ? k + 1 : 0];
+            if (IsBorderEdge(a, b)) continue;
+            const CoastEdge e = CoastEdge::From(a, b);
+            const double x1 = centre_ + WrapHalfTurn(double(e.ex) - centre_), x2 = x1 + e.du;
+            const double y1 = e.ey, y2 = y1 + e.dv;
+            gridEdges_.push_back({e, float(std::min(x1, x2)), float(std::max(x1, x2)), float(std::min(y1, y2)),
+                                  float(std::max(y1, y2))});
+        }
+    }
+    if (gridEdges_.empty()) return;
+    const int side = int(std::clamp(std::sqrt(double(gridEdges_.size()) / 4.0), 1.0, 64.0));
+    gridColumns_ = gridRows_ = side;
+    binWidth_ = double(header_.lonStep) / side;
+    binHeight_ = double(header_.latStep) / side;
+
+    struct Span {
+        int c0, c1, r0, r1;
+    };
+    auto spanOf = [&](const GridEdge& g, Span& s) {
+        if (g.minX < gridWest_ - WideEdgeSlack || g.maxX > gridEast + WideEdgeSlack ||
+            g.minY < gridSouth_ - WideEdgeSlack || g.maxY > gridNorth + WideEdgeSlack || !(g.minX == g.minX) ||
+            !(g.minY == g.minY))
+            return false;
+        s.c0 = ClampInt(int(std::floor((g.minX - gridWest_) / binWidth_)) - 1, 0, side - 1);
+        s.c1 = ClampInt(int(std::floor((g.maxX - gridWest_) / binWidth_)) + 1, 0, side - 1);
+        s.r0 = ClampInt(int(std::floor((g.minY - gridSouth_) / binHeight_)) - 1, 0, side - 1);
+        s.r1 = ClampInt(int(std::floor((g.maxY - gridSouth_) / binHeight_)) + 1, 0, side - 1);
+        return true;
+    };
+    std::vector<std::uint32_t> counts(std::size_t(side) * side + 1, 0);
+    Span s{};
+    for (const GridEdge& g : gridEdges_)
+        if (spanOf(g, s))
+            for (int r = s.r0; r <= s.r1; ++r)
+                for (int c = s.c0; c <= s.c1; ++c) ++counts[std::size_t(r) * side + c + 1];
+    for (std::size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
+    binStart_ = counts;
+    binEdges_.resize(counts.back());
+    for (std::uint32_t index = 0; index < gridEdges_.size(); ++index) {
+        if (!spanOf(gridEdges_[index], s)) {
+            wideEdges_.push_back(index);
+            continue;
+        }
+        for (int r = s.r0; r <= s.r1; ++r)
+            for (int c = s.c0; c <= s.c1; ++c) binEdges_[counts[std::size_t(r) * side + c]++] = index;
+    }
+}
+
+bool CoastlineCell::LegCrossesLand(LonLat previous, LonLat position) const
+{
+    if (gridEdges_.empty()) return false;
+    const CoastLeg leg(previous, position);
+    for (std::uint32_t index : wideEdges_)
+        if (EdgeMeetsLeg(leg, gridEdges_[index].edge)) return true;
+
+    const double x1 = centre_ + WrapHalfTurn(double(leg.x0) - centre_), x2 = x1 + leg.legDx;
+    const double y1 = leg.y0, y2 = y1 + leg.legDy;
+    const double minX = std::min(x1, x2) - LegMargin, maxX = std::max(x1, x2) + LegMargin;
+    const double minY = std::min(y1, y2) - LegMargin, maxY = std::max(y1, y2) + LegMargin;
+    const double gridEast = gridWest_ + binWidth_ * gridColumns_, gridNorth = gridSouth_ + binHeight_ * gridRows_;
+    if (maxX < gridWest_ - WideEdgeSlack || minX > gridEast + WideEdgeSlack || maxY < gridSouth_ - WideEdgeSlack ||
+        minY > gridNorth + WideEdgeSlack || !(minX == minX) || !(minY == minY))
+        return false;
+    auto column = [&](double x) {
+        return ClampInt(int(std::floor(std::clamp((x - gridWest_) / binWidth_, -1.0, double(gridColumns_)))), 0,
+                        gridColumns_ - 1);
+    };
+    auto row = [&](double y) {
+        return ClampInt(int(std::floor(std::clamp((y - gridSouth_) / binHeight_, -1.0, double(gridRows_)))), 0,
+                        gridRows_ - 1);
+    };
+    const int c0 = column(minX), c1 = column(maxX), r0 = row(minY), r1 = row(maxY);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const std::size_t bin = std::size_t(r) * gridColumns_ + c;
+            for (std::uint32_t k = binStart_[bin]; k < binStart_[bin + 1]; ++k) {
+                const GridEdge& g = gridEdges_[binEdges_[k]];
+                if (g.maxX < minX || g.minX > maxX || g.maxY < minY || g.minY > maxY) continue;
+                if (EdgeMeetsLeg(leg, g.edge)) return true;
+            }
+        }
+    return false;
+}

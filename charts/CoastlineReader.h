@@ -1,0 +1,119 @@
+#pragma once
+// The reader of one coastline level: it opens the cell file of the level
+// and loads a cell the first time a query or a drawing needs it; loaded
+// cells stay until the level changes. Two readers exist: one follows the
+// map's zoom for drawing, one the routing's coastline quality for the land
+// and crossing tests.
+//
+// Files are looked for in the user's coastline folder first (where the
+// builder writes an imported level), then in the shipped one.
+
+#include "charts/CoastlineCell.h"
+#include "charts/CoastlineFile.h"
+#include "core/LonLat.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct RoutingPoint;
+
+namespace gfx {
+class Canvas;
+class Brush;
+}  // namespace gfx
+
+// The view values the coastline drawing reads: the visible bounds
+// (degrees; east may exceed 180 when the view crosses the 180th meridian),
+// pixels per degree, the offsets of x = lon x zoom + transX and
+// y = transY + zoom x (180/pi) x ln(tan(pi/4 - lat/2)), and two switches.
+struct CoastlineView {
+    float west = 0, east = 0, south = 0, north = 0;
+    double zoom = 1, transX = 0, transY = 0;
+    bool wrapLongitudes = false;
+    bool showLakes = false;
+};
+
+class CoastlineReader {
+public:
+    CoastlineReader();
+    ~CoastlineReader();
+    CoastlineReader(const CoastlineReader&) = delete;
+    CoastlineReader& operator=(const CoastlineReader&) = delete;
+
+    // The shipped coastline folder (Data/Gshhs under the program folder);
+    // the user's is Gshhs under the user's data folder. Drops every cell,
+    // closes the file, level -1; sets the imported-level flag when
+    // "poly-o-1.dat" is in either folder (it is never cleared here).
+    void Init(const std::filesystem::path& shippedFolder);
+    void Init(const std::filesystem::path& shippedFolder, const std::filesystem::path& userFolder);
+
+    // Opens the cell file of the level (0 c ... 4 f, 5 o or f). Nothing
+    // happens when the level is the current one and a file is open. A file
+    // that cannot be opened leaves the reader without one; it is written to
+    // the program log and handed to the missing-file notice once.
+    void SetResolution(int level);
+
+    int Level() const { return level_; }
+    bool ImportedLevel() const { return importedLevel_; }
+    void SetImportedLevel(bool on) { importedLevel_ = on; }
+    bool HasFile() const { return file_ != nullptr; }
+    const std::filesystem::path& FilePath() const { return filePath_; }
+    const CoastlineFileHeader& Header() const { return header_; }
+
+    // The cell (i 0..359, j -90..89), loaded on first use; null without a
+    // file or outside the table. A damaged cell loads as far as it is whole.
+    const CoastlineCell* GetCell(int i, int j);
+    int LoadedCellCount() const { return loadedCells_; }
+
+    // Land and crossing tests over the land rings; false without a file.
+    bool IsLand(LonLat point);
+    bool IsSeaAround(LonLat point, double margin);
+    bool CrossesLand(const RoutingPoint& point);  // previous position to position
+    bool CrossesLeg(LonLat previous, LonLat position);
+    bool SegmentCrossesLand(float lon1, float lat1, float lon2, float lat2);
+    // CrossesLeg by walking every edge of every cell (the indexes unused).
+    bool CrossesLegPlain(LonLat previous, LonLat position);
+    bool IsLandPlain(LonLat point);
+
+    // Drawing over the visible cells; nothing without a file. The caller
+    // has begun drawing on the canvas.
+    void DrawCoastline(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& coast);
+    void FillLand(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land, const gfx::Brush& sea);
+    void FillLandPlain(gfx::Canvas& offscreen, const CoastlineView& view, const gfx::Brush& mask);
+
+private:
+    template <class Visit>
+    bool ForEachLegCell(LonLat previous, LonLat position, Visit&& visit);
+    template <class Visit>
+    void ForEachVisibleCell(const CoastlineView& view, Visit&& visit);
+    void CloseFile();
+    void DropCells();
+
+    int level_ = 0;
+    bool importedLevel_ = false;
+    std::filesystem::path shippedFolder_, userFolder_;
+    std::FILE* file_ = nullptr;
+    std::filesystem::path filePath_;
+    std::int64_t fileSize_ = 0;
+    CoastlineFileHeader header_;
+    std::vector<std::unique_ptr<CoastlineCell>> cells_;  // [i * 180 + j + 90]
+    int loadedCells_ = 0;
+};
+
+// Reads the rings of cell (i, j) from an open cell file of the given size.
+// Counts are checked against the bytes that remain: a count that cannot be
+// true ends the list (and the cell) there. False when the cell was damaged.
+bool ReadCoastlineCellRings(std::FILE* file, std::int64_t fileSize, const CoastlineFileHeader& header, int i, int j,
+                            CoastlineRingList& land, CoastlineRingList& lakes);
+
+// Told once per program run about each coastline file that could not be
+// opened, so the shell can show it to the user. Files found missing before
+// a notice is set are handed to it when it is set.
+using CoastlineMissingNotice = std::function<void(const std::filesystem::path& missingFile)>;
+void SetCoastlineMissingNotice(CoastlineMissingNotice notice);
+
+extern CoastlineReader RenderingCoastlines;
+extern CoastlineReader RoutingCoastlines;
