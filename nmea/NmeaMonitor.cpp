@@ -1,0 +1,56 @@
+#include "nmea/NmeaMonitor.h"
+
+namespace {
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+void CollectLines(NmeaMonitor& monitor, std::string_view block)
+{
+    size_t begin = 0;
+    while (begin < block.size()) {
+        size_t end = block.find('\n', begin);
+        if (end == std::string_view::npos) end = block.size();
+        const std::string_view line = block.substr(begin, end - begin);
+        begin = end + 1;
+        if (line.size() <= 6) continue;
+        size_t start = line.find('$');
+        if (start == std::string_view::npos) start = line.find('!');
+        if (start == std::string_view::npos) continue;
+        const size_t cr = line.find('\r', start);
+        if (cr == std::string_view::npos) continue;  // cut between two blocks: not shown
+        const std::string_view piece = line.substr(start, cr - start + 1);
+        if (piece.size() < 6) continue;
+        bool identifier = true;
+        for (size_t i = 1; i < 6; ++i) identifier = identifier && IsLetter(piece[i]);
+        if (identifier) monitor.latestByIdentifier[std::string(piece.substr(0, 6))] = std::string(piece);
+    }
+}
+
+}  // namespace
+
+const std::string& FilterNmeaMonitorText(NmeaMonitor& monitor, std::string_view block, bool noScroll,
+                                         bool identifiers)
+{
+    if (!noScroll && !identifiers) {
+        monitor.text.append(block);
+        if (monitor.text.size() > NmeaMonitorScrollLimit) {
+            size_t cut = monitor.text.size() - NmeaMonitorScrollLimit;
+            const size_t lf = monitor.text.find('\n', cut);
+            cut = lf == std::string::npos ? cut : lf + 1;
+            monitor.text.erase(0, cut);
+        }
+        return monitor.text;
+    }
+    CollectLines(monitor, block);
+    monitor.text.clear();
+    for (const auto& [id, line] : monitor.latestByIdentifier) {
+        if (identifiers) {
+            monitor.text += id;
+            monitor.text += "  ";
+        } else {
+            monitor.text += line;
+            monitor.text += '\n';
+        }
+    }
+    return monitor.text;
+}

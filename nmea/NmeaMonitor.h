@@ -1,0 +1,27 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+
+// The text an NMEA monitor shows after each received block: everything
+// received (scroll mode), or the latest line of each sentence identifier
+// (NoScroll), or only the identifiers heard ([Serial] Identifiers).
+struct NmeaMonitor {
+    std::string text;
+    // "$GPRMC", "!AIVDM"... to the latest complete line, CR included.
+    std::map<std::string, std::string> latestByIdentifier;
+
+    void Clear()
+    {
+        text.clear();
+        latestByIdentifier.clear();
+    }
+};
+
+// The scroll-mode text keeps the newest characters up to this size, cut at
+// a line start.
+inline constexpr std::size_t NmeaMonitorScrollLimit = 32768;
+
+// Rebuilds the monitor's text for a received block and returns it.
+const std::string& FilterNmeaMonitorText(NmeaMonitor& monitor, std::string_view block, bool noScroll,
+                                         bool identifiers);

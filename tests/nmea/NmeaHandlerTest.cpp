@@ -1,0 +1,199 @@
+// The handler of received blocks: own-boat values, trace, wind and
+// current, waypoint, damping, AIS ageing and the watchdog.
+#include "AisEncoder.h"
+#include "core/NavMath.h"
+#include "nmea/NmeaHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string S(const std::string& body) { return WithChecksum(body); }
+
+struct Live {
+    NmeaLive live;
+    double now = 16000.5;  // day count
+    int redraws = 0;
+    int stopped = 0;
+    Live()
+    {
+        live.utcNow = [this] { return now; };
+        live.shell.redrawMainWindow = [this] { ++redraws; };
+        live.shell.inputsStopped = [this] { ++stopped; };
+        live.Start();
+    }
+    void Feed(const std::string& text, double seconds = 1.0)
+    {
+        now += seconds / 86400.0;
+        OnNmeaData(live, int(text.size()), text.data());
+    }
+    NavData& own() { return *live.ownBoat; }
+};
+
+const std::string Rmc = S("$GPRMC,123519,A,4807.038,N,00311.000,W,5.0,090.0,230394,,");
+const std::string RmcNoFix = S("$GPRMC,123519,V,0000.000,N,00000.000,E,0.0,0.0,230394,,");
+
+}  // namespace
+
+TEST(NmeaHandler, PositionOnlyFromAValidFix)
+{
+    Live l;
+    l.Feed(S("$SDDBT,10.0,f,3.3,M,1.6,F"));
+    EXPECT_FALSE(l.own().positionValid);
+    EXPECT_NEAR(l.own().depth.value, 3.0, 1e-12);
+    EXPECT_TRUE(l.live.traceLine.empty());
+    l.Feed(RmcNoFix);
+    EXPECT_FALSE(l.own().positionValid) << "a receiver without fix places no boat at 0, 0";
+    l.Feed(S("$GPGGA,123519,4807.038,N,00311.000,W,0,00,,,M,,M,,"));
+    EXPECT_FALSE(l.own().positionValid);
+    l.live.traceSampleDue = true;
+    l.Feed(Rmc);
+    ASSERT_TRUE(l.own().positionValid);
+    EXPECT_NEAR(l.own().MapCentre.lat, 48.1173f, 1e-5);
+    EXPECT_NEAR(l.own().MapCentre.lon, -3.1833333f, 1e-5);
+    EXPECT_EQ(l.live.traceLine.size(), 1u);
+    l.Feed(S("$SDDBT,10.0,f,3.3,M,1.6,F"));
+    EXPECT_TRUE(l.own().positionValid) << "the fix holds between position sentences";
+}
+
+TEST(NmeaHandler, GreenwichBandIsNeitherTracedNorRun)
+{
+    Live l;
+    l.Feed(S("$GPRMC,123519,A,4807.038,N,00000.600,E,5.0,090.0,230394,,"));  // longitude 0.01
+    l.live.traceSampleDue = true;
+    l.Feed(S("$GPRMC,123520,A,4807.538,N,00000.600,E,5.0,090.0,230394,,"));
+    EXPECT_TRUE(l.live.traceLine.empty());
+    EXPECT_FALSE(l.own().gpsLog.valid);
+    l.Feed(Rmc);
+    l.Feed(S("$GPRMC,123521,A,4808.038,N,00311.000,W,5.0,090.0,230394,,"));
+    EXPECT_NEAR(l.own().gpsLog.value, 1.0, 0.01) << "one minute of latitude";
+}
+
+TEST(NmeaHandler, HeadingCurrentAndWind)
+{
+    struct Case {
+        const char* what;
+        std::string block;
+        bool headingValid;
+        double heading;
+        bool windComputed;
+        double twd, tws, twa;
+    };
+    const Case cases[] = {
+        {"true heading 0 is missing: magnetic used", S("$HCHDG,0,,,,") + S("$IIVHW,,T,45.0,M,0.0,N,,"), true, 45, false, 0, 0, 0},
+        {"wind from starboard on an east heading", S("$HCHDG,90,,,,") + S("$IIMWV,90,R,10,N,A"), true, 90, true,
+         180, 10, 90},
+        {"wind from port on a north heading", S("$HCHDG,10,,,,") + S("$IIMWV,315,R,10,N,A"), true, 10, true,
+         325, 10, 45},
+        {"apparent wind without any heading", S("$IIMWV,90,R,10,N,A"), false, 0, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Live l;
+        l.Feed(c.block);
+        EXPECT_EQ(l.own().HDG.valid, c.headingValid);
+        if (c.headingValid) {
+            EXPECT_DOUBLE_EQ(l.own().HDG.value, c.heading);
+        }
+        EXPECT_EQ(l.own().cSWD.valid, c.windComputed);
+        if (c.windComputed) {
+            EXPECT_NEAR(l.own().cSWD.value, c.twd, 1e-4);
+            EXPECT_NEAR(l.own().cSWS.value, c.tws, 1e-5);
+            EXPECT_NEAR(l.own().cSWA.value, c.twa, 1e-4);
+        }
+    }
+
+    // A heading heard four seconds ago is stale.
+    Live stale;
+    stale.Feed(S("$HCHDG,90,,,,"));
+    stale.Feed(S("$IIMWV,90,R,10,N,A"), 4.0);
+    EXPECT_FALSE(stale.own().HDG.valid);
+    EXPECT_FALSE(stale.own().cSWD.valid);
+
+    // Water and ground vectors equal: no current.
+    Live current;
+    current.Feed(Rmc + S("$IIVHW,,T,90.0,M,5.0,N,,"));
+    ASSERT_TRUE(current.own().cCS.valid);
+    EXPECT_DOUBLE_EQ(current.own().cCS.value, 0.0);
+    EXPECT_DOUBLE_EQ(current.own().cCD.value, 0.0);
+    current.Feed(S("$GPRMC,123520,A,4807.038,N,00311.000,W,6.0,090.0,230394,,") + S("$IIVHW,,T,90.0,M,5.0,N,,"));
+    EXPECT_NEAR(current.own().cCS.value, 1.0, 1e-5);
+    EXPECT_NEAR(current.own().cCD.value, 90.0, 1e-4);
+}
+
+TEST(NmeaHandler, WaypointFromBearingAndDistance)
+{
+    Live l;
+    l.Feed(Rmc + S("$GPBWC,123519,,,,,045.0,T,,M,1.0,N,WPT1"));
+    ASSERT_TRUE(l.own().waypointKnown);
+    float lon = 0, lat = 0;
+    RhumbDestination(l.own().MapCentre.lon, l.own().MapCentre.lat, 45.0 * nav::DegToRad, 1852.0, lon, lat);
+    EXPECT_FLOAT_EQ(float(l.own().waypointLatitude.value), lat);
+    EXPECT_FLOAT_EQ(float(l.own().waypointLongitude.value), lon);
+    EXPECT_GT(lat, l.own().MapCentre.lat);
+    EXPECT_GT(lon, l.own().MapCentre.lon);
+}
+
+TEST(NmeaHandler, DampedHeadingCrossesNorth)
+{
+    Live l;
+    l.live.settings.Damping = 100;
+    l.Feed(S("$SDDBT,10.0,f,3.3,M,1.6,F"));
+    l.Feed(S("$HCHDG,350,,,,"));
+    EXPECT_DOUBLE_EQ(l.own().HDG.value, 350.0) << "two samples: the newest";
+    l.Feed(S("$HCHDG,10,,,,"));
+    EXPECT_NEAR(l.own().HDG.value, 10.0 / 3.0, 1e-9);
+}
+
+TEST(NmeaHandler, AisTargetsAgeOut)
+{
+    AisBits b;
+    b.Put(18, 6).Put(0, 2).Put(244000001, 30).Put(0, 8).Put(52, 10).Put(0, 1).Position(4.75, 28)
+        .Position(52.9, 27).Put(2155, 12).Put(511, 9).Put(12, 6).Put(0, 29);
+    Live l;
+    bool aisButton = false;
+    l.live.shell.setAisButton = [&](bool on) { aisButton = on; };
+    l.Feed(VdmSentences(b)[0]);
+    ASSERT_EQ(l.live.aisTargets.count(244000001), 1u);
+    EXPECT_TRUE(aisButton);
+    EXPECT_EQ(l.live.aisTargets[244000001].aisClass, "B");
+    l.now += 5.0 / 1440.0 - 1.0 / 86400.0;  // a second short of TimeLife
+    l.Feed(S("$SDDBT,10.0,f,3.3,M,1.6,F"), 0.0);
+    EXPECT_EQ(l.live.aisTargets.size(), 1u);
+    l.Feed(S("$SDDBT,10.0,f,3.3,M,1.6,F"), 2.0);
+    EXPECT_TRUE(l.live.aisTargets.empty());
+    EXPECT_FALSE(aisButton);
+}
+
+TEST(NmeaHandler, WatchdogOnAnInjectedClock)
+{
+    using namespace std::chrono;
+    steady_clock::time_point t{};
+    Live l;
+    l.live.watchdog.SetClock([&] { return t; });
+    l.live.receivingNetwork = true;
+    l.Feed(S("$SDDBT,10.0,f,3.3,M,1.6,F"));
+    t += milliseconds(2999);
+    EXPECT_FALSE(l.live.watchdog.Poll());
+    l.Feed(S("$SDDBT,10.0,f,3.3,M,1.6,F"));  // re-armed
+    t += milliseconds(2999);
+    EXPECT_FALSE(l.live.watchdog.Poll());
+    t += milliseconds(1);
+    ASSERT_TRUE(l.live.watchdog.Poll());
+    OnNmeaWatchdog(l.live);
+    EXPECT_FALSE(l.live.receivingNetwork);
+    EXPECT_EQ(l.stopped, 1);
+    EXPECT_DOUBLE_EQ(l.live.info.depth, 0.0) << "the record is zeroed";
+    EXPECT_FALSE(l.live.watchdog.Poll());
+    t += milliseconds(3000);
+    EXPECT_TRUE(l.live.watchdog.Poll()) << "fires again while nothing comes";
+
+    // While the simulated boat sails nothing is taken, not even the watchdog.
+    Live sim;
+    sim.live.boatSimulationRunning = true;
+    sim.Feed(Rmc);
+    EXPECT_FALSE(sim.live.watchdog.Armed());
+    EXPECT_FALSE(sim.own().positionValid);
+}
