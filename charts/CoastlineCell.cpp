@@ -80,8 +80,9 @@ void CoastlineCell::BuildBands()
                 const LonLat& vk = ring[k];
                 const LonLat& vm = ring[k == 0 ? n - 1 : k - 1];
                 if (vk.lat == vm.lat) continue;  // never straddles
-                const int b0 = std::max(0, bandOf(std::min(vk.lat, vm.lat)) - 1);
-                const int b1 = std::min(bandCount_ - 1, bandOf(std::max(vk.lat, vm.lat)) + 1);
+                // bandOf is monotone, so an edge straddling y is in y's band.
+                const int b0 = bandOf(std::min(vk.lat, vm.lat));
+                const int b1 = bandOf(std::max(vk.lat, vm.lat));
                 visit(BandEdge{vk.lon, vk.lat, vm.lon, vm.lat}, b0, b1);
             }
         }
@@ -133,7 +134,7 @@ void CoastlineCell::BuildGrid()
         }
     }
     if (gridEdges_.empty()) return;
-    const int side = int(std::clamp(std::sqrt(double(gridEdges_.size()) / 4.0), 1.0, 64.0));
+    const int side = int(std::clamp(std::sqrt(double(gridEdges_.size()) / 2.0), 1.0, 128.0));
     gridColumns_ = gridRows_ = side;
     binWidth_ = double(header_.lonStep) / side;
     binHeight_ = double(header_.latStep) / side;
@@ -146,10 +147,12 @@ void CoastlineCell::BuildGrid()
             g.minY < gridSouth_ - WideEdgeSlack || g.maxY > gridNorth + WideEdgeSlack || !(g.minX == g.minX) ||
             !(g.minY == g.minY))
             return false;
-        s.c0 = ClampInt(int(std::floor((g.minX - gridWest_) / binWidth_)) - 1, 0, side - 1);
-        s.c1 = ClampInt(int(std::floor((g.maxX - gridWest_) / binWidth_)) + 1, 0, side - 1);
-        s.r0 = ClampInt(int(std::floor((g.minY - gridSouth_) / binHeight_)) - 1, 0, side - 1);
-        s.r1 = ClampInt(int(std::floor((g.maxY - gridSouth_) / binHeight_)) + 1, 0, side - 1);
+        // The same monotone bin functions as the look-up, over the box
+        // widened by the float rounding of its bounds and more.
+        s.c0 = Column(g.minX - LegMargin);
+        s.c1 = Column(g.maxX + LegMargin);
+        s.r0 = Row(g.minY - LegMargin);
+        s.r1 = Row(g.maxY + LegMargin);
         return true;
     };
     std::vector<std::uint32_t> counts(std::size_t(side) * side + 1, 0);
@@ -171,6 +174,18 @@ void CoastlineCell::BuildGrid()
     }
 }
 
+int CoastlineCell::Column(double x) const
+{
+    const double c = std::floor((x - gridWest_) / binWidth_);
+    return c < 0 ? 0 : (c >= gridColumns_ ? gridColumns_ - 1 : int(c));
+}
+
+int CoastlineCell::Row(double y) const
+{
+    const double r = std::floor((y - gridSouth_) / binHeight_);
+    return r < 0 ? 0 : (r >= gridRows_ ? gridRows_ - 1 : int(r));
+}
+
 bool CoastlineCell::LegCrossesLand(LonLat previous, LonLat position) const
 {
     if (gridEdges_.empty()) return false;
@@ -186,16 +201,19 @@ bool CoastlineCell::LegCrossesLand(LonLat previous, LonLat position) const
     if (maxX < gridWest_ - WideEdgeSlack || minX > gridEast + WideEdgeSlack || maxY < gridSouth_ - WideEdgeSlack ||
         minY > gridNorth + WideEdgeSlack || !(minX == minX) || !(minY == minY))
         return false;
-    auto column = [&](double x) {
-        return ClampInt(int(std::floor(std::clamp((x - gridWest_) / binWidth_, -1.0, double(gridColumns_)))), 0,
-                        gridColumns_ - 1);
-    };
-    auto row = [&](double y) {
-        return ClampInt(int(std::floor(std::clamp((y - gridSouth_) / binHeight_, -1.0, double(gridRows_)))), 0,
-                        gridRows_ - 1);
-    };
-    const int c0 = column(minX), c1 = column(maxX), r0 = row(minY), r1 = row(maxY);
-    for (int r = r0; r <= r1; ++r)
+    // Row by row, the columns the leg can reach within the row's latitudes.
+    const int r0 = Row(minY), r1 = Row(maxY);
+    const double slope = (y2 != y1) ? (x2 - x1) / (y2 - y1) : 0.0;
+    for (int r = r0; r <= r1; ++r) {
+        double lo = minX, hi = maxX;
+        if (y2 != y1 && r0 != r1) {
+            const double ya = std::max(minY, gridSouth_ + r * binHeight_ - LegMargin);
+            const double yb = std::min(maxY, gridSouth_ + (r + 1) * binHeight_ + LegMargin);
+            const double xa = x1 + (ya - y1) * slope, xb = x1 + (yb - y1) * slope;
+            lo = std::max(minX, std::min(xa, xb) - LegMargin);
+            hi = std::min(maxX, std::max(xa, xb) + LegMargin);
+        }
+        const int c0 = Column(lo), c1 = Column(hi);
         for (int c = c0; c <= c1; ++c) {
             const std::size_t bin = std::size_t(r) * gridColumns_ + c;
             for (std::uint32_t k = binStart_[bin]; k < binStart_[bin + 1]; ++k) {
@@ -204,5 +222,6 @@ bool CoastlineCell::LegCrossesLand(LonLat previous, LonLat position) const
                 if (EdgeMeetsLeg(leg, g.edge)) return true;
             }
         }
+    }
     return false;
 }

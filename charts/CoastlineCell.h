@@ -105,6 +105,8 @@ public:
 private:
     void BuildBands();
     void BuildGrid();
+    int Column(double x) const;  // bin column of a longitude in the cell's frame, clamped
+    int Row(double y) const;
 
     int lonIndex_, latIndex_;
     const CoastlineFileHeader& header_;
@@ -112,9 +114,8 @@ private:
     float west_, east_, south_, north_;
 
     // Land test: the non-horizontal edges of every land ring sorted into
-    // latitude bands; each edge is listed in every band its latitudes touch
-    // (and one more on each side), so a point's band holds every edge that
-    // can flip it, each once.
+    // latitude bands; each edge is listed in every band its latitudes touch,
+    // so a point's band holds every edge that can flip it, each once.
     struct BandEdge {
         float xk, yk, xm, ym;
     };
