@@ -513,7 +513,7 @@ bool Grib2Message::CheckData(const Grib2Field& field)
         if (s5[19] == 0 || packed == 0)
             return true;  // a constant field: no image
         // A JPEG 2000 code stream: SOC, then SIZ with the image size.
-        if (dataBytes < 42 || U16(data) != 0xFF4F || U16(data + 2) != 0xFF51) {
+        if (dataBytes < 45 || U16(data) != 0xFF4F || U16(data + 2) != 0xFF51) {
             error_ = "data section is not a JPEG 2000 code stream";
             return false;
         }
@@ -521,8 +521,15 @@ bool Grib2Message::CheckData(const Grib2Field& field)
         const uint64_t height = uint64_t(U32(data + 12)) - U32(data + 20);
         const int components = int(U16(data + 40));
         if (U32(data + 8) < U32(data + 16) || U32(data + 12) < U32(data + 20) ||
-            width * height != packed || components < 1) {
+            width * height != packed || components != 1) {
             error_ = "JPEG 2000 image does not hold the packed values";
+            return false;
+        }
+        // One unsigned component of at most 30 bits at full resolution: g2c
+        // asserts on anything else (a failed assertion would end the program).
+        const int depth = (data[42] & 0x7F) + 1;
+        if ((data[42] & 0x80) != 0 || depth > 30 || data[43] != 1 || data[44] != 1) {
+            error_ = "JPEG 2000 image of a kind GRIB data do not use";
             return false;
         }
         return true;

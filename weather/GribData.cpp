@@ -40,11 +40,10 @@ struct FileCloser {
 
 double FoldDegrees360(double degrees)
 {
-    while (degrees >= 360.0)
-        degrees -= 360.0;
-    while (degrees < 0.0)
+    degrees = std::fmod(degrees, 360.0);  // exact; NaN stays NaN
+    if (degrees < 0.0)
         degrees += 360.0;
-    return degrees;
+    return degrees >= 360.0 ? degrees - 360.0 : degrees;
 }
 
 double InterpolateDegrees(double a, double b, double w)

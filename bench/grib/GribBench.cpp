@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kSteps = 40;
 
-struct FileSpec {
+struct BenchFile {
     const char* name;
     int edition;
     const char* packing;
@@ -35,7 +35,7 @@ struct FileSpec {
     double north, west, step;  // degrees
 };
 
-const FileSpec kFiles[] = {
+const BenchFile kFiles[] = {
     {"global_025_grib2_simple", 2, "grid_simple", 1440, 721, 90.0, 0.0, 0.25},
     {"global_025_grib2_complex", 2, "grid_complex", 1440, 721, 90.0, 0.0, 0.25},
     {"global_025_grib1", 1, "grid_simple", 1440, 721, 90.0, 0.0, 0.25},
@@ -52,7 +52,7 @@ std::filesystem::path Folder()
     return folder;
 }
 
-std::string PathOf(const FileSpec& f) { return (Folder() / (std::string(f.name) + ".grb")).string(); }
+std::string PathOf(const BenchFile& f) { return (Folder() / (std::string(f.name) + ".grb")).string(); }
 
 void Check(int err, const char* what)
 {
@@ -63,7 +63,7 @@ void Check(int err, const char* what)
 }
 
 // U, V and pressure for every step, smooth fields that move with time.
-void MakeFile(const FileSpec& f)
+void MakeFile(const BenchFile& f)
 {
     const std::string path = PathOf(f);
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -136,7 +136,7 @@ const std::vector<std::string>& Paths()
 {
     static const std::vector<std::string> paths = [] {
         std::vector<std::string> p;
-        for (const FileSpec& f : kFiles) {
+        for (const BenchFile& f : kFiles) {
             MakeFile(f);
             p.push_back(PathOf(f));
         }
@@ -252,7 +252,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (size_t k = 0; k < std::size(kFiles); ++k) {
-        const FileSpec& f = kFiles[k];
+        const BenchFile& f = kFiles[k];
         const std::string suffix = std::string(f.name) + "/iterations:3/process_time/real_time";
         const double ours = reporter.seconds["Corvane/" + suffix];
         const double peer = reporter.seconds["EcCodes/" + suffix];

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace fixtures;
@@ -155,4 +156,35 @@ TEST(GribDamage, FatalEditionOneConditionsRefuseTheFile)
     WindGrib grib;
     EXPECT_FALSE(grib.Load(dir / "predefined.grb"));
     EXPECT_NE(grib.LastError().find("pre-defined bit map 5"), std::string::npos) << grib.LastError();
+}
+
+TEST(GribDamage, Jpeg2000ImagesG2cCannotTakeAreRefused)
+{
+    TempFolder dir;
+    const std::string path = WindFile(dir, 2, "grid_jpeg");
+    const std::vector<unsigned char> whole = ReadBytes(path);
+    const unsigned char marks[] = {0xFF, 0x4F, 0xFF, 0x51};
+    const auto stream = std::search(whole.begin(), whole.end(), marks, marks + 4);
+    ASSERT_NE(stream, whole.end());
+    const size_t at = size_t(stream - whole.begin());
+    struct Case {
+        const char* name;
+        size_t offset;
+        unsigned char value;
+    };
+    // g2c asserts on signed or deeper images: they never reach it.
+    const Case cases[] = {
+        {"signed component", at + 42, static_cast<unsigned char>(whole[at + 42] | 0x80)},
+        {"31-bit component", at + 42, 30},
+        {"three components", at + 41, 3},
+        {"subsampled component", at + 43, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = whole;
+        bytes[c.offset] = c.value;
+        WriteBytes(dir / "patched.grb2", bytes);
+        WindGrib grib;
+        EXPECT_FALSE(grib.Load(dir / "patched.grb2")) << c.name;
+        EXPECT_NE(grib.LastError().find("JPEG 2000"), std::string::npos) << c.name << ": " << grib.LastError();
+    }
 }

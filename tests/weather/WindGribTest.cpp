@@ -121,6 +121,20 @@ TEST(WindGrib, LoadsAndAnswersInBothEditions)
         EXPECT_FALSE(grib.PressureAtStep(0.5f, 59.5f, 0, p));
         EXPECT_TRUE(grib.PressureAtStep(0.5f, 59.5f, 1, p));
 
+        // Without a gust field the gust is the mean wind.
+        double gustDirection = 0, gust = 0;
+        ASSERT_TRUE(grib.WindAt(15.f, 31.f, Day(5, 12), gustDirection, gust, true));
+        EXPECT_NEAR(gust, 5.0 * kMsToKnots, 1e-4);
+
+        // A time shift moves every step time earlier; restoring brings it back.
+        grib.SetTimeShift(3);
+        EXPECT_DOUBLE_EQ(grib.firstStepTime, Day(5, 9));
+        EXPECT_EQ(grib.TimeStepIndex(Day(5, 15)), 1);
+        grib.RestoreTimeShift();
+        EXPECT_DOUBLE_EQ(grib.firstStepTime, Day(5, 12));
+        EXPECT_EQ(grib.TimeStepIndex(Day(5, 15)), 0);
+        EXPECT_EQ(grib.TimeStepIndex(Day(4, 0)), -1);
+
         // Totals 0, 1.5 and 4 mm become amounts of 0, 1.5 and 2.5 mm per step.
         const double expected[] = {0.0, 1.5, 2.5};
         for (int k = 0; k < 3; ++k) {
