@@ -551,6 +551,34 @@ bool Grib2Message::CheckData(const Grib2Field& field)
             error_ = "PNG image does not hold the packed values";
             return false;
         }
+        // The pixel layout must be the one the packing names: grey of the
+        // value's width, or 8-bit RGB or RGBA for 24 and 32 bits.
+        const int nbits = s5[19], depth = data[24], colour = data[25], interlace = data[28];
+        const bool layout = (colour == 0 && depth == nbits && (nbits == 1 || nbits == 2 || nbits == 4 ||
+                                                               nbits == 8 || nbits == 16)) ||
+                            (colour == 2 && depth == 8 && nbits == 24) ||
+                            (colour == 6 && depth == 8 && nbits == 32);
+        if (!layout || interlace != 0) {
+            error_ = "PNG image of a kind GRIB data do not use";
+            return false;
+        }
+        // g2c hands libpng the bytes without bounds: every chunk must lie
+        // inside the data section, up to and with IEND.
+        size_t at = 8;
+        bool end = false;
+        while (!end) {
+            if (at + 12 > dataBytes) {
+                error_ = "PNG image is cut short";
+                return false;
+            }
+            const uint64_t chunk = U32(data + at);
+            if (chunk > dataBytes - at - 12) {
+                error_ = "PNG chunk runs past the data section";
+                return false;
+            }
+            end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+            at += 12 + size_t(chunk);
+        }
         return true;
     }
     default:

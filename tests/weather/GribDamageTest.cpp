@@ -1,5 +1,6 @@
 // Truncated, byte-patched and garbage files are refused without a crash.
 #include "EcCodesFixtures.h"
+#include "G2cFixtures.h"
 
 #include "weather/Grib1Message.h"
 #include "weather/WaveGrib.h"
@@ -187,4 +188,25 @@ TEST(GribDamage, Jpeg2000ImagesG2cCannotTakeAreRefused)
         EXPECT_FALSE(grib.Load(dir / "patched.grb2")) << c.name;
         EXPECT_NE(grib.LastError().find("JPEG 2000"), std::string::npos) << c.name << ": " << grib.LastError();
     }
+}
+
+TEST(GribDamage, PngChunksPastTheDataAreRefused)
+{
+    TempFolder dir;
+    std::vector<float> field(kG2cNi * kG2cNj, 7.5f);
+    for (size_t k = 0; k < field.size(); ++k)
+        field[k] += float(k % 7);
+    const std::vector<unsigned char> whole = G2cMessage(41, field, nullptr);
+    const unsigned char signature[] = {0x89, 'P', 'N', 'G'};
+    const auto png = std::search(whole.begin(), whole.end(), signature, signature + 4);
+    ASSERT_NE(png, whole.end());
+    const size_t ihdr = size_t(png - whole.begin()) + 8;
+    // The chunk after IHDR claims more bytes than the message holds:
+    // g2c would hand libpng bytes beyond its buffer.
+    std::vector<unsigned char> bytes = whole;
+    bytes[ihdr + 25] = 0x7F;
+    WriteBytes(dir / "png_chunk.grb2", bytes);
+    WindGrib grib;
+    EXPECT_FALSE(grib.Load(dir / "png_chunk.grb2"));
+    EXPECT_NE(grib.LastError().find("PNG"), std::string::npos) << grib.LastError();
 }

@@ -1,0 +1,42 @@
+#pragma once
+// GRIB edition 2 messages written with g2c's encoder, for what ecCodes
+// cannot write (PNG packing, second-order spatial differencing): a 16 x 31
+// grid from 60 N to the equator and 0 to 30 E, every 2 degrees, of 2 m
+// temperature at 6 h.
+
+extern "C" {
+#include <grib2.h>
+}
+
+#include <algorithm>
+#include <vector>
+
+namespace fixtures {
+
+constexpr int kG2cNi = 16, kG2cNj = 31;
+
+// A message written with g2c's encoder: ecCodes can write neither PNG nor
+// second-order spatial differencing.
+inline std::vector<unsigned char> G2cMessage(int packing, const std::vector<float>& field,
+                                      const std::vector<g2int>* bitmap)
+{
+    std::vector<unsigned char> cgrib(200000);
+    g2int listsec0[2] = {0, 2};
+    g2int listsec1[13] = {98, 0, 2, 1, 1, 2024, 3, 5, 12, 0, 0, 0, 1};
+    g2_create(cgrib.data(), listsec0, listsec1);
+    g2int igds[5] = {0, kG2cNi * kG2cNj, 0, 0, 0};
+    g2int igdstmpl[19] = {6, 0, 0, 0, 0, 0, 0, kG2cNi, kG2cNj, 0, 0,
+                          60000000, 0, 48, 0, 30000000, 2000000, 2000000, 0};
+    g2_addgrid(cgrib.data(), igds, igdstmpl, nullptr, 0);
+    g2int ipdstmpl[15] = {0, 0, 2, 0, 96, 0, 0, 1, 6, 103, 0, 2, 255, 0, 0};
+    g2int idrstmpl[18] = {0, 0, 2, 16, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0};
+    std::vector<float> values = field;
+    std::vector<g2int> bmap = bitmap ? *bitmap : std::vector<g2int>();
+    g2_addfield(cgrib.data(), 0, ipdstmpl, nullptr, 0, packing, idrstmpl, values.data(), kG2cNi * kG2cNj,
+                bitmap ? 0 : 255, bitmap ? bmap.data() : nullptr);
+    const g2int length = g2_gribend(cgrib.data());
+    cgrib.resize(size_t(std::max<g2int>(length, 0)));
+    return cgrib;
+}
+
+}  // namespace fixtures
