@@ -19,6 +19,8 @@
 #include <vector>
 
 struct RoutingPoint;
+struct Viewport;
+class RenderContext;
 
 namespace gfx {
 class Canvas;
@@ -78,11 +80,20 @@ public:
     bool CrossesLegPlain(LonLat previous, LonLat position);
     bool IsLandPlain(LonLat point);
 
-    // Drawing over the visible cells; nothing without a file. The caller
-    // has begun drawing on the canvas.
+    // Drawing over the visible cells, cell by cell in loop order (land
+    // rings, then lake rings with showLakes); nothing without a file. The
+    // caller has begun drawing on the canvas.
+    //   DrawCoastline: one 1-DIP line per ring edge that is not a cell-border edge.
+    //   FillLand: land rings with the land brush, lake rings with the sea brush.
+    //   FillLandPlain: both with the mask brush, for the land mask.
     void DrawCoastline(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& coast);
     void FillLand(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land, const gfx::Brush& sea);
     void FillLandPlain(gfx::Canvas& offscreen, const CoastlineView& view, const gfx::Brush& mask);
+    // The same on the map view: the window target of the render context,
+    // and for the mask its offscreen target with its opaque white brush.
+    void DrawCoastline(RenderContext& rc, const Viewport& view, const gfx::Brush& coast);
+    void FillLand(RenderContext& rc, const Viewport& view, const gfx::Brush& land, const gfx::Brush& sea);
+    void FillLandPlain(RenderContext& rc, const Viewport& view);
 
 private:
     template <class Visit>
@@ -102,6 +113,16 @@ private:
     std::vector<std::unique_ptr<CoastlineCell>> cells_;  // [i * 180 + j + 90]
     int loadedCells_ = 0;
 };
+
+// The drawing's view values from the map view; wrapLongitudes is set when
+// the view holds longitude 0, clear when it lies between 0 and 180, set
+// otherwise when its west bound (taken minus 360 above 180) is -180 or more.
+CoastlineView CoastlineViewOf(const Viewport& view);
+
+// The view update's coastline step: the reader takes the level the view
+// chose from its zoom and the Factor thresholds (a listener of the view
+// update for RenderingCoastlines).
+void UpdateCoastlineLevel(CoastlineReader& reader, const Viewport& view);
 
 // Reads the rings of cell (i, j) from an open cell file of the given size.
 // Counts are checked against the bytes that remain: a count that cannot be

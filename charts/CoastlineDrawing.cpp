@@ -1,0 +1,154 @@
+// Drawing the land of the visible cells: filled, outlined, or as the land
+// mask on the offscreen target.
+
+#include "charts/CoastlineReader.h"
+
+#include "core/Viewport.h"
+#include "platform/gfx/Canvas.h"
+#include "render/RenderContext.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double DegToRad = 0.017453292519943295;
+constexpr double RadToDeg = 57.29577951308232;
+constexpr double QuarterPi = 0.7853981633974483;
+
+// Window position of a stored vertex (0..360 frame).
+gfx::PointF ScreenOf(const CoastlineView& view, LonLat v)
+{
+    float x = v.lon;
+    if (view.wrapLongitudes && x >= 180.0f) x -= 360.0f;
+    const double X = double(x) * view.zoom + view.transX;
+    const double Y = std::log(std::tan(QuarterPi - (double(v.lat) * DegToRad) * 0.5)) * RadToDeg * view.zoom +
+                     view.transY;
+    return {float(X), float(Y)};
+}
+
+// One path per ring list and cell; rings of fewer than three vertices are
+// not filled, and vertices falling on the point before them are dropped.
+void FillRings(gfx::Canvas& target, const CoastlineView& view, const CoastlineRingList& rings,
+               const gfx::Brush& brush)
+{
+    if (rings.empty()) return;
+    gfx::PathGeometry path;
+    path.SetFillMode(gfx::FillMode::Winding);
+    std::vector<gfx::PointF> points;
+    bool any = false;
+    for (const CoastlineRing& ring : rings) {
+        if (ring.size() < 3) continue;
+        const gfx::PointF start = ScreenOf(view, ring[0]);
+        points.clear();
+        gfx::PointF last = start;
+        for (std::size_t k = 1; k < ring.size(); ++k) {
+            const gfx::PointF p = ScreenOf(view, ring[k]);
+            if (p.x == last.x && p.y == last.y) continue;
+            points.push_back(p);
+            last = p;
+        }
+        path.BeginFigure(start, gfx::FigureBegin::Filled);
+        path.AddLines(points);
+        path.EndFigure(gfx::FigureEnd::Closed);
+        any = true;
+    }
+    if (any) target.FillGeometry(path, brush);
+}
+
+// One line per ring edge that is not a cell-border edge.
+void DrawRings(gfx::Canvas& target, const CoastlineView& view, const CoastlineCell& cell,
+               const CoastlineRingList& rings, const gfx::Brush& brush)
+{
+    for (const CoastlineRing& ring : rings) {
+        const std::size_t n = ring.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const LonLat& a = ring[k];
+            const LonLat& b = ring[k + 1 < n ? k + 1 : 0];
+            if (cell.IsBorderEdge(a, b)) continue;
+            target.DrawLine(ScreenOf(view, a), ScreenOf(view, b), brush, 1.0f);
+        }
+    }
+}
+
+}  // namespace
+
+CoastlineView CoastlineViewOf(const Viewport& view)
+{
+    CoastlineView v;
+    v.west = view.West;
+    v.east = view.East;
+    v.south = view.South;
+    v.north = view.North;
+    v.zoom = view.Zoom;
+    v.transX = view.TransX;
+    v.transY = view.TransY;
+    v.showLakes = view.ShowLakes;
+    // Stored longitudes from 180 to 360 are drawn west of 180 when the view
+    // holds longitude 0, or lies west of it.
+    const float w = view.West > 180.0f ? view.West - 360.0f : view.West;
+    const float e = view.East > 180.0f ? view.East - 360.0f : view.East;
+    if (w < 0.0f && e > 0.0f)
+        v.wrapLongitudes = true;
+    else if (w > 0.0f && e < 180.0f)
+        v.wrapLongitudes = false;
+    else
+        v.wrapLongitudes = w >= -180.0f;
+    return v;
+}
+
+template <class Visit>
+void CoastlineReader::ForEachVisibleCell(const CoastlineView& view, Visit&& visit)
+{
+    if (!file_ || !(view.east - view.west < 720.0f) || !(view.north >= view.south)) return;
+    const int i0 = int(std::floor(view.west)), i1 = int(std::ceil(view.east));
+    const int j0 = std::max(-90, int(std::floor(view.south))), j1 = std::min(90, int(std::ceil(view.north)));
+    for (int i = i0; i < i1; ++i)
+        for (int j = j0; j < j1; ++j)
+            if (const CoastlineCell* cell = GetCell(WrapCellLonIndex(i), j)) visit(*cell);
+}
+
+void CoastlineReader::DrawCoastline(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& coast)
+{
+    ForEachVisibleCell(view, [&](const CoastlineCell& cell) {
+        DrawRings(target, view, cell, cell.LandRings(), coast);
+        if (view.showLakes) DrawRings(target, view, cell, cell.LakeRings(), coast);
+    });
+}
+
+void CoastlineReader::FillLand(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land,
+                               const gfx::Brush& sea)
+{
+    ForEachVisibleCell(view, [&](const CoastlineCell& cell) {
+        FillRings(target, view, cell.LandRings(), land);
+        if (view.showLakes) FillRings(target, view, cell.LakeRings(), sea);
+    });
+}
+
+void CoastlineReader::FillLandPlain(gfx::Canvas& offscreen, const CoastlineView& view, const gfx::Brush& mask)
+{
+    ForEachVisibleCell(view, [&](const CoastlineCell& cell) {
+        FillRings(offscreen, view, cell.LandRings(), mask);
+        if (view.showLakes) FillRings(offscreen, view, cell.LakeRings(), mask);
+    });
+}
+
+void CoastlineReader::DrawCoastline(RenderContext& rc, const Viewport& view, const gfx::Brush& coast)
+{
+    DrawCoastline(rc.Target, CoastlineViewOf(view), coast);
+}
+
+void CoastlineReader::FillLand(RenderContext& rc, const Viewport& view, const gfx::Brush& land,
+                               const gfx::Brush& sea)
+{
+    FillLand(rc.Target, CoastlineViewOf(view), land, sea);
+}
+
+void CoastlineReader::FillLandPlain(RenderContext& rc, const Viewport& view)
+{
+    FillLandPlain(rc.OffscreenTarget, CoastlineViewOf(view), rc.OffscreenWhiteBrush);
+}
+
+void UpdateCoastlineLevel(CoastlineReader& reader, const Viewport& view)
+{
+    reader.SetResolution(view.CoastlineLevel);
+}
