@@ -119,8 +119,9 @@ inline bool DumpShores(const std::filesystem::path& folder, char resolution, con
 {
     shores = folder / "shores.gmt";
     shapefile = folder / "shores.shp";
-    const std::string dump = std::string("gmt coast --GMT_HISTORY=false -M -W -D") + resolution + " -A0/1/1 -R" + region + " > '" +
-                             shores.string() + "' 2>/dev/null";
+    // GMT leaves gmt.history in its current folder: run it in ours.
+    const std::string dump = "cd '" + folder.string() + "' && gmt coast -M -W -D" + resolution + " -A0/1/1 -R" +
+                             region + " > '" + shores.string() + "' 2>/dev/null";
     if (std::system(dump.c_str()) != 0) return false;
     const std::string convert = "ogr2ogr -f 'ESRI Shapefile' -dim XY -nlt LINESTRING '" + shapefile.string() +
                                 "' '" + shores.string() + "' 2>/dev/null";
