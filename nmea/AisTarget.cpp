@@ -52,9 +52,9 @@ std::int32_t GroupColour(AisColourGroup group)
     return AisColours.ColorAisUnspecified;
 }
 
-// The raw rate of turn (ITU-R M.1371): sign(r) (r / 4.733)^2 degrees a
-// minute; the extreme codes (turning without indicator, not available) 10.
-float RateOfTurn(std::int8_t raw)
+}  // namespace
+
+float AisRateOfTurn(std::int8_t raw)
 {
     const int r = raw;
     if (r >= -126 && r <= 126) {
@@ -64,13 +64,10 @@ float RateOfTurn(std::int8_t raw)
     return 10.0f;
 }
 
-// Latitude 91 and longitude 181 mean "not available".
-bool PositionAvailable(double latitude, double longitude)
+bool AisPositionAvailable(double latitude, double longitude)
 {
     return std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0;
 }
-
-}  // namespace
 
 AisTarget AisTarget::ForMmsi(std::uint32_t mmsi)
 {
@@ -141,7 +138,7 @@ void AisTarget::Update(const AisMessage& m, double now)
     lastReportTime = now;
     auto position = [&] {
         positionAccuracy = m.positionAccuracy;
-        if (!PositionAvailable(m.latitude, m.longitude)) return;  // keeps the last known position
+        if (!AisPositionAvailable(m.latitude, m.longitude)) return;  // keeps the last known position
         latitude = float(m.latitude);
         longitude = float(m.longitude);
         if (latitude != 0.0f && longitude != 0.0f) hasPosition = true;
@@ -175,7 +172,7 @@ void AisTarget::Update(const AisMessage& m, double now)
         aisClass = "A";
         if (navigationalStatus != 14) navigationalStatus = m.navigationalStatus;
         SetNavStatusText();
-        rateOfTurn = RateOfTurn(m.rateOfTurn);
+        rateOfTurn = AisRateOfTurn(m.rateOfTurn);
         speedOverGround = float(m.speedOverGround) / 10.0f;
         position();
         courseOverGround = float(m.courseOverGround) / 10.0f;

@@ -29,6 +29,13 @@ struct AisColour {
     static AisColour FromColorRef(std::int32_t colour);
 };
 
+// The raw rate of turn (ITU-R M.1371): sign(r) (r / 4.733)^2 degrees a
+// minute; the extreme codes (turning without indicator, not available) 10.
+float AisRateOfTurn(std::int8_t raw);
+
+// Latitude 91 and longitude 181 mean "not available".
+bool AisPositionAvailable(double latitude, double longitude);
+
 // The text without trailing blanks and '@' (the six-bit fill character).
 std::string TrimAisText(const std::string& text);
 
