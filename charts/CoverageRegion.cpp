@@ -97,82 +97,38 @@ bool PointInPixelPolygon(const std::vector<Point>& p, double x, double y)
     return inside;
 }
 
-// The polygon clipped to a rectangle (Sutherland-Hodgman); it keeps the
-// crossing parity of every point inside the rectangle.
-std::vector<Point> ClipToRect(const std::vector<Point>& in, double x1, double y1, double x2, double y2)
-{
-    struct P { double x, y; };
-    std::vector<P> poly;
-    poly.reserve(in.size());
-    for (Point p : in) poly.push_back({double(p.x), double(p.y)});
-    auto clip = [&](auto inside, auto cut) {
-        std::vector<P> out;
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            const P a = poly[(i + poly.size() - 1) % poly.size()], b = poly[i];
-            const bool ia = inside(a), ib = inside(b);
-            if (ib) {
-                if (!ia) out.push_back(cut(a, b));
-                out.push_back(b);
-            } else if (ia) {
-                out.push_back(cut(a, b));
-            }
-        }
-        poly = std::move(out);
-    };
-    auto atX = [](double x) { return [x](P a, P b) { return P{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; }; };
-    auto atY = [](double y) { return [y](P a, P b) { return P{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; }; };
-    clip([&](P p) { return p.x >= x1; }, atX(x1));
-    if (!poly.empty()) clip([&](P p) { return p.x <= x2; }, atX(x2));
-    if (!poly.empty()) clip([&](P p) { return p.y >= y1; }, atY(y1));
-    if (!poly.empty()) clip([&](P p) { return p.y <= y2; }, atY(y2));
-    std::vector<Point> out;
-    out.reserve(poly.size());
-    for (P p : poly) out.push_back({int(std::lround(p.x)), int(std::lround(p.y))});
-    return out;
-}
-
-// The even-odd scan conversion of the pixel polygon, within the screen.
-VOSKRegion ScanWithin(const std::vector<Point>& pts, const RegionBox& bbox, const VOSKRegion& screen)
+// The even-odd scan conversion of the pixel polygon, within the screen:
+// only the screen's rows are converted.
+VOSKRegion ScanWithin(const std::vector<Point>& pts, const VOSKRegion& screen)
 {
     const RegionBox e = screen.Extents();
-    // The work grows with the rows the polygon spans: one far larger than
-    // the window is first cut down to the window and a margin around it.
-    const long long rows = (long long)bbox.y2 - bbox.y1;
-    VOSKRegion r;
-    if (rows > 2LL * (e.y2 - e.y1) + 2048) {
-        const std::vector<Point> clipped = ClipToRect(pts, e.x1 - 2.0, e.y1 - 2.0, e.x2 + 2.0, e.y2 + 2.0);
-        r = clipped.size() >= 3 ? VOSKRegion(int(clipped.size()), clipped.data(), VOSKRegion::FillRule::EvenOdd)
-                                : VOSKRegion(0, 0, 0, 0);
-    } else {
-        r = VOSKRegion(int(pts.size()), pts.data(), VOSKRegion::FillRule::EvenOdd);
-    }
+    VOSKRegion r(int(pts.size()), pts.data(), VOSKRegion::FillRule::EvenOdd, e.y1, e.y2);
     r.ODoIntersect(screen);
     return r;
 }
 
 // One copy of the polygon in window pixels.
-VOSKRegion CopyRegion(const std::vector<Point>& pts, const RegionBox& bbox, const VOSKRegion& screen,
-                      bool shortcuts)
+VOSKRegion CopyRegion(const std::vector<Point>& pts, const VOSKRegion& screen, bool shortcuts)
 {
-    if (!shortcuts) return ScanWithin(pts, bbox, screen);
+    if (!shortcuts) return ScanWithin(pts, screen);
     const std::size_t n = pts.size();
     std::vector<RegionRect> rects;
     for (VOSKRegionIterator it(screen); it.HaveRects(); it.Next()) rects.push_back(it.GetRect());
     for (const RegionRect& r : rects)
         for (std::size_t i = 0; i < n; ++i)
-            if (EdgeMeetsBoundary(pts[i], pts[(i + 1) % n], r)) return ScanWithin(pts, bbox, screen);
+            if (EdgeMeetsBoundary(pts[i], pts[(i + 1) % n], r)) return ScanWithin(pts, screen);
     // No edge reaches a screen rectangle's edge: each rectangle lies wholly
     // inside the polygon or wholly outside it.
     for (const RegionRect& r : rects)
         for (Point p : pts)
             if (p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height)
-                return ScanWithin(pts, bbox, screen);  // the polygon lies within the view
+                return ScanWithin(pts, screen);  // the polygon lies within the view
     if (rects.size() == 1) {
         const RegionRect& r = rects[0];
         if (PointInPixelPolygon(pts, r.x + r.width * 0.5, r.y + r.height * 0.5)) return screen;
         return VOSKRegion();
     }
-    return ScanWithin(pts, bbox, screen);
+    return ScanWithin(pts, screen);
 }
 
 void UniteInto(VOSKRegion& result, const VOSKRegion& part)
@@ -227,7 +183,7 @@ VOSKRegion BuildRegion(const Viewport& view, const ChartViewPort& vp, const VOSK
                        ToPixel((east + k) * view.Zoom + view.TransX), *std::max_element(ys.begin(), ys.end())};
         if (!BoxesMeet(bbox, ext) || screen.IsEmpty()) continue;
         for (int i = 0; i < n; ++i) pts[i] = {ToPixel((lon[i] + k) * view.Zoom + view.TransX), ys[i]};
-        UniteInto(result, CopyRegion(pts, bbox, screen, shortcuts));
+        UniteInto(result, CopyRegion(pts, screen, shortcuts));
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 using Box = RegionBox;
@@ -240,6 +241,25 @@ struct Edge {
     }
 };
 
+// The edge stepped k rows down, computed at once: the stepping keeps x at
+// the ceiling of the exact x, so the count of long steps is known.
+void AdvanceEdge(Edge& e, VOSKRegion::Point top, VOSKRegion::Point bottom, long long k)
+{
+    const long long dy = bottom.y - top.y;
+    const long long dx = (long long)bottom.x - top.x;
+    if (dx >= 0) {
+        const long long r = dx - e.m * dy;
+        const long long c = (r * k + dy - 1) / dy;
+        e.x = top.x + e.m * k + c;
+        e.d = 2 * (r * (k + 1) - dy * c);
+    } else {
+        const long long s = -(dx - e.m * dy);
+        const long long c = (s * k) / dy;
+        e.x = top.x + e.m * k - c;
+        e.d = 2 * (s * (k + 1) - dy * (c + 1));
+    }
+}
+
 Edge MakeEdge(VOSKRegion::Point top, VOSKRegion::Point bottom, bool clockwise)
 {
     Edge e{};
@@ -300,7 +320,8 @@ void PairsToBoxes(const std::vector<Crossing>& pts, VOSKRegion::Body& body)
         body.extents = {xmin, rects.front().y1, xmax, rects.back().y2};
 }
 
-void ScanConvert(int n, const VOSKRegion::Point* p, VOSKRegion::FillRule rule, VOSKRegion::Body& body)
+void ScanConvert(int n, const VOSKRegion::Point* p, VOSKRegion::FillRule rule, VOSKRegion::Body& body,
+                 int rowFrom, int rowTo)
 {
     // Edge table: the edges starting on each scanline, sorted by start x.
     std::vector<Edge> edges;
@@ -314,10 +335,17 @@ void ScanConvert(int n, const VOSKRegion::Point* p, VOSKRegion::FillRule rule, V
             const bool clockwise = prev.y <= cur.y;  // runs downwards from the earlier point
             const VOSKRegion::Point top = clockwise ? prev : cur;
             const VOSKRegion::Point bottom = clockwise ? cur : prev;
-            edges.push_back(MakeEdge(top, bottom, clockwise));
-            starts.emplace_back(top.y, int(edges.size()) - 1);
-            ymin = std::min(ymin, top.y);
-            ymax = std::max(ymax, bottom.y);
+            if (bottom.y > rowFrom && top.y < rowTo) {
+                edges.push_back(MakeEdge(top, bottom, clockwise));
+                int start = top.y;
+                if (start < rowFrom) {
+                    AdvanceEdge(edges.back(), top, bottom, (long long)rowFrom - top.y);
+                    start = rowFrom;
+                }
+                starts.emplace_back(start, int(edges.size()) - 1);
+                ymin = std::min(ymin, start);
+                ymax = std::max(ymax, std::min(bottom.y, rowTo));
+            }
         }
         prev = cur;
     }
@@ -427,7 +455,27 @@ VOSKRegion::VOSKRegion(int n, const Point* points, FillRule rule) : body_(std::m
         if (e.x1 != e.x2 && e.y1 != e.y2) body_->boxes.push_back(e);
         return;
     }
-    ScanConvert(n, p.data(), rule, *body_);
+    ScanConvert(n, p.data(), rule, *body_, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+VOSKRegion::VOSKRegion(int n, const Point* points, FillRule rule, int rowFrom, int rowTo)
+    : body_(std::make_shared<Body>())
+{
+    if (n <= 0 || points == nullptr || rowFrom >= rowTo)
+        return;
+    const std::vector<Point> p(points, points + n);
+    if (IsAxisRectangle(n, p.data())) {
+        Box e{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::max(p[0].x, p[2].x),
+              std::max(p[0].y, p[2].y)};
+        e.y1 = std::max(e.y1, rowFrom);
+        e.y2 = std::min(e.y2, rowTo);
+        if (e.x1 != e.x2 && e.y1 < e.y2) {
+            body_->extents = e;
+            body_->boxes.push_back(e);
+        }
+        return;
+    }
+    ScanConvert(n, p.data(), rule, *body_, rowFrom, rowTo);
 }
 
 VOSKRegion VOSKRegion::FromBoxes(const std::vector<RegionBox>& boxes)

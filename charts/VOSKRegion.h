@@ -37,6 +37,9 @@ public:
     // conversion fills them.
     struct Point { int x = 0, y = 0; };
     VOSKRegion(int n, const Point* points, FillRule rule);
+    // The same pixels on rows rowFrom .. rowTo - 1 only; the work grows
+    // with those rows, not with the rows of the polygon.
+    VOSKRegion(int n, const Point* points, FillRule rule, int rowFrom, int rowTo);
     // A body made from boxes already in region form (tests and copies).
     static VOSKRegion FromBoxes(const std::vector<RegionBox>& boxes);
 

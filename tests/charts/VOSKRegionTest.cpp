@@ -338,6 +338,14 @@ TEST(VOSKRegion, RandomPolygonsMatchTheSampling)
             for (auto px : PixelsOf(r))
                 if (px.first >= -10 && px.first < 10 && px.second >= -10 && px.second < 10) expected.insert(px);
             ASSERT_EQ(PixelsOf(clipped), expected);
+            // Converting only some rows gives those rows of the whole.
+            const int from = coord(rng), to = from + int(rng() % 30);
+            Pixels rows;
+            for (auto px : PixelsOf(r))
+                if (px.second >= from && px.second < to) rows.insert(px);
+            const VOSKRegion part(int(p.size()), p.data(), rule, from, to);
+            ASSERT_EQ(PixelsOf(part), rows) << "rows " << from << ".." << to;
+            ExpectBandForm(part, false);
         }
     }
 }
