@@ -195,12 +195,18 @@ bool SailSet::CellOf(float twa, float tws, int& row, int& column)
     return true;
 }
 
-std::wstring SailSet::GetSail(float twa, float tws) const
+const std::wstring* SailSet::FindSail(float twa, float tws) const
 {
     int row, column;
     if (!CellOf(twa, tws, row, column) || size_t(row) >= grid.size() || size_t(column) >= grid[size_t(row)].size())
-        return {};
-    return grid[size_t(row)][size_t(column)];
+        return nullptr;
+    return &grid[size_t(row)][size_t(column)];
+}
+
+std::wstring SailSet::GetSail(float twa, float tws) const
+{
+    const std::wstring* cell = FindSail(twa, tws);
+    return cell ? *cell : std::wstring();
 }
 
 bool SailSet::SetSail(float twa, float tws, const std::wstring& sail)

@@ -36,6 +36,8 @@ public:
     // Empty outside 0-180 degrees and 4-36 knots, and for an empty cell.
     std::wstring GetSail(float twa, float tws) const;
     bool SetSail(float twa, float tws, const std::wstring& sail);
+    // The cell GetSail reads, without a copy; null where it gives empty.
+    const std::wstring* FindSail(float twa, float tws) const;
 
     std::string name;     // file name without extension
     std::string fileName; // with extension

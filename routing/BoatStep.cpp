@@ -1,0 +1,229 @@
+#include <cmath>
+
+#include "core/Bearings.h"
+#include "core/NavMath.h"
+#include "core/TackLoss.h"
+#include "routing/Polar.h"
+#include "routing/RoutingEngine.h"
+#include "routing/RoutingMath.h"
+#include "routing/SailSet.h"
+
+using namespace routing;
+
+RoutingEngine::RoutingEngine(const RoutingConfig& config, const Polar& polar, const SailSet* sails,
+                             const RoutingEnvironment& environment, const RoutingRoute& route,
+                             const std::vector<std::vector<LonLat>>& barriers, RoutingResults& results,
+                             RoutingRunFlags& flags, RoutingObserver* observer)
+    : config_(config),
+      polar_(polar),
+      sails_(sails),
+      env_(environment),
+      route_(route),
+      barriers_(barriers),
+      results_(results),
+      flags_(flags),
+      observer_(observer)
+{
+}
+
+void RoutingEngine::SimulateBoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading,
+                                     int targetIndex, double timeStep, bool otherSide)
+{
+    BoatStep<true>(from, out, headingGiven, heading, targetIndex, timeStep, otherSide);
+}
+
+void RoutingEngine::SimulateBoatStepAtHeading(RoutingPoint& from, RoutingPoint& out, bool headingGiven,
+                                              double heading, int targetIndex, double timeStep)
+{
+    BoatStep<false>(from, out, headingGiven, heading, targetIndex, timeStep, false);
+}
+
+// Speeds in m/s, angles in degrees, the vectors in single precision. `out`
+// is overwritten except poolIndex and isochroneNumber; its sail name keeps
+// its capacity, so a reused candidate does not allocate.
+template <bool Clamp>
+void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading,
+                             int targetIndex, double timeStep, bool otherSide)
+{
+    ++results_.boatStepCount;
+    const LonLat p = from.position;
+    const double t = from.time.dayCount;
+    const LonLat waypoint = route_.waypoints[size_t(targetIndex)];
+
+    out.legIndex = targetIndex - 1;
+    out.targetIndex = targetIndex;
+    out.startTime = from.time;
+    out.timeStep = timeStep;
+    out.previousPosition = p;
+    out.previousPositionDrawn = p;
+    out.sailName.clear();
+    out.kept = true;
+    out.arrived = false;
+    out.parentIndex = from.poolIndex;
+
+    out.bearingAtStart = InitialBearing(p.lon, p.lat, waypoint.lon, waypoint.lat);
+    const double wanted = headingGiven ? heading : out.bearingAtStart;
+
+    // Current: where the water goes, at the run's current lag.
+    SpeedVector current;
+    double currentDirection = 0.0, currentKnots = 0.0;
+    const int currentResult =
+        env_.currents ? env_.currents->CurrentAt(p.lon, p.lat, t + config_.CurrentLagInEffect / 24.0,
+                                                 currentDirection, currentKnots)
+                      : -1;
+    out.currentResult = currentResult;
+    if (currentResult == -1) {
+        out.currentDirection = 0.0;
+        out.currentSpeed = 0.0;
+    } else {
+        out.currentDirection = currentDirection;
+        out.currentSpeed = currentKnots * KnotsToMs;
+        current = SpeedVector::Over(currentDirection, out.currentSpeed);
+    }
+
+    // Wind, with the gusts folded in when asked.
+    RoutingWeatherSample sample;
+    out.windResult = env_.wind ? env_.wind->WeatherAt(p.lon, p.lat, t, config_, sample) : -2;
+    const double twd = sample.windDirection;
+    double s = sample.windSpeed;
+    const StepWeatherValue& gust = sample.Value(StepWeather::Gust);
+    if (gust.valid && config_.IntegrateGusts) {
+        const double gmin = config_.IntegratedGustMin, gmax = config_.IntegratedGustMax;
+        const double g = gust.value;
+        if (s > gmax) {
+            s = g;
+        } else if (s > gmin) {
+            double x;
+            if (g <= gmin)
+                x = gmin;
+            else if (g >= gmax)
+                x = gmax;
+            else
+                x = gmin + (gmax - gmin) * std::sin((g - gmin) / (gmax - gmin) * 1.5707963267948966);
+            s = s - (x - s) * config_.IntegratedGustCoeff;
+        }
+    }
+    out.windDirection = twd;
+    out.windSpeed = s * KnotsToMs;
+
+    // The wind felt over the moving water.
+    const SpeedVector wind = SpeedVector::Over(twd + 180.0, out.windSpeed) - current;
+    out.waterWindSpeed = wind.Length();
+    out.waterWindDirection = Normalize360(wind.Bearing() + 180.0);
+    from.windSpeedChange = out.waterWindSpeed - from.waterWindSpeed;
+
+    out.night = env_.almanac && env_.almanac->IsDark(p.lon, p.lat, from.time);
+    out.waveResult = env_.waves ? env_.waves->WavesAt(p.lon, p.lat, t, sample) : -1;
+    out.weatherValues = sample.values;
+
+    // Speed through the water.
+    double twa = std::fabs(wanted - out.waterWindDirection);
+    if (twa > 180.0) twa = 360.0 - twa;
+    const double tws = out.waterWindSpeed * MsToKnots;
+    double speed;
+    double boatHeading = wanted;
+    if constexpr (!Clamp) {
+        out.vmgClamped = false;
+        speed = polar_.GetSpeed(twa, tws) * KnotsToMs;
+    } else {
+        bool moved = false;
+        if (config_.DegradationVMGUp) {
+            const double a = polar_.GetUpwindVmgAngle(tws) + config_.AngleDegradationVMGUp;
+            if (a > twa) twa = a, moved = true;
+        }
+        if (config_.DegradationVMGDn) {
+            const double a = polar_.GetDownwindVmgAngle(tws) - config_.AngleDegradationVMGDn;
+            if (twa > a) twa = a, moved = true;
+        }
+        bool clamped = false;
+        speed = polar_.GetSpeedClampedToVmg(twa, tws, clamped) * KnotsToMs;
+        out.vmgClamped = clamped;
+        if (clamped || moved) {
+            // The two headings with that wind angle; the distances to the
+            // wanted heading are folded, so that near north the nearer tack
+            // is not mistaken for the farther one.
+            const double h1 = out.waterWindDirection - twa, h2 = out.waterWindDirection + twa;
+            const double d1 = AngleDifference(h1, wanted), d2 = AngleDifference(h2, wanted);
+            const double chosen = otherSide ? (d1 > d2 ? h1 : h2) : (d2 > d1 ? h1 : h2);
+            boatHeading = Normalize360(chosen);
+        }
+    }
+
+    speed = speed * config_.PowerInEffect / 100.0;
+    if (out.night && config_.Night) speed = speed * config_.PowerNight / 100.0;
+
+    if (sails_) {
+        const std::wstring* sail = sails_->FindSail(float(twa), float(tws));
+        if (sail) out.sailName.assign(*sail);
+    }
+
+    // Sea state: the weather data's wind against the wanted heading.
+    double seaFactor = 1.0;
+    if (config_.SeaState) {
+        const double c = std::cos(Normalize360(twd - wanted) * DegToRad);
+        if (c > 0.0)
+            seaFactor = (100.0 - (100.0 - config_.SeaStateUp) * c) / 100.0;
+        else if (c < 0.0)
+            seaFactor = (100.0 + (100.0 - config_.SeaStateDown) * c) / 100.0;
+        speed = speed * seaFactor;
+    }
+
+    SpeedVector boat = SpeedVector::Over(boatHeading, speed);
+    if (boatHeading == 0.0 || boatHeading == 180.0) boat.east = 0.0f;
+    if (boatHeading == 90.0 || boatHeading == 270.0) boat.north = 0.0f;
+    SpeedVector ground = boat + current;
+
+    out.engineOn = false;
+    if (config_.Engine && speed < config_.LowSpeed * KnotsToMs) {
+        out.engineOn = true;
+        speed = config_.EngineSpeed * KnotsToMs;
+        if (config_.SeaState) speed = speed * seaFactor;
+        boat = SpeedVector::Over(wanted, speed);
+        ground = boat + current;
+        boatHeading = boat.Bearing();
+        twa = std::fabs(boatHeading - out.waterWindDirection);
+        if (twa > 180.0) twa = 360.0 - twa;
+        out.sailName.assign(engineLabel);
+    }
+    out.trueWindAngle = twa;
+    out.heading = boatHeading;
+    out.boatSpeed = speed;
+
+    out.speedOverGround = ground.Length();
+    out.courseOverGround = ground.Bearing();
+    double distance = out.speedOverGround * timeStep;
+
+    const SpeedVector apparent = wind - boat;
+    out.apparentWindSpeed = apparent.Length();
+    const double r = Normalize360(boatHeading - apparent.Bearing() - 180.0);
+    out.apparentWindAngle = r <= 180.0 ? r : 360.0 - r;
+    out.tack = r <= 180.0 ? 1 : 0;
+
+    if (!out.engineOn && out.tack != from.tack) {
+        distance -= TackLossDistance(out.speedOverGround, config_.TackDuration, config_.TackLossSpeed);
+        // A step shorter than the tack loss makes no way; it never sails backwards.
+        if (distance < 0.0) distance = 0.0;
+    }
+    out.stepDistance = distance;
+    out.currentGain = double(boat.north) * double(current.north) + double(boat.east) * double(current.east);
+
+    out.time.SetDayCount(t + timeStep * SecondsToDays);
+    RhumbDestination(p.lon, p.lat, out.courseOverGround * DegToRad, distance, out.position.lon, out.position.lat);
+    out.positionDrawn = out.position;
+    out.valid = env_.wind && env_.wind->HasWeatherAt(out.position.lon, out.position.lat, config_, out.time.dayCount);
+
+    out.distanceToWaypoint = GreatCircleDistance(out.position.lon, out.position.lat, waypoint.lon, waypoint.lat);
+    out.bearingToWaypoint = InitialBearing(out.position.lon, out.position.lat, waypoint.lon, waypoint.lat);
+
+    out.cumulativeDistance = from.cumulativeDistance + distance;
+    if (out.engineOn) {
+        out.fuelUsed = from.fuelUsed + timeStep / 3600.0 * config_.EngineConsumption;
+        out.engineTime = from.engineTime + timeStep;
+    } else {
+        out.fuelUsed = from.fuelUsed;
+        out.engineTime = from.engineTime;
+    }
+}
+
+template void RoutingEngine::BoatStep<true>(RoutingPoint&, RoutingPoint&, bool, double, int, double, bool);
+template void RoutingEngine::BoatStep<false>(RoutingPoint&, RoutingPoint&, bool, double, int, double, bool);

@@ -1,0 +1,269 @@
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <stdexcept>
+
+#include <CGAL/Alpha_shape_2.h>
+#include <CGAL/Alpha_shape_face_base_2.h>
+#include <CGAL/Alpha_shape_vertex_base_2.h>
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
+#include "core/PolygonTests.h"
+#include "routing/RoutingEngine.h"
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using AlphaVertex = CGAL::Alpha_shape_vertex_base_2<Kernel>;
+using AlphaFace = CGAL::Alpha_shape_face_base_2<Kernel>;
+using AlphaTds = CGAL::Triangulation_data_structure_2<AlphaVertex, AlphaFace>;
+using AlphaTriangulation = CGAL::Delaunay_triangulation_2<Kernel, AlphaTds>;
+using AlphaShape = CGAL::Alpha_shape_2<AlphaTriangulation>;
+
+// Longitude difference folded once into [-180, 180].
+inline double FoldLon(double d) { return d > 180.0 ? d - 360.0 : (d < -180.0 ? d + 360.0 : d); }
+
+inline double SquaredEdge(const RoutingPoint& a, const RoutingPoint& b)
+{
+    const float dLat = a.positionDrawn.lat - b.positionDrawn.lat;  // single precision, as the points hold it
+    const double dLon = FoldLon(double(a.positionDrawn.lon) - double(b.positionDrawn.lon));
+    return double(dLat) * double(dLat) + dLon * dLon;
+}
+
+}  // namespace
+
+void RoutingEngine::PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>& isochrone)
+{
+    const size_t n = isochrone.size();
+    if (config_.ShowClearingPoints) results_.clearingPointsBefore = isochrone;
+    if (config_.ShowDelaunayAlphaShape) results_.pruneInputCopy = isochrone;
+    results_.pruneEdges.clear();
+    results_.smallTriangles.clear();
+    if (n < 3) {
+        if (config_.ShowClearingPoints) results_.clearingPointsAfter = isochrone;
+        return;
+    }
+
+    coordinates_.clear();
+    for (const auto& p : isochrone) {
+        coordinates_.push_back(p.positionDrawn.lon);
+        coordinates_.push_back(p.positionDrawn.lat);
+    }
+    try {
+        triangulation_.Triangulate(coordinates_);
+    } catch (const std::runtime_error&) {
+        // Collinear or coincident candidates: nothing to prune.
+        if (config_.ShowClearingPoints) results_.clearingPointsAfter = isochrone;
+        return;
+    }
+
+    // The union of the small triangles; its outline edges occur once.
+    edgeList_.clear();
+    const auto& tri = triangulation_.triangles;
+    const double limit = results_.pruneDistance;
+    for (size_t t = 0; t + 2 < tri.size(); t += 3) {
+        const auto i = std::int32_t(tri[t]), j = std::int32_t(tri[t + 1]), k = std::int32_t(tri[t + 2]);
+        const double ij = SquaredEdge(isochrone[size_t(i)], isochrone[size_t(j)]);
+        const double jk = SquaredEdge(isochrone[size_t(j)], isochrone[size_t(k)]);
+        const double ik = SquaredEdge(isochrone[size_t(i)], isochrone[size_t(k)]);
+        if (!(ij < limit && jk < limit && ik < limit)) continue;
+        results_.smallTriangles.push_back({i, j, k, ij, jk, ik});
+        edgeList_.push_back({std::min(i, j), std::max(i, j)});
+        edgeList_.push_back({std::min(j, k), std::max(j, k)});
+        edgeList_.push_back({std::min(i, k), std::max(i, k)});
+    }
+    std::sort(edgeList_.begin(), edgeList_.end());
+    for (size_t e = 0; e < edgeList_.size();) {
+        size_t f = e + 1;
+        while (f < edgeList_.size() && edgeList_[f] == edgeList_[e]) ++f;
+        if (f - e == 1) results_.pruneEdges.push_back(edgeList_[e]);
+        e = f;
+    }
+    PruneFinish(target, isochrone, n, config_.ChronoRouting && config_.ShowDelaunayAlphaShape);
+}
+
+void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoint>& isochrone)
+{
+    const size_t n = isochrone.size();
+    if (config_.ShowClearingPoints) results_.clearingPointsBefore = isochrone;
+    if (config_.ShowDelaunayAlphaShape) results_.pruneInputCopy = isochrone;
+    results_.pruneEdges.clear();
+    if (n < 3) {
+        if (config_.ShowClearingPoints) results_.clearingPointsAfter = isochrone;
+        return;
+    }
+
+    std::vector<Kernel::Point_2> points;
+    points.reserve(n);
+    double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
+    for (const auto& p : isochrone) {
+        const double x = p.positionDrawn.lon, y = p.positionDrawn.lat;
+        points.emplace_back(x, y);
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    const double diagonal = std::sqrt((maxX - minX) * (maxX - minX) + (maxY - minY) * (maxY - minY));
+    const double alpha = 2.0 * diagonal / double(n);
+    const AlphaShape shape(points.begin(), points.end(), Kernel::FT(alpha), AlphaShape::REGULARIZED);
+
+    // The first point at each end's exact position, through a sorted index.
+    std::vector<std::int32_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = std::int32_t(i);
+    auto less = [&](std::int32_t a, std::int32_t b) {
+        const LonLat pa = isochrone[size_t(a)].positionDrawn, pb = isochrone[size_t(b)].positionDrawn;
+        if (pa.lon != pb.lon) return pa.lon < pb.lon;
+        if (pa.lat != pb.lat) return pa.lat < pb.lat;
+        return a < b;
+    };
+    std::sort(order.begin(), order.end(), less);
+    auto find = [&](double x, double y) -> std::int32_t {
+        auto it = std::lower_bound(order.begin(), order.end(), 0, [&](std::int32_t a, int) {
+            const LonLat pa = isochrone[size_t(a)].positionDrawn;
+            return double(pa.lon) < x || (double(pa.lon) == x && double(pa.lat) < y);
+        });
+        if (it == order.end()) return -1;
+        const LonLat pa = isochrone[size_t(*it)].positionDrawn;
+        return double(pa.lon) == x && double(pa.lat) == y ? *it : -1;
+    };
+
+    results_.alphaShapeSegments.clear();
+    for (auto e = shape.alpha_shape_edges_begin(); e != shape.alpha_shape_edges_end(); ++e) {
+        const auto segment = shape.segment(*e);
+        const AlphaShapeSegment s{segment.source().x(), segment.source().y(), segment.target().x(),
+                                  segment.target().y()};
+        results_.alphaShapeSegments.push_back(s);
+        const std::int32_t a = find(s.x1, s.y1), b = find(s.x2, s.y2);
+        if (a >= 0 && b >= 0) results_.pruneEdges.push_back({a, b});
+    }
+    PruneFinish(target, isochrone, n, config_.ShowDelaunayAlphaShape);
+}
+
+// Keeps the outline vertices that the target waypoint sees without crossing
+// another outline edge, in their order, and renumbers the outline edges.
+void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone, std::size_t n, bool report)
+{
+    auto& edges = results_.pruneEdges;
+    boundary_.clear();
+    for (const auto& [a, b] : edges) {
+        boundary_.push_back(a);
+        boundary_.push_back(b);
+    }
+    std::sort(boundary_.begin(), boundary_.end());
+    boundary_.erase(std::unique(boundary_.begin(), boundary_.end()), boundary_.end());
+    if (boundary_.empty()) {
+        if (config_.ShowClearingPoints) results_.clearingPointsAfter = isochrone;
+        return;
+    }
+
+    const LonLat wp = route_.waypoints[size_t(target)];
+    flagged_.assign(n, 0);
+    for (const std::int32_t v : boundary_) {
+        flagged_[size_t(v)] = 1;
+        const LonLat pv = isochrone[size_t(v)].positionDrawn;
+        for (const auto& [a, b] : edges) {
+            if (a == v || b == v) continue;
+            if (SegmentsIntersect(wp, pv, isochrone[size_t(a)].positionDrawn, isochrone[size_t(b)].positionDrawn)) {
+                flagged_[size_t(v)] = 0;
+                break;
+            }
+        }
+    }
+
+    remap_.assign(n, -1);
+    keptPoints_.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (flagged_[i]) {
+            remap_[i] = std::int32_t(keptPoints_.size());
+            keptPoints_.push_back(std::move(isochrone[i]));
+        }
+    isochrone.swap(keptPoints_);
+    size_t w = 0;
+    for (const auto& [a, b] : edges)
+        if (flagged_[size_t(a)] && flagged_[size_t(b)]) edges[w++] = {remap_[size_t(a)], remap_[size_t(b)]};
+    edges.resize(w);
+
+    ThinFront(isochrone);
+
+    if (report) {
+        const size_t kept = isochrone.size();
+        std::cout << n << "\t" << kept << "\t" << kept * 100 / n << " %\n";
+    }
+    if (config_.ShowClearingPoints) results_.clearingPointsAfter = isochrone;
+}
+
+// Where the best-VMG clamp sends every parent's fan onto the same two
+// headings (a dead beat or run in steady wind), each front holds twice the
+// points of the one before, all on one line and all facing the waypoint;
+// left alone the fronts grow without bound. Points closer than the front
+// spacing to a point nearer the waypoint are merged into it (their outline
+// edges follow), which keeps the front's shape and bounds its size.
+void RoutingEngine::ThinFront(std::vector<RoutingPoint>& isochrone)
+{
+    const size_t n = isochrone.size();
+    if (n < 2 || !(frontSpacing_ > 0.0)) return;
+    constexpr double MetresPerDegree = 111120.0;
+    const double cosLat = std::cos(isochrone[0].positionDrawn.lat * 0.017453292519943295);
+    const double cell = frontSpacing_ / std::sqrt(2.0);  // a cell holds at most one kept point
+    auto cellOf = [&](const RoutingPoint& p, std::int64_t& cx, std::int64_t& cy) {
+        cx = std::int64_t(std::floor(p.positionDrawn.lon * cosLat * MetresPerDegree / cell));
+        cy = std::int64_t(std::floor(p.positionDrawn.lat * MetresPerDegree / cell));
+    };
+    auto key = [](std::int64_t cx, std::int64_t cy) {
+        return (std::uint64_t(cx) << 32) ^ (std::uint64_t(cy) & 0xffffffffu);
+    };
+
+    order_.resize(n);
+    for (size_t i = 0; i < n; ++i) order_[i] = std::int32_t(i);
+    std::sort(order_.begin(), order_.end(), [&](std::int32_t a, std::int32_t b) {
+        const double da = isochrone[size_t(a)].distanceToWaypoint, db = isochrone[size_t(b)].distanceToWaypoint;
+        return da != db ? da < db : a < b;
+    });
+    survivor_.assign(n, -1);
+    cells_.clear();
+    const double limit2 = frontSpacing_ * frontSpacing_;
+    size_t merged = 0;
+    for (const std::int32_t i : order_) {
+        const RoutingPoint& p = isochrone[size_t(i)];
+        std::int64_t cx, cy;
+        cellOf(p, cx, cy);
+        std::int32_t near = -1;
+        for (std::int64_t dx = -2; dx <= 2 && near < 0; ++dx)
+            for (std::int64_t dy = -2; dy <= 2 && near < 0; ++dy) {
+                const auto it = cells_.find(key(cx + dx, cy + dy));
+                if (it == cells_.end()) continue;
+                const RoutingPoint& q = isochrone[size_t(it->second)];
+                const double ex = (p.positionDrawn.lon - q.positionDrawn.lon) * cosLat * MetresPerDegree;
+                const double ey = (p.positionDrawn.lat - q.positionDrawn.lat) * MetresPerDegree;
+                if (ex * ex + ey * ey < limit2) near = it->second;
+            }
+        if (near >= 0) {
+            survivor_[size_t(i)] = near;
+            ++merged;
+        } else {
+            survivor_[size_t(i)] = i;
+            cells_.emplace(key(cx, cy), i);
+        }
+    }
+    if (merged == 0) return;
+
+    remap_.assign(n, -1);
+    keptPoints_.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (survivor_[i] == std::int32_t(i)) {
+            remap_[i] = std::int32_t(keptPoints_.size());
+            keptPoints_.push_back(std::move(isochrone[i]));
+        }
+    isochrone.swap(keptPoints_);
+    auto& edges = results_.pruneEdges;
+    size_t w = 0;
+    for (const auto& [a, b] : edges) {
+        std::int32_t na = remap_[size_t(survivor_[size_t(a)])], nb = remap_[size_t(survivor_[size_t(b)])];
+        if (na == nb) continue;
+        if (na > nb) std::swap(na, nb);
+        edges[w++] = {na, nb};
+    }
+    edges.resize(w);
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+}

@@ -1,0 +1,198 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/DateTime.h"
+#include "core/LonLat.h"
+#include "core/RoutingPoint.h"
+#include "routing/DelaunayTriangulation.h"
+#include "routing/IsochroneSegment.h"
+#include "routing/RoutingConfig.h"
+#include "routing/RoutingServices.h"
+
+class Polar;
+class SailSet;
+
+// Candidates refused, by cause, for the routing statistics.
+struct RoutingRejectCounters {
+    std::int32_t noData = 0;
+    std::int32_t land = 0;
+    std::int32_t barrier = 0;
+    std::int32_t windAbove = 0;
+    std::int32_t windBelow = 0;
+    std::int32_t storm = 0;
+    std::int32_t waveHeight = 0;
+    std::int32_t wavePeriod = 0;
+    std::int32_t waveAngle = 0;
+    std::int32_t tooShallow = 0;
+    std::int32_t outsideEllipse = 0;
+    std::int32_t iterationLimit = 0;
+};
+
+// Run state shared with the Escape watcher thread.
+struct RoutingRunFlags {
+    enum Status : int { Found = 0, Failed = 1, Stopped = 2 };
+    std::atomic<int> status{Found};         // RoutingStatus
+    std::atomic<bool> active{false};        // RoutingActive: routing mode on
+    std::atomic<bool> stopRequested{false}; // set by the watcher on Escape
+    std::atomic<bool> inProgress{false};    // the watcher runs while this is set
+};
+
+// A small triangle of the last Delaunay pruning: point indices and the
+// squared lengths of the edges i-j, j-k and i-k (square degrees).
+struct SmallTriangle {
+    std::int32_t i = 0, j = 0, k = 0;
+    double ij = 0, jk = 0, ik = 0;
+};
+
+struct AlphaShapeSegment {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// Everything a run leaves for the map, the result table and the stored
+// routings.
+struct RoutingResults {
+    std::vector<RoutingPoint> pool;                       // RoutingPointPool; entry 0 the departure
+    std::vector<std::vector<RoutingPoint>> legIsochrones; // of the leg in progress (the last leg at the end)
+    std::vector<std::vector<RoutingPoint>> allIsochrones; // of the completed legs
+    std::vector<RoutingPoint> track;                      // TrackVector: the best route, in time order
+    std::vector<std::vector<IsochroneSegment>> isochroneEdges;
+    std::vector<std::pair<std::int32_t, std::int32_t>> pruneEdges; // outline of the last pruned isochrone
+    double pruneDistance = 0.0;                           // square degrees
+    std::int32_t finishPoolStart = 0;
+    std::int32_t bestArrivalIndex = 0;
+    std::array<double, 12> statistics{};                  // (minimum, maximum) of SOG, SWS, rain, temperature, wave height, CAPE
+    RoutingRejectCounters rejects;
+    std::int32_t boatStepCount = 0;
+
+    // Debug copies of the pruning, filled when the Define.ini switches ask.
+    std::vector<SmallTriangle> smallTriangles;
+    std::vector<AlphaShapeSegment> alphaShapeSegments;
+    std::vector<RoutingPoint> clearingPointsBefore, clearingPointsAfter, pruneInputCopy;
+
+    // Empties everything before a run; the statistics start from their extremes.
+    void Clear();
+    void ResetStatistics();
+};
+
+// What a run shows while it works. Every call is optional.
+class RoutingObserver {
+public:
+    virtual ~RoutingObserver() = default;
+    // After an isochrone with RenderAfter on: the time and the weather
+    // entries to show (those of the isochrone's first point), or, for an
+    // empty isochrone, haveIsochrone false.
+    virtual void Redraw(bool /*haveIsochrone*/, const DateTime& /*date*/, int /*windEntry*/,
+                        int /*currentEntry*/, int /*waveEntry*/) {}
+    // Once at the start when RenderAfter is off (the partial render).
+    virtual void RedrawOnce() {}
+    virtual void ProgressStep() {}
+    virtual void ProgressSet(int /*position*/) {}
+    virtual void ProgressSetStepSize(int /*size*/) {}
+    virtual int ProgressPosition() const { return 0; }
+    virtual int ProgressRange() const { return 100; }
+    // Polled by the passage simulations after every step.
+    virtual bool EscapeDown() const { return false; }
+};
+
+// The isochrone router with its boat step, candidate tests, pruning, final
+// approach and passage simulations. It reads the configuration, the polar,
+// the sail set, the route, the barriers and the environment it is given,
+// and writes only the results, the run flags and the statistics.
+class RoutingEngine {
+public:
+    RoutingEngine(const RoutingConfig& config, const Polar& polar, const SailSet* sails,
+                  const RoutingEnvironment& environment, const RoutingRoute& route,
+                  const std::vector<std::vector<LonLat>>& barriers, RoutingResults& results,
+                  RoutingRunFlags& flags, RoutingObserver* observer = nullptr);
+
+    // The sail name of steps under engine (the language's word for it).
+    std::wstring engineLabel = L"Engine";
+
+    // ---- boat step ----
+    // One step from `from` (whose windSpeedChange it updates). Without a
+    // given heading the boat heads for the target waypoint. The VMG clamp
+    // moves a heading outside the best-VMG band to the band edge on the
+    // nearer side of the wind, or the farther one with otherSide.
+    void SimulateBoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading,
+                          int targetIndex, double timeStep, bool otherSide);
+    // The same holding the heading, at the polar speed of its wind angle.
+    void SimulateBoatStepAtHeading(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading,
+                                   int targetIndex, double timeStep);
+
+    // ---- candidate tests ----
+    bool IsAcceptable(const RoutingPoint& point);
+    bool CrossesBarrier(const RoutingPoint& point) const;
+
+    // ---- final approach ----
+    // Zero, one or two points ending the leg at the waypoint (see the .cpp).
+    void FinishLeg(RoutingPoint& start, int target, double timeStep, std::vector<RoutingPoint>& out);
+
+    // ---- routing ----
+    // Routes the whole route from its first point at the departure.
+    void RunRoutingOverRoute(const DateTime& departure);
+    // One leg; true when the target was reached. keepLegIsochrones keeps the
+    // isochrones of the last run (a point of them is highlighted on the map).
+    bool RunIsochroneRouting(RoutingPoint start, int legStart, int target, bool keepLegIsochrones = false);
+    // The time step (seconds) and prune distance of a leg.
+    double LegTimeStep(int legStart);
+    static double PruneDistanceFor(double timeStep, double weightedSpeed);
+
+    // ---- pruning ----
+    void PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>& isochrone);
+    void PruneIsochroneAlphaShape(int target, std::vector<RoutingPoint>& isochrone);
+
+    // ---- passages ----
+    void SimulatePassage(const DateTime& departure);
+    void SimulateRoutePassageEsc(const DateTime& departure);
+
+    // ---- track geometry ----
+    // Drawing segments of isochrone r of the leg (its consecutive kept
+    // points closer than 37049 m with no land between); r < 0 does nothing.
+    void BuildIsochroneEdges(int r);
+    // Wind change to the next point and the run's statistics.
+    void UpdateTrackStatistics();
+
+private:
+    template <bool Clamp>
+    void BoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading, int targetIndex,
+                  double timeStep, bool otherSide);
+    void RebuildTrack(std::int32_t poolIndex);
+    std::int32_t NearestToTarget(int target) const;
+    bool InsideEllipse(const RoutingPoint& point, int leg) const;
+    void PruneFinish(int target, std::vector<RoutingPoint>& isochrone, std::size_t n, bool report);
+    void ThinFront(std::vector<RoutingPoint>& isochrone);
+    void ProgressStep();
+    void RedrawAfter(const std::vector<RoutingPoint>& isochrone);
+    void SetStatus(int status) { flags_.status.store(status, std::memory_order_relaxed); }
+    void StartPassage(const DateTime& departure, RoutingPoint& start);
+    void EndPassage(int steps);
+
+    const RoutingConfig& config_;
+    const Polar& polar_;
+    const SailSet* sails_;
+    RoutingEnvironment env_;
+    const RoutingRoute& route_;
+    const std::vector<std::vector<LonLat>>& barriers_;
+    RoutingResults& results_;
+    RoutingRunFlags& flags_;
+    RoutingObserver* observer_;
+
+    // Closest spacing of the points of a pruned front (metres), set per leg.
+    double frontSpacing_ = 0.0;
+
+    // Work storage kept between calls so the inner loops do not allocate.
+    DelaunayTriangulation triangulation_;
+    std::vector<double> coordinates_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> edgeList_;
+    std::vector<std::int32_t> boundary_, remap_;
+    std::vector<std::uint8_t> flagged_;
+    std::vector<RoutingPoint> keptPoints_, finishing_;
+    std::vector<std::int32_t> order_, survivor_;
+    std::unordered_map<std::uint64_t, std::int32_t> cells_;
+};

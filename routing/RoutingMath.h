@@ -1,0 +1,41 @@
+#pragma once
+#include <cmath>
+
+// Small helpers of the boat step and the router: units, angle folding and
+// the single-precision speed vectors of the step.
+namespace routing {
+
+// The program's knot factors, used by every routing value (and the GRIB
+// conversion), so that results agree with stored routings.
+inline constexpr double KnotsToMs = 0.5145694444444444;
+inline constexpr double MsToKnots = 1.9433722907500877;
+inline constexpr double DegToRad = 0.017453292519943295;
+inline constexpr double RadToDeg = 57.29577951308232;
+inline constexpr double SecondsToDays = 1.1574074074074073e-05;
+
+// Folded into [0, 360) by adding or subtracting 360; not a number stays so.
+inline double Normalize360(double a)
+{
+    if (!std::isfinite(a)) return a;
+    while (a < 0.0) a += 360.0;
+    while (a >= 360.0) a -= 360.0;
+    return a;
+}
+
+// A speed over a compass bearing, east and north components.
+struct SpeedVector {
+    float east = 0.0f;
+    float north = 0.0f;
+
+    static SpeedVector Over(double bearing, double speed)
+    {
+        const double a = (450.0 - bearing) * DegToRad;
+        return {float(std::cos(a) * speed), float(std::sin(a) * speed)};
+    }
+    double Length() const { return std::sqrt(double(east) * east + double(north) * north); }
+    double Bearing() const { return Normalize360(std::atan2(east, north) * RadToDeg); }
+    SpeedVector operator+(SpeedVector o) const { return {east + o.east, north + o.north}; }
+    SpeedVector operator-(SpeedVector o) const { return {east - o.east, north - o.north}; }
+};
+
+}  // namespace routing
