@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "core/Bearings.h"
 #include "core/NavMath.h"
@@ -61,59 +62,88 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
     out.arrived = false;
     out.parentIndex = from.poolIndex;
 
-    out.bearingAtStart = InitialBearing(p.lon, p.lat, waypoint.lon, waypoint.lat);
+    // Current (where the water goes, at the run's current lag), wind over
+    // the water and waves at the start, read once per start point.
+    StartReading& rd = reading_;
+    if (!shareReadings_ || !rd.filled || rd.from != &from || rd.position.lon != p.lon || rd.position.lat != p.lat ||
+        rd.dayCount != t) {
+        rd.filled = true;
+        rd.from = &from;
+        rd.position = p;
+        rd.dayCount = t;
+        rd.targetIndex = -1;
+        rd.timeStep = std::numeric_limits<double>::quiet_NaN();
+        double direction = 0.0, knots = 0.0;
+        rd.currentResult = env_.currents ? env_.currents->CurrentAt(p.lon, p.lat, t + config_.CurrentLagInEffect / 24.0,
+                                                                    direction, knots)
+                                         : -1;
+        SpeedVector current;
+        if (rd.currentResult == -1) {
+            rd.currentDirection = rd.currentSpeed = 0.0;
+        } else {
+            rd.currentDirection = direction;
+            rd.currentSpeed = knots * KnotsToMs;
+            current = SpeedVector::Over(direction, rd.currentSpeed);
+        }
+        rd.current = current;
+        rd.sample = RoutingWeatherSample();
+        rd.windResult = env_.wind ? env_.wind->WeatherAt(p.lon, p.lat, t, config_, rd.sample) : -2;
+
+        // Gusts folded into the wind when asked.
+        double s = rd.sample.windSpeed;
+        const StepWeatherValue& gust = rd.sample.Value(StepWeather::Gust);
+        if (gust.valid && config_.IntegrateGusts) {
+            const double gmin = config_.IntegratedGustMin, gmax = config_.IntegratedGustMax;
+            const double g = gust.value;
+            if (s > gmax) {
+                s = g;
+            } else if (s > gmin) {
+                double x;
+                if (g <= gmin)
+                    x = gmin;
+                else if (g >= gmax)
+                    x = gmax;
+                else
+                    x = gmin + (gmax - gmin) * std::sin((g - gmin) / (gmax - gmin) * 1.5707963267948966);
+                s = s - (x - s) * config_.IntegratedGustCoeff;
+            }
+        }
+        rd.windSpeed = s * KnotsToMs;
+        // The wind felt over the moving water.
+        rd.waterWind = SpeedVector::Over(rd.sample.windDirection + 180.0, rd.windSpeed) - current;
+        rd.waterWindSpeed = rd.waterWind.Length();
+        rd.waterWindDirection = Normalize360(rd.waterWind.Bearing() + 180.0);
+
+        rd.night = env_.almanac && env_.almanac->IsDark(p.lon, p.lat, from.time);
+        rd.waveResult = env_.waves ? env_.waves->WavesAt(p.lon, p.lat, t, rd.sample) : -1;
+    }
+    if (rd.targetIndex != targetIndex) {
+        rd.targetIndex = targetIndex;
+        rd.bearingAtStart = InitialBearing(p.lon, p.lat, waypoint.lon, waypoint.lat);
+    }
+    if (!(rd.timeStep == timeStep)) {
+        rd.timeStep = timeStep;
+        rd.endTime.SetDayCount(t + timeStep * SecondsToDays);
+    }
+    out.bearingAtStart = rd.bearingAtStart;
     const double wanted = headingGiven ? heading : out.bearingAtStart;
 
-    // Current: where the water goes, at the run's current lag.
-    SpeedVector current;
-    double currentDirection = 0.0, currentKnots = 0.0;
-    const int currentResult =
-        env_.currents ? env_.currents->CurrentAt(p.lon, p.lat, t + config_.CurrentLagInEffect / 24.0,
-                                                 currentDirection, currentKnots)
-                      : -1;
-    out.currentResult = currentResult;
-    if (currentResult == -1) {
-        out.currentDirection = 0.0;
-        out.currentSpeed = 0.0;
-    } else {
-        out.currentDirection = currentDirection;
-        out.currentSpeed = currentKnots * KnotsToMs;
-        current = SpeedVector::Over(currentDirection, out.currentSpeed);
-    }
-
-    // Wind, with the gusts folded in when asked.
-    RoutingWeatherSample sample;
-    out.windResult = env_.wind ? env_.wind->WeatherAt(p.lon, p.lat, t, config_, sample) : -2;
+    const SpeedVector current = rd.current;
+    out.currentResult = rd.currentResult;
+    out.currentDirection = rd.currentDirection;
+    out.currentSpeed = rd.currentSpeed;
+    const RoutingWeatherSample& sample = rd.sample;
+    out.windResult = rd.windResult;
     const double twd = sample.windDirection;
-    double s = sample.windSpeed;
-    const StepWeatherValue& gust = sample.Value(StepWeather::Gust);
-    if (gust.valid && config_.IntegrateGusts) {
-        const double gmin = config_.IntegratedGustMin, gmax = config_.IntegratedGustMax;
-        const double g = gust.value;
-        if (s > gmax) {
-            s = g;
-        } else if (s > gmin) {
-            double x;
-            if (g <= gmin)
-                x = gmin;
-            else if (g >= gmax)
-                x = gmax;
-            else
-                x = gmin + (gmax - gmin) * std::sin((g - gmin) / (gmax - gmin) * 1.5707963267948966);
-            s = s - (x - s) * config_.IntegratedGustCoeff;
-        }
-    }
     out.windDirection = twd;
-    out.windSpeed = s * KnotsToMs;
-
-    // The wind felt over the moving water.
-    const SpeedVector wind = SpeedVector::Over(twd + 180.0, out.windSpeed) - current;
-    out.waterWindSpeed = wind.Length();
-    out.waterWindDirection = Normalize360(wind.Bearing() + 180.0);
+    out.windSpeed = rd.windSpeed;
+    const SpeedVector wind = rd.waterWind;
+    out.waterWindSpeed = rd.waterWindSpeed;
+    out.waterWindDirection = rd.waterWindDirection;
     from.windSpeedChange = out.waterWindSpeed - from.waterWindSpeed;
 
-    out.night = env_.almanac && env_.almanac->IsDark(p.lon, p.lat, from.time);
-    out.waveResult = env_.waves ? env_.waves->WavesAt(p.lon, p.lat, t, sample) : -1;
+    out.night = rd.night;
+    out.waveResult = rd.waveResult;
     out.weatherValues = sample.values;
 
     // Speed through the water.
@@ -207,7 +237,7 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
     out.stepDistance = distance;
     out.currentGain = double(boat.north) * double(current.north) + double(boat.east) * double(current.east);
 
-    out.time.SetDayCount(t + timeStep * SecondsToDays);
+    out.time = rd.endTime;
     RhumbDestination(p.lon, p.lat, out.courseOverGround * DegToRad, distance, out.position.lon, out.position.lat);
     out.positionDrawn = out.position;
     out.valid = env_.wind && env_.wind->HasWeatherAt(out.position.lon, out.position.lat, config_, out.time.dayCount);

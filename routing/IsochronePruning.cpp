@@ -21,6 +21,8 @@ using AlphaTds = CGAL::Triangulation_data_structure_2<AlphaVertex, AlphaFace>;
 using AlphaTriangulation = CGAL::Delaunay_triangulation_2<Kernel, AlphaTds>;
 using AlphaShape = CGAL::Alpha_shape_2<AlphaTriangulation>;
 
+constexpr double BoxMargin = 1e-4;  // degrees
+
 // Longitude difference folded once into [-180, 180].
 inline double FoldLon(double d) { return d > 180.0 ? d - 360.0 : (d < -180.0 ? d + 360.0 : d); }
 
@@ -58,28 +60,33 @@ void RoutingEngine::PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>
         return;
     }
 
-    // The union of the small triangles; its outline edges occur once.
-    edgeList_.clear();
+    // The union of the small triangles. An edge of it occurs once when the
+    // triangle across it is not small (or there is none): read that from the
+    // half-edges instead of sorting every edge.
     const auto& tri = triangulation_.triangles;
+    const auto& opposite = triangulation_.halfedges;
     const double limit = results_.pruneDistance;
-    for (size_t t = 0; t + 2 < tri.size(); t += 3) {
-        const auto i = std::int32_t(tri[t]), j = std::int32_t(tri[t + 1]), k = std::int32_t(tri[t + 2]);
+    const size_t triangleCount = tri.size() / 3;
+    flagged_.assign(triangleCount, 0);
+    for (size_t t = 0; t < triangleCount; ++t) {
+        const auto i = std::int32_t(tri[3 * t]), j = std::int32_t(tri[3 * t + 1]), k = std::int32_t(tri[3 * t + 2]);
         const double ij = SquaredEdge(isochrone[size_t(i)], isochrone[size_t(j)]);
         const double jk = SquaredEdge(isochrone[size_t(j)], isochrone[size_t(k)]);
         const double ik = SquaredEdge(isochrone[size_t(i)], isochrone[size_t(k)]);
         if (!(ij < limit && jk < limit && ik < limit)) continue;
+        flagged_[t] = 1;
         results_.smallTriangles.push_back({i, j, k, ij, jk, ik});
-        edgeList_.push_back({std::min(i, j), std::max(i, j)});
-        edgeList_.push_back({std::min(j, k), std::max(j, k)});
-        edgeList_.push_back({std::min(i, k), std::max(i, k)});
     }
-    std::sort(edgeList_.begin(), edgeList_.end());
-    for (size_t e = 0; e < edgeList_.size();) {
-        size_t f = e + 1;
-        while (f < edgeList_.size() && edgeList_[f] == edgeList_[e]) ++f;
-        if (f - e == 1) results_.pruneEdges.push_back(edgeList_[e]);
-        e = f;
+    for (size_t t = 0; t < triangleCount; ++t) {
+        if (!flagged_[t]) continue;
+        for (size_t e = 3 * t; e < 3 * t + 3; ++e) {
+            const size_t o = opposite[e];
+            if (o != DelaunayTriangulation::Invalid && flagged_[o / 3]) continue;
+            const auto a = std::int32_t(tri[e]), b = std::int32_t(tri[3 * t + (e + 1) % 3]);
+            results_.pruneEdges.push_back({std::min(a, b), std::max(a, b)});
+        }
     }
+    std::sort(results_.pruneEdges.begin(), results_.pruneEdges.end());
     PruneFinish(target, isochrone, n, config_.ChronoRouting && config_.ShowDelaunayAlphaShape);
 }
 
@@ -156,12 +163,31 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
         return;
     }
 
+    // Each edge's box, in longitudes taken within 180 degrees of the
+    // waypoint, so that a box test can skip the exact crossing test of the
+    // edges far from the sight line (the boxes are widened by a margin, so
+    // the skip never hides a crossing).
     const LonLat wp = route_.waypoints[size_t(target)];
+    auto near = [&](float lon) { return double(wp.lon) + FoldLon(double(lon) - double(wp.lon)); };
+    edgeBoxes_.resize(edges.size());
+    for (size_t e = 0; e < edges.size(); ++e) {
+        const LonLat a = isochrone[size_t(edges[e].first)].positionDrawn;
+        const LonLat b = isochrone[size_t(edges[e].second)].positionDrawn;
+        const double ax = near(a.lon), bx = near(b.lon);
+        edgeBoxes_[e] = {std::min(ax, bx) - BoxMargin, std::max(ax, bx) + BoxMargin,
+                         std::min<double>(a.lat, b.lat) - BoxMargin, std::max<double>(a.lat, b.lat) + BoxMargin};
+    }
     flagged_.assign(n, 0);
     for (const std::int32_t v : boundary_) {
         flagged_[size_t(v)] = 1;
         const LonLat pv = isochrone[size_t(v)].positionDrawn;
-        for (const auto& [a, b] : edges) {
+        const double vx = near(pv.lon);
+        const double x0 = std::min<double>(wp.lon, vx), x1 = std::max<double>(wp.lon, vx);
+        const double y0 = std::min(wp.lat, pv.lat), y1 = std::max(wp.lat, pv.lat);
+        for (size_t e = 0; e < edges.size(); ++e) {
+            const EdgeBox& box = edgeBoxes_[e];
+            if (box.x1 < x0 || box.x0 > x1 || box.y1 < y0 || box.y0 > y1) continue;
+            const auto [a, b] = edges[e];
             if (a == v || b == v) continue;
             if (SegmentsIntersect(wp, pv, isochrone[size_t(a)].positionDrawn, isochrone[size_t(b)].positionDrawn)) {
                 flagged_[size_t(v)] = 0;

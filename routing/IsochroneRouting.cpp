@@ -131,6 +131,7 @@ std::int32_t RoutingEngine::NearestToTarget(int target) const
 
 bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int target, bool keepLegIsochrones)
 {
+    const ShareReadings share(*this);
     auto& pool = results_.pool;
     auto& legIsochrones = results_.legIsochrones;
     const LonLat wp = route_.waypoints[size_t(target)];

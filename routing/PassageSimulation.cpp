@@ -36,6 +36,7 @@ void RoutingEngine::EndPassage(int steps)
 void RoutingEngine::SimulatePassage(const DateTime& departure)
 {
     if (route_.waypoints.size() < 2) return;
+    const ShareReadings share(*this);
     RoutingPoint from;
     StartPassage(departure, from);
     auto& track = results_.track;
@@ -88,6 +89,7 @@ void RoutingEngine::SimulatePassage(const DateTime& departure)
 void RoutingEngine::SimulateRoutePassageEsc(const DateTime& departure)
 {
     if (route_.waypoints.size() < 2) return;
+    const ShareReadings share(*this);
     RoutingPoint from;
     StartPassage(departure, from);
     auto& track = results_.track;

@@ -13,6 +13,7 @@
 #include "routing/DelaunayTriangulation.h"
 #include "routing/IsochroneSegment.h"
 #include "routing/RoutingConfig.h"
+#include "routing/RoutingMath.h"
 #include "routing/RoutingServices.h"
 
 class Polar;
@@ -158,6 +159,26 @@ public:
     // Wind change to the next point and the run's statistics.
     void UpdateTrackStatistics();
 
+    // While one lives, steps from one start point share its reading of the
+    // weather, current and waves (the runs hold one); the caller makes sure
+    // neither the fields nor the settings change meanwhile.
+    struct ShareReadings {
+        explicit ShareReadings(RoutingEngine& e) : engine(e), was(e.shareReadings_)
+        {
+            engine.shareReadings_ = true;
+            engine.reading_.filled = false;
+        }
+        ~ShareReadings()
+        {
+            engine.shareReadings_ = was;
+            engine.reading_.filled = false;
+        }
+        ShareReadings(const ShareReadings&) = delete;
+        ShareReadings& operator=(const ShareReadings&) = delete;
+        RoutingEngine& engine;
+        bool was;
+    };
+
 private:
     template <bool Clamp>
     void BoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading, int targetIndex,
@@ -183,15 +204,40 @@ private:
     RoutingRunFlags& flags_;
     RoutingObserver* observer_;
 
+    // What a step reads at its start (weather, current, darkness) depends
+    // only on the start point's position and time: the 51 headings of a fan
+    // share one reading.
+    struct StartReading {
+        bool filled = false;
+        LonLat position;
+        double dayCount = 0.0;
+        const RoutingPoint* from = nullptr;
+        RoutingWeatherSample sample;
+        int windResult = 0, currentResult = 0, waveResult = 0;
+        double currentDirection = 0.0, currentSpeed = 0.0;
+        routing::SpeedVector current, waterWind;
+        double windSpeed = 0.0, waterWindSpeed = 0.0, waterWindDirection = 0.0;
+        bool night = false;
+        int targetIndex = -1;
+        double bearingAtStart = 0.0;
+        double timeStep = 0.0;
+        DateTime endTime;
+    };
+    StartReading reading_;
+    bool shareReadings_ = false; // only inside a run, where nothing changes the fields
+
     // Closest spacing of the points of a pruned front (metres), set per leg.
     double frontSpacing_ = 0.0;
 
     // Work storage kept between calls so the inner loops do not allocate.
     DelaunayTriangulation triangulation_;
     std::vector<double> coordinates_;
-    std::vector<std::pair<std::int32_t, std::int32_t>> edgeList_;
     std::vector<std::int32_t> boundary_, remap_;
     std::vector<std::uint8_t> flagged_;
+    struct EdgeBox {
+        double x0, x1, y0, y1;
+    };
+    std::vector<EdgeBox> edgeBoxes_;
     std::vector<RoutingPoint> keptPoints_, finishing_;
     std::vector<std::int32_t> order_, survivor_;
     std::unordered_map<std::uint64_t, std::int32_t> cells_;

@@ -1,0 +1,321 @@
+// The isochrone router on a 500 NM passage through a synthetic weather
+// field that moves with time (a depression drifting east over a westerly
+// flow, on a 0.5-degree grid every 3 hours, read bilinearly in space and
+// linearly in time, as GRIB data are), with and without coastline tests
+// against a scatter of islands. Reported per run: the time, isochrones,
+// candidates per isochrone and microseconds per candidate; apart from the
+// run, the cost of one boat step, one acceptance test and the pruning per
+// candidate, and the polar's spline against its bilinear speed.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "core/NavMath.h"
+#include "core/PolygonTests.h"
+#include "routing/Polar.h"
+#include "routing/RoutingEngine.h"
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+const char* const PolarPath = CORVANE_SOURCE_DIR "/Data/Polars/First 31.7.pol";
+
+// Gridded wind (u, v in knots toward east and north) over 30-55 N, 25 W-5 E.
+class GriddedWind : public RoutingWind {
+public:
+    static constexpr double Lon0 = -25, Lat0 = 30, Step = 0.5;
+    static constexpr int Columns = 61, Rows = 51, Times = 40;  // 5 days every 3 hours
+
+    explicit GriddedWind(double firstDay) : firstDay_(firstDay), u_(size_t(Columns * Rows * Times)), v_(u_.size())
+    {
+        for (int k = 0; k < Times; ++k) {
+            const double hours = k * 3.0;
+            const double lowLon = -20 + hours * 0.15, lowLat = 47 + std::sin(hours / 30) * 2;  // the low drifts east
+            for (int r = 0; r < Rows; ++r)
+                for (int c = 0; c < Columns; ++c) {
+                    const double lon = Lon0 + c * Step, lat = Lat0 + r * Step;
+                    double u = 12, v = 2 * std::sin(lon / 7 + hours / 20);  // westerly flow
+                    const double dx = (lon - lowLon) * std::cos(lat * Pi / 180), dy = lat - lowLat;
+                    const double d2 = dx * dx + dy * dy;
+                    const double swirl = 25 * std::exp(-d2 / 40) ;  // anticlockwise round the low
+                    u += -dy / std::sqrt(d2 + 0.5) * swirl;
+                    v += dx / std::sqrt(d2 + 0.5) * swirl;
+                    const size_t i = Index(k, r, c);
+                    u_[i] = float(u);
+                    v_[i] = float(v);
+                }
+        }
+    }
+    int WeatherAt(float lon, float lat, double day, const RoutingConfig&, RoutingWeatherSample& s) const override
+    {
+        double u, v;
+        if (!Read(lon, lat, day, u, v)) return -2;
+        s.windSpeed = std::hypot(u, v);
+        s.windDirection = std::fmod(std::atan2(-u, -v) * 180 / Pi + 360, 360);
+        return 0;
+    }
+    bool HasWeatherAt(float lon, float lat, const RoutingConfig&, double day) const override
+    {
+        double u, v;
+        return Read(lon, lat, day, u, v);
+    }
+
+private:
+    static size_t Index(int k, int r, int c) { return (size_t(k) * Rows + size_t(r)) * Columns + size_t(c); }
+    bool Read(double lon, double lat, double day, double& u, double& v) const
+    {
+        const double x = (lon - Lon0) / Step, y = (lat - Lat0) / Step, t = (day - firstDay_) * 8;
+        if (!(x >= 0 && y >= 0 && t >= 0 && x < Columns - 1 && y < Rows - 1 && t < Times - 1)) return false;
+        const int c = int(x), r = int(y), k = int(t);
+        const double fx = x - c, fy = y - r, ft = t - k;
+        auto at = [&](const std::vector<float>& f, int kk) {
+            const double a = f[Index(kk, r, c)], b = f[Index(kk, r, c + 1)];
+            const double d = f[Index(kk, r + 1, c)], e = f[Index(kk, r + 1, c + 1)];
+            return (a + (b - a) * fx) * (1 - fy) + (d + (e - d) * fx) * fy;
+        };
+        u = at(u_, k) * (1 - ft) + at(u_, k + 1) * ft;
+        v = at(v_, k) * (1 - ft) + at(v_, k + 1) * ft;
+        return true;
+    }
+    double firstDay_;
+    std::vector<float> u_, v_;
+};
+
+// Small round islands, with their edges bucketed in a one-degree grid.
+class Islands : public RoutingCoastline {
+public:
+    Islands()
+    {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> lon(-22, -2), lat(33, 52), radius(0.05f, 0.3f);
+        for (int i = 0; i < 60; ++i) {
+            const float cx = lon(rng), cy = lat(rng), r = radius(rng);
+            std::vector<LonLat> ring;
+            for (int k = 0; k <= 48; ++k)
+                ring.push_back({cx + r * float(std::cos(k * Pi / 24)) / float(std::cos(cy * Pi / 180)),
+                                cy + r * float(std::sin(k * Pi / 24))});
+            for (int k = 0; k + 1 < int(ring.size()); ++k) Add(ring[size_t(k)], ring[size_t(k) + 1]);
+        }
+    }
+    bool CrossesLand(const RoutingPoint& step) const override
+    {
+        const LonLat a = step.previousPosition, b = step.position;
+        const int c0 = Cell(std::min(a.lon, b.lon), -180), c1 = Cell(std::max(a.lon, b.lon), -180);
+        const int r0 = Cell(std::min(a.lat, b.lat), -90), r1 = Cell(std::max(a.lat, b.lat), -90);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                for (const auto& [p, q] : buckets_[size_t(r * 360 + c)])
+                    if (SegmentsCross(a, b, p, q)) return true;
+        return false;
+    }
+
+private:
+    static int Cell(float v, int origin) { return std::clamp(int(std::floor(v)) - origin, 0, 359); }
+    void Add(LonLat p, LonLat q)
+    {
+        for (int r = Cell(std::min(p.lat, q.lat), -90); r <= Cell(std::max(p.lat, q.lat), -90); ++r)
+            for (int c = Cell(std::min(p.lon, q.lon), -180); c <= Cell(std::max(p.lon, q.lon), -180); ++c)
+                buckets_[size_t(r * 360 + c)].push_back({p, q});
+    }
+    std::vector<std::vector<std::pair<LonLat, LonLat>>> buckets_ = std::vector<std::vector<std::pair<LonLat, LonLat>>>(360 * 180);
+};
+
+struct Passage {
+    Passage()
+    {
+        departure.Set(10, 1, 2026, 0, 0, 0, 0);
+        wind = std::make_unique<GriddedWind>(departure.dayCount);
+        const LonLat from{-12.0f, 36.0f};
+        LonLat to;
+        RhumbDestination(from.lon, from.lat, 20 * Pi / 180, 500 * 1852, to.lon, to.lat);
+        route = RoutingRoute::FromWaypoints({from, to}, 75);
+    }
+    DateTime departure;
+    std::unique_ptr<GriddedWind> wind;
+    Islands islands;
+    RoutingRoute route;
+    std::vector<std::vector<LonLat>> barriers;
+    Polar polar{PolarPath, true};
+};
+
+Passage& ThePassage()
+{
+    static Passage passage;
+    return passage;
+}
+
+void RunPassage(benchmark::State& state, bool coastline, bool spline)
+{
+    Passage& p = ThePassage();
+    Polar polar(PolarPath, spline);
+    RoutingEnvironment env;
+    env.wind = p.wind.get();
+    if (coastline) env.coastline = &p.islands;
+    RoutingConfig config;
+    RoutingResults results;
+    RoutingRunFlags flags;
+    std::int64_t candidates = 0, isochrones = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        results.Clear();
+        RoutingEngine engine(config, polar, nullptr, env, p.route, p.barriers, results, flags);
+        const auto start = std::chrono::steady_clock::now();
+        engine.RunRoutingOverRoute(p.departure);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        candidates += results.boatStepCount;
+        isochrones += std::int64_t(results.legIsochrones.size());
+        benchmark::DoNotOptimize(results.track.data());
+    }
+    if (results.track.empty()) state.SkipWithError("no track");
+    const double runs = double(state.iterations());
+    state.counters["isochrones"] = double(isochrones) / runs;
+    state.counters["candidates"] = double(candidates) / runs;
+    state.counters["cand_per_iso"] = double(candidates) / double(std::max<std::int64_t>(1, isochrones));
+    state.counters["us_per_cand"] = seconds * 1e6 / double(std::max<std::int64_t>(1, candidates));
+    state.counters["eta_h"] = (results.track.back().time.dayCount - p.departure.dayCount) * 24;
+}
+BENCHMARK_CAPTURE(RunPassage, open_sea_spline, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunPassage, islands_spline, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunPassage, open_sea_bilinear, false, false)->Unit(benchmark::kMillisecond);
+
+// One front of the run and the candidates its fans send, for the per-part costs.
+struct Front {
+    Front()
+    {
+        Passage& p = ThePassage();
+        env.wind = p.wind.get();
+        RoutingEngine engine(config, p.polar, nullptr, env, p.route, p.barriers, results, flags);
+        results.Clear();
+        engine.RunRoutingOverRoute(p.departure);
+        parents = results.legIsochrones[results.legIsochrones.size() / 2];
+        timeStep = engine.LegTimeStep(0);
+        pruneDistance = results.pruneDistance;
+        RoutingPoint cand;
+        for (auto& parent : parents)
+            for (int k = -25; k <= 25; ++k) {
+                engine.SimulateBoatStep(parent, cand, true, std::fmod(parent.bearingToWaypoint + 3 * k + 360, 360), 1,
+                                        timeStep, false);
+                if (engine.IsAcceptable(cand)) candidates.push_back(cand);
+            }
+    }
+    RoutingConfig config;
+    RoutingEnvironment env;
+    RoutingResults results;
+    RoutingRunFlags flags;
+    std::vector<RoutingPoint> parents, candidates;
+    double timeStep = 0, pruneDistance = 0;
+};
+
+Front& TheFront()
+{
+    static Front front;
+    return front;
+}
+
+void BoatStep(benchmark::State& state)
+{
+    Front& f = TheFront();
+    Passage& p = ThePassage();
+    RoutingResults results;
+    RoutingRunFlags flags;
+    RoutingEngine engine(f.config, p.polar, nullptr, f.env, p.route, p.barriers, results, flags);
+    const RoutingEngine::ShareReadings share(engine);  // as in a run: one reading per parent
+    RoutingPoint cand;
+    size_t i = 0;
+    for (auto _ : state) {
+        RoutingPoint& parent = f.parents[(i / 51) % f.parents.size()];
+        engine.SimulateBoatStep(parent, cand, true, std::fmod(parent.bearingToWaypoint + 3.0 * double(i % 51) + 285, 360),
+                                1, f.timeStep, false);
+        benchmark::DoNotOptimize(cand.position);
+        ++i;
+    }
+}
+BENCHMARK(BoatStep);
+
+void Acceptance(benchmark::State& state, bool coastline)
+{
+    Front& f = TheFront();
+    Passage& p = ThePassage();
+    RoutingEnvironment env = f.env;
+    if (coastline) env.coastline = &p.islands;
+    RoutingResults results;
+    RoutingRunFlags flags;
+    RoutingEngine engine(f.config, p.polar, nullptr, env, p.route, p.barriers, results, flags);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine.IsAcceptable(f.candidates[i % f.candidates.size()]));
+        ++i;
+    }
+}
+BENCHMARK_CAPTURE(Acceptance, open_sea, false);
+BENCHMARK_CAPTURE(Acceptance, islands, true);
+
+void PrunePerCandidate(benchmark::State& state, int method)
+{
+    Front& f = TheFront();
+    Passage& p = ThePassage();
+    RoutingConfig config = f.config;
+    config.PruningMethod = method;
+    RoutingResults results;
+    RoutingRunFlags flags;
+    RoutingEngine engine(config, p.polar, nullptr, f.env, p.route, p.barriers, results, flags);
+    results.pruneDistance = f.pruneDistance;
+    std::vector<RoutingPoint> work;
+    size_t kept = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = f.candidates;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (method == 0)
+            engine.PruneIsochroneDelaunay(1, work);
+        else
+            engine.PruneIsochroneAlphaShape(1, work);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        kept = work.size();
+    }
+    state.counters["candidates"] = double(f.candidates.size());
+    state.counters["kept"] = double(kept);
+    state.counters["us_per_cand"] = seconds * 1e6 / (double(f.candidates.size()) * double(state.iterations()));
+}
+BENCHMARK_CAPTURE(PrunePerCandidate, delaunay, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PrunePerCandidate, alpha_shape, 1)->Unit(benchmark::kMicrosecond);
+
+// Speed queries as the router makes them: 51 angles per wind speed (the
+// spline reuses its rows then), and a new wind speed on every query.
+void PolarSpeed(benchmark::State& state, bool spline, bool newWindEveryQuery)
+{
+    const Polar polar(PolarPath, spline);
+    size_t i = 0;
+    for (auto _ : state) {
+        const double tws = newWindEveryQuery ? 5.0 + double(i % 997) * 0.02 : 5.0 + double((i / 51) % 997) * 0.02;
+        const double twa = 30.0 + double(i % 51) * 2.9;
+        benchmark::DoNotOptimize(polar.GetSpeed(twa, tws));
+        ++i;
+    }
+}
+BENCHMARK_CAPTURE(PolarSpeed, bilinear, false, false);
+BENCHMARK_CAPTURE(PolarSpeed, spline_fan, true, false);
+BENCHMARK_CAPTURE(PolarSpeed, spline_every_wind, true, true);
+
+void PolarClamp(benchmark::State& state)
+{
+    const Polar polar(PolarPath, true);
+    size_t i = 0;
+    for (auto _ : state) {
+        double twa = 10.0 + double(i % 170);
+        bool clamped = false;
+        benchmark::DoNotOptimize(polar.GetSpeedClampedToVmg(twa, 5.0 + double((i / 51) % 997) * 0.02, clamped));
+        ++i;
+    }
+}
+BENCHMARK(PolarClamp);
+
+}  // namespace
