@@ -236,3 +236,18 @@ TEST(Polar, NameFromPath)
     };
     for (const auto& c : cases) EXPECT_EQ(Polar::NameFromPath(c.path), c.name) << c.path;
 }
+
+TEST(Polar, VmgEntriesWithoutABestAngleClampNothing)
+{
+    // Angles 30 to 80 only: the downwind scan never runs, and every entry
+    // says "no best downwind angle" instead of holding garbage.
+    TempFolder folder;
+    const Polar p = Load(folder, "TWS/TWA\t6\t12\n30\t3\t4\n50\t5\t6\n80\t6\t7\n", false);
+    EXPECT_EQ(p.GetDownwindVmgAngle(8), 180.0);
+    EXPECT_EQ(p.GetDownwindVmgSpeed(8), 0.0);
+    double twa = 75;
+    bool clamped = true;
+    EXPECT_EQ(p.GetSpeedClampedToVmg(twa, 8, clamped), p.GetSpeed(75, 8));
+    EXPECT_FALSE(clamped);
+    EXPECT_EQ(twa, 75);
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "EngineHarness.h"
+
+TEST(IsochroneRun, AutomaticTimeStep)
+{
+    // Weighted speed 6 kn (every speed 6 kn), power 100.
+    const LonLat a{-3, 47};
+    const struct {
+        int quality;
+        std::vector<double> legMiles;
+        int leg;
+        double seconds;
+    } cases[] = {
+        {3, {30}, 0, 600},    // w = 55560 / (30 x 3.0874) = 599.9 s
+        {0, {30}, 0, 1500},   // x 3: 1799.7 s
+        {9, {30}, 0, 600},    // out of range acts as 3
+        {3, {700}, 0, 10800}, // more than 100 hours
+        {3, {10, 40}, 0, 600},   // the short leg x 4: 799.8 s
+        {3, {10, 40}, 1, 600},   // 799.8 s
+        {0, {10, 40}, 0, 1800},  // 2399.4 s
+    };
+    for (const auto& c : cases) {
+        EngineHarness h(ConstantPolarText(6));
+        ASSERT_NEAR(h.polar->weightedSpeed, 6, 1e-9);
+        h.config.Quality = c.quality;
+        std::vector<LonLat> points{a};
+        for (double miles : c.legMiles) points.push_back(Towards(points.back(), 90, miles));
+        h.SetRoute(points);
+        EXPECT_EQ(h.Engine().LegTimeStep(c.leg), c.seconds) << c.quality << " leg " << c.leg;
+    }
+    EngineHarness h(ConstantPolarText(6));
+    h.config.TimestepAuto = false;
+    h.config.Timestep = 45;
+    h.SetRoute({a, Towards(a, 0, 30)});
+    EXPECT_EQ(h.Engine().LegTimeStep(0), 2700);
+    h.config.ScanBoats = true;
+    h.route.boatScanTimeSteps = {1234};
+    EXPECT_EQ(h.Engine().LegTimeStep(0), 1234);
+
+    EXPECT_EQ(RoutingEngine::PruneDistanceFor(60, 1), 0.0001);
+    EXPECT_EQ(RoutingEngine::PruneDistanceFor(1e7, 10), 0.1);
+    EXPECT_NEAR(RoutingEngine::PruneDistanceFor(600, 6), 600 * 1e-7 * Kn * 6, 1e-15);
+}
+
+TEST(IsochroneRun, ThreeLegsInOneRun)
+{
+    EngineHarness h;
+    const UniformWind wind(250, 14);
+    h.env.wind = &wind;
+    h.config.TackDuration = 30;
+    const LonLat a{-3, 47}, b = Towards(a, 0, 15), c = Towards(b, 120, 12), d = Towards(c, 200, 10);
+    h.SetRoute({a, b, c, d});
+    RoutingEngine& e = h.Engine();
+    e.RunRoutingOverRoute(h.departure);
+    const auto& track = h.results.track;
+    ASSERT_GE(track.size(), 4u);
+    EXPECT_EQ(h.flags.status.load(), RoutingRunFlags::Found);
+    EXPECT_TRUE(h.flags.active.load());
+    EXPECT_EQ(track.front().startTime.dayCount, h.departure.dayCount);
+    EXPECT_EQ(track.front().previousPosition.lon, a.lon);
+    // The track passes every waypoint and ends on the last with a zero step.
+    for (const LonLat& w : {b, c})
+        EXPECT_TRUE(std::any_of(track.begin(), track.end(), [&](const RoutingPoint& p) {
+            return p.arrived && GreatCircleDistance(p.position.lon, p.position.lat, w.lon, w.lat) < 50;
+        }));
+    EXPECT_EQ(track.back().timeStep, 0);
+    EXPECT_NEAR(GreatCircleDistance(track.back().position.lon, track.back().position.lat, d.lon, d.lat), 0, 50);
+    for (size_t i = 1; i < track.size(); ++i) {
+        EXPECT_GE(track[i].time.dayCount, track[i - 1].time.dayCount);
+        EXPECT_EQ(track[i].previousPosition.lon, track[i - 1].position.lon);
+    }
+    // Isochrone numbers run on over the legs; the last leg's stay in legIsochrones.
+    std::set<int> numbers;
+    for (const auto* list : {&h.results.allIsochrones, &h.results.legIsochrones})
+        for (const auto& iso : *list) {
+            ASSERT_FALSE(iso.empty());
+            EXPECT_TRUE(numbers.insert(iso.front().isochroneNumber).second);
+        }
+    EXPECT_EQ(int(numbers.size()), *numbers.rbegin() + 1);
+    // The pool's parent links lead back to the departure.
+    for (size_t i = 1; i < h.results.pool.size(); ++i) {
+        EXPECT_EQ(h.results.pool[i].poolIndex, int(i));
+        EXPECT_LT(h.results.pool[i].parentIndex, int(i));
+    }
+}
+
+TEST(IsochroneRun, CoastsStopsAndKeptIsochrones)
+{
+    // Land west of the start: no point of the track goes there.
+    EngineHarness h;
+    const UniformWind wind(0, 12);
+    const LandWestOf land(-3.02f);
+    h.env.wind = &wind;
+    h.env.coastline = &land;
+    const LonLat a{-3, 47}, b = Towards(a, 350, 20);
+    h.SetRoute({a, b});
+    h.Engine().RunRoutingOverRoute(h.departure);
+    ASSERT_FALSE(h.results.track.empty());
+    EXPECT_GT(h.results.rejects.land, 0);
+    for (const auto& p : h.results.track) EXPECT_GE(p.position.lon, -3.02f);
+
+    // A stop request ends the run at the next isochrone.
+    EngineHarness s;
+    s.env.wind = &wind;
+    s.SetRoute({a, b});
+    s.flags.stopRequested = true;
+    s.Engine().RunRoutingOverRoute(s.departure);
+    EXPECT_EQ(s.flags.status.load(), RoutingRunFlags::Stopped);
+    EXPECT_FALSE(s.flags.active.load());
+    EXPECT_EQ(s.results.legIsochrones.size(), 1u);
+
+    // The isochrones of an earlier run stay when the caller asks.
+    EngineHarness k;
+    k.env.wind = &wind;
+    k.SetRoute({a, b});
+    RoutingEngine& e = k.Engine();
+    e.RunRoutingOverRoute(k.departure);
+    const size_t before = k.results.legIsochrones.size();
+    RoutingPoint start = k.results.pool[0];
+    e.RunIsochroneRouting(start, 0, 1, true);
+    EXPECT_GT(k.results.legIsochrones.size(), before);
+    e.RunIsochroneRouting(start, 0, 1, false);
+    EXPECT_EQ(k.results.legIsochrones.size(), before);
+}

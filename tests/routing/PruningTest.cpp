@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EngineHarness.h"
+
+namespace {
+
+RoutingPoint At(float lon, float lat)
+{
+    RoutingPoint p;
+    p.position = p.positionDrawn = {lon, lat};
+    return p;
+}
+
+}  // namespace
+
+TEST(Pruning, FrontFacingTheWaypoint)
+{
+    for (int method : {0, 1}) {
+        EngineHarness h;
+        h.config.PruningMethod = method;
+        const LonLat centre{-3, 47};
+        h.SetRoute({centre, {-3.0f, 48.0f}});  // the waypoint due north
+        RoutingEngine& e = h.Engine();
+        h.results.pruneDistance = 0.001;
+
+        // Three points far apart: no small triangle, nothing pruned.
+        std::vector<RoutingPoint> far{At(-3, 47), At(-2, 47), At(-2.5f, 47.5f)};
+        if (method == 0) {
+            e.PruneIsochroneDelaunay(1, far);
+            EXPECT_EQ(far.size(), 3u);
+            EXPECT_TRUE(h.results.pruneEdges.empty());
+        }
+
+        // A filled disc of candidates: only the rim facing north stays.
+        std::vector<RoutingPoint> disc;
+        for (int ring = 1; ring <= 6; ++ring)
+            for (int k = 0; k < 12 * ring; ++k) {
+                const double a = k * 2 * 3.141592653589793 / (12 * ring);
+                disc.push_back(At(float(centre.lon + 0.004 * ring * std::sin(a)),
+                                  float(centre.lat + 0.004 * ring * std::cos(a))));
+            }
+        const size_t n = disc.size();
+        if (method == 0)
+            e.PruneIsochroneDelaunay(1, disc);
+        else
+            e.PruneIsochroneAlphaShape(1, disc);
+        EXPECT_LT(disc.size(), n / 4) << method;
+        EXPECT_GT(disc.size(), 5u) << method;
+        for (const auto& p : disc) {
+            const double r = std::hypot(p.position.lon - centre.lon, p.position.lat - centre.lat);
+            EXPECT_NEAR(r, 0.024, 0.002) << method;               // on the rim
+            EXPECT_GT(p.position.lat, centre.lat - 0.005) << method;  // on the side facing north
+        }
+        for (const auto& [a, b] : h.results.pruneEdges) {
+            EXPECT_LT(size_t(a), disc.size());
+            EXPECT_LT(size_t(b), disc.size());
+        }
+
+        // Collinear candidates cannot be triangulated: left as they are.
+        std::vector<RoutingPoint> line{At(-3, 47), At(-2.9f, 47), At(-2.8f, 47), At(-2.7f, 47)};
+        if (method == 0) e.PruneIsochroneDelaunay(1, line);
+        else e.PruneIsochroneAlphaShape(1, line);
+        EXPECT_EQ(line.size(), 4u) << method;
+    }
+}
