@@ -213,7 +213,7 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
         boatHeading = boat.Bearing();
         twa = std::fabs(boatHeading - out.waterWindDirection);
         if (twa > 180.0) twa = 360.0 - twa;
-        out.sailName.assign(engineLabel);
+        out.sailName.assign(options.engineLabel);
     }
     out.trueWindAngle = twa;
     out.heading = boatHeading;

@@ -47,7 +47,7 @@ bool RoutingEngine::IsAcceptable(const RoutingPoint& point)
             return refuse(rejects.waveAngle);
     }
     if (config_.CheckDepth && env_.bathymetry &&
-        env_.bathymetry->IsTooShallow(point.position.lon, point.position.lat, config_.SafetyDepth))
+        env_.bathymetry->IsTooShallow(point.position.lon, point.position.lat, options.safetyDepth))
         return refuse(rejects.tooShallow);
     return true;
 }

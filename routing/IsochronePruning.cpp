@@ -38,12 +38,12 @@ inline double SquaredEdge(const RoutingPoint& a, const RoutingPoint& b)
 void RoutingEngine::PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>& isochrone)
 {
     const size_t n = isochrone.size();
-    if (config_.ShowClearingPoints) results_.clearingPointsBefore = isochrone;
-    if (config_.ShowDelaunayAlphaShape) results_.pruneInputCopy = isochrone;
+    if (options.showClearingPoints) results_.clearingPointsBefore = isochrone;
+    if (options.showDelaunayAlphaShape) results_.pruneInputCopy = isochrone;
     results_.pruneEdges.clear();
     results_.smallTriangles.clear();
     if (n < 3) {
-        if (config_.ShowClearingPoints) results_.clearingPointsAfter = isochrone;
+        if (options.showClearingPoints) results_.clearingPointsAfter = isochrone;
         return;
     }
 
@@ -56,7 +56,7 @@ void RoutingEngine::PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>
         triangulation_.Triangulate(coordinates_);
     } catch (const std::runtime_error&) {
         // Collinear or coincident candidates: nothing to prune.
-        if (config_.ShowClearingPoints) results_.clearingPointsAfter = isochrone;
+        if (options.showClearingPoints) results_.clearingPointsAfter = isochrone;
         return;
     }
 
@@ -87,17 +87,17 @@ void RoutingEngine::PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>
         }
     }
     std::sort(results_.pruneEdges.begin(), results_.pruneEdges.end());
-    PruneFinish(target, isochrone, n, config_.ChronoRouting && config_.ShowDelaunayAlphaShape);
+    PruneFinish(target, isochrone, n, options.chronoRouting && options.showDelaunayAlphaShape);
 }
 
 void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoint>& isochrone)
 {
     const size_t n = isochrone.size();
-    if (config_.ShowClearingPoints) results_.clearingPointsBefore = isochrone;
-    if (config_.ShowDelaunayAlphaShape) results_.pruneInputCopy = isochrone;
+    if (options.showClearingPoints) results_.clearingPointsBefore = isochrone;
+    if (options.showDelaunayAlphaShape) results_.pruneInputCopy = isochrone;
     results_.pruneEdges.clear();
     if (n < 3) {
-        if (config_.ShowClearingPoints) results_.clearingPointsAfter = isochrone;
+        if (options.showClearingPoints) results_.clearingPointsAfter = isochrone;
         return;
     }
 
@@ -143,7 +143,7 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
         const std::int32_t a = find(s.x1, s.y1), b = find(s.x2, s.y2);
         if (a >= 0 && b >= 0) results_.pruneEdges.push_back({a, b});
     }
-    PruneFinish(target, isochrone, n, config_.ShowDelaunayAlphaShape);
+    PruneFinish(target, isochrone, n, options.showDelaunayAlphaShape);
 }
 
 // Keeps the outline vertices that the target waypoint sees without crossing
@@ -159,7 +159,7 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
     std::sort(boundary_.begin(), boundary_.end());
     boundary_.erase(std::unique(boundary_.begin(), boundary_.end()), boundary_.end());
     if (boundary_.empty()) {
-        if (config_.ShowClearingPoints) results_.clearingPointsAfter = isochrone;
+        if (options.showClearingPoints) results_.clearingPointsAfter = isochrone;
         return;
     }
 
@@ -215,7 +215,7 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
         const size_t kept = isochrone.size();
         std::cout << n << "\t" << kept << "\t" << kept * 100 / n << " %\n";
     }
-    if (config_.ShowClearingPoints) results_.clearingPointsAfter = isochrone;
+    if (options.showClearingPoints) results_.clearingPointsAfter = isochrone;
 }
 
 // Where the best-VMG clamp sends every parent's fan onto the same two

@@ -93,7 +93,7 @@ void RoutingEngine::ProgressStep()
 void RoutingEngine::RedrawAfter(const std::vector<RoutingPoint>& isochrone)
 {
     if (!observer_) return;
-    if (config_.RenderAfter) {
+    if (options.renderAfter) {
         if (isochrone.empty())
             observer_->Redraw(false, DateTime(), 0, 0, 0);
         else
@@ -140,7 +140,7 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
     const double dt = LegTimeStep(legStart);
     const double p = dt * 1e-7 * KnotsToMs * polar_.weightedSpeed;
     results_.pruneDistance = PruneDistanceFor(dt, polar_.weightedSpeed);
-    if (config_.ChronoRouting) {
+    if (options.chronoRouting) {
         std::cout << "Step by weighted speed : " << dt * KnotsToMs * polar_.weightedSpeed << "\t-> dtS : " << dt
                   << "\n";
         if (config_.PruningMethod == 0)
@@ -381,7 +381,7 @@ void RoutingEngine::RunRoutingOverRoute(const DateTime& departure)
     results_.allIsochrones.clear();
     if (observer_) {
         observer_->ProgressSet(0);
-        if (!config_.RenderAfter) observer_->RedrawOnce();
+        if (!options.renderAfter) observer_->RedrawOnce();
     }
     for (size_t i = 0; i + 1 < points; ++i) {
         SetStatus(RoutingRunFlags::Found);

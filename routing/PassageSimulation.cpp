@@ -17,7 +17,7 @@ void RoutingEngine::StartPassage(const DateTime& departure, RoutingPoint& start)
     start.sailName.clear();
     if (observer_) {
         observer_->ProgressSet(0);
-        if (!config_.RenderAfter) observer_->RedrawOnce();
+        if (!options.renderAfter) observer_->RedrawOnce();
     }
     results_.track.clear();
 }
@@ -70,7 +70,7 @@ void RoutingEngine::SimulatePassage(const DateTime& departure)
             from = p;
         }
         ProgressStep();
-        if (config_.RenderAfter && observer_) observer_->Redraw(true, from.time, from.windResult,
+        if (options.renderAfter && observer_) observer_->Redraw(true, from.time, from.windResult,
                                                                 from.currentResult, from.waveResult);
         if (stop || (observer_ && observer_->EscapeDown())) break;
     }
@@ -140,7 +140,7 @@ void RoutingEngine::SimulateRoutePassageEsc(const DateTime& departure)
                 ++w;
         }
         ProgressStep();
-        if (config_.RenderAfter && observer_) observer_->Redraw(true, from.time, from.windResult,
+        if (options.renderAfter && observer_) observer_->Redraw(true, from.time, from.windResult,
                                                                 from.currentResult, from.waveResult);
         if (stop || (observer_ && observer_->EscapeDown())) break;
     }

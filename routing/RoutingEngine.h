@@ -112,8 +112,16 @@ public:
                   const std::vector<std::vector<LonLat>>& barriers, RoutingResults& results,
                   RoutingRunFlags& flags, RoutingObserver* observer = nullptr);
 
-    // The sail name of steps under engine (the language's word for it).
-    std::wstring engineLabel = L"Engine";
+    // Settings the shell keeps outside the routing configuration.
+    struct Options {
+        bool renderAfter = true;       // Routing/RenderAfter: redraw after every isochrone
+        double safetyDepth = -10.0;    // Bathymetry/SafetyDepth, an elevation in metres
+        bool chronoRouting = false;    // CHRONO_ROUTING: time step and prune distance on the console
+        bool showClearingPoints = false;     // SHOW_CLEARING_POINTS: keep the pruning's input and output
+        bool showDelaunayAlphaShape = false; // SHOW_DELAUNAY_ALPHASHAPE: counts on the console
+        std::wstring engineLabel = L"Engine"; // sail name of steps under engine (language line 351)
+    };
+    Options options;
 
     // ---- boat step ----
     // One step from `from` (whose windSpeedChange it updates). Without a

@@ -158,6 +158,7 @@ void RunPassage(benchmark::State& state, bool coastline, bool spline)
     env.wind = p.wind.get();
     if (coastline) env.coastline = &p.islands;
     RoutingConfig config;
+    config.PowerInEffect = 100;
     RoutingResults results;
     RoutingRunFlags flags;
     std::int64_t candidates = 0, isochrones = 0;
@@ -188,6 +189,7 @@ BENCHMARK_CAPTURE(RunPassage, open_sea_bilinear, false, false)->Unit(benchmark::
 struct Front {
     Front()
     {
+        config.PowerInEffect = 100;
         Passage& p = ThePassage();
         env.wind = p.wind.get();
         RoutingEngine engine(config, p.polar, nullptr, env, p.route, p.barriers, results, flags);

@@ -101,7 +101,7 @@ TEST(BoatStep, SeaStateEngineAndPower)
         h.config.Engine = c.engine;
         h.SetRoute({Here, Towards(Here, 90, 10)});
         RoutingEngine& e = h.Engine();
-        e.engineLabel = L"Moteur";
+        e.options.engineLabel = L"Moteur";
         RoutingPoint from = h.StartAt(Here), out;
         e.SimulateBoatStepAtHeading(from, out, true, c.heading, 1, 3600);
         EXPECT_NEAR(out.boatSpeed, c.speedKnots * Kn, 1e-6) << c.name;

@@ -27,6 +27,7 @@ struct EngineHarness {
                                             : folder.Write("test.pol", polarText);
         polar = std::make_unique<Polar>(path, polarText.empty() ? spline : false);
         config.Engine = false;
+        config.PowerInEffect = 100;  // the driver's value for a plain run
         config.TackDuration = 0;
         results.Clear();
         flags.active = true;

@@ -104,6 +104,7 @@ RoutingConfig TestConfig()
 {
     RoutingConfig config;
     config.Engine = false;     // sail all the way
+    config.PowerInEffect = 100;
     config.TackDuration = 0;   // no tack loss unless a case asks
     return config;
 }
@@ -271,6 +272,7 @@ TEST(RoutingEta, RerunsAreBitIdentical)
     departure.Set(1, 6, 2026, 0, 0, 0, 0);
     for (int method : {0, 1}) {
         RoutingConfig config;
+        config.PowerInEffect = 100;
         config.PruningMethod = method;
         const RouteRun a = Route(polar, config, env, Start, Destination(30, 40), departure);
         const RouteRun b = Route(polar, config, env, Start, Destination(30, 40), departure);
