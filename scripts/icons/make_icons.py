@@ -1,0 +1,659 @@
+#!/usr/bin/python3
+"""Draws the program's icons with Cairo and writes them as PNG files.
+
+    /usr/bin/python3 scripts/icons/make_icons.py [repository root]
+
+Main toolbar icon set: Data/Icons/Set05/<name>.png, 32 x 32.
+Built-in pictures ("Image" resources): Data/Images/<name>.png, 32 x 32
+(PNG_Eye 16 x 16).
+
+Every icon is a dark glyph on a transparent ground: the toolbar makes its
+hover and themed forms from the glyph's alpha, so nothing but the glyph may
+be opaque. Strokes are 2 px on a 32 px grid; the output is the same on every
+run (needs python3-cairo and fonts-dejavu-core).
+"""
+
+import math
+import os
+import sys
+
+import cairo
+
+INK = (0.12, 0.18, 0.24)  # the one glyph colour
+S = 32
+
+
+def canvas(size=S):
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
+    cr = cairo.Context(surface)
+    cr.set_source_rgb(*INK)
+    cr.set_line_width(2)
+    cr.set_line_cap(cairo.LINE_CAP_ROUND)
+    cr.set_line_join(cairo.LINE_JOIN_ROUND)
+    return surface, cr
+
+
+def text(cr, s, x, y, size, bold=True, centre=True):
+    cr.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL,
+                        cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
+    cr.set_font_size(size)
+    ext = cr.text_extents(s)
+    if centre:
+        x -= ext.width / 2 + ext.x_bearing
+        y -= ext.height / 2 + ext.y_bearing
+    cr.move_to(x, y)
+    cr.show_text(s)
+
+
+def arrow(cr, x0, y0, x1, y1, head=5, width=2):
+    cr.set_line_width(width)
+    cr.move_to(x0, y0)
+    cr.line_to(x1, y1)
+    cr.stroke()
+    a = math.atan2(y1 - y0, x1 - x0)
+    cr.move_to(x1, y1)
+    cr.line_to(x1 - head * math.cos(a - 0.5), y1 - head * math.sin(a - 0.5))
+    cr.line_to(x1 - head * math.cos(a + 0.5), y1 - head * math.sin(a + 0.5))
+    cr.close_path()
+    cr.fill()
+    cr.set_line_width(2)
+
+
+def wave(cr, x0, x1, y, amp=2.5, period=8):
+    cr.move_to(x0, y)
+    x = x0
+    while x < x1:
+        cr.curve_to(x + period / 4, y - amp, x + period / 4, y - amp, x + period / 2, y)
+        cr.curve_to(x + 3 * period / 4, y + amp, x + 3 * period / 4, y + amp, x + period, y)
+        x += period
+    cr.stroke()
+
+
+def cloud(cr, dx=0, dy=0, scale=1.0, fill=True):
+    cr.save()
+    cr.translate(dx, dy)
+    cr.scale(scale, scale)
+    cr.new_path()
+    cr.arc(11, 17, 5, math.pi * 0.5, math.pi * 1.5)
+    cr.arc(16, 11, 6, math.pi * 1.05, math.pi * 1.95)
+    cr.arc(22.5, 15, 4.5, math.pi * 1.3, math.pi * 0.5)
+    cr.close_path()
+    cr.restore()
+    if fill:
+        cr.fill()
+    else:
+        cr.stroke()
+
+
+def boat_hull(cr, cx, cy, length, beam):
+    """A hull seen from above, bow up."""
+    cr.new_path()
+    cr.move_to(cx, cy - length / 2)
+    cr.curve_to(cx + beam / 2, cy - length / 4, cx + beam / 2, cy + length / 4, cx + beam * 0.35, cy + length / 2)
+    cr.line_to(cx - beam * 0.35, cy + length / 2)
+    cr.curve_to(cx - beam / 2, cy + length / 4, cx - beam / 2, cy - length / 4, cx, cy - length / 2)
+    cr.close_path()
+
+
+def folded_map(cr, label):
+    cr.move_to(4, 8)
+    cr.line_to(11, 5)
+    cr.line_to(21, 8)
+    cr.line_to(28, 5)
+    cr.line_to(28, 24)
+    cr.line_to(21, 27)
+    cr.line_to(11, 24)
+    cr.line_to(4, 27)
+    cr.close_path()
+    cr.stroke()
+    text(cr, label, 16, 16.5, 11 if len(label) == 1 else 9)
+
+
+# --- Main toolbar -----------------------------------------------------------
+
+def parameters(cr):
+    cx = cy = 16
+    cr.new_path()
+    for i in range(16):
+        a = i * math.pi / 8
+        r = 13 if i % 2 == 0 else 10
+        a0, a1 = a - math.pi / 16, a + math.pi / 16
+        cr.line_to(cx + r * math.cos(a0), cy + r * math.sin(a0))
+        cr.line_to(cx + r * math.cos(a1), cy + r * math.sin(a1))
+    cr.close_path()
+    cr.new_sub_path()
+    cr.arc_negative(cx, cy, 4.5, 0, -2 * math.pi)
+    cr.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+    cr.fill()
+
+
+def wind_arrow(cr):
+    cr.move_to(6, 26)
+    cr.line_to(25, 7)
+    cr.stroke()
+    for k in (0, 5):
+        x, y = 25 - k * 0.7, 7 + k * 0.7
+        cr.move_to(x - k * 0.3, y + k * 0.3)
+        cr.line_to(x - k * 0.3 + 6, y + k * 0.3 + 6)
+        cr.stroke()
+    cr.arc(6, 26, 2.5, 0, 2 * math.pi)
+    cr.fill()
+
+
+def wind_gust(cr):
+    for y, x1 in ((9, 22), (16, 27), (23, 19)):
+        cr.move_to(4, y)
+        cr.line_to(x1, y)
+        cr.stroke()
+    cr.arc(22, 6, 3, math.pi * 0.5, math.pi * 2.2)
+    cr.stroke()
+    cr.arc(24, 20, 3.5, -math.pi * 0.2, math.pi * 1.5)
+    cr.stroke()
+
+
+def wind_gradient(cr):
+    for i, alpha in enumerate((0.35, 0.6, 0.85, 1.0)):
+        cr.set_source_rgba(INK[0], INK[1], INK[2], alpha)
+        cr.rectangle(4 + i * 6.5, 5, 6.5, 22)
+        cr.fill()
+    cr.set_source_rgb(*INK)
+
+
+def cloud_icon(cr):
+    cloud(cr, 0, 2)
+
+
+def convection(cr):
+    cloud(cr, 0, -3)
+    cr.move_to(17, 17)
+    cr.line_to(12, 24)
+    cr.line_to(16, 24)
+    cr.line_to(13, 30)
+    cr.line_to(21, 21)
+    cr.line_to(17, 21)
+    cr.line_to(20, 17)
+    cr.close_path()
+    cr.fill()
+
+
+def precipitation(cr):
+    cloud(cr, 0, -3)
+    for x in (10, 16, 22):
+        cr.move_to(x, 22)
+        cr.line_to(x - 2, 28)
+        cr.stroke()
+
+
+def humidity(cr):
+    cr.move_to(16, 3)
+    cr.curve_to(19, 9, 25, 14, 25, 20)
+    cr.arc(16, 20, 9, 0, math.pi)
+    cr.curve_to(7, 14, 13, 9, 16, 3)
+    cr.close_path()
+    cr.fill()
+    cr.set_operator(cairo.OPERATOR_CLEAR)
+    text(cr, "%", 16, 20, 10)
+    cr.set_operator(cairo.OPERATOR_OVER)
+
+
+def temperature(cr):
+    cr.arc(16, 24, 5, 0, 2 * math.pi)
+    cr.fill()
+    cr.set_line_width(2)
+    cr.move_to(13, 21)
+    cr.line_to(13, 6)
+    cr.arc(16, 6, 3, math.pi, 0)
+    cr.line_to(19, 21)
+    cr.stroke()
+    cr.set_line_width(3)
+    cr.move_to(16, 22)
+    cr.line_to(16, 10)
+    cr.stroke()
+    cr.set_line_width(1.5)
+    for y in (9, 13, 17):
+        cr.move_to(21, y)
+        cr.line_to(24, y)
+        cr.stroke()
+    cr.set_line_width(2)
+
+
+def isobar(cr):
+    for rx, ry in ((4, 3), (8.5, 6.5), (13, 10.5)):
+        cr.save()
+        cr.translate(16, 16)
+        cr.scale(rx, ry)
+        cr.arc(0, 0, 1, 0, 2 * math.pi)
+        cr.restore()
+        cr.stroke()
+
+
+def wave_icon(cr):
+    wave(cr, 3, 29, 11, 3, 9)
+    wave(cr, 3, 29, 19, 3, 9)
+    wave(cr, 3, 29, 27, 3, 9)
+
+
+def current(cr):
+    wave(cr, 3, 20, 11, 2.5, 8.5)
+    arrow(cr, 4, 21, 27, 21, head=7, width=3)
+
+
+def tide(cr):
+    arrow(cr, 10, 17, 10, 4, head=5)
+    arrow(cr, 22, 7, 22, 20, head=5)
+    wave(cr, 3, 29, 26, 2.5, 8.5)
+
+
+def map_c(cr): folded_map(cr, "C")
+def map_v(cr): folded_map(cr, "V")
+def map_r(cr): folded_map(cr, "R")
+def map_mb(cr): folded_map(cr, "Mb")
+def map_t(cr): folded_map(cr, "T")
+def map_b(cr): folded_map(cr, "B")
+
+
+def waypoint(cr):
+    cr.move_to(9, 29)
+    cr.line_to(9, 4)
+    cr.stroke()
+    cr.move_to(10, 4)
+    cr.line_to(26, 9)
+    cr.line_to(10, 15)
+    cr.close_path()
+    cr.fill()
+    cr.save()
+    cr.translate(9, 29)
+    cr.scale(6, 2)
+    cr.arc(0, 0, 1, 0, 2 * math.pi)
+    cr.restore()
+    cr.stroke()
+
+
+def centre_on_boat(cr):
+    cr.arc(16, 16, 12, 0, 2 * math.pi)
+    cr.stroke()
+    for x0, y0, x1, y1 in ((16, 1, 16, 6), (16, 26, 16, 31), (1, 16, 6, 16), (26, 16, 31, 16)):
+        cr.move_to(x0, y0)
+        cr.line_to(x1, y1)
+        cr.stroke()
+    boat_hull(cr, 16, 16, 14, 7)
+    cr.fill()
+
+
+def data_boat(cr):
+    cr.rectangle(3, 6, 26, 20)
+    cr.stroke()
+    cr.move_to(16, 6)
+    cr.line_to(16, 26)
+    cr.stroke()
+    text(cr, "12", 9.5, 16.5, 7)
+    text(cr, "7", 22.5, 16.5, 7)
+
+
+def ais(cr):
+    cr.move_to(16, 5)
+    cr.line_to(23, 26)
+    cr.line_to(9, 26)
+    cr.close_path()
+    cr.stroke()
+    cr.move_to(16, 5)
+    cr.line_to(16, 1)
+    cr.stroke()
+    cr.arc(16, 19, 2.5, 0, 2 * math.pi)
+    cr.fill()
+
+
+def mob(cr):
+    cr.set_line_width(6)
+    cr.arc(16, 16, 10, 0, 2 * math.pi)
+    cr.stroke()
+    cr.set_operator(cairo.OPERATOR_CLEAR)
+    cr.set_line_width(3)
+    for a in (0.25, 0.75, 1.25, 1.75):
+        x, y = math.cos(a * math.pi), math.sin(a * math.pi)
+        cr.move_to(16 + 6.5 * x, 16 + 6.5 * y)
+        cr.line_to(16 + 13.5 * x, 16 + 13.5 * y)
+        cr.stroke()
+    cr.set_operator(cairo.OPERATOR_OVER)
+    cr.set_line_width(2)
+
+
+MAIN = {
+    "Parameters": parameters,
+    "WindArrow": wind_arrow,
+    "WindGust": wind_gust,
+    "WindGradient": wind_gradient,
+    "Cloud": cloud_icon,
+    "Convection": convection,
+    "Precipitation": precipitation,
+    "Humidity": humidity,
+    "Temperature": temperature,
+    "Isobar": isobar,
+    "Wave": wave_icon,
+    "Current": current,
+    "Tide": tide,
+    "Map_C": map_c,
+    "Map_V": map_v,
+    "Map_R": map_r,
+    "Map_Mb": map_mb,
+    "Map_T": map_t,
+    "Map_B": map_b,
+    "Waypoint": waypoint,
+    "CenterOnBoat": centre_on_boat,
+    "DataBoat": data_boat,
+    "Ais": ais,
+    "Mob": mob,
+}
+
+# --- Routing display toolbar ---------------------------------------------------
+
+ROUTE = [(5, 27), (11, 18), (18, 20), (26, 6)]
+
+
+def route(cr, dots=False):
+    cr.move_to(*ROUTE[0])
+    for p in ROUTE[1:]:
+        cr.line_to(*p)
+    cr.stroke()
+    if dots:
+        for x, y in ROUTE:
+            cr.arc(x, y, 3, 0, 2 * math.pi)
+            cr.fill()
+
+
+def rtg_result(cr):
+    cr.rectangle(5, 4, 22, 24)
+    cr.stroke()
+    for y in (10, 15, 20, 25):
+        cr.move_to(9, y - 1)
+        cr.line_to(13, y - 1)
+        cr.move_to(16, y - 1)
+        cr.line_to(23, y - 1)
+        cr.stroke()
+
+
+def rtg_line(cr): route(cr)
+def rtg_dots_line(cr): route(cr, dots=True)
+
+
+def rtg_boat_speed(cr):
+    cr.set_line_width(3)
+    cr.arc(16, 20, 11, math.pi, 2 * math.pi)
+    cr.stroke()
+    cr.set_line_width(2)
+    arrow(cr, 16, 20, 23, 12, head=5)
+    cr.arc(16, 20, 2.5, 0, 2 * math.pi)
+    cr.fill()
+    text(cr, "kt", 16, 27, 7)
+
+
+def sail(cr, x=8, scale=1.0):
+    cr.move_to(x + 6 * scale, 4)
+    cr.line_to(x + 6 * scale, 24)
+    cr.line_to(x - 2 * scale, 24)
+    cr.curve_to(x + 1 * scale, 16, x + 5 * scale, 9, x + 6 * scale, 4)
+    cr.close_path()
+    cr.fill()
+    cr.move_to(x + 6.8 * scale, 4)
+    cr.line_to(x + 14 * scale, 24)
+    cr.line_to(x + 6.8 * scale, 24)
+    cr.close_path()
+    cr.fill()
+
+
+def rtg_engine_sailing(cr):
+    sail(cr, 6, 0.9)
+    cr.move_to(2, 28)
+    cr.line_to(30, 28)
+    cr.stroke()
+    cr.arc(25, 17, 4, 0, 2 * math.pi)
+    cr.stroke()
+    for a in range(3):
+        t = a * 2 * math.pi / 3
+        cr.move_to(25, 17)
+        cr.line_to(25 + 4 * math.cos(t), 17 + 4 * math.sin(t))
+        cr.stroke()
+
+
+def rtg_tack(cr):
+    cr.move_to(16, 29)
+    for i, x in enumerate((7, 25, 7, 25)):
+        cr.line_to(x, 24 - i * 6)
+    cr.line_to(16, 3)
+    cr.stroke()
+
+
+def barb(cr, x0, y0, x1, y1, barbs):
+    cr.move_to(x0, y0)
+    cr.line_to(x1, y1)
+    cr.stroke()
+    a = math.atan2(y1 - y0, x1 - x0)
+    for k in range(barbs):
+        bx, by = x1 - k * 4 * math.cos(a), y1 - k * 4 * math.sin(a)
+        cr.move_to(bx, by)
+        cr.line_to(bx + 7 * math.cos(a + 1.9), by + 7 * math.sin(a + 1.9))
+        cr.stroke()
+
+
+def rtg_wind_force(cr):
+    barb(cr, 8, 27, 22, 5, 3)
+    cr.arc(8, 27, 2.5, 0, 2 * math.pi)
+    cr.fill()
+
+
+def rtg_wind_force_variation(cr):
+    cr.move_to(3, 22)
+    cr.curve_to(10, 6, 14, 28, 20, 14)
+    cr.curve_to(23, 8, 26, 9, 29, 10)
+    cr.stroke()
+    arrow(cr, 25, 28, 25, 19, head=4)
+    arrow(cr, 7, 4, 7, 12, head=4)
+
+
+def rtg_wind_force_intensity(cr):
+    for i in range(5):
+        h = 4 + i * 5
+        cr.rectangle(3 + i * 5.5, 28 - h, 4, h)
+        cr.fill()
+
+
+def rtg_wind_direction(cr):
+    cr.arc(16, 16, 13, 0, 2 * math.pi)
+    cr.stroke()
+    cr.move_to(16, 4)
+    cr.line_to(20, 16)
+    cr.line_to(16, 28)
+    cr.line_to(12, 16)
+    cr.close_path()
+    cr.stroke()
+    cr.move_to(16, 4)
+    cr.line_to(20, 16)
+    cr.line_to(12, 16)
+    cr.close_path()
+    cr.fill()
+
+
+def rtg_points_of_sailing(cr):
+    boat_hull(cr, 16, 19, 14, 6)
+    cr.fill()
+    cr.arc(16, 19, 11, math.pi * 1.05, math.pi * 1.95)
+    cr.stroke()
+    arrow(cr, 16, 1, 16, 7, head=4)
+
+
+def rtg_sails(cr):
+    sail(cr, 10, 1.0)
+    cr.move_to(3, 27)
+    cr.line_to(29, 27)
+    cr.stroke()
+
+
+def rtg_current_force(cr):
+    arrow(cr, 3, 10, 26, 10, head=5, width=1.5)
+    arrow(cr, 3, 18, 26, 18, head=6, width=2.5)
+    arrow(cr, 3, 26, 26, 26, head=7, width=3.5)
+
+
+def rtg_current_sign(cr):
+    wave(cr, 3, 29, 24, 2.5, 8.5)
+    cr.set_line_width(3)
+    cr.move_to(5, 10)
+    cr.line_to(13, 10)
+    cr.move_to(9, 6)
+    cr.line_to(9, 14)
+    cr.move_to(19, 10)
+    cr.line_to(27, 10)
+    cr.stroke()
+    cr.set_line_width(2)
+
+
+def rtg_current_direction(cr):
+    wave(cr, 3, 29, 25, 2.5, 8.5)
+    arrow(cr, 6, 18, 25, 5, head=6, width=2.5)
+
+
+def rtg_night(cr):
+    cr.arc(16, 16, 12, 0, 2 * math.pi)
+    cr.fill()
+    cr.set_operator(cairo.OPERATOR_CLEAR)
+    cr.arc(22, 11, 10, 0, 2 * math.pi)
+    cr.fill()
+    cr.set_operator(cairo.OPERATOR_OVER)
+    cr.arc(25, 24, 1.5, 0, 2 * math.pi)
+    cr.fill()
+
+
+def rtg_centered(cr):
+    cr.arc(16, 6, 3.5, 0, 2 * math.pi)
+    cr.stroke()
+    cr.move_to(4, 29)
+    cr.line_to(14, 9)
+    cr.move_to(28, 29)
+    cr.line_to(18, 9)
+    cr.stroke()
+    cr.set_dash([2, 3])
+    cr.move_to(16, 29)
+    cr.line_to(16, 11)
+    cr.stroke()
+    cr.set_dash([])
+
+
+def rtg_hours(cr):
+    cr.arc(16, 16, 12, 0, 2 * math.pi)
+    cr.stroke()
+    cr.move_to(16, 16)
+    cr.line_to(16, 8)
+    cr.move_to(16, 16)
+    cr.line_to(22, 19)
+    cr.stroke()
+    for i in range(12):
+        a = i * math.pi / 6
+        cr.arc(16 + 10 * math.cos(a), 16 + 10 * math.sin(a), 0.8, 0, 2 * math.pi)
+        cr.fill()
+
+
+def rtg_iso(cr):
+    cr.arc(5, 28, 2.5, 0, 2 * math.pi)
+    cr.fill()
+    for r in (9, 16, 23):
+        cr.arc(5, 28, r, -math.pi * 0.5, 0)
+        cr.stroke()
+
+
+def rtg_segments(cr):
+    pts = [(4, 26), (12, 20), (20, 14), (28, 6)]
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        cr.move_to(x0, y0)
+        cr.line_to(x1, y1)
+        cr.stroke()
+    for x, y in pts:
+        cr.move_to(x - 3, y - 3)
+        cr.line_to(x + 3, y + 3)
+        cr.move_to(x - 3, y + 3)
+        cr.line_to(x + 3, y - 3)
+        cr.stroke()
+    cr.move_to(10, 28)
+    cr.line_to(28, 14)
+    cr.set_dash([2, 3])
+    cr.stroke()
+    cr.set_dash([])
+
+
+def boat_button(number):
+    def draw(cr):
+        boat_hull(cr, 12, 16, 26, 12)
+        cr.fill()
+        cr.set_operator(cairo.OPERATOR_CLEAR)
+        cr.arc(12, 17, 4.5, 0, 2 * math.pi)
+        cr.fill()
+        cr.set_operator(cairo.OPERATOR_OVER)
+        text(cr, str(number), 24, 24, 12)
+    return draw
+
+
+def eye(cr):
+    # drawn on a 16 px grid
+    cr.set_line_width(1.5)
+    cr.move_to(1, 8)
+    cr.curve_to(4, 3, 12, 3, 15, 8)
+    cr.curve_to(12, 13, 4, 13, 1, 8)
+    cr.close_path()
+    cr.stroke()
+    cr.arc(8, 8, 2.6, 0, 2 * math.pi)
+    cr.fill()
+
+
+IMAGES = {
+    "RTG_Result": rtg_result,
+    "RTG_Line": rtg_line,
+    "RTG_DotsLine": rtg_dots_line,
+    "RTG_BoatSpeed": rtg_boat_speed,
+    "RTG_EngineSailing": rtg_engine_sailing,
+    "RTG_Tack": rtg_tack,
+    "RTG_WindForce": rtg_wind_force,
+    "RTG_WindForceVariation": rtg_wind_force_variation,
+    "RTG_WindForceIntensity": rtg_wind_force_intensity,
+    "RTG_WindDirection": rtg_wind_direction,
+    "RTG_PointsOfSailing": rtg_points_of_sailing,
+    "RTG_Sails": rtg_sails,
+    "RTG_CurrentForce": rtg_current_force,
+    "RTG_CurrentSign": rtg_current_sign,
+    "RTG_CurrentDirection": rtg_current_direction,
+    "RTG_Night": rtg_night,
+    "RTG_Centered": rtg_centered,
+    "RTG_Hours": rtg_hours,
+    "RTG_Iso": rtg_iso,
+    "RTG_Segments": rtg_segments,
+    "PNG_Boat0": boat_button(1),
+    "PNG_Boat1": boat_button(2),
+    "PNG_Boat2": boat_button(3),
+    "PNG_Boat3": boat_button(4),
+}
+
+
+def write(folder, name, draw, size=S):
+    surface, cr = canvas(size)
+    draw(cr)
+    surface.flush()
+    path = os.path.join(folder, name + ".png")
+    tmp = path + ".tmp"
+    surface.write_to_png(tmp)
+    os.replace(tmp, path)
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
+    icons = os.path.join(root, "Data", "Icons", "Set05")
+    images = os.path.join(root, "Data", "Images")
+    os.makedirs(icons, exist_ok=True)
+    os.makedirs(images, exist_ok=True)
+    for name, draw in MAIN.items():
+        write(icons, name, draw)
+    for name, draw in IMAGES.items():
+        write(images, name, draw)
+    write(images, "PNG_Eye", eye, 16)
+    print(f"{len(MAIN)} icons in {icons}, {len(IMAGES) + 1} pictures in {images}")
+
+
+if __name__ == "__main__":
+    main()
