@@ -120,6 +120,9 @@ void CoastlineCell::BuildGrid()
     gridSouth_ = latIndex_;
     const double gridEast = gridWest_ + header_.lonStep, gridNorth = gridSouth_ + header_.latStep;
 
+    std::size_t edges = 0;
+    for (const CoastlineRing& ring : land_) edges += ring.size();
+    gridEdges_.reserve(edges);
     for (const CoastlineRing& ring : land_) {
         const std::size_t n = ring.size();
         for (std::size_t k = 0; k < n; ++k) {
@@ -156,34 +159,26 @@ void CoastlineCell::BuildGrid()
         return true;
     };
     std::vector<std::uint32_t> counts(std::size_t(side) * side + 1, 0);
-    Span s{};
-    for (const GridEdge& g : gridEdges_)
-        if (spanOf(g, s))
-            for (int r = s.r0; r <= s.r1; ++r)
-                for (int c = s.c0; c <= s.c1; ++c) ++counts[std::size_t(r) * side + c + 1];
-    for (std::size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
-    binStart_ = counts;
-    binEdges_.resize(counts.back());
+    std::vector<Span> spans(gridEdges_.size());
     for (std::uint32_t index = 0; index < gridEdges_.size(); ++index) {
+        Span& s = spans[index];
         if (!spanOf(gridEdges_[index], s)) {
+            s.c0 = -1;
             wideEdges_.push_back(index);
             continue;
         }
         for (int r = s.r0; r <= s.r1; ++r)
+            for (int c = s.c0; c <= s.c1; ++c) ++counts[std::size_t(r) * side + c + 1];
+    }
+    for (std::size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
+    binStart_ = counts;
+    binEdges_.resize(counts.back());
+    for (std::uint32_t index = 0; index < gridEdges_.size(); ++index) {
+        const Span& s = spans[index];
+        if (s.c0 < 0) continue;
+        for (int r = s.r0; r <= s.r1; ++r)
             for (int c = s.c0; c <= s.c1; ++c) binEdges_[counts[std::size_t(r) * side + c]++] = index;
     }
-}
-
-int CoastlineCell::Column(double x) const
-{
-    const double c = std::floor((x - gridWest_) / binWidth_);
-    return c < 0 ? 0 : (c >= gridColumns_ ? gridColumns_ - 1 : int(c));
-}
-
-int CoastlineCell::Row(double y) const
-{
-    const double r = std::floor((y - gridSouth_) / binHeight_);
-    return r < 0 ? 0 : (r >= gridRows_ ? gridRows_ - 1 : int(r));
 }
 
 bool CoastlineCell::LegCrossesLand(LonLat previous, LonLat position) const

@@ -6,6 +6,7 @@
 #include "charts/CoastlineFile.h"
 #include "core/LonLat.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -105,8 +106,17 @@ public:
 private:
     void BuildBands();
     void BuildGrid();
-    int Column(double x) const;  // bin column of a longitude in the cell's frame, clamped
-    int Row(double y) const;
+    // Bin column and row of a position in the cell's frame, clamped.
+    int Column(double x) const
+    {
+        const double c = std::floor((x - gridWest_) / binWidth_);
+        return c < 0 ? 0 : (c >= gridColumns_ ? gridColumns_ - 1 : int(c));
+    }
+    int Row(double y) const
+    {
+        const double r = std::floor((y - gridSouth_) / binHeight_);
+        return r < 0 ? 0 : (r >= gridRows_ ? gridRows_ - 1 : int(r));
+    }
 
     int lonIndex_, latIndex_;
     const CoastlineFileHeader& header_;
