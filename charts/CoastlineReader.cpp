@@ -298,3 +298,13 @@ bool CoastlineReader::SegmentCrossesLand(float lon1, float lat1, float lon2, flo
 {
     return CrossesLeg({lon1, lat1}, {lon2, lat2});
 }
+
+void InitCoastlineReaders(CoastlineReader& rendering, CoastlineReader& routing, const fs::path& shippedFolder,
+                          bool enableImported, int coastsQuality)
+{
+    rendering.Init(shippedFolder);
+    if (!enableImported) rendering.SetImportedLevel(false);
+    routing.Init(shippedFolder);
+    routing.SetResolution(coastsQuality);
+    if (!enableImported) routing.SetImportedLevel(false);
+}

@@ -114,6 +114,14 @@ private:
     int loadedCells_ = 0;
 };
 
+// The start-up step of the coastlines: `rendering` opened on the folder,
+// its imported-level flag kept only when the imported level is enabled;
+// then `routing` opened and set to the routing's coastline quality, after
+// which the same rule applies to its flag (so quality 5 with an imported
+// file keeps that file until the level changes).
+void InitCoastlineReaders(CoastlineReader& rendering, CoastlineReader& routing,
+                          const std::filesystem::path& shippedFolder, bool enableImported, int coastsQuality);
+
 // The drawing's view values from the map view; wrapLongitudes is set when
 // the view holds longitude 0, clear when it lies between 0 and 180, set
 // otherwise when its west bound (taken minus 360 above 180) is -180 or more.

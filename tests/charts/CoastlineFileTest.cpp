@@ -208,3 +208,56 @@ TEST(CoastlineReader, AMissingFileIsLoggedAndToldOnce)
     EXPECT_FALSE(reader.IsLand({0.5f, 0.5f}));
     SetCoastlineMissingNotice(nullptr);
 }
+
+TEST(CoastlineReader, StartUpKeepsTheImportedLevelOnlyWhenEnabled)
+{
+    TempHome home;
+    coastfix::Scratch shipped;
+    const fs::path user = home.path() / "Documents" / "Corvane" / "Gshhs";
+    fs::create_directories(user);
+    CoastlineBuilder builder;
+    std::ostringstream console;
+    ASSERT_TRUE(builder.WriteGshhsFile(shipped / "poly-f-1.dat", console));
+    ASSERT_TRUE(builder.WriteGshhsFile(user / "poly-o-1.dat", console));
+
+    CoastlineReader rendering, routing;
+    InitCoastlineReaders(rendering, routing, shipped.path(), false, 5);
+    EXPECT_EQ(routing.FilePath(), user / "poly-o-1.dat");  // its flag was cleared only afterwards
+    EXPECT_FALSE(routing.ImportedLevel());
+    EXPECT_FALSE(rendering.ImportedLevel());
+    rendering.SetResolution(5);
+    EXPECT_EQ(rendering.FilePath(), shipped / "poly-f-1.dat");
+    routing.SetResolution(4);
+    routing.SetResolution(5);
+    EXPECT_EQ(routing.FilePath(), shipped / "poly-f-1.dat");
+
+    InitCoastlineReaders(rendering, routing, shipped.path(), true, 2);
+    EXPECT_TRUE(rendering.ImportedLevel());
+    EXPECT_TRUE(routing.ImportedLevel());
+}
+
+TEST(CoastlineBuilder, ImportWritesTheImportedLevelIntoTheUsersFolder)
+{
+    TempHome home;
+    coastfix::Scratch dir;
+    coastfix::WriteShapefile(dir / "coast.shp", 3, {{{{4.0, 43.5}, {5.5, 43.4}, {6.0, 43.6}}}});
+    std::ostringstream console;
+    EXPECT_TRUE(ImportCoastlineShapefile(dir / "coast.shp", console).empty());  // no data folder yet
+
+    fs::create_directories(home.path() / "Documents" / "Corvane");
+    const fs::path written = ImportCoastlineShapefile(dir / "coast.shp", console);
+    EXPECT_EQ(written, home.path() / "Documents" / "Corvane" / "Gshhs" / "poly-o-1.dat");
+    CoastlineReader reader;
+    reader.Init(dir.path());
+    EXPECT_TRUE(reader.ImportedLevel());
+    reader.SetResolution(5);
+    EXPECT_EQ(reader.FilePath(), written);
+    EXPECT_TRUE(reader.IsLand({4.5f, 43.8f}));
+    EXPECT_FALSE(reader.IsLand({4.5f, 43.2f}));
+
+    // An output that cannot be written is reported, and nothing is left.
+    std::ofstream(dir / "plain-file") << "x";
+    CoastlineBuilder builder;
+    EXPECT_FALSE(builder.Build(dir / "coast.shp", dir / "plain-file" / "poly-o-1.dat", console));
+    EXPECT_NE(console.str().find("not written"), std::string::npos);
+}
