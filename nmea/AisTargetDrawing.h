@@ -1,0 +1,31 @@
+#pragma once
+#include "nmea/AisTarget.h"
+#include "platform/gfx/GfxTypes.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the AIS drawing takes from the map view and the [AIS] settings.
+struct AisView {
+    // Screen point of a position; false outside the view.
+    std::function<bool(double latitude, double longitude, gfx::PointF& point)> pointToScreen;
+    double scaleDenominator = 0;   // the view's 1:N
+    double pixelsPerMetre = 0;
+    double vectorFactor = 0;       // pixels per knot: LengthArrow minutes of run
+    int CirclesIfScale = 20000;    // [BoatData]: real-size outlines below this scale
+    bool ShowNames = false;
+    bool ShowCargoTargets = true, ShowTankerTargets = true, ShowPassengerTargets = true, ShowTugsTargets = true,
+         ShowHighSpeedTargets = true, ShowFishingTargets = true, ShowPleasureTargets = true,
+         ShowUnspecifiedTargets = true, ShowNavigationTargets = true;
+};
+
+// The AIS list: sort state s (1 name, 2 MMSI, 3 class, 4 range, 5 bearing,
+// 6 CPA, 7 TCPA, 8 COG, 9 SOG, 10 status; negative descending; 0 or beyond
+// +-10 keeps the order).
+void SortAisTargets(std::vector<AisTarget>& targets, int sortState);
+// Index of the copy with the selected MMSI, -1 when none.
+int FindSelectedAisTarget(const std::vector<AisTarget>& targets, std::uint32_t selectedMmsi);
+// The ten column texts of a list row.
+std::array<std::wstring, 10> AisListRowTexts(const AisTarget& target);
