@@ -40,9 +40,15 @@ struct FileCloser {
 
 double FoldDegrees360(double degrees)
 {
-    degrees = std::fmod(degrees, 360.0);  // exact; NaN stays NaN
+    // Queries fold values within a turn or two of the range: fmod only for others.
+    if (!(std::fabs(degrees) < 720.0))
+        degrees = std::fmod(degrees, 360.0);  // exact; NaN stays NaN
     if (degrees < 0.0)
         degrees += 360.0;
+    if (degrees < 0.0)
+        degrees += 360.0;
+    if (degrees >= 360.0)
+        degrees -= 360.0;
     return degrees >= 360.0 ? degrees - 360.0 : degrees;
 }
 

@@ -182,6 +182,46 @@ void BM_EcCodes(benchmark::State& state, size_t file)
         benchmark::DoNotOptimize(EcCodesDecode(path));
 }
 
+// Field queries as the routing makes them: random points and times of a
+// loaded global file, one WeatherAt each.
+// state.range(0): 0 for points anywhere on the globe (every query misses
+// the caches), 1 for points that walk as an isochrone's candidates do.
+void BM_WeatherAt(benchmark::State& state)
+{
+    const bool coherent = state.range(0) == 1;
+    static WindGrib grib;
+    static const bool loaded = grib.Load(Paths()[2]);
+    if (!loaded) {
+        state.SkipWithError(grib.LastError().c_str());
+        return;
+    }
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    const double span = grib.lastStepTime - grib.firstStepTime;
+    size_t answered = 0;
+    double lon = -30, lat = 45, time = grib.firstStepTime;
+    for (auto _ : state) {
+        WeatherSample sample;
+        if (coherent) {
+            lon += 0.05 * (next() - 0.5);
+            lat += 0.05 * (next() - 0.5);
+            time += 1e-4 * next();
+            if (time > grib.lastStepTime)
+                time = grib.firstStepTime;
+        } else {
+            lon = -180.0 + 360.0 * next();
+            lat = -89.0 + 178.0 * next();
+            time = grib.firstStepTime + span * next();
+        }
+        answered += grib.WeatherAt(float(lon), float(lat), time, sample);
+        benchmark::DoNotOptimize(sample);
+    }
+    state.counters["answered"] = benchmark::Counter(double(answered), benchmark::Counter::kAvgIterations);
+}
+
 long StatusKb(const char* key)
 {
     std::ifstream in("/proc/self/status");
@@ -249,6 +289,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("EcCodes/") + kFiles[k].name).c_str(), BM_EcCodes, k)
             ->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
     }
+    benchmark::RegisterBenchmark("WeatherAt/global_025_grib1/anywhere", BM_WeatherAt)->Arg(0);
+    benchmark::RegisterBenchmark("WeatherAt/global_025_grib1/walking", BM_WeatherAt)->Arg(1);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (size_t k = 0; k < std::size(kFiles); ++k) {
