@@ -59,6 +59,8 @@ bool MakeGribGrid(int ni, int nj, double la1, double lo1, double la2, double lo2
     grid.north = std::max(la1, la2);
     grid.dx = ((grid.east > grid.west ? grid.east : grid.east + 360.0) - grid.west) / (ni - 1);
     grid.dy = (grid.north - grid.south) / (nj - 1);
+    grid.invDx = 1.0 / grid.dx;
+    grid.invDy = 1.0 / grid.dy;
     grid.dateline = grid.west > grid.east;
     grid.wraps = std::fabs(grid.dx * ni - 360.0) < grid.dx * 0.01;
     if (!(grid.dy > 0.0)) {
@@ -144,7 +146,7 @@ bool LocateCell(const GribGrid& grid, float lon, float lat, GribCell& cell)
     if (x >= 360.0)
         x -= 360.0;
     const double span = grid.dx * (grid.nx - 1);
-    double fx = x / grid.dx;
+    double fx = x * grid.invDx;
     size_t i = 0, i1 = 0;
     if (x > span + kEdge) {
         if (!grid.wraps || fx >= grid.nx) {
@@ -165,7 +167,7 @@ bool LocateCell(const GribGrid& grid, float lon, float lat, GribCell& cell)
         i = size_t(fx);
         i1 = i + 1;
     }
-    double fy = y / grid.dy;
+    double fy = y * grid.invDy;
     if (fy >= grid.ny - 1)
         fy = grid.ny - 1 - 0.00001;
     if (fy < 0.0)

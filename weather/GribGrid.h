@@ -19,6 +19,7 @@ struct GribGrid {
     double west = 0, east = 0;    // first and last column
     double south = 0, north = 0;  // first and last row
     double dx = 0, dy = 0;
+    double invDx = 0, invDy = 0;  // 1 / dx and 1 / dy, for the cell lookups
     bool dateline = false;  // west > east
     bool wraps = false;     // nx columns of dx make the whole circle
 

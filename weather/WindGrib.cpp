@@ -329,6 +329,15 @@ bool WindGrib::StepHasField(int step, Field field) const
     return false;
 }
 
+bool WindGrib::HasWind(const GribTimeStep& s, const GribCell& cell) const
+{
+    const float* values = s.values.data();
+    return !std::isnan(values[cell.sw * stride_ + kSlotSpeed]) &&
+           !std::isnan(values[cell.se * stride_ + kSlotSpeed]) &&
+           !std::isnan(values[cell.nw * stride_ + kSlotSpeed]) &&
+           !std::isnan(values[cell.ne * stride_ + kSlotSpeed]);
+}
+
 bool WindGrib::Cell(float lon, float lat, int step, GribCell& cell, const float*& values) const
 {
     if (step < 0 || size_t(step) >= steps.size())
@@ -338,13 +347,10 @@ bool WindGrib::Cell(float lon, float lat, int step, GribCell& cell, const float*
         return false;
     values = s.values.data();
     // Every corner must have wind.
-    return !std::isnan(values[cell.sw * stride_ + kSlotSpeed]) &&
-           !std::isnan(values[cell.se * stride_ + kSlotSpeed]) &&
-           !std::isnan(values[cell.nw * stride_ + kSlotSpeed]) &&
-           !std::isnan(values[cell.ne * stride_ + kSlotSpeed]);
+    return HasWind(s, cell);
 }
 
-double WindGrib::Bilinear(const float* v, const GribCell& c, int slot) const
+inline double WindGrib::Bilinear(const float* v, const GribCell& c, int slot) const
 {
     const size_t s = size_t(slot);
     const double tx = c.tx, ty = c.ty;
@@ -499,6 +505,12 @@ bool WindGrib::WeatherAtStep(float lon, float lat, int step, WeatherSample& s) c
     const float* v = nullptr;
     if (!Cell(lon, lat, step, c, v))
         return false;
+    SampleCell(v, c, s);
+    return true;
+}
+
+void WindGrib::SampleCell(const float* v, const GribCell& c, WeatherSample& s) const
+{
     const double factor = secondFactor * intensityFactor * kMsToKnots;
     s.windValid = true;
     s.windSpeed = Bilinear(v, c, kSlotSpeed) * factor;
@@ -528,19 +540,31 @@ bool WindGrib::WeatherAtStep(float lon, float lat, int step, WeatherSample& s) c
     take(kFieldTemperature, kTemperature, s.temperatureValid, s.temperature);
     take(kFieldCape, kCape, s.capeValid, s.cape);
     take(kFieldHumidity, kHumidity, s.humidityValid, s.humidity);
-    return true;
 }
 
 bool WindGrib::WeatherAt(float lon, float lat, double time, WeatherSample& sample) const
 {
     GribTimeBracket b;
-    if (!BracketTime(time, b) || !GridContains(steps[size_t(b.lower)].grid, lon, lat))
+    if (!BracketTime(time, b))
         return false;
-    if (!b.between)
-        return WeatherAtStep(lon, lat, b.lower, sample);
+    // One cell serves both steps when they share a grid.
+    const GribTimeStep& lower = steps[size_t(b.lower)];
+    GribCell cell;
+    if (!LocateCell(lower.grid, lon, lat, cell) || !HasWind(lower, cell))
+        return false;
+    if (!b.between) {
+        SampleCell(lower.values.data(), cell, sample);
+        return true;
+    }
+    const GribTimeStep& upper = steps[size_t(b.upper)];
+    GribCell upperCell = cell;
+    if (!sameGrid && !SameGrid(lower.grid, upper.grid) && !LocateCell(upper.grid, lon, lat, upperCell))
+        return false;
+    if (!HasWind(upper, upperCell))
+        return false;
     WeatherSample l, u;
-    if (!WeatherAtStep(lon, lat, b.lower, l) || !WeatherAtStep(lon, lat, b.upper, u))
-        return false;
+    SampleCell(lower.values.data(), cell, l);
+    SampleCell(upper.values.data(), upperCell, u);
     const double w = b.weight;
     sample.windValid = true;
     sample.windSpeed = l.windSpeed + (u.windSpeed - l.windSpeed) * w;

@@ -104,6 +104,8 @@ protected:
 
 private:
     bool Cell(float lon, float lat, int step, GribCell& cell, const float*& values) const;
+    bool HasWind(const GribTimeStep& step, const GribCell& cell) const;
+    void SampleCell(const float* values, const GribCell& cell, WeatherSample& sample) const;
     double Bilinear(const float* values, const GribCell& cell, int slot) const;
     bool FieldAtStep(Field field, Flag flag, float lon, float lat, int step, double& out) const;
     bool FieldAt(Field field, Flag flag, float lon, float lat, double time, double& out) const;
