@@ -20,6 +20,7 @@
 #include "core/PolygonTests.h"
 #include "routing/Polar.h"
 #include "routing/RoutingEngine.h"
+#include "routing/SailSet.h"
 
 namespace {
 
@@ -150,10 +151,12 @@ Passage& ThePassage()
     return passage;
 }
 
-void RunPassage(benchmark::State& state, bool coastline, bool spline)
+void RunPassage(benchmark::State& state, bool coastline, bool spline, bool sails)
 {
     Passage& p = ThePassage();
     Polar polar(PolarPath, spline);
+    bool sailsRead = false;
+    const SailSet sailSet(CORVANE_SOURCE_DIR "/Data/Sails/First 31.7.sail", sailsRead);
     RoutingEnvironment env;
     env.wind = p.wind.get();
     if (coastline) env.coastline = &p.islands;
@@ -165,7 +168,7 @@ void RunPassage(benchmark::State& state, bool coastline, bool spline)
     double seconds = 0;
     for (auto _ : state) {
         results.Clear();
-        RoutingEngine engine(config, polar, nullptr, env, p.route, p.barriers, results, flags);
+        RoutingEngine engine(config, polar, sails ? &sailSet : nullptr, env, p.route, p.barriers, results, flags);
         const auto start = std::chrono::steady_clock::now();
         engine.RunRoutingOverRoute(p.departure);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -181,9 +184,10 @@ void RunPassage(benchmark::State& state, bool coastline, bool spline)
     state.counters["us_per_cand"] = seconds * 1e6 / double(std::max<std::int64_t>(1, candidates));
     state.counters["eta_h"] = (results.track.back().time.dayCount - p.departure.dayCount) * 24;
 }
-BENCHMARK_CAPTURE(RunPassage, open_sea_spline, false, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunPassage, islands_spline, true, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunPassage, open_sea_bilinear, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunPassage, open_sea_spline, false, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunPassage, islands_spline, true, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunPassage, open_sea_bilinear, false, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunPassage, open_sea_spline_sails, false, true, true)->Unit(benchmark::kMillisecond);
 
 // One front of the run and the candidates its fans send, for the per-part costs.
 struct Front {

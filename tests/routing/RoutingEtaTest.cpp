@@ -149,6 +149,7 @@ TEST(RoutingEta, SteadyWindArrivesAtTheHullSpeed)
         const double distance = std::hypot(east, north);
         const auto hull = PolarHull(polar, c.windFrom, c.windKnots);
         const double expected = distance / RadialSpeed(hull, east / distance, north / distance);
+        RecordProperty(c.name, std::to_string(run.etaSeconds / expected));
         EXPECT_NEAR(run.etaSeconds / expected, 1.0, 0.01) << c.name << ": " << run.etaSeconds << " s against "
                                                           << expected << " s";
         // Never faster than the hull allows.
@@ -253,6 +254,7 @@ TEST(RoutingEta, CurrentAndChangingWindAgainstBisection)
             const double mid = (lo + hi) / 2;
             (reachable(mid) ? hi : lo) = mid;
         }
+        RecordProperty(c.name, std::to_string(run.etaSeconds / hi));
         EXPECT_NEAR(run.etaSeconds / hi, 1.0, 0.01) << c.name << ": " << run.etaSeconds << " s against " << hi << " s";
     }
 }
