@@ -3,6 +3,7 @@
 #include "core/Configuration.h"
 #include "render/ImageFolder.h"
 #include "render/ToolbarSetup.h"
+#include "support/TempHome.h"
 
 #include <cmath>
 
@@ -367,6 +368,77 @@ TEST_F(ToolbarDrawing, MainToolbarGolden)
     MainToolbar.Draw(rc, -1, -1, MainViewport);
     End();
     ExpectMatchesGolden(rc.Target.TargetBitmap(), "main_toolbar");
+}
+
+} // namespace
+
+namespace {
+
+using namespace widgets_test;
+
+class ThemedToolbarTest : public DrawingTest {
+public:
+    uint32_t Pixel(uint32_t x, uint32_t y) const { return Rgb(x, y); }
+};
+
+TEST_F(ThemedToolbarTest, ThemeBandFallsBackToItsColourAndTheNameNeedsRoom)
+{
+    TempHome home;
+    MainViewport.Theme = true;
+    MainViewport.ThemesFolder = home.path().wstring();
+    MainViewport.Headband = L"Missing";
+    MainViewport.TbBckgrd = 0x000000FF;  // red
+    MainViewport.BtnDesign = 0x00FF0000;
+    MainViewport.Borderless = true;
+    struct Case {
+        uint32_t width;
+        bool name;
+    };
+    for (const Case& c : {Case{1000, true}, Case{300, false}}) {
+        Begin(c.width, 60);
+        Toolbar bar;
+        bar.Init(&window, MainViewport);
+        for (int i = 0; i < 3; ++i)
+            bar.AddButton(i, (kSource / "Data" / "Icons" / "Set05" / "Wave.png").wstring(), L"", true);
+        bar.Relayout(MainViewport);
+        bar.Draw(rc, -1, -1, MainViewport);
+        End();
+        EXPECT_EQ(bar.TooWide, !c.name);
+        EXPECT_EQ(Pixel(c.width - 3, 3), 0xFF0000u) << "the band spans the window";
+        EXPECT_EQ(Pixel(5, 45), 0xFF0000u);
+        bool white = false;  // the program's name, in white on a theme
+        for (uint32_t y = 5; y < 45 && !white; ++y)
+            for (uint32_t x = 15; x < 140 && !white; ++x)
+                white = Pixel(x, y) == 0xFFFFFFu;
+        EXPECT_EQ(white, c.name) << c.width;
+        // The icons' dark parts take the theme's design colour.
+        const ToolbarButton& b = bar.Buttons[1];
+        bool blue = false;
+        for (uint32_t y = uint32_t(b.Top); y < uint32_t(b.Bottom) && !blue; ++y)
+            for (uint32_t x = uint32_t(b.Left); x < uint32_t(b.Right) && !blue; ++x)
+                blue = (Pixel(x, y) & 0xFF) > 0xB0 && (Pixel(x, y) >> 8) < 0x2020;
+        EXPECT_TRUE(blue);
+    }
+
+    // With its picture the band is tiled from it.
+    gfx::Bitmap tile = gfx::Bitmap::Create({4, 4});
+    {
+        gfx::Canvas c(tile);
+        c.BeginDraw();
+        c.Clear(gfx::Color::FromRgb(0x00FF00));
+        c.EndDraw();
+    }
+    ASSERT_EQ(tile.WritePng(home.path() / "Band.png"), gfx::Status::Ok);
+    MainViewport.Headband = L"Band";
+    Begin(1000, 60);
+    Toolbar bar;
+    bar.Init(&window, MainViewport);
+    bar.Relayout(MainViewport);
+    bar.Draw(rc, -1, -1, MainViewport);
+    End();
+    EXPECT_EQ(Pixel(997, 3), 0x00FF00u);
+    bar.ReleaseBackground();
+    EXPECT_FALSE(bar.BandBitmap);
 }
 
 } // namespace
