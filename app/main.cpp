@@ -1,15 +1,3 @@
-#include <wx/wx.h>
+#include "app/ProgramEntry.h"
 
-// Program entry. The shell replaces this frame with the main window.
-class CorvaneApp : public wxApp {
-public:
-    bool OnInit() override
-    {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "Corvane", wxDefaultPosition, wxSize(1400, 900));
-        frame->Centre();
-        frame->Show();
-        return true;
-    }
-};
-
-wxIMPLEMENT_APP(CorvaneApp);
+int main(int argc, char** argv) { return RunCorvane(argc, argv); }

@@ -1,0 +1,302 @@
+#include "app/AppInitialise.h"
+
+#include "app/ChartStartup.h"
+#include "app/RefreshDisplay.h"
+#include "app/ShellState.h"
+#include "core/Configuration.h"
+#include "core/DataFolderFiles.h"
+#include "core/LanguageTable.h"
+#include "core/ProgramLog.h"
+#include "core/RoutingConfig.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "core/Stopwatch.h"
+#include "core/SystemUtilities.h"
+#include "core/TextConversions.h"
+#include "core/Viewport.h"
+#include "core/WindColorScale.h"
+#include "dialogs/SplashDialog.h"
+#include "downloads/GribsConfig.h"
+#include "platform/ui/MainFrame.h"
+#include "platform/ui/UiTimers.h"
+#include "render/DialogRenderContext.h"
+#include "render/RenderContext.h"
+#include "routing/Polar.h"
+#include "routing/SailSet.h"
+#include "tides/TideStationList.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/log.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+std::unique_ptr<Polar> PolarPtr;
+std::unique_ptr<SailSet> SailSetPtr;
+
+namespace {
+
+std::array<Stopwatch, StartupStepCount> stepWatches;
+
+// Times one step while CHRONO_START is on.
+class StepTimer {
+public:
+    explicit StepTimer(StartupStep step) : step_(step)
+    {
+        if (DefineSwitches.CHRONO_START)
+            stepWatches[step_].Start();
+    }
+    ~StepTimer()
+    {
+        if (DefineSwitches.CHRONO_START)
+            stepWatches[step_].Stop();
+    }
+
+private:
+    StartupStep step_;
+};
+
+void Log(const char* text) { ProgramLog::Line(text); }
+
+// The polar file dialog of a later opening whose polar is missing.
+bool OpenPolarFileDialog()
+{
+    if (!wxTheApp)
+        return false;
+    wxFileDialog dialog(ui::MainFrameWindow(), "Polar", PolarsFolder.string(), "", "Polar (*.pol)|*.pol",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    const std::filesystem::path path = dialog.GetPath().utf8_string();
+    auto polar = std::make_unique<Polar>(path, CurrentRoutingConfig.SplineInterpolation);
+    if (!polar->Usable())
+        return false;
+    CurrentRoutingConfig.Polar = path.stem().string();
+    PolarPtr = std::move(polar);
+    PolarLoaded = true;
+    return true;
+}
+
+void DeleteTemporaryRoutings()
+{
+    std::error_code ec;
+    const std::filesystem::path temp = RoutingsFolder / "Temp";
+    for (const auto& entry : std::filesystem::directory_iterator(temp, ec))
+        if (entry.is_regular_file(ec))
+            std::filesystem::remove(entry.path(), ec);
+}
+
+} // namespace
+
+void LogSkippedStep(const char* what, const char* subsystem)
+{
+    ProgramLog::Line(std::string(what) + ": skipped, " + subsystem + " not in the program yet");
+}
+
+void ClampWindowPlacement(int& x, int& y, int& width, int& height, int screenWidth, int screenHeight)
+{
+    if (x < 0)
+        x = 0;
+    if (y < 0)
+        y = 0;
+    if (width > screenWidth)
+        width = screenWidth;
+    if (height > screenHeight)
+        height = screenHeight;
+    if (x + width > screenWidth)
+        x = screenWidth - width;
+    if (y + height > screenHeight)
+        y = screenHeight - height;
+}
+
+bool LoadDefaultPolar()
+{
+    bool spline = CurrentRoutingConfig.SplineInterpolation;
+    std::unique_ptr<Polar> polar;
+    const std::filesystem::path path = PolarsFolder / (CurrentRoutingConfig.Polar + ".pol");
+    std::error_code ec;
+    if (IsBareFileName(Utf8ToWide(CurrentRoutingConfig.Polar)) && std::filesystem::is_regular_file(path, ec))
+        polar = std::make_unique<Polar>(path, spline);
+    else if (!FirstOpening)
+        return OpenPolarFileDialog();
+    else {
+        CurrentRoutingConfig.Polar = "First 31.7";
+        polar = std::make_unique<Polar>(PolarsFolder / "First 31.7.pol", spline);
+    }
+    if (!polar || !polar->Usable())
+        return false;
+    PolarPtr = std::move(polar);
+    PolarLoaded = true;
+    PolarPtr->SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
+    if (Settings.Routing.Number >= 0 && Settings.Routing.Number < 4)
+        BoatIni[Settings.Routing.Number].WriteInt(L"Boat", L"SplineInterpolation",
+                                                  CurrentRoutingConfig.SplineInterpolation ? 1 : 0);
+    return true;
+}
+
+void LoadDefaultSails()
+{
+    const std::string& name = CurrentRoutingConfig.SetOfSails;
+    std::error_code ec;
+    bool ok = false;
+    if (!name.empty() && IsBareFileName(Utf8ToWide(name))) {
+        const std::filesystem::path path = SailsFolder / (name + ".sail");
+        if (std::filesystem::is_regular_file(path, ec)) {
+            SailSetPtr = std::make_unique<SailSet>(path, ok);
+            SailSetLoaded = ok;
+            if (ok)
+                return;
+        }
+    }
+    if (!ok && !SailSetPtr && !FirstOpening)
+        return;
+    if (!SailSetPtr) {
+        CurrentRoutingConfig.SetOfSails = "First 31.7";
+        SailSetPtr = std::make_unique<SailSet>(SailsFolder / "First 31.7.sail", ok);
+        SailSetLoaded = ok;
+        if (ok)
+            return;
+    }
+    ProgramLog::Line("Sail file not read: " + name);
+}
+
+void LoadBathymetryAtStart() { LogSkippedStep("Bathymetry", "bathymetry grids"); }
+
+bool AppInitialise()
+{
+    wxLogNull quiet;  // the toolkit's own log messages stay silent
+    std::setlocale(LC_NUMERIC, "C");
+
+    DeleteOldGribs(GribsFolder, Settings.Gribs.DeleteOldGribs, Settings.Gribs.NbOfDays, UtcNowDayCount());
+    Log("Delete old gribs");
+
+    UpdateSplashStep(1);
+    {
+        StepTimer t(StepGshhs);
+        LogSkippedStep("Gshhs rendering", "coastline cells");
+        LogSkippedStep("Gshhs routing", "coastline cells");
+    }
+    { StepTimer t(StepTss); LogSkippedStep("TSS", "traffic-separation files"); }
+    {
+        StepTimer t(StepMarks);
+        LogSkippedStep("MarkMgr", "mark files");
+        LogSkippedStep("MarkUser", "user marks");
+    }
+    { StepTimer t(StepCities); LogSkippedStep("Cities", "place names"); }
+
+    UpdateSplashStep(2);
+    {
+        StepTimer t(StepTides);
+        if (ReferencePorts.Stations.empty())
+            ReferencePorts.LoadReferencePorts();
+        if (TideStations.Stations.empty())
+            TideStations.LoadStations();
+        TideCurveContext.Initialize(ProgramFolder);
+        ReferencePorts.ReadTideTables(ProgramFolder / "Data" / "Tides");
+        Log("Tides");
+    }
+
+    UpdateSplashStep(3);
+    { StepTimer t(StepCurrents); LogSkippedStep("Currents", "current sources"); }
+    { StepTimer t(StepRoute); LogSkippedStep("Route", "the user's route"); }
+    { StepTimer t(StepBarriers); LogSkippedStep("Barriers", "barriers"); }
+    LogSkippedStep("Objects", "drawing objects");
+
+    int screenWidth = 0, screenHeight = 0;
+    if (MainWindow)
+        MainWindow->ScreenSize(screenWidth, screenHeight);
+    if (screenWidth > 0 && screenHeight > 0)
+        ClampWindowPlacement(Settings.Windows.X, Settings.Windows.Y, Settings.Windows.Width, Settings.Windows.Height,
+                             screenWidth, screenHeight);
+    if (MainWindow)
+        MainWindow->Place(Settings.Windows.X, Settings.Windows.Y, Settings.Windows.Width, Settings.Windows.Height);
+
+    {
+        StepTimer t(StepColors);
+        LoadWindColorScale();
+        std::vector<uint32_t> colours(WindColors.begin(), WindColors.end());
+        MainRenderContext.SetColorScale(colours);
+        Log("Colors");
+    }
+    { StepTimer t(StepPanels); LogSkippedStep("Panels", "legend panels"); }
+    { StepTimer t(StepToolbars); LogSkippedStep("Toolbars", "toolbars and time bars"); }
+    { StepTimer t(StepRepeaters); LogSkippedStep("Repeaters", "the repeater grid"); }
+
+    UpdateSplashStep(4);
+    {
+        StepTimer t(StepWinds);
+        NoWindData = true;
+        LogSkippedStep("Winds", "the wind library");
+    }
+    UpdateSplashStep(5);
+    { StepTimer t(StepWaves); LogSkippedStep("Waves", "the wave library"); }
+
+    UpdateSplashStep(6);
+    {
+        StepTimer t(StepPolar);
+        if (!LoadDefaultPolar())
+            return false;
+        Log("Polar");
+    }
+    {
+        StepTimer t(StepSails);
+        LoadDefaultSails();
+        Log("Sails");
+    }
+
+    PartialRenderRequested = false;
+    DeleteTemporaryRoutings();
+    Log("Delete temp routings");
+
+    AreaBoxArmed = AreaBoxFirstCorner = AreaBoxShown = AreaBoxHandleDrag = false;
+    StoredRoutingColors = {0xF572CC, 0x3400EA, 0x38AB00, 0xFCB907, 0x00B3FF, 0xBF10B6, 0x2A82FF, 0x438C00,
+                           0xD98802, 0x32E6FF, 0xAC0082, 0x0347FD, 0x00F09A, 0xBD4700, 0x00CEFF};
+
+    UpdateSplashStep(7);
+    { StepTimer t(StepVectors); InitVectorCharts(); }
+    UpdateSplashStep(8);
+    InitCm93Charts();
+    { StepTimer t(StepRasters); InitRasterCharts(); }
+    ListMBTilesFiles();
+
+    // Every chart display starts off.
+    MainViewport.VectorActive = MainViewport.RasterActive = MainViewport.TileMap.Active = false;
+    ConfigIni.WriteInt(L"Map", L"RasterActive", 0);
+    ConfigIni.WriteInt(L"Map", L"VectorActive", 0);
+    ConfigIni.WriteInt(L"TileMap", L"Active", 0);
+
+    LastKnownCog = 180.0f;
+    LastKnownSog = 0.0f;
+    Log("Boat");
+
+    RoutingRunValid = true;
+    LoadGribsConfig(ConfigFolder / "GribsConfig.xml");
+
+    UpdateSplashStep(12);
+    { StepTimer t(StepBathymetry); LoadBathymetryAtStart(); }
+    LogSkippedStep("Race", "race files");
+    MainViewport.NightMode = false;
+
+    LiveMode = false;
+    TickPeriodMs = 1000;
+    TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs);
+    return true;
+}
+
+void WriteStartupTimings()
+{
+    static const char* const labels[StartupStepCount] = {
+        "Gshhs : \t", "Tss : \t\t", "Marks : \t", "Cities : \t", "Tides : \t", "Currents : \t", "Route : \t",
+        "Barriers : \t", "Toolbars : \t", "Colors : \t", "Panels : \t", "Repeaters : \t", "Winds : \t",
+        "Waves : \t", "Polar : \t", "Sails : \t", "Rasters : \t", "Vectors : \t", "Bathymetry : \t"};
+    const double total = StartupStopwatch.Elapsed();
+    for (int i = 0; i < StartupStepCount; ++i) {
+        const double s = stepWatches[i].Elapsed();
+        std::printf("%s%.4f (%.2f %%)\n", labels[i], s, total > 0 ? s * 100.0 / total : 0.0);
+    }
+    std::printf("START PROCESS : %.4f\n", total);
+    std::fflush(stdout);
+}

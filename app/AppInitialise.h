@@ -1,0 +1,37 @@
+#pragma once
+#include <array>
+#include <memory>
+
+class Polar;
+class SailSet;
+
+// Loads every data set once, after the main window exists and before it is
+// shown, each step written to the log and shown on the splash. False only
+// when no polar could be loaded (the program then ends without a message).
+// A step whose subsystem is not in the program yet is written to the log
+// as skipped.
+bool AppInitialise();
+
+bool LoadDefaultPolar();
+void LoadDefaultSails();
+void LoadBathymetryAtStart();
+
+// The boat's polar and sail set made current at start-up.
+extern std::unique_ptr<Polar> PolarPtr;
+extern std::unique_ptr<SailSet> SailSetPtr;
+
+// The placement clamp of the start-up: X, Y at least 0, the size at most the
+// screen's, and the window moved back onto the screen.
+void ClampWindowPlacement(int& x, int& y, int& width, int& height, int screenWidth, int screenHeight);
+
+// The start-up steps timed while CHRONO_START is on, in report order.
+enum StartupStep {
+    StepGshhs, StepTss, StepMarks, StepCities, StepTides, StepCurrents, StepRoute, StepBarriers,
+    StepToolbars, StepColors, StepPanels, StepRepeaters, StepWinds, StepWaves, StepPolar, StepSails,
+    StepRasters, StepVectors, StepBathymetry, StartupStepCount
+};
+// The report on standard output: one line per step and the total.
+void WriteStartupTimings();
+
+// "<what>: skipped, <subsystem> not in the program yet", in the log.
+void LogSkippedStep(const char* what, const char* subsystem);

@@ -1,0 +1,52 @@
+#include "app/AppShutdown.h"
+
+#include "app/ShellHooks.h"
+#include "app/ShellState.h"
+#include "app/WorkerThreads.h"
+#include "core/Configuration.h"
+#include "core/ProgramLog.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "platform/ui/UiTimers.h"
+#include "render/RenderContext.h"
+
+void (*QuitMessageLoop)() = nullptr;
+bool ShutdownDone = false;
+
+void AppShutdown()
+{
+    if (ShutdownDone)
+        return;
+    ShutdownDone = true;
+
+    ProgramLog::Line("Close Corvane");
+    // Playback and animation: asked to stop, then waited for, before
+    // anything they use goes.
+    StopAndJoinWorkers();
+    // The NMEA input: recording, parser and the serial link, which is closed
+    // whether or not it received anything.
+    if (Hooks.StopNmeaInput)
+        Hooks.StopNmeaInput();
+    NmeaReceiving[0] = false;
+    if (Hooks.UpdateNmeaInputState)
+        Hooks.UpdateNmeaInputState();
+
+    for (int id = ui::FirstTimerId; id <= ui::LastTimerId; ++id)
+        ui::KillTimer(id);
+    TickTimerId = 0;
+
+    WriteVersionAndFolderKeys(ConfigIni);
+    const IniFile config = ConfigIni;
+    WriteSettings(config, true);
+
+    MainRenderContext.ReleaseDeviceResources();
+
+    ProgramLog::WriteEnd();
+    ProgramLog::Close();
+    Settings.Windows.CleanFinish = true;
+    ConfigIni.WriteInt(L"Windows", L"CleanFinish", 1);
+
+    MainWindow = nullptr;
+    if (QuitMessageLoop)
+        QuitMessageLoop();
+}

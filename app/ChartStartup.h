@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The chart machinery of the start-up, in this order: vector charts (the
+// S-52 library and the S-57 database), the CM93 composite chart, the raster
+// chart sets (BSB and Plexa) and the list of MBTiles packages.
+void InitVectorCharts();
+void InitCm93Charts();
+void InitRasterCharts();
+void ListMBTilesFiles();
+
+// Which chart families the start-up found (the main bar's buttons 15, 16, 17).
+extern bool VectorChartsAvailable, RasterChartsAvailable, MbTilesAvailable;
+
+// Full paths of the MBTiles packages under the folders, in folder order and
+// each folder's listing order: files whose extension (after the last ".",
+// or the whole name without one) is exactly "mbtiles".
+std::vector<std::string> FindMbTilesPackages(const std::vector<std::string>& folders);

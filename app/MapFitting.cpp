@@ -1,0 +1,131 @@
+#include "app/MapFitting.h"
+
+#include "app/ShellState.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "core/Viewport.h"
+
+#include <algorithm>
+#include <cmath>
+
+float RepeaterGridWidth = 0.0f;
+bool RepeaterGraphShown = false;
+
+namespace {
+
+// The Mercator ordinate as the view uses it, growing southwards.
+double M(double lat) { return -MercatorY(lat); }
+double InverseM(double m) { return InverseMercatorY(-m); }
+
+float WrapLon180(float lon)
+{
+    while (lon > 180.0f)
+        lon -= 360.0f;
+    while (lon < -180.0f)
+        lon += 360.0f;
+    return lon;
+}
+
+double ToolbarBottomDips() { return double(MainViewport.ToolbarBottom); }
+
+} // namespace
+
+void CentreViewOnBoat()
+{
+    Viewport& v = MainViewport;
+    const double dpiX = v.DpiX > 0 ? v.DpiX : 1.0, dpiY = v.DpiY > 0 ? v.DpiY : 1.0;
+    const double lon = Settings.BoatData.Lon, lat = Settings.BoatData.Lat;
+    double xc = v.ClientWidth / 2.0 / dpiX;
+    if (RepeaterPanelShown) {
+        xc -= RepeaterGridWidth / 2.0;
+        if (RepeaterGraphShown)
+            xc += RepeaterGraphWidth / 2.0;
+    }
+    const double b = ToolbarBottomDips();
+    v.TransX = xc - lon * v.Zoom;
+    v.TransY = (b + v.ClientHeight) / 2.0 / dpiY - M(lat) * v.Zoom;
+    if (v.ClientWidth > 0 && b + v.ClientHeight > 0) {
+        FollowFractionX = (lon * v.Zoom + v.TransX) * dpiX / v.ClientWidth;
+        FollowFractionY = (M(lat) * v.Zoom + v.TransY) * dpiY / (b + v.ClientHeight);
+    }
+}
+
+void RememberBoatScreenPlace()
+{
+    if (!NmeaReceiving[0] && !NmeaReceiving[1])
+        return;
+    const Viewport& v = MainViewport;
+    const double b = ToolbarBottomDips();
+    if (v.ClientWidth <= 0 || b + v.ClientHeight <= 0)
+        return;
+    const double lon = Settings.BoatData.Lon, lat = Settings.BoatData.Lat;
+    FollowFractionX = (lon * v.Zoom + v.TransX) * v.DpiX / v.ClientWidth;
+    FollowFractionY = (M(lat) * v.Zoom + v.TransY) * v.DpiY / (b + v.ClientHeight);
+}
+
+void StopFollowingBoat()
+{
+    MoveTheMapPrevious = Settings.BoatData.MoveTheMap;
+    Settings.BoatData.MoveTheMap = false;
+    WriteSetting(L"BoatData", L"MoveTheMap");
+}
+
+void FitViewToLonLatBox(float lon1, float lon2, float latA, float latB, float k, float e)
+{
+    Viewport& v = MainViewport;
+    const float dpiX = v.DpiX > 0 ? v.DpiX : 1.0f, dpiY = v.DpiY > 0 ? v.DpiY : 1.0f;
+    const float w = v.ClientWidth / 2.0f / dpiX;
+    const float b = float(ToolbarBottomDips());
+    float span, sum;
+    if (lon1 < 0 && lon2 > 0) {
+        const float d = std::fabs(lon1 - lon2);
+        if (d < 180) {
+            span = d;
+            sum = lon1 + lon2;
+        } else {
+            span = std::fabs(lon1 - lon2 + 360);
+            sum = lon1 + lon2 + 360;
+        }
+    } else if (lon1 > lon2) {
+        span = lon2 + 360 - lon1;
+        sum = lon1 + 360 + lon2;
+    } else {
+        span = std::fabs(lon1 - lon2);
+        sum = lon1 + lon2;
+    }
+    const float centreLon = WrapLon180(sum / 2);
+    const float zoomX = w / (span * k);
+    const double mA = M(latA), mB = M(latB);
+    const float centreLat = float(InverseM((mA + mB) / 2));
+    const float zoomY = float(((v.ClientHeight - b) / 2.0f / dpiY) / (std::fabs(mB - mA) * k));
+    float zoom = std::min(zoomX, zoomY);
+    if (!(zoom > v.MinZoom))
+        zoom = v.MinZoom;
+    v.Zoom = zoom;
+    v.TransX = w - centreLon * v.Zoom;
+    v.TransY = (v.ClientHeight + b) / 2.0 / dpiY + e - M(centreLat) * v.Zoom;
+    StopFollowingBoat();
+}
+
+bool FitViewToBox(LonLat a, LonLat b)
+{
+    if (a.lon == b.lon || a.lat == b.lat)
+        return false;
+    FitViewToLonLatBox(std::min(a.lon, b.lon), std::max(a.lon, b.lon), a.lat, b.lat, 0.7f, 0.0f);
+    return true;
+}
+
+bool FitViewToRoute(const std::vector<LonLat>& points)
+{
+    if (points.size() < 2)
+        return false;
+    float west = points[0].lon, east = west, south = points[0].lat, north = south;
+    for (const LonLat& p : points) {
+        west = std::min(west, p.lon);
+        east = std::max(east, p.lon);
+        south = std::min(south, p.lat);
+        north = std::max(north, p.lat);
+    }
+    FitViewToLonLatBox(west, east, south, north, 0.7f, 30.0f);
+    return true;
+}

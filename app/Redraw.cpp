@@ -1,0 +1,105 @@
+#include "app/Redraw.h"
+
+#include "app/MapFitting.h"
+#include "app/ShellState.h"
+#include "app/WorkerThreads.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "core/Viewport.h"
+#include "mapview/RenderFrame.h"
+#include "platform/ui/PostToUi.h"
+#include "render/DpiScale.h"
+#include "render/RenderContext.h"
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cmath>
+
+void RedrawMainWindow()
+{
+    if (!ui::OnUiThread()) {
+        ui::PostToUi(RedrawMainWindow);
+        return;
+    }
+    ViewUpdateInputs inputs;
+    inputs.followBoat = (NmeaReceiving[0] || NmeaReceiving[1]) && Settings.BoatData.MoveTheMap && LiveMode;
+    inputs.boatLon = Settings.BoatData.Lon;
+    inputs.boatLat = Settings.BoatData.Lat;
+    inputs.followFractionX = FollowFractionX;
+    inputs.followFractionY = FollowFractionY;
+    if (UpdateViewport(MainViewport, inputs))
+        PartialRenderRequested = false;
+    if (LiveMode && KeepBoatCentred) {
+        float x = 0, y = 0;
+        MainViewport.PointToScreen({Settings.BoatData.Lon, Settings.BoatData.Lat}, x, y);
+        const float w = float(MainViewport.ClientWidth), h = float(MainViewport.ClientHeight);
+        if (x < 0.3f * w || x > 0.6f * w || y < 0.3f * h || y > 0.6f * h) {
+            CentreViewOnBoat();
+            PartialRenderRequested = false;
+        }
+    }
+    RenderFrame();
+    PartialRenderRequested = false;
+    if (MainWindow)
+        MainWindow->Present();
+}
+
+void OnMainSize(int sizeType, int clientWidth, int clientHeight)
+{
+    if (PlaybackWorker.Running())
+        return;
+    RenderContext& rc = MainRenderContext;
+    if (rc.Target && clientWidth > 0 && clientHeight > 0)
+        rc.Resize(uint32_t(clientWidth), uint32_t(clientHeight));
+    DpiScale.x = rc.DesktopDpiX / 96.0f;
+    DpiScale.y = rc.DesktopDpiY / 96.0f;
+    MainViewport.DpiX = DpiScale.x;
+    MainViewport.DpiY = DpiScale.y;
+
+    if (MainWindow && sizeType != 1) {
+        MainWindow->OuterSize(Settings.Windows.Width, Settings.Windows.Height);
+        WriteSetting(L"Windows", L"Width");
+        WriteSetting(L"Windows", L"Height");
+    }
+    SetViewportClientSize(MainViewport, clientWidth, clientHeight);
+    if (MainWindow) {
+        MainWindow->ScreenSize(MainViewport.DesktopWidth, MainViewport.DesktopHeight);
+        const double dpi = std::max(1.0f, rc.DesktopDpiX);
+        MainViewport.ScreenWidthMm = int(std::lround(MainViewport.DesktopWidth * 25.4 / dpi));
+        MainViewport.ScreenHeightMm = int(std::lround(MainViewport.DesktopHeight * 25.4 / std::max(1.0f, rc.DesktopDpiY)));
+        if (MainViewport.DesktopWidth > 0 && MainViewport.DesktopHeight > 0) {
+            MainViewport.ClientWidthMm = double(MainViewport.ScreenWidthMm) * clientWidth / MainViewport.DesktopWidth;
+            MainViewport.ClientHeightMm = double(MainViewport.ScreenHeightMm) * clientHeight / MainViewport.DesktopHeight;
+            ScreenMetresPerPixel = MainViewport.ScreenWidthMm * 0.001 / MainViewport.DesktopWidth;
+        }
+    }
+    ViewUpdateInputs inputs;
+    inputs.measureMemory = false;
+    UpdateViewport(MainViewport, inputs);
+
+    const float widthDips = clientWidth / DpiScale.x;
+    const float heightDips = clientHeight / DpiScale.y;
+    StatusStripTop = heightDips - StatusStripHeight;
+    const float w = Settings.Windows.Width / DpiScale.x;
+    CaptionButtonRects = {RectF4{w - 120, 0, w - 80, 26}, RectF4{w - 80, 0, w - 40, 26}, RectF4{w - 40, 0, w, 26}};
+    LiveButton = {widthDips - 24, MainViewport.Borderless ? 48.0f : 24.0f, 10.0f};
+
+    const float s = MainViewport.TouchScreen.SizeButtons * 1.4f / 2.0f;
+    TouchSwitchX = std::clamp(TouchSwitchX, s, std::max(s, widthDips - s));
+    TouchSwitchY = std::clamp(TouchSwitchY, s, std::max(s, heightDips - s));
+}
+
+ProgressLockoutScope::ProgressLockoutScope() : previous_(ProgressLockout)
+{
+    ProgressLockout = true;
+    if (wxTheApp && MainWindow && MainWindow->Owner())
+        disabler_ = new wxWindowDisabler(true);
+}
+
+ProgressLockoutScope::~ProgressLockoutScope()
+{
+    delete static_cast<wxWindowDisabler*>(disabler_);
+    ProgressLockout = previous_;
+}

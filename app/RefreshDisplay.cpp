@@ -1,0 +1,45 @@
+#include "app/RefreshDisplay.h"
+
+#include "app/Redraw.h"
+#include "app/ShellHooks.h"
+#include "app/ShellState.h"
+#include "core/LanguageTable.h"
+#include "core/Settings.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/UiTimers.h"
+
+#include <ctime>
+
+std::wstring DateButtonText;
+
+int TrackPointCount() { return Hooks.TrackPointCount ? Hooks.TrackPointCount() : 0; }
+
+void RefreshDisplay(int kind)
+{
+    if (kind == 1) {
+        // The C library's clock, whole seconds, as a day count since 1980.
+        const double seconds = double(std::time(nullptr));
+        const DateTime now = DateTime::FromDayCount((seconds - 315532800.0) / 86400.0);
+        CurrentTime = now;
+        DepartureTime = now;
+    }
+    DateTime shown = DateTime::FromDayCount(CurrentTime.dayCount + TimeZoneOffset);
+    DateButtonText = shown.FormatWeekdayDayMonthTimeW(LanguageTable).substr(0, 50);
+    if (Hooks.RefreshAisDialogs)
+        Hooks.RefreshAisDialogs();
+    RedrawMainWindow();
+}
+
+void StopBoatSimulation()
+{
+    ui::KillTimer(SimulationTimerId ? SimulationTimerId : int(ui::TimerSimulation));
+    SimulationTimerId = 0;
+    SimulationRunning = false;
+    NmeaReceiving[0] = false;
+    if (!NmeaReceiving[1])
+        RepeaterPanelShown = false;
+    LiveMode = false;
+    RefreshDisplay(1);
+}
+
+void SetBusyCursor() { ui::SetWaitCursor(); }

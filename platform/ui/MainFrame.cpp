@@ -1,0 +1,201 @@
+#include "platform/ui/MainFrame.h"
+
+#include <wx/dcclient.h>
+
+namespace ui {
+namespace {
+MainFrame* current = nullptr;
+
+unsigned HeldKeys(const wxMouseState& m)
+{
+    unsigned keys = 0;
+    if (m.LeftIsDown()) keys |= KeyLeftButton;
+    if (m.RightIsDown()) keys |= KeyRightButton;
+    if (m.MiddleIsDown()) keys |= KeyMiddleButton;
+    if (m.ShiftDown()) keys |= KeyShift;
+    if (m.ControlDown()) keys |= KeyControl;
+    return keys;
+}
+} // namespace
+
+wxWindow* MainFrameWindow() { return current; }
+
+int ToVirtualKey(int key)
+{
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        return key;
+    if (key >= 'a' && key <= 'z')
+        return key - 'a' + 'A';
+    if (key >= WXK_F1 && key <= WXK_F24)
+        return 0x70 + (key - WXK_F1);
+    if (key >= WXK_NUMPAD0 && key <= WXK_NUMPAD9)
+        return 0x60 + (key - WXK_NUMPAD0);
+    struct Pair { int toolkit, virtualKey; };
+    static const Pair pairs[] = {
+        {WXK_BACK, 0x08},     {WXK_TAB, 0x09},       {WXK_RETURN, 0x0D},    {WXK_NUMPAD_ENTER, 0x0D},
+        {WXK_ESCAPE, 0x1B},   {WXK_SPACE, 0x20},     {WXK_PAGEUP, 0x21},    {WXK_PAGEDOWN, 0x22},
+        {WXK_END, 0x23},      {WXK_HOME, 0x24},      {WXK_LEFT, 0x25},      {WXK_UP, 0x26},
+        {WXK_RIGHT, 0x27},    {WXK_DOWN, 0x28},      {WXK_INSERT, 0x2D},    {WXK_DELETE, 0x2E},
+        {WXK_NUMPAD_ADD, 0x6B}, {WXK_ADD, 0x6B},     {WXK_NUMPAD_SUBTRACT, 0x6D}, {WXK_SUBTRACT, 0x6D},
+        {'+', 0xBB},          {'=', 0xBB},           {'-', 0xBD},           {WXK_SHIFT, 0x10},
+        {WXK_CONTROL, 0x11},  {WXK_ALT, 0x12},
+    };
+    for (const Pair& p : pairs)
+        if (p.toolkit == key)
+            return p.virtualKey;
+    return 0;
+}
+
+MainFrame::MainFrame(const wxString& title, bool borderless, Dispatcher dispatch)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+              borderless ? (wxBORDER_NONE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxSYSTEM_MENU |
+                            wxCLIP_CHILDREN)
+                         : (wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN)),
+      dispatch_(std::move(dispatch))
+{
+    current = this;
+    map_ = new BitmapWindow(this, wxID_ANY);
+    map_->SetWindowStyleFlag(map_->GetWindowStyleFlag() | wxWANTS_CHARS);
+    timers_ = std::make_unique<ToolkitTimers>([this](int id) {
+        UiMessage m;
+        m.kind = MessageKind::Timer;
+        m.id = id;
+        Dispatch(m);
+    });
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
+    Bind(wxEVT_MOVE, &MainFrame::OnMove, this);
+    Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
+    Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& e) {
+        ApplyMinimumSize();
+        e.Skip();
+    });
+    map_->Bind(wxEVT_KEY_DOWN, &MainFrame::OnKeyDown, this);
+    for (auto type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_MOUSEWHEEL})
+        map_->Bind(type, &MainFrame::OnMouse, this);
+    UiMessage create;
+    create.kind = MessageKind::Create;
+    Dispatch(create);
+    ApplyMinimumSize();
+}
+
+MainFrame::~MainFrame()
+{
+    timers_.reset();
+    if (current == this)
+        current = nullptr;
+}
+
+std::intptr_t MainFrame::Dispatch(const UiMessage& message)
+{
+    return dispatch_ ? dispatch_(message) : DefaultProcessing;
+}
+
+void MainFrame::ApplyMinimumSize()
+{
+    MinMaxInfo info;
+    UiMessage m;
+    m.kind = MessageKind::GetMinMaxInfo;
+    m.minMax = &info;
+    Dispatch(m);
+    if (info.minTrackWidth > 0 && info.minTrackHeight > 0) {
+        const double scale = GetContentScaleFactor();  // the toolkit's sizes are logical pixels
+        SetMinSize(wxSize(int(info.minTrackWidth / scale), int(info.minTrackHeight / scale)));
+    }
+}
+
+void MainFrame::Present()
+{
+    map_->Refresh(false);
+    map_->Update();
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    UiMessage m;
+    m.kind = MessageKind::Close;
+    if (Dispatch(m) != DefaultProcessing && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    UiMessage destroy;
+    destroy.kind = MessageKind::Destroy;
+    Dispatch(destroy);
+    Destroy();
+}
+
+void MainFrame::OnSize(wxSizeEvent& event)
+{
+    const double scale = GetContentScaleFactor();
+    const wxSize client = GetClientSize();
+    UiMessage m;
+    m.kind = MessageKind::Size;
+    m.width = int(client.x * scale + 0.5);
+    m.height = int(client.y * scale + 0.5);
+    m.code = IsIconized() ? SizeMinimized : IsMaximized() ? SizeMaximized : SizeRestored;
+    Dispatch(m);
+    event.Skip();  // the map fills the client area
+}
+
+void MainFrame::OnMove(wxMoveEvent& event)
+{
+    const wxPoint place = GetPosition();
+    UiMessage m;
+    m.kind = MessageKind::Move;
+    m.x = place.x;
+    m.y = place.y;
+    Dispatch(m);
+    event.Skip();
+}
+
+void MainFrame::OnIconize(wxIconizeEvent& event)
+{
+    UiMessage m;
+    m.kind = MessageKind::SysCommand;
+    m.id = event.IsIconized() ? SysCommandMinimize : SysCommandRestore;
+    Dispatch(m);
+    event.Skip();
+}
+
+void MainFrame::OnKeyDown(wxKeyEvent& event)
+{
+    UiMessage m;
+    m.kind = MessageKind::KeyDown;
+    m.id = ToVirtualKey(event.GetKeyCode());
+    m.repeat = 1;
+    m.keys = (event.ShiftDown() ? unsigned(KeyShift) : 0u) | (event.ControlDown() ? unsigned(KeyControl) : 0u);
+    if (m.id == 0 || Dispatch(m) == DefaultProcessing)
+        event.Skip();
+}
+
+void MainFrame::OnMouse(wxMouseEvent& event)
+{
+    const double scale = GetContentScaleFactor();
+    UiMessage m;
+    m.x = int(event.GetX() * scale);
+    m.y = int(event.GetY() * scale);
+    m.keys = HeldKeys(event);
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MOTION)
+        m.kind = MessageKind::MouseMove;
+    else if (type == wxEVT_LEFT_DOWN) {
+        m.kind = MessageKind::LeftButtonDown;
+        map_->SetFocus();
+    } else if (type == wxEVT_LEFT_UP)
+        m.kind = MessageKind::LeftButtonUp;
+    else if (type == wxEVT_LEFT_DCLICK)
+        m.kind = MessageKind::LeftButtonDoubleClick;
+    else if (type == wxEVT_RIGHT_DOWN)
+        m.kind = MessageKind::RightButtonDown;
+    else {
+        m.kind = MessageKind::MouseWheel;
+        const wxPoint screen = map_->ClientToScreen(event.GetPosition());
+        m.x = int(screen.x * scale);
+        m.y = int(screen.y * scale);
+        m.delta = event.GetWheelRotation();
+    }
+    Dispatch(m);
+    event.Skip();
+}
+
+} // namespace ui

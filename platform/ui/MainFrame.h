@@ -1,0 +1,55 @@
+#pragma once
+#include "platform/ui/BitmapWindow.h"
+#include "platform/ui/ToolkitTimers.h"
+#include "platform/ui/UiMessage.h"
+
+#include <wx/frame.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+// The dispatch result that asks for the toolkit's own handling.
+constexpr std::intptr_t DefaultProcessing = -1;
+
+using Dispatcher = std::function<std::intptr_t(const UiMessage&)>;
+
+// The main window: a top-level frame whose whole client area is one
+// BitmapWindow showing the frame surface. Every event it gets becomes a
+// UiMessage for the dispatcher; the timers 45 to 52 fire into it too.
+class MainFrame : public wxFrame {
+public:
+    MainFrame(const wxString& title, bool borderless, Dispatcher dispatch);
+    ~MainFrame() override;
+
+    BitmapWindow* Map() const { return map_; }
+    std::intptr_t Dispatch(const UiMessage& message);
+    // Asks the dispatcher for the smallest size and applies it.
+    void ApplyMinimumSize();
+    // Shows the frame drawn last, now (the "draw now" of a redraw).
+    void Present();
+
+private:
+    void OnClose(wxCloseEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMove(wxMoveEvent& event);
+    void OnIconize(wxIconizeEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnMouse(wxMouseEvent& event);
+
+    Dispatcher dispatch_;
+    BitmapWindow* map_ = nullptr;
+    std::unique_ptr<ToolkitTimers> timers_;
+};
+
+// The main frame while it exists, else null (owner of boxes and dialogs).
+wxWindow* MainFrameWindow();
+
+// A toolkit key code as the program's key numbers (the Windows virtual-key
+// codes: letters and digits as their capitals, F1 = 0x70, ...); 0 for a key
+// the program has no number for.
+int ToVirtualKey(int toolkitKey);
+
+} // namespace ui

@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// The system message box, over the main window when there is one. Results
+// are the button codes the program compares with.
+namespace ui {
+
+enum class BoxKind { Error, Information, Question, Warning };  // Question: Yes and No
+enum BoxResult { BoxOk = 1, BoxCancel = 2, BoxYes = 6, BoxNo = 7 };
+
+int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKind kind);
+
+// Answers every box in place of the user (tests, and a program without a
+// display); empty: the real box is shown.
+void SetMessageBoxHandler(std::function<int(const std::wstring& caption, const std::wstring& text, BoxKind kind)> handler);
+
+// The main window's cursor: the toolkit's busy or arrow cursor.
+void SetWaitCursor();
+void SetArrowCursor();
+
+} // namespace ui
