@@ -1,6 +1,7 @@
 // The monitor text modes and the recording of received blocks into a log.
 #include "nmea/NmeaMonitor.h"
 #include "nmea/NmeaRecorder.h"
+#include "nmea/NmeaRecordingStart.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +118,44 @@ TEST(NmeaRecorder, ProposedNames)
     std::ofstream(home.path() / "2024-07-05 - 4.txt") << "x";
     std::ofstream(home.path() / "2024-07-05 - 9.log") << "x";
     EXPECT_EQ(ProposeNmeaLogName(home.path(), day), "2024-07-05 - 5.txt");
+}
+
+TEST(NmeaRecorder, StartingARecording)
+{
+    TempHome home;
+    NmeaLive live;
+    int noData = 0;
+    std::vector<std::pair<std::string, bool>> offered;
+    NmeaRecordingDialogs dialogs;
+    dialogs.showNoData = [&] { ++noData; };
+    dialogs.chooseExclusions = [&](const std::vector<std::pair<std::string, bool>>& rows) {
+        offered = rows;
+        return std::vector<std::string>{"$GPGSV"};
+    };
+    std::string proposed;
+    dialogs.chooseFile = [&](const std::filesystem::path& folder,
+                             const std::string& name) -> std::optional<std::filesystem::path> {
+        proposed = name;
+        return folder / name;
+    };
+    std::string setting = "$GPGGA $GPGSV";
+    const DateTime day(5, 7, 2024, 10, 0, 0, 0);
+    EXPECT_FALSE(StartNmeaRecording(live, home.path(), day, setting, dialogs));
+    EXPECT_EQ(noData, 1);
+
+    live.receivingNetwork = true;
+    FilterNmeaMonitorText(live.networkMonitor, Gga1 + Gsv, true, false);
+    ASSERT_TRUE(StartNmeaRecording(live, home.path(), day, setting, dialogs));
+    EXPECT_EQ(proposed, "2024-07-05.txt");
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0], (std::pair<std::string, bool>{"$GPGGA", true}));
+    EXPECT_EQ(setting, "$GPGSV");
+    live.recorder.Write(Gsv + Rmc1);
+    live.recorder.Close();
+    EXPECT_EQ(ReadFile(home.path() / "2024-07-05.txt"), Rmc1);
+
+    dialogs.chooseFile = [](const std::filesystem::path&, const std::string&) {
+        return std::optional<std::filesystem::path>();
+    };
+    EXPECT_FALSE(StartNmeaRecording(live, home.path(), day, setting, dialogs)) << "cancelled";
 }
