@@ -123,7 +123,7 @@ private:
     VOSKRegion BuildEntryRegionLocked(int entry, const Viewport& view, const ChartViewPort& vp) const;
 
     ChartCellDriver& driver_;
-    mutable std::mutex mutex_;
+    mutable std::recursive_mutex mutex_;  // a cell may call back while it draws
     std::vector<ChartTableEntry> entries_;
     RTree index_;
     std::vector<ChartFileRecord> records_;

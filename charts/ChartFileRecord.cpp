@@ -148,6 +148,16 @@ bool ChartFileRecord::Read(LittleEndianReader& in)
            GetPolygons(in, noCoverageCount, noCoverage);
 }
 
+std::filesystem::path S57DatabaseFile(const std::filesystem::path& dataFolder)
+{
+    return dataFolder / "Config" / "DatabaseS57";
+}
+
+std::filesystem::path BsbDatabaseFile(const std::filesystem::path& dataFolder)
+{
+    return dataFolder / "Config" / "DatabaseBSB";
+}
+
 bool WriteChartListFile(const std::filesystem::path& file, std::vector<ChartFileRecord>& records)
 {
     std::size_t size = 8;

@@ -54,6 +54,10 @@ struct ChartFileRecord {
     }
 };
 
+// "Config/DatabaseS57" and "Config/DatabaseBSB" under the user's data folder.
+std::filesystem::path S57DatabaseFile(const std::filesystem::path& dataFolder);
+std::filesystem::path BsbDatabaseFile(const std::filesystem::path& dataFolder);
+
 // The 8-byte header of a chart list: record count, version 1.
 inline constexpr int kChartListVersion = 1;
 

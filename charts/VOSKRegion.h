@@ -33,9 +33,14 @@ public:
     // Width or height <= 0 gives an empty region with a body.
     VOSKRegion(int x, int y, int width, int height);
     VOSKRegion(RegionRect rect) : VOSKRegion(rect.x, rect.y, rect.width, rect.height) {}
+    struct Point { int x = 0, y = 0; };
+    // From the top-left corner to the bottom-right one (exclusive).
+    VOSKRegion(Point topLeft, Point bottomRight)
+        : VOSKRegion(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y)
+    {
+    }
     // The pixels inside the polygon of n points, as the X polygon scan
     // conversion fills them.
-    struct Point { int x = 0, y = 0; };
     VOSKRegion(int n, const Point* points, FillRule rule);
     // The same pixels on rows rowFrom .. rowTo - 1 only; the work grows
     // with those rows, not with the rows of the polygon.

@@ -1,8 +1,10 @@
 #include "FakeCharts.h"
 #include "charts/ChartDatabase.h"
+#include "core/DataFolderFiles.h"
 #include "core/FileNames.h"
 #include "core/TextConversions.h"
 #include "render/RenderContext.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +94,10 @@ TEST(ChartDatabase, BuildScansFoldersAndLoadsTheList)
     driver.cells[PathToWide(root / "a" / "broken.000")] = broken;
 
     ChartDatabase db(driver);
-    const fs::path file = dir.path / "Config" / "DatabaseS57";
-    fs::create_directories(file.parent_path());
+    TempHome home;
+    fs::create_directories(home.path() / "Documents" / "Corvane" / "Config");
+    const fs::path file = S57DatabaseFile(FindDataFolder());
+    EXPECT_EQ(file, home.path() / "Documents" / "Corvane" / "Config" / "DatabaseS57");
     std::vector<int> progress;
     EXPECT_EQ(db.Build({PathToText(root) + "/"}, file, [&](int i, int n, const std::wstring&) {
         progress.push_back(i);
@@ -140,6 +144,12 @@ TEST(ChartDatabase, BuildScansFoldersAndLoadsTheList)
     EXPECT_EQ(db.Records().size(), 1u);
     EXPECT_TRUE(db.BuildInArea({PathToText(root)}, file, false, 7, 8, 57, 60));
     EXPECT_EQ(db.Records().size(), 2u);
+
+    // A file that cannot be written: nothing is reported written, the
+    // records of the build stay in memory.
+    EXPECT_EQ(db.Build({PathToText(root)}, dir.path / "no such folder" / "DatabaseS57"), 0);
+    EXPECT_EQ(db.Records().size(), 2u);
+    EXPECT_FALSE(db.BuildInArea({PathToText(root)}, dir.path / "no such folder" / "DatabaseS57", false, 0, 0, 0, 0));
 }
 
 TEST(ChartDatabase, ScaleWindow)
