@@ -162,18 +162,19 @@ void CoastlineReader::SetResolution(int level)
     const std::string name = CoastlineFileName(level, importedLevel_);
     CloseFile();
     DropCells();
+    // The user's folder first, then the shipped one.
+    std::vector<fs::path> candidates;
+    if (!userFolder_.empty()) candidates.push_back(userFolder_ / name);
+    candidates.push_back(shippedFolder_ / name);
     fs::path opened;
-    for (const fs::path& folder : {userFolder_, shippedFolder_}) {
-        if (folder.empty() && &folder != &shippedFolder_) continue;
-        const fs::path path = folder / name;
+    for (const fs::path& path : candidates)
         if ((file_ = std::fopen(path.c_str(), "rb"))) {
             opened = path;
             break;
         }
-    }
     if (!file_) {
         filePath_.clear();
-        ReportMissing((shippedFolder_.empty() ? userFolder_ : shippedFolder_) / name);
+        ReportMissing(candidates.back());
         return;
     }
     filePath_ = opened;
@@ -261,7 +262,9 @@ bool CoastlineReader::ForEachLegCell(LonLat previous, LonLat position, Visit&& v
     }
     const float lonMin = std::min(a, b), lonMax = std::max(a, b);
     const float latMin = std::min(position.lat, previous.lat), latMax = std::max(position.lat, previous.lat);
-    if (!(lonMin == lonMin) || !(latMin == latMin) || lonMax - lonMin > 720.0f) return false;
+    if (!(std::fabs(lonMin) < 1e6f && std::fabs(lonMax) < 1e6f) || !(latMin == latMin) || !(latMax == latMax) ||
+        lonMax - lonMin > 720.0f)
+        return false;
     int i0 = int(std::floor(lonMin)), i1 = int(std::ceil(lonMax));
     int j0 = int(std::floor(latMin)), j1 = int(std::ceil(latMax));
     if (i0 == i1) --i0, ++i1;

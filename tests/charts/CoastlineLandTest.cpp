@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -131,4 +132,16 @@ TEST(CoastlineLand, ALegInsideOneCellLoadsThatCellOnly)
     EXPECT_EQ(world.reader.LoadedCellCount(), 1);
     EXPECT_FALSE(world.reader.CrossesLeg({5.2f, 43.2f}, {6.4f, 44.6f}));
     EXPECT_EQ(world.reader.LoadedCellCount(), 4);
+}
+
+TEST(CoastlineLand, PositionsThatAreNoPlaceAreNeverLand)
+{
+    CellWorld world({{5, 43, {Square(5, 43)}}});
+    const float nan = std::nanf(""), inf = INFINITY;
+    const LonLat bad[] = {{nan, 43.5f}, {5.5f, nan}, {inf, 43.5f}, {1e10f, 43.5f}, {-1e10f, 43.5f}};
+    for (const LonLat& p : bad) {
+        EXPECT_FALSE(world.reader.IsLand(p)) << p.lon << " " << p.lat;
+        EXPECT_FALSE(world.reader.CrossesLeg(p, {5.5f, 43.5f})) << p.lon << " " << p.lat;
+        EXPECT_FALSE(world.reader.CrossesLeg({5.5f, 43.5f}, p)) << p.lon << " " << p.lat;
+    }
 }
