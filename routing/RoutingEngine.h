@@ -153,6 +153,10 @@ public:
     static double PruneDistanceFor(double timeStep, double weightedSpeed);
 
     // ---- pruning ----
+    // The isochrone reduced to its outline facing the target waypoint, the
+    // outline edges left in results.pruneEdges. Within a run, points closer
+    // than a quarter of the distance between neighbouring fan headings are
+    // then merged into the one nearer the waypoint.
     void PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>& isochrone);
     void PruneIsochroneAlphaShape(int target, std::vector<RoutingPoint>& isochrone);
 

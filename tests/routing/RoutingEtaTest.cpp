@@ -276,8 +276,8 @@ TEST(RoutingEta, RerunsAreBitIdentical)
         RoutingConfig config;
         config.PowerInEffect = 100;
         config.PruningMethod = method;
-        const RouteRun a = Route(polar, config, env, Start, Destination(30, 40), departure);
-        const RouteRun b = Route(polar, config, env, Start, Destination(30, 40), departure);
+        const RouteRun a = Route(polar, config, env, Start, Destination(30, 25), departure);
+        const RouteRun b = Route(polar, config, env, Start, Destination(30, 25), departure);
         ASSERT_TRUE(a.arrived) << method;
         ASSERT_EQ(a.track.size(), b.track.size());
         for (size_t i = 0; i < a.track.size(); ++i) {
