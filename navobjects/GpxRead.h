@@ -1,0 +1,20 @@
+#pragma once
+// What the GPX files of routes, marks, sets and barriers share.
+
+#include "core/LonLat.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+
+// The root of a GPX 1.1 file of ours: version, creator, the GPX namespace
+// and the program's own.
+pugi::xml_node NewGpxRoot(pugi::xml_document& doc);
+
+// The lat and lon attributes of a waypoint or route point ("," read as ".").
+// False, with out unchanged, when either is missing or not a number: such a
+// point is skipped.
+bool ReadPointAttributes(pugi::xml_node point, LonLat& out);
+
+// Wide text of the element's first text child; empty when none.
+std::wstring ChildText(pugi::xml_node node, const char* name);

@@ -1,0 +1,299 @@
+#include "navobjects/Route.h"
+
+#include "core/NavMath.h"
+#include "core/RoutingConfig.h"
+#include "core/Viewport.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+Route UserRoute;
+
+void RemoveDuplicatePoints(std::vector<LonLat>& points)
+{
+    size_t i = 1;
+    while (i < points.size()) {
+        if (points[i].lon == points[i - 1].lon && points[i].lat == points[i - 1].lat)
+            points.erase(points.begin() + i);
+        else
+            ++i;
+    }
+}
+
+void Route::Append(LonLat point)
+{
+    Points.push_back(point);
+    RemoveDuplicatePoints(Points);
+}
+
+void Route::Clear() { Points.clear(); }
+
+void Route::DeleteSelected()
+{
+    if (Selected >= 0 && Selected < int(Points.size())) Points.erase(Points.begin() + Selected);
+}
+
+void Route::DeleteAfterSelected()
+{
+    if (Selected >= 0 && Selected < int(Points.size())) Points.resize(size_t(Selected) + 1);
+}
+
+void Route::DeleteBeforeSelected()
+{
+    if (Selected > 0 && Selected < int(Points.size())) Points.erase(Points.begin(), Points.begin() + Selected);
+}
+
+void Route::InsertAtSelected(LonLat point)
+{
+    if (Selected < 0 || Selected > int(Points.size())) return;
+    Points.insert(Points.begin() + Selected, point);
+    RemoveDuplicatePoints(Points);
+}
+
+void Route::Reverse()
+{
+    std::reverse(Points.begin(), Points.end());
+    RemoveDuplicatePoints(Points);
+}
+
+void Route::HitTestPoint(int x, int y, const Viewport& view)
+{
+    const float r = float(view.PixelsForSelection);
+    const float fx = float(x), fy = float(y);
+    Selected = -1;
+    for (size_t i = 0; i < Points.size(); ++i) {
+        const float xs = view.LonToX(Points[i].lon), ys = view.LatToY(Points[i].lat);
+        if (fx - r < xs && xs < fx + r && fy - r < ys && ys < fy + r) {
+            Selected = int(i);
+            return;
+        }
+    }
+}
+
+bool HitTestScreenLegs(const std::vector<std::vector<ScreenPoint>>& legs, float x, float y, float radius,
+                       int& leg, ScreenPoint& foot)
+{
+    const float r2 = radius * radius;
+    for (size_t i = 0; i < legs.size(); ++i) {
+        const auto& line = legs[i];
+        for (size_t j = 0; j + 1 < line.size(); ++j) {
+            const ScreenPoint p0 = line[j], p1 = line[j + 1];
+            const float dx = p1.x - p0.x, dy = p1.y - p0.y;
+            const float len2 = dx * dx + dy * dy;
+            if (len2 == 0.0f) continue;  // a point, not a segment
+            const float t = ((x - p0.x) * dx + (y - p0.y) * dy) / len2;
+            if (!(t > 0.0f && t < 1.0f)) continue;
+            const ScreenPoint f{p0.x + t * dx, p0.y + t * dy};
+            if ((f.x - x) * (f.x - x) + (f.y - y) * (f.y - y) < r2) {
+                leg = int(i);
+                foot = f;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The position under a screen point, longitude folded into [-180, 180].
+LonLat ScreenToPosition(const Viewport& view, ScreenPoint p)
+{
+    const double lat = (2.0 * std::atan(std::exp(-((p.y - view.TransY) / view.Zoom) * nav::Pi / 180.0)) -
+                        nav::Pi / 2.0) * 180.0 / nav::Pi;
+    double lon = (p.x - view.TransX) / view.Zoom;
+    if (std::isfinite(lon)) {
+        while (lon < -180.0) lon += 360.0;
+        while (lon > 180.0) lon -= 360.0;
+    }
+    return {float(lon), float(lat)};
+}
+
+} // namespace
+
+bool Route::HitTestLeg(float x, float y, const Viewport& view)
+{
+    if (Points.empty()) return false;
+    int leg = 0;
+    ScreenPoint foot;
+    const size_t legs = std::min(ScreenLegs.size(), Points.size() - 1);
+    const std::vector<std::vector<ScreenPoint>> usable(ScreenLegs.begin(), ScreenLegs.begin() + legs);
+    if (!HitTestScreenLegs(usable, x, y, float(view.PixelsForSelection), leg, foot)) return false;
+    HitLeg = leg;
+    const LonLat at = ScreenToPosition(view, foot);
+    InsertIndex = leg + 1;
+    const LonLat end = Points[size_t(leg) + 1];
+    HitBearing = float(InitialBearing(at.lon, at.lat, end.lon, end.lat));
+    return true;
+}
+
+std::vector<LonLat> CutLegTrack(LonLat s, LonLat e, float w, int segmentNm)
+{
+    std::vector<LonLat> track{s};
+    const float L = float(segmentNm * 1852);
+    if (L > 0.0f && w > L) {
+        const int k = int(w / L);
+        const float step = w / float(k);
+        LonLat c = s;
+        for (int i = 0; i < k - 1; ++i) {
+            const double b = InitialBearing(c.lon, c.lat, e.lon, e.lat) * nav::DegToRad;
+            RhumbDestination(c.lon, c.lat, b, step, c.lon, c.lat);
+            track.push_back(c);
+        }
+    }
+    track.push_back(e);
+    return track;
+}
+
+namespace {
+
+constexpr double kSweepStep = 0.09817477;  // pi / 32
+constexpr int kMaxDirections = 64;          // a whole turn: a sweep never needs more
+
+// One quarter of an ellipse outline, searched from focus f (g the other
+// focus) in directions theta0 + sign * k * delta. Ends at the first direction
+// that has turned past the minor axis.
+std::vector<LonLat> Sweep(LonLat f, LonLat g, double theta0, int sign, float w, float N)
+{
+    std::vector<LonLat> points;
+    const float s = w / 1000.0f;
+    for (int k = 1; k <= kMaxDirections; ++k) {
+        const double theta = theta0 + sign * k * kSweepStep;
+        float X = N;
+        for (int step = 0; step <= 1001; ++step) {
+            LonLat p;
+            RhumbDestination(f.lon, f.lat, theta, X, p.lon, p.lat);
+            const float d = float(GreatCircleDistance(g.lon, g.lat, p.lon, p.lat));
+            if (X > d) return points;
+            if (d + X > w) {
+                points.push_back(p);
+                break;
+            }
+            X += s;
+            if (!(X < w)) break;
+        }
+    }
+    return points;
+}
+
+std::vector<LonLat> EllipseOutline(LonLat S, LonLat E, LonLat A, LonLat B, float w, float N)
+{
+    // A leg no longer than its focus offset (of length zero, or with a width
+    // past 100 percent) has no ellipse to sweep: its outline is the leg.
+    if (!(w > N) || !(N >= 0.0f) || !(w / 1000.0f > 0.0f)) return {S, E, S};
+    const double thetaA = InitialBearing(A.lon, A.lat, S.lon, S.lat) * nav::DegToRad;
+    const double thetaB = InitialBearing(B.lon, B.lat, E.lon, E.lat) * nav::DegToRad;
+    std::vector<LonLat> outline{S};
+    const auto s1 = Sweep(A, B, thetaA, +1, w, N);
+    outline.insert(outline.end(), s1.begin(), s1.end());
+    const auto s2 = Sweep(B, A, thetaB, -1, w, N);
+    outline.insert(outline.end(), s2.rbegin(), s2.rend());
+    outline.push_back(E);
+    const auto s3 = Sweep(B, A, thetaB, +1, w, N);
+    outline.insert(outline.end(), s3.begin(), s3.end());
+    const auto s4 = Sweep(A, B, thetaA, -1, w, N);
+    outline.insert(outline.end(), s4.rbegin(), s4.rend());
+    outline.push_back(S);
+    return outline;
+}
+
+} // namespace
+
+void Route::ComputeLegs(const RoutingConfig& config, const LandTest& isLand)
+{
+    const size_t n = Points.size();
+    if (n >= 2) {
+        LegDistances.clear();
+        LegBearings.clear();
+        LegBackBearings.clear();
+        FocusA.clear();
+        FocusB.clear();
+        FocusOffsets.clear();
+        LegEllipses.clear();
+        LegTracks.clear();
+        ScreenLegs.clear();
+        TotalDistance = 0.0f;
+        HitLeg = 0;
+        const float p = float(config.Eccentricity);
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const LonLat S = Points[i], E = Points[i + 1];
+            const float w = float(GreatCircleDistance(S.lon, S.lat, E.lon, E.lat));
+            LegDistances.push_back(w);
+            TotalDistance += w;
+            LegTracks.push_back(CutLegTrack(S, E, w, config.StraitSegment));
+
+            const float half = 0.005f * p * w;
+            const float N = 0.5f * w - std::sqrt(0.25f * w * w - half * half);
+            FocusOffsets.push_back(N);
+            const double beta = InitialBearing(S.lon, S.lat, E.lon, E.lat);
+            LonLat A, B;
+            RhumbDestination(S.lon, S.lat, beta * nav::DegToRad, N, A.lon, A.lat);
+            const double back = InitialBearing(E.lon, E.lat, S.lon, S.lat);
+            RhumbDestination(E.lon, E.lat, back * nav::DegToRad, N, B.lon, B.lat);
+            LegBearings.push_back(float(beta));
+            LegBackBearings.push_back(float(back));
+            FocusA.push_back(A);
+            FocusB.push_back(B);
+            LegEllipses.push_back(EllipseOutline(S, E, A, B, w, N));
+        }
+
+        // Box over every outline point.
+        float minNeg = FLT_MAX, maxNeg = -FLT_MAX, minPos = FLT_MAX, maxPos = -FLT_MAX;
+        float minLon = FLT_MAX, maxLon = -FLT_MAX, minLat = FLT_MAX, maxLat = -FLT_MAX;
+        bool neg = false, pos = false;
+        for (const auto& outline : LegEllipses)
+            for (const LonLat& q : outline) {
+                minLon = std::min(minLon, q.lon);
+                maxLon = std::max(maxLon, q.lon);
+                minLat = std::min(minLat, q.lat);
+                maxLat = std::max(maxLat, q.lat);
+                if (q.lon < 0.0f) {
+                    neg = true;
+                    minNeg = std::min(minNeg, q.lon);
+                    maxNeg = std::max(maxNeg, q.lon);
+                } else {
+                    pos = true;
+                    minPos = std::min(minPos, q.lon);
+                    maxPos = std::max(maxPos, q.lon);
+                }
+            }
+        BoxNorth = maxLat;
+        BoxSouth = minLat;
+        if (!(neg && pos)) {
+            BoxWest = minLon;
+            BoxEast = maxLon;
+        } else if (std::fabs(maxPos + minNeg) > std::fabs(minPos + maxNeg)) {
+            BoxWest = minNeg;  // across the 0 meridian
+            BoxEast = maxPos;
+        } else {
+            BoxWest = maxNeg;  // across 180 degrees
+            BoxEast = minPos;
+        }
+    }
+
+    PointsOnLand = 0;
+    PointOnLand.clear();
+    if (config.CheckOnLand) {
+        for (const LonLat& q : Points) {
+            const bool land = isLand && isLand(q.lon, q.lat);
+            PointOnLand.push_back(land);
+            PointsOnLand += land ? 1 : 0;
+        }
+    }
+
+    if (n >= 2) {
+        MinLeg = FLT_MAX;
+        MaxLeg = 0.0f;
+        for (size_t i = 0; i < LegDistances.size(); ++i) {
+            if (LegDistances[i] < MinLeg) {
+                MinLeg = LegDistances[i];
+                MinLegIndex = int(i);
+            }
+            if (LegDistances[i] > MaxLeg) {
+                MaxLeg = LegDistances[i];
+                MaxLegIndex = int(i);
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Helpers of the navobjects tests: files, a write limit that makes saves
+// fail even for root, and a view with a known transform.
+
+#include "core/Viewport.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+inline std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteText(const std::filesystem::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// While alive, no file of this process can grow past `bytes`: a save of
+// more than that fails part-way, as on a full disk.
+class WriteLimit {
+public:
+    explicit WriteLimit(rlim_t bytes)
+    {
+        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~WriteLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_signal_);
+    }
+    WriteLimit(const WriteLimit&) = delete;
+    WriteLimit& operator=(const WriteLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_signal_)(int) = nullptr;
+};
+
+// A view of 1000 DIP per degree over (0..2 E, 49..51 N), origin at 0 E and
+// the equator: x = lon * 1000, y = -MercatorY(lat) * 1000.
+inline Viewport TestView()
+{
+    Viewport v;
+    v.Zoom = 1000.0;
+    v.TransX = 0.0;
+    v.TransY = 0.0;
+    v.West = -10.0f;
+    v.East = 10.0f;
+    v.South = 40.0f;
+    v.North = 60.0f;
+    v.PixelsForSelection = 5;
+    v.Route.Thickness = 2;
+    v.DpiX = v.DpiY = 1.0f;
+    v.ClientWidth = 800;
+    v.ClientHeight = 600;
+    return v;
+}
