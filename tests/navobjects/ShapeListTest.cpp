@@ -46,7 +46,9 @@ TEST_F(ShapeListTest, HitTestsPickTheFirstVertexInsideTheOpenSquare)
     for (const auto& c : cases) {
         EXPECT_EQ(list.HitTestVertex(c.x, c.y, view), c.hit) << c.x << "," << c.y;
         EXPECT_EQ(list.SelectedIndex, c.index) << c.x;
-        if (c.hit) EXPECT_EQ(list.Shapes[size_t(c.index)]->SelectedVertex, c.vertex) << c.x;
+        if (c.hit) {
+            EXPECT_EQ(list.Shapes[size_t(c.index)]->SelectedVertex, c.vertex) << c.x;
+        }
     }
     EXPECT_FALSE(list.HasSelection());
     EXPECT_EQ(list.GetSelectedFigure(), nullptr);
