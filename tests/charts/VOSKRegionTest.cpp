@@ -365,5 +365,7 @@ TEST(VOSKRegion, TallPolygonSpansManyBlocks)
     const std::vector<P> tall = {{0, 0}, {5, 0}, {5, 250}, {5, 500}, {0, 500}, {0, 250}};
     const VOSKRegion t(int(tall.size()), tall.data(), VOSKRegion::FillRule::EvenOdd);
     EXPECT_EQ(PixelsOf(t), PolygonPixels(tall, VOSKRegion::FillRule::EvenOdd));
-    EXPECT_LE(t.BoxCount(), 10);
+    // Rows merge into the box above, except at the last pair of each block
+    // of 100: [0,99) [99,199) [199,299) [299,399) [399,499) [499,500).
+    EXPECT_EQ(t.BoxCount(), 6);
 }
