@@ -43,3 +43,11 @@ void StopBoatSimulation()
 }
 
 void SetBusyCursor() { ui::SetWaitCursor(); }
+
+int RefreshLanguageTexts()
+{
+    DateTime shown = DateTime::FromDayCount(CurrentTime.dayCount + TimeZoneOffset);
+    DateButtonText = shown.FormatWeekdayDayMonthTimeW(LanguageTable).substr(0, 50);
+    RedrawMainWindow();
+    return 0;
+}

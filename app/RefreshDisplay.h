@@ -17,3 +17,7 @@ void StopBoatSimulation();
 
 // The busy cursor (the toolkit's; the program ships no animated one).
 void SetBusyCursor();
+
+// After a change of language: the date caption in the new language and a
+// redraw. Returns 0.
+int RefreshLanguageTexts();
