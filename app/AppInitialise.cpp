@@ -14,13 +14,17 @@
 #include "core/SystemUtilities.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
+#include "mapview/RenderFrame.h"
 #include "core/WindColorScale.h"
 #include "dialogs/SplashDialog.h"
 #include "downloads/GribsConfig.h"
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/UiTimers.h"
 #include "render/DialogRenderContext.h"
+#include "render/LegendPanels.h"
 #include "render/RenderContext.h"
+#include "render/RepeaterPanel.h"
+#include "render/ToolbarSetup.h"
 #include "routing/Polar.h"
 #include "routing/SailSet.h"
 #include "tides/TideStationList.h"
@@ -211,6 +215,9 @@ bool AppInitialise()
     if (screenWidth > 0 && screenHeight > 0)
         ClampWindowPlacement(Settings.Windows.X, Settings.Windows.Y, Settings.Windows.Width, Settings.Windows.Height,
                              screenWidth, screenHeight);
+    InitMainToolbar(MapWindow, MainToolbarInputs{});
+    InitRoutingToolbar(MapWindow);
+    InitTimeBar(MapWindow);
     if (MainWindow)
         MainWindow->Place(Settings.Windows.X, Settings.Windows.Y, Settings.Windows.Width, Settings.Windows.Height);
 
@@ -221,9 +228,17 @@ bool AppInitialise()
         MainRenderContext.SetColorScale(colours);
         Log("Colors");
     }
-    { StepTimer t(StepPanels); LogSkippedStep("Panels", "legend panels"); }
-    { StepTimer t(StepToolbars); LogSkippedStep("Toolbars", "toolbars and time bars"); }
-    { StepTimer t(StepRepeaters); LogSkippedStep("Repeaters", "the repeater grid"); }
+    {
+        StepTimer t(StepPanels);
+        BuildLegendPanels(MapWindow, int(StatusStripHeight));
+        Log("Toolbars");
+    }
+    {
+        StepTimer t(StepRepeaters);
+        RepeaterGrid.Init(MapWindow, ConfigIni.ReadBool(L"Repeaters", L"BigSize", false), MainViewport);
+        RepeaterGrid.Load(ConfigIni);
+        RepeaterGrid.Layout(MainViewport);
+    }
 
     UpdateSplashStep(4);
     {

@@ -9,7 +9,12 @@
 #include "mapview/RenderFrame.h"
 #include "platform/ui/PostToUi.h"
 #include "render/DpiScale.h"
+#include "render/ItemPanel.h"
 #include "render/RenderContext.h"
+#include "render/RepeaterPanel.h"
+#include "render/TimeScaleBar.h"
+#include "render/Toolbar.h"
+#include "render/VerticalToolbar.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -78,6 +83,28 @@ void OnMainSize(int sizeType, int clientWidth, int clientHeight)
     ViewUpdateInputs inputs;
     inputs.measureMemory = false;
     UpdateViewport(MainViewport, inputs);
+
+    // The bars, the panels and the repeater grid follow the client width.
+    MainToolbar.Relayout(MainViewport);
+    MainViewport.ToolbarBottom = MainToolbar.GetRect().bottom;
+    RoutingToolbar.Relayout(MainViewport);
+    const WidgetRect bar = TimeBar.GetRect();
+    const int barWidth = bar.right - bar.left;
+    if (barWidth > 0) {
+        TimeBar.Resize(int((clientWidth / DpiScale.x - barWidth) / 2), barWidth);
+        const WidgetRect second = SecondTimeBar.GetRect();
+        SecondTimeBar.Resize(int((clientWidth / DpiScale.x - (second.right - second.left)) / 2), second.right - second.left);
+        MainViewport.TimeBarBottom = SecondTimeBar.Bottom();
+        const WidgetRect outer = TimeBar.GetOuterRect();
+        const float h = float(outer.bottom - outer.top), g = float(outer.right + 10);
+        const float top = float(outer.top), bottom = float(outer.bottom);
+        PlaybackControls = {RectF4{g, top, g + h, bottom}, RectF4{g + h + 4, top, g + 2 * h + 4, bottom},
+                            RectF4{g + 2 * h + 8, top, g + 3 * h + 8, bottom}};
+    }
+    if (sizeType != 1) {
+        RepeaterGrid.Layout(MainViewport);
+        PanelList.LayoutAll();
+    }
 
     const float widthDips = clientWidth / DpiScale.x;
     const float heightDips = clientHeight / DpiScale.y;

@@ -7,10 +7,23 @@
 #include "core/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTimers.h"
+#include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
 
 #include <ctime>
 
 std::wstring DateButtonText;
+
+namespace {
+// The displayed time on the main bar's date field.
+void SetDateText()
+{
+    const DateTime shown = DateTime::FromDayCount(CurrentTime.dayCount + TimeZoneOffset);
+    DateButtonText = shown.FormatWeekdayDayMonthTimeW(LanguageTable).substr(0, 50);
+    if (MainToolbar.Buttons.size() > MainBtnDateTime)
+        MainToolbar.Buttons[MainBtnDateTime].SetFieldText(DateButtonText);
+}
+} // namespace
 
 int TrackPointCount() { return Hooks.TrackPointCount ? Hooks.TrackPointCount() : 0; }
 
@@ -23,8 +36,7 @@ void RefreshDisplay(int kind)
         CurrentTime = now;
         DepartureTime = now;
     }
-    DateTime shown = DateTime::FromDayCount(CurrentTime.dayCount + TimeZoneOffset);
-    DateButtonText = shown.FormatWeekdayDayMonthTimeW(LanguageTable).substr(0, 50);
+    SetDateText();
     if (Hooks.RefreshAisDialogs)
         Hooks.RefreshAisDialogs();
     RedrawMainWindow();
@@ -46,8 +58,7 @@ void SetBusyCursor() { ui::SetWaitCursor(); }
 
 int RefreshLanguageTexts()
 {
-    DateTime shown = DateTime::FromDayCount(CurrentTime.dayCount + TimeZoneOffset);
-    DateButtonText = shown.FormatWeekdayDayMonthTimeW(LanguageTable).substr(0, 50);
+    SetDateText();
     RedrawMainWindow();
     return 0;
 }

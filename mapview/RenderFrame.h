@@ -6,7 +6,7 @@
 // user-interface thread calls it.
 //
 // For now a stand-in for the frame compositor: the sea colour over the
-// whole map. The map view replaces this file with the layer walk.
+// whole map and the main toolbar. The map view replaces this file with the layer walk.
 void RenderFrame();
 
 // The window the frame is drawn for (the shell sets it; null: no frame).
