@@ -66,3 +66,21 @@ TEST(Passage, SimulatedAlongTheRoute)
     EXPECT_EQ(l.results.rejects.iterationLimit, 1);
     EXPECT_EQ(l.flags.status.load(), RoutingRunFlags::Failed);
 }
+
+TEST(Passage, StopsOnARefusedStep)
+{
+    const UniformWind wind(0, 12);
+    const LonLat a{-3, 47}, b = Towards(a, 270, 40);
+    const LandWestOf land(-3.2f);  // an hour at 6 kn is about 0.15 degrees here
+    EngineHarness h;
+    h.env.wind = &wind;
+    h.env.coastline = &land;
+    h.SetRoute({a, b});
+    h.Engine().SimulatePassage(h.departure);
+    EXPECT_FALSE(h.flags.active.load());
+    EXPECT_EQ(h.flags.status.load(), RoutingRunFlags::Failed);
+    EXPECT_EQ(h.results.rejects.land, 1);
+    ASSERT_FALSE(h.results.track.empty());  // the steps made, and the final point
+    EXPECT_EQ(h.results.track.back().timeStep, 0);
+    for (const auto& p : h.results.track) EXPECT_GE(p.position.lon, -3.2f);
+}

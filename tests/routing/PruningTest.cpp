@@ -65,3 +65,21 @@ TEST(Pruning, FrontFacingTheWaypoint)
         EXPECT_EQ(line.size(), 4u) << method;
     }
 }
+
+TEST(Pruning, AlphaShapeUsesTheFirstOfDuplicatePositions)
+{
+    EngineHarness h;
+    h.config.PruningMethod = 1;
+    const LonLat centre{-3, 47};
+    h.SetRoute({centre, {-3.0f, 48.0f}});
+    RoutingEngine& e = h.Engine();
+    std::vector<RoutingPoint> cloud;
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) cloud.push_back(At(float(centre.lon + 0.002 * i), float(centre.lat + 0.002 * j)));
+    const size_t n = cloud.size();
+    for (size_t i = 0; i < n; ++i) cloud.push_back(cloud[i]);  // every position twice
+    for (size_t i = 0; i < cloud.size(); ++i) cloud[i].poolIndex = std::int32_t(i);
+    e.PruneIsochroneAlphaShape(1, cloud);
+    ASSERT_FALSE(cloud.empty());
+    for (const auto& p : cloud) EXPECT_LT(size_t(p.poolIndex), n);  // never the second copy
+}
