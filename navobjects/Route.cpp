@@ -1,5 +1,6 @@
 #include "navobjects/Route.h"
 
+#include "charts/CoastlineReader.h"
 #include "core/NavMath.h"
 #include "core/RoutingConfig.h"
 #include "core/Viewport.h"
@@ -296,4 +297,9 @@ void Route::ComputeLegs(const RoutingConfig& config, const LandTest& isLand)
             }
         }
     }
+}
+
+void Route::ComputeLegs(const RoutingConfig& config, CoastlineReader& coastlines)
+{
+    ComputeLegs(config, [&coastlines](float lon, float lat) { return coastlines.IsLand(LonLat{lon, lat}); });
 }

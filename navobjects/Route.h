@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class CoastlineReader;
 struct RoutingConfig;
 struct Viewport;
 
@@ -66,6 +67,8 @@ struct Route {
     // Rebuilds the derived fields with the segment length, ellipse width and
     // land check of the configuration. An empty land test finds no land.
     void ComputeLegs(const RoutingConfig& config, const LandTest& isLand);
+    // The same with the land flags from the routing coastlines.
+    void ComputeLegs(const RoutingConfig& config, CoastlineReader& coastlines);
 
     // Route files. The writers replace the file through a temporary file;
     // false, with the old file kept, when that fails. The readers replace

@@ -1,5 +1,6 @@
 #include "navobjects/Route.h"
 
+#include "charts/CoastlineReader.h"
 #include "core/NavMath.h"
 #include "core/RoutingConfig.h"
 #include "NavObjectsTestSupport.h"
@@ -229,6 +230,12 @@ TEST(Route, LandFlagsAndShortLists)
     r.ComputeLegs(config, land);
     EXPECT_EQ(r.LegDistances, legs);
     EXPECT_EQ(r.PointOnLand, std::vector<bool>{true});
+
+    // Through a coastline reader: without a coastline file nothing is land.
+    CoastlineReader coast;
+    r.Points = P({{1, 48}, {6, 48}});
+    r.ComputeLegs(config, coast);
+    EXPECT_EQ(r.PointOnLand, (std::vector<bool>{false, false}));
 }
 
 TEST(Route, HitTests)
