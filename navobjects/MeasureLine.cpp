@@ -58,11 +58,10 @@ void MeasureLine::HitTestPoint(int x, int y, const Viewport& view)
 bool MeasureLine::HitTestLeg(float x, float y, const Viewport& view)
 {
     if (Points.empty()) return false;
-    const size_t legs = std::min(ScreenLegs.size(), Points.size() - 1);
-    const std::vector<std::vector<ScreenPoint>> usable(ScreenLegs.begin(), ScreenLegs.begin() + legs);
     int leg = 0;
     ScreenPoint foot;
-    if (!HitTestScreenLegs(usable, x, y, float(view.PixelsForSelection), leg, foot)) return false;
+    if (!HitTestScreenLegs(ScreenLegs, Points.size() - 1, x, y, float(view.PixelsForSelection), leg, foot))
+        return false;
     HitLeg = leg;
     InsertIndex = leg + 1;
     LonLat at;

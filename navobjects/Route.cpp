@@ -72,11 +72,11 @@ void Route::HitTestPoint(int x, int y, const Viewport& view)
     }
 }
 
-bool HitTestScreenLegs(const std::vector<std::vector<ScreenPoint>>& legs, float x, float y, float radius,
-                       int& leg, ScreenPoint& foot)
+bool HitTestScreenLegs(const std::vector<std::vector<ScreenPoint>>& legs, size_t legCount, float x, float y,
+                       float radius, int& leg, ScreenPoint& foot)
 {
     const float r2 = radius * radius;
-    for (size_t i = 0; i < legs.size(); ++i) {
+    for (size_t i = 0; i < legs.size() && i < legCount; ++i) {
         const auto& line = legs[i];
         for (size_t j = 0; j + 1 < line.size(); ++j) {
             const ScreenPoint p0 = line[j], p1 = line[j + 1];
@@ -118,9 +118,8 @@ bool Route::HitTestLeg(float x, float y, const Viewport& view)
     if (Points.empty()) return false;
     int leg = 0;
     ScreenPoint foot;
-    const size_t legs = std::min(ScreenLegs.size(), Points.size() - 1);
-    const std::vector<std::vector<ScreenPoint>> usable(ScreenLegs.begin(), ScreenLegs.begin() + legs);
-    if (!HitTestScreenLegs(usable, x, y, float(view.PixelsForSelection), leg, foot)) return false;
+    if (!HitTestScreenLegs(ScreenLegs, Points.size() - 1, x, y, float(view.PixelsForSelection), leg, foot))
+        return false;
     HitLeg = leg;
     const LonLat at = ScreenToPosition(view, foot);
     InsertIndex = leg + 1;

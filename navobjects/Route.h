@@ -87,9 +87,10 @@ void RemoveDuplicatePoints(std::vector<LonLat>& points);
 // is s, e. w is the leg's great-circle length.
 std::vector<LonLat> CutLegTrack(LonLat s, LonLat e, float w, int segmentNm);
 
-// The leg hit test shared by the route and the measuring line: true with the
-// leg index, the foot of the perpendicular and nothing else changed.
-bool HitTestScreenLegs(const std::vector<std::vector<ScreenPoint>>& legs, float x, float y, float radius,
-                       int& leg, ScreenPoint& foot);
+// The leg hit test shared by the route and the measuring line, over the
+// first `legCount` legs: true with the leg index and the foot of the
+// perpendicular, nothing else changed.
+bool HitTestScreenLegs(const std::vector<std::vector<ScreenPoint>>& legs, size_t legCount, float x, float y,
+                       float radius, int& leg, ScreenPoint& foot);
 
 extern Route UserRoute;
