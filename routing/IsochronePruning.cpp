@@ -86,7 +86,7 @@ void RoutingEngine::PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>
             results_.pruneEdges.push_back({std::min(a, b), std::max(a, b)});
         }
     }
-    std::sort(results_.pruneEdges.begin(), results_.pruneEdges.end());
+    std::sort(results_.pruneEdges.begin(), results_.pruneEdges.end(), CompareIndexPairs);
     PruneFinish(target, isochrone, n, options.chronoRouting && options.showDelaunayAlphaShape);
 }
 
@@ -290,6 +290,6 @@ void RoutingEngine::ThinFront(std::vector<RoutingPoint>& isochrone)
         edges[w++] = {na, nb};
     }
     edges.resize(w);
-    std::sort(edges.begin(), edges.end());
+    std::sort(edges.begin(), edges.end(), CompareIndexPairs);
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 }

@@ -55,6 +55,13 @@ struct AlphaShapeSegment {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
+// Order of outline edges: by first index, then by second.
+inline bool CompareIndexPairs(const std::pair<std::int32_t, std::int32_t>& a,
+                              const std::pair<std::int32_t, std::int32_t>& b)
+{
+    return a.first < b.first || (a.first == b.first && a.second < b.second);
+}
+
 // Everything a run leaves for the map, the result table and the stored
 // routings.
 struct RoutingResults {
