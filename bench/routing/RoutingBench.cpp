@@ -151,7 +151,7 @@ Passage& ThePassage()
     return passage;
 }
 
-void RunPassage(benchmark::State& state, bool coastline, bool spline, bool sails)
+void RunPassage(benchmark::State& state, bool coastline, bool spline, bool sails, int pruning)
 {
     Passage& p = ThePassage();
     Polar polar(PolarPath, spline);
@@ -162,6 +162,7 @@ void RunPassage(benchmark::State& state, bool coastline, bool spline, bool sails
     if (coastline) env.coastline = &p.islands;
     RoutingConfig config;
     config.PowerInEffect = 100;
+    config.PruningMethod = pruning;
     RoutingResults results;
     RoutingRunFlags flags;
     std::int64_t candidates = 0, isochrones = 0;
@@ -184,10 +185,11 @@ void RunPassage(benchmark::State& state, bool coastline, bool spline, bool sails
     state.counters["us_per_cand"] = seconds * 1e6 / double(std::max<std::int64_t>(1, candidates));
     state.counters["eta_h"] = (results.track.back().time.dayCount - p.departure.dayCount) * 24;
 }
-BENCHMARK_CAPTURE(RunPassage, open_sea_spline, false, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunPassage, islands_spline, true, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunPassage, open_sea_bilinear, false, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunPassage, open_sea_spline_sails, false, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunPassage, open_sea_spline, false, true, false, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunPassage, islands_spline, true, true, false, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunPassage, open_sea_bilinear, false, false, false, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunPassage, open_sea_spline_sails, false, true, true, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunPassage, open_sea_alpha_shapes, false, true, false, 1)->Unit(benchmark::kMillisecond);
 
 // One front of the run and the candidates its fans send, for the per-part costs.
 struct Front {
