@@ -7,6 +7,7 @@
 #include "core/RoutingPoint.h"
 
 struct RoutingConfig;
+struct Route;
 
 // What the router asks of the rest of the program, as small interfaces:
 // the weather, wave and current libraries, the coastline, the depth grid
@@ -99,8 +100,9 @@ struct RoutingRoute {
     double totalLength = 0.0;
     std::vector<double> boatScanTimeSteps;
 
-    // Legs of the points with great-circle lengths and bearings; the foci
-    // lie on each leg, eccentricity percent of its half-length from its
-    // middle (so the ellipse passes through both ends).
-    static RoutingRoute FromWaypoints(const std::vector<LonLat>& points, int eccentricityPercent);
+    // The legs of a route as its ComputeLegs left them.
+    static RoutingRoute FromRoute(const Route& route);
+    // A route of these points with its legs computed for the configuration
+    // (the ellipse width from its Eccentricity); no land check.
+    static RoutingRoute FromWaypoints(const std::vector<LonLat>& points, const RoutingConfig& config);
 };

@@ -135,7 +135,7 @@ struct Passage {
         const LonLat from{-12.0f, 36.0f};
         LonLat to;
         RhumbDestination(from.lon, from.lat, 20 * Pi / 180, 500 * 1852, to.lon, to.lat);
-        route = RoutingRoute::FromWaypoints({from, to}, 75);
+        route = RoutingRoute::FromWaypoints({from, to}, RoutingConfig());
     }
     DateTime departure;
     std::unique_ptr<GriddedWind> wind;

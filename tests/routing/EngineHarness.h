@@ -33,7 +33,7 @@ struct EngineHarness {
         flags.active = true;
         departure.Set(1, 6, 2026, 12, 0, 0, 0);
     }
-    void SetRoute(const std::vector<LonLat>& points) { route = RoutingRoute::FromWaypoints(points, config.Eccentricity); }
+    void SetRoute(const std::vector<LonLat>& points) { route = RoutingRoute::FromWaypoints(points, config); }
     RoutingEngine& Engine()
     {
         engine = std::make_unique<RoutingEngine>(config, *polar, nullptr, env, route, barriers, results, flags);

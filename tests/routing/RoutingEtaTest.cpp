@@ -82,10 +82,10 @@ struct RouteRun {
     std::vector<RoutingPoint> track;
 };
 
-RouteRun Route(const Polar& polar, RoutingConfig config, const RoutingEnvironment& env, LonLat from, LonLat to,
+RouteRun RunRoute(const Polar& polar, RoutingConfig config, const RoutingEnvironment& env, LonLat from, LonLat to,
           const DateTime& departure)
 {
-    const RoutingRoute route = RoutingRoute::FromWaypoints({from, to}, config.Eccentricity);
+    const RoutingRoute route = RoutingRoute::FromWaypoints({from, to}, config);
     const std::vector<std::vector<LonLat>> barriers;
     RoutingResults results;
     results.Clear();
@@ -141,7 +141,7 @@ TEST(RoutingEta, SteadyWindArrivesAtTheHullSpeed)
         RoutingEnvironment env;
         env.wind = &wind;
         const LonLat to = Destination(c.bearing, c.miles);
-        const RouteRun run = Route(polar, TestConfig(), env, Start, to, departure);
+        const RouteRun run = RunRoute(polar, TestConfig(), env, Start, to, departure);
         ASSERT_TRUE(run.arrived) << c.name;
 
         double east, north;
@@ -169,10 +169,10 @@ TEST(RoutingEta, TackLossAddsItsTimeOnABeat)
     DateTime departure;
     departure.Set(1, 6, 2026, 6, 0, 0, 0);
     const LonLat to = Destination(0, 30);
-    const RouteRun free = Route(polar, config, env, Start, to, departure);
+    const RouteRun free = RunRoute(polar, config, env, Start, to, departure);
     config.TackDuration = 1200;
     config.TackLossSpeed = 100;
-    const RouteRun lossy = Route(polar, config, env, Start, to, departure);
+    const RouteRun lossy = RunRoute(polar, config, env, Start, to, departure);
     ASSERT_TRUE(free.arrived);
     ASSERT_TRUE(lossy.arrived);
 
@@ -221,7 +221,7 @@ TEST(RoutingEta, CurrentAndChangingWindAgainstBisection)
         env.wind = &wind;
         if (c.currentKnots > 0) env.currents = &current;
         const LonLat to = Destination(c.bearing, c.miles);
-        const RouteRun run = Route(polar, TestConfig(), env, Start, to, departure);
+        const RouteRun run = RunRoute(polar, TestConfig(), env, Start, to, departure);
         ASSERT_TRUE(run.arrived) << c.name;
 
         // Reference: per hour, the hull of the polar in the wind over the water.
@@ -276,8 +276,8 @@ TEST(RoutingEta, RerunsAreBitIdentical)
         RoutingConfig config;
         config.PowerInEffect = 100;
         config.PruningMethod = method;
-        const RouteRun a = Route(polar, config, env, Start, Destination(30, 25), departure);
-        const RouteRun b = Route(polar, config, env, Start, Destination(30, 25), departure);
+        const RouteRun a = RunRoute(polar, config, env, Start, Destination(30, 25), departure);
+        const RouteRun b = RunRoute(polar, config, env, Start, Destination(30, 25), departure);
         ASSERT_TRUE(a.arrived) << method;
         ASSERT_EQ(a.track.size(), b.track.size());
         for (size_t i = 0; i < a.track.size(); ++i) {
