@@ -280,3 +280,19 @@ TEST_F(ProgramRun, ShowsTheSeaOverTheMainWindowAndExitsCleanly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProgramStart, WithoutADisplayTheProgramEndsWithExitCodeZero)
+{
+    TempHome home;
+    const std::filesystem::path output = home.path() / "output.txt";
+    const pid_t pid = Spawn({CORVANE_BINARY}, {"HOME=" + home.path().string(), "DISPLAY=:9876", "PATH=/usr/bin:/bin"},
+                            CORVANE_SOURCE_DIR, output.c_str());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0);
+    Stop(pid);
+    EXPECT_NE(ReadFile(output).find("display cannot be opened"), std::string::npos) << ReadFile(output);
+}
+
+} // namespace
