@@ -1,0 +1,34 @@
+#include "routing/RoutingAdapters.h"
+
+#include "charts/CoastlineReader.h"
+#include "core/SunAlmanac.h"
+#include "weather/WeatherSample.h"
+
+void CopyWeatherSample(const WeatherSample& from, RoutingWeatherSample& to)
+{
+    to.windDirection = from.windValid ? from.windDirection : 0.0;
+    to.windSpeed = from.windValid ? from.windSpeed : 0.0;
+    auto set = [&](StepWeather which, bool valid, double value) { to.Value(which) = {valid, valid ? value : 0.0}; };
+    set(StepWeather::Gust, from.gustValid, from.gust);
+    set(StepWeather::Pressure, from.pressureValid, from.pressure);
+    set(StepWeather::Rain, from.rainValid, from.rain);
+    set(StepWeather::Humidity, from.humidityValid, from.humidity);
+    set(StepWeather::CloudCover, from.cloudValid, from.cloud);
+    set(StepWeather::Cape, from.capeValid, from.cape);
+    set(StepWeather::Temperature, from.temperatureValid, from.temperature);
+    set(StepWeather::WaveHeight, from.heightValid, from.height);
+    set(StepWeather::WaveDirection, from.windWaveDirValid, from.windWaveDir);
+    set(StepWeather::WavePeriod, from.windWavePeriodValid, from.windWavePeriod);
+    set(StepWeather::SwellDirection, from.swellDirValid, from.swellDir);
+    set(StepWeather::SwellPeriod, from.swellPeriodValid, from.swellPeriod);
+}
+
+bool CoastlineForRouting::CrossesLand(const RoutingPoint& step) const
+{
+    return reader_->CrossesLand(step);
+}
+
+bool AlmanacForRouting::IsDark(float lon, float lat, const DateTime& utc) const
+{
+    return almanac_->IsDark(lon, lat, utc.year, utc.month, utc.day, utc.hour, utc.minute);
+}
