@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "TempFolder.h"
 
@@ -250,4 +251,31 @@ TEST(Polar, VmgEntriesWithoutABestAngleClampNothing)
     EXPECT_EQ(p.GetSpeedClampedToVmg(twa, 8, clamped), p.GetSpeed(75, 8));
     EXPECT_FALSE(clamped);
     EXPECT_EQ(twa, 75);
+}
+
+TEST(Polar, GarbageFilesReadWithoutHarm)
+{
+    // Random bytes, tabs, commas, digits and line ends: the reader either
+    // refuses the table or answers speeds that are numbers.
+    TempFolder folder;
+    std::mt19937 random(9101);
+    const std::string alphabet = "0123456789.,-+eE \t\t\t\n\n\r\xff";
+    for (int file = 0; file < 60; ++file) {
+        std::string text;
+        const int length = int(random() % 400);
+        for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        for (bool spline : {false, true}) {
+            const Polar p = Load(folder, text, spline);
+            for (double twa : {0.0, 45.0, 90.0, 150.0, 180.0})
+                for (double tws : {0.0, 5.0, 12.0, 59.0}) {
+                    double a = twa;
+                    bool clamped = false;
+                    const double s = p.GetSpeedClampedToVmg(a, tws, clamped);
+                    if (p.Usable()) {
+                        EXPECT_FALSE(std::isnan(s)) << file;
+                    }
+                    (void)p.GetSpeed(twa, tws);
+                }
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "TempFolder.h"
 
 TEST(SailSet, LookupBands)
@@ -70,4 +72,23 @@ TEST(SailSet, SavedSetReadsBackAndOtherFilesAreRefused)
     EXPECT_TRUE(ok);
     EXPECT_TRUE(missing.configs.empty());
     EXPECT_EQ(missing.GetSail(90, 10), L"");
+}
+
+TEST(SailSet, GarbageFilesReadWithoutHarm)
+{
+    TempFolder folder;
+    std::mt19937 random(9105);
+    const std::string alphabet = "M0J2S4\t\t\t\r\n\n \xc3\xa9\xff";
+    for (int file = 0; file < 60; ++file) {
+        std::string text;
+        const int length = int(random() % 3000);
+        for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        bool ok = false;
+        SailSet set(folder.Write("garbage.sail", text), ok);
+        for (float twa : {0.0f, 47.0f, 180.0f})
+            for (float tws : {4.0f, 12.5f, 36.0f}) (void)set.GetSail(twa, tws);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(set.SetSail(90, 10, L"M0J2"));
+        EXPECT_EQ(set.GetSail(90, 10), L"M0J2");
+    }
 }
