@@ -4,6 +4,7 @@
 #include "core/FileNames.h"
 #include "core/TextConversions.h"
 #include "render/RenderContext.h"
+#include "support/TempFolder.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        char pattern[] = "/tmp/corvane-chartdb-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 void Touch(const fs::path& p)
 {
@@ -40,7 +28,7 @@ void Touch(const fs::path& p)
 // A database over hand-made cells: each cell's record as a build would
 // write it, loaded from a real list file.
 struct Fixture {
-    TempFolder dir;
+    TempFolder dir{"chartdb"};
     FakeDriver driver;
     ChartDatabase db{driver};
     RenderContext rc;
@@ -68,8 +56,8 @@ struct Fixture {
         }
         driver.headerOpens.clear();
         driver.fullOpens.clear();
-        ASSERT_TRUE(WriteChartListFile(dir.path / "DatabaseS57", records));
-        ASSERT_EQ(db.Load(dir.path / "DatabaseS57"), int(names.size()));
+        ASSERT_TRUE(WriteChartListFile(dir.path() / "DatabaseS57", records));
+        ASSERT_EQ(db.Load(dir.path() / "DatabaseS57"), int(names.size()));
     }
     std::wstring PathOf(int entry) const { return db.Entry(entry).path; }
     int Opens(int entry) { return driver.fullOpens[PathOf(entry)]; }
@@ -78,8 +66,8 @@ struct Fixture {
 
 TEST(ChartDatabase, BuildScansFoldersAndLoadsTheList)
 {
-    TempFolder dir;
-    const fs::path root = dir.path / "charts";
+    TempFolder dir{"chartdb"};
+    const fs::path root = dir.path() / "charts";
     Touch(root / "b" / "NO2.000");
     Touch(root / "b" / "NO2.001");  // an update, not a cell
     Touch(root / ".hidden" / "NO1.000");
@@ -122,17 +110,17 @@ TEST(ChartDatabase, BuildScansFoldersAndLoadsTheList)
     }
 
     // A missing file changes nothing; a damaged one leaves the database empty.
-    EXPECT_EQ(db.Load(dir.path / "missing"), 0);
+    EXPECT_EQ(db.Load(dir.path() / "missing"), 0);
     EXPECT_EQ(db.EntryCount(), 2);
-    std::ofstream(dir.path / "damaged", std::ios::binary) << std::string("\x05\0\0\0\x01\0\0\0\x10", 9);
-    EXPECT_EQ(db.Load(dir.path / "damaged"), 0);
+    std::ofstream(dir.path() / "damaged", std::ios::binary) << std::string("\x05\0\0\0\x01\0\0\0\x10", 9);
+    EXPECT_EQ(db.Load(dir.path() / "damaged"), 0);
     EXPECT_EQ(db.EntryCount(), 0);
     EXPECT_FALSE(db.IsLoaded());
     EXPECT_TRUE(db.SearchRect(-180, -90, 180, 90).empty());
 
     // No cells: the header alone, and a load of it leaves nothing loaded.
-    fs::create_directories(dir.path / "empty");
-    EXPECT_EQ(db.Build({PathToText(dir.path / "empty")}, file), 0);
+    fs::create_directories(dir.path() / "empty");
+    EXPECT_EQ(db.Build({PathToText(dir.path() / "empty")}, file), 0);
     EXPECT_EQ(fs::file_size(file), 8u);
     EXPECT_EQ(db.Load(file), 0);
     EXPECT_FALSE(db.IsLoaded());
@@ -147,9 +135,9 @@ TEST(ChartDatabase, BuildScansFoldersAndLoadsTheList)
 
     // A file that cannot be written: nothing is reported written, the
     // records of the build stay in memory.
-    EXPECT_EQ(db.Build({PathToText(root)}, dir.path / "no such folder" / "DatabaseS57"), 0);
+    EXPECT_EQ(db.Build({PathToText(root)}, dir.path() / "no such folder" / "DatabaseS57"), 0);
     EXPECT_EQ(db.Records().size(), 2u);
-    EXPECT_FALSE(db.BuildInArea({PathToText(root)}, dir.path / "no such folder" / "DatabaseS57", false, 0, 0, 0, 0));
+    EXPECT_FALSE(db.BuildInArea({PathToText(root)}, dir.path() / "no such folder" / "DatabaseS57", false, 0, 0, 0, 0));
 }
 
 TEST(ChartDatabase, ScaleWindow)

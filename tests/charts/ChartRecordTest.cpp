@@ -1,6 +1,7 @@
 #include "FakeCharts.h"
 #include "charts/ChartFileRecord.h"
 #include "core/LittleEndian.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +9,6 @@
 #include <fstream>
 
 namespace {
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder()
-    {
-        char pattern[] = "/tmp/corvane-charts-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p)
 {
@@ -100,8 +88,8 @@ TEST(ChartFileRecord, MadeFromAChart)
 
 TEST(ChartFileRecord, ListFileRoundTrip)
 {
-    TempFolder dir;
-    const auto file = dir.path / "DatabaseS57";
+    TempFolder dir("charts");
+    const auto file = dir.path() / "DatabaseS57";
     std::vector<ChartFileRecord> records(3);
     records[0].path = "/a/CELL1.000";
     records[0].northLat = 60.25f;
@@ -145,13 +133,13 @@ TEST(ChartFileRecord, ListFileRoundTrip)
         EXPECT_TRUE(back[i] == records[i]) << i;
         EXPECT_FALSE(back[i].box.valid);  // the box is not stored
     }
-    EXPECT_EQ(ReadChartListFile(dir.path / "none", back), ChartListStatus::Missing);
+    EXPECT_EQ(ReadChartListFile(dir.path() / "none", back), ChartListStatus::Missing);
 }
 
 TEST(ChartFileRecord, DamagedListFilesAreRefused)
 {
-    TempFolder dir;
-    const auto file = dir.path / "DatabaseS57";
+    TempFolder dir("charts");
+    const auto file = dir.path() / "DatabaseS57";
     std::vector<ChartFileRecord> records(2);
     records[0].path = "/x.000";
     records[0].polygons = {kTriangle, kSquare};

@@ -4,6 +4,7 @@
 // PolyLine shapefile and then into a cell file with our builder.
 
 #include "charts/CoastlineBuilder.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,25 +19,8 @@
 
 namespace coastfix {
 
-class Scratch {
-public:
-    Scratch()
-    {
-        char pattern[] = "/tmp/corvane-coast-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+struct Scratch : TempFolder {
+    Scratch() : TempFolder("coast") {}
 };
 
 using Part = std::vector<std::pair<double, double>>;  // (x, y) degrees

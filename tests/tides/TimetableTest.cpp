@@ -8,33 +8,12 @@
 #include <fstream>
 #include <string>
 
+#include "support/TempFolder.h"
 #include "tides/TideStationList.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/corvane-tides-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    void Write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(path_ / name, std::ios::binary) << text;
-    }
-
-private:
-    fs::path path_;
-};
 
 const char* const kTwoDays = "BREST heading\n16000\n0 0.25 1.2 45\n1 0.5 5.1 45\n16001\n0 0.26 1.3 47\n16002\n";
 

@@ -2,6 +2,8 @@
 // GRIB fixtures made in the test run with ecCodes' tools from its samples,
 // and ecCodes' own reading of a file's values as the oracle.
 
+#include "support/TempFolder.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,24 +17,12 @@ namespace fixtures {
 
 inline const std::string kSamples = "/usr/share/eccodes/samples/";
 
-class TempFolder {
+// A temporary folder for the fixtures, its paths as text, as the command
+// lines and the loaders here take them.
+class GribFolder : public TempFolder {
 public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/corvane-grib-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    GribFolder() : TempFolder("grib") {}
+    std::string operator/(const std::string& name) const { return (path() / name).string(); }
 };
 
 // Output of a shell command; empty when it failed.
@@ -70,7 +60,7 @@ inline std::string ValueList(const std::vector<double>& values)
 }
 
 // Runs grib_filter with the rules on a sample (or file); true when the output exists.
-inline bool Filter(const std::string& rules, const std::string& input, const TempFolder& dir,
+inline bool Filter(const std::string& rules, const std::string& input, const GribFolder& dir,
                    const std::string& rulesName = "rules.txt")
 {
     WriteText(dir / rulesName, rules);

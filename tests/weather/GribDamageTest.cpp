@@ -16,7 +16,7 @@ using namespace fixtures;
 namespace {
 
 // A one-step wind file: U and V of one packing.
-std::string WindFile(const TempFolder& dir, int edition, const std::string& packing)
+std::string WindFile(const GribFolder& dir, int edition, const std::string& packing)
 {
     const std::string base = dir / ("base" + std::to_string(edition) + packing);
     std::string rules = "set bitsPerValue=12;\n";
@@ -53,7 +53,7 @@ bool Loads(const std::string& path)
 
 TEST(GribDamage, TruncatedFilesAreRefused)
 {
-    TempFolder dir;
+    GribFolder dir;
     for (const auto& [edition, packing] : {std::pair{1, "grid_simple"}, {2, "grid_simple"},
                                            {2, "grid_complex_spatial_differencing"}, {2, "grid_jpeg"}}) {
         const std::string path = WindFile(dir, edition, packing);
@@ -69,7 +69,7 @@ TEST(GribDamage, TruncatedFilesAreRefused)
 
 TEST(GribDamage, PatchedBytesNeverCrash)
 {
-    TempFolder dir;
+    GribFolder dir;
     for (const auto& [edition, packing] : {std::pair{1, "grid_simple"}, {2, "grid_simple"},
                                            {2, "grid_complex"}, {2, "grid_complex_spatial_differencing"},
                                            {2, "grid_jpeg"}}) {
@@ -93,7 +93,7 @@ TEST(GribDamage, PatchedBytesNeverCrash)
 
 TEST(GribDamage, GarbageIsRefused)
 {
-    TempFolder dir;
+    GribFolder dir;
     std::mt19937 random(14);
     for (int trial = 0; trial < 200; ++trial) {
         std::vector<unsigned char> bytes(size_t(8 + random() % 3000));
@@ -116,7 +116,7 @@ TEST(GribDamage, GarbageIsRefused)
 
 TEST(GribDamage, FatalEditionOneConditionsRefuseTheFile)
 {
-    TempFolder dir;
+    GribFolder dir;
     const std::string path = WindFile(dir, 1, "grid_simple");
     const std::vector<unsigned char> whole = ReadBytes(path);
     // Section 4 follows Sections 0 (8 octets), 1 and 2 of the first message.
@@ -161,7 +161,7 @@ TEST(GribDamage, FatalEditionOneConditionsRefuseTheFile)
 
 TEST(GribDamage, Jpeg2000ImagesG2cCannotTakeAreRefused)
 {
-    TempFolder dir;
+    GribFolder dir;
     const std::string path = WindFile(dir, 2, "grid_jpeg");
     const std::vector<unsigned char> whole = ReadBytes(path);
     const unsigned char marks[] = {0xFF, 0x4F, 0xFF, 0x51};
@@ -192,7 +192,7 @@ TEST(GribDamage, Jpeg2000ImagesG2cCannotTakeAreRefused)
 
 TEST(GribDamage, PngChunksPastTheDataAreRefused)
 {
-    TempFolder dir;
+    GribFolder dir;
     std::vector<float> field(kG2cNi * kG2cNj, 7.5f);
     for (size_t k = 0; k < field.size(); ++k)
         field[k] += float(k % 7);

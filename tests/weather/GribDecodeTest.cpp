@@ -128,7 +128,7 @@ const Case kCases[] = {
 
 TEST(GribDecode, EveryPackingMatchesEcCodes)
 {
-    TempFolder dir;
+    GribFolder dir;
     for (const Case& c : kCases) {
         std::string rules = "set bitsPerValue=16;\n";
         if (c.southToNorth)
@@ -166,7 +166,7 @@ namespace {
 
 TEST(GribDecode, PngAndSecondOrderDifferencingMatchEcCodes)
 {
-    TempFolder dir;
+    GribFolder dir;
     std::vector<float> field(kNi * kNj);
     for (size_t k = 0; k < field.size(); ++k)
         field[k] = float(280.0 + 10.0 * std::sin(double(k) * 0.21));
@@ -186,7 +186,7 @@ TEST(GribDecode, PngAndSecondOrderDifferencingMatchEcCodes)
 
 TEST(GribDecode, Grib1SearchSkipsLeadingRubbish)
 {
-    TempFolder dir;
+    GribFolder dir;
     ASSERT_TRUE(Filter("set values=" + ValueList(SmoothValues(false)) + "; write \"" +
                            dir / "plain.grb" + "\";",
                        kSamples + "regular_ll_sfc_grib1.tmpl", dir));

@@ -19,7 +19,7 @@ double Day(int hour) { return DayCountFromFields(5, 3, 2024, 12 + hour, 0, 0, 0)
 
 TEST(WaveGrib, LoadsAndAnswersWithMaskedPointsAsNoData)
 {
-    TempFolder dir;
+    GribFolder dir;
     const std::string path = dir / "waves.grb2";
     std::string rules = "set dataDate=20240305; set dataTime=1200; set bitsPerValue=16;"
                         " set discipline=10; set parameterCategory=0; set typeOfFirstFixedSurface=1;\n";

@@ -41,7 +41,7 @@ std::string Keys(int edition, const std::string& field, int hours)
 }
 
 // One message per line of the table, in order, into one file.
-std::string MakeFile(const TempFolder& dir, int edition, const std::string& name,
+std::string MakeFile(const GribFolder& dir, int edition, const std::string& name,
                      const std::vector<std::tuple<std::string, int, double, int>>& messages)
 {
     std::string rules = "set dataDate=20240305; set dataTime=1200; set bitsPerValue=16;\n";
@@ -69,7 +69,7 @@ double Day(int day, int hour) { return DayCountFromFields(day, 3, 2024, hour, 0,
 
 TEST(WindGrib, LoadsAndAnswersInBothEditions)
 {
-    TempFolder dir;
+    GribFolder dir;
     for (const int edition : {1, 2}) {
         SCOPED_TRACE(edition);
         // Steps at 0, 6 and 12 h: wind from the south, then from the west.
@@ -147,7 +147,7 @@ TEST(WindGrib, LoadsAndAnswersInBothEditions)
 
 TEST(WindGrib, FilesWithoutWindOrOfOtherGridsAreRefused)
 {
-    TempFolder dir;
+    GribFolder dir;
     const std::string noWind = MakeFile(dir, 1, "nowind.grb", {{"msl", 0, 101325.0, -1}, {"t2", 0, 288.0, -1}});
     WindGrib grib;
     EXPECT_FALSE(grib.Load(noWind));
@@ -164,7 +164,7 @@ TEST(WindGrib, FilesWithoutWindOrOfOtherGridsAreRefused)
 
 TEST(WindGrib, GlobalGridIsClosedAcrossItsSeamAndDatelineGridsAreFound)
 {
-    TempFolder dir;
+    GribFolder dir;
     struct Case {
         const char* corners;
         float lon;
