@@ -4,6 +4,7 @@
 // make the land and crossing tests cheap on fine levels.
 
 #include "charts/CoastlineFile.h"
+#include "core/Bearings.h"
 #include "core/LonLat.h"
 
 #include <cmath>
@@ -12,12 +13,6 @@
 
 using CoastlineRing = std::vector<LonLat>;  // implicitly closed
 using CoastlineRingList = std::vector<CoastlineRing>;
-
-// A longitude difference brought once into [-180, 180].
-inline double WrapHalfTurn(double d)
-{
-    return d > 180.0 ? d - 360.0 : (d < -180.0 ? d + 360.0 : d);
-}
 
 // The leg of a crossing test, from the previous position (x0, y0) to the
 // position: its longitude difference wrapped, its latitude difference in

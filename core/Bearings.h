@@ -23,3 +23,11 @@ struct AngleSector {
 
 // The longitude brought into -180 to 180; both -180 and 180 stay.
 float WrapLon180(float longitude);
+
+// A difference of two longitudes of one frame, brought once into
+// [-180, 180] (one turn at the most is all such a difference needs); NaN
+// and infinities pass as they are.
+inline double WrapHalfTurn(double d)
+{
+    return d > 180.0 ? d - 360.0 : (d < -180.0 ? d + 360.0 : d);
+}

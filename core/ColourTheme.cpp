@@ -2,7 +2,6 @@
 
 #include "core/Configuration.h"
 #include "core/FileNames.h"
-#include "core/SettingsFile.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
 

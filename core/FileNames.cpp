@@ -45,6 +45,15 @@ std::basic_string<Char> Title(std::basic_string_view<Char> name)
     return std::basic_string<Char>(name.substr(start, dot - start));
 }
 
+template <typename Char>
+bool Bare(std::basic_string_view<Char> name)
+{
+    using View = std::basic_string_view<Char>;
+    const Char refused[] = {Char('/'), Char('\\'), Char(0)};
+    const bool dots = name.size() <= 2 && name.find_first_not_of(Char('.')) == View::npos;  // "." or ".."
+    return !name.empty() && !dots && name.find_first_of(View(refused, 3)) == View::npos;
+}
+
 std::string SlashSeparated(std::string text)
 {
     for (char& c : text)
@@ -54,6 +63,9 @@ std::string SlashSeparated(std::string text)
 }
 
 } // namespace
+
+bool IsBareFileName(std::string_view name) { return Bare(name); }
+bool IsBareFileName(std::wstring_view name) { return Bare(name); }
 
 std::string GetExtension(std::string_view name) { return Extension(name); }
 std::wstring GetExtensionW(std::wstring_view name) { return Extension(name); }

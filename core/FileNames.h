@@ -24,6 +24,12 @@ std::wstring FileNameOfW(std::wstring_view name);
 std::string FileTitle(std::string_view name);
 std::wstring FileTitleW(std::wstring_view name);
 
+// A name that stays a file or folder inside a known folder: not empty, not
+// "." or "..", no separator ("/" or "\\") and no NUL. Names read from data
+// files or settings are checked so before they become paths.
+bool IsBareFileName(std::string_view name);
+bool IsBareFileName(std::wstring_view name);
+
 // A path from UTF-8 or wide text, with "\" taken as a folder separator:
 // ToPath("\\Config\\Config.ini") is "/Config/Config.ini".
 std::filesystem::path ToPath(std::string_view text);

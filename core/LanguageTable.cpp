@@ -1,5 +1,6 @@
 #include "core/LanguageTable.h"
 
+#include "core/FileNames.h"
 #include "core/TextConversions.h"
 
 #include <fstream>
@@ -12,14 +13,6 @@ std::wstring UnitSuffix3;
 namespace {
 
 const LanguageString kNoEntry{};
-
-// A name that stays a file of its folder: no separator, no NUL, not "." or "..".
-bool IsBareFileName(std::string_view name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/Bearings.h"
 #include "core/LonLat.h"
 
 namespace polygon {
@@ -155,10 +156,9 @@ inline int SegmentIntersectionBounded(LonLat P1, LonLat P2, LonLat P3, LonLat P4
 // at an end point counts; parallel and collinear segments never cross.
 inline bool SegmentsIntersect(LonLat p1, LonLat p2, LonLat q1, LonLat q2)
 {
-    auto wrap = [](double d) { return d > 180.0 ? d - 360.0 : (d < -180.0 ? d + 360.0 : d); };
-    const double bx = wrap(double(p2.lon) - double(p1.lon));
-    const double dx = wrap(double(q2.lon) - double(q1.lon));
-    const double ex = wrap(double(p1.lon) - double(q1.lon));
+    const double bx = WrapHalfTurn(double(p2.lon) - double(p1.lon));
+    const double dx = WrapHalfTurn(double(q2.lon) - double(q1.lon));
+    const double ex = WrapHalfTurn(double(p1.lon) - double(q1.lon));
     const float by = p2.lat - p1.lat, dy = q2.lat - q1.lat, ey = p1.lat - q1.lat;
     const double den = dy * bx - by * dx;
     const double t = (ey * dx - dy * ex) / den;

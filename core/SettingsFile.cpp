@@ -251,13 +251,6 @@ void ReadSettingGroup(SettingGroup group, const IniFile& file, std::wstring_view
     ReadRows(group, file, false, onlyKey);
 }
 
-bool IsBareFileName(std::wstring_view name)
-{
-    if (name.empty() || name == L"." || name == L"..")
-        return false;
-    return name.find_first_of(L"/\\") == std::wstring_view::npos && name.find(L'\0') == std::wstring_view::npos;
-}
-
 void ReadSettings(const IniFile& file, bool readWindowKeys, bool reopenOptions)
 {
     ReadRows(SettingGroup::Main, file, readWindowKeys);

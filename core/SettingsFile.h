@@ -1,4 +1,5 @@
 #pragma once
+#include "core/FileNames.h"  // IsBareFileName, for the names the settings hold
 #include "core/IniFile.h"
 #include "core/SettingsTable.h"
 #include "platform/Ini.h"
@@ -50,10 +51,6 @@ void ImportSettingsIni();
 // curve switches on, Wind goes on, Pressure on when any was on, the five
 // others off, and the seven keys are written to ConfigIni.
 void MatchMeteogramCurves();
-
-// A name from the settings that becomes a file or folder inside a known
-// folder: not empty, no separator, not "." or "..".
-bool IsBareFileName(std::wstring_view name);
 
 // Shell work the readers ask for, set by the shell; each may be empty.
 extern std::function<void()> PlaceTouchScreenSwitchHook;  // after the TouchScreen keys

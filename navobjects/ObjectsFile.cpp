@@ -3,7 +3,7 @@
 #include "navobjects/ShapeList.h"
 
 #include "core/ChartFolderLists.h"
-#include "core/SettingsFile.h"
+#include "core/FileNames.h"
 #include "core/TextConversions.h"
 #include "navobjects/XmlText.h"
 

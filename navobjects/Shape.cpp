@@ -3,7 +3,6 @@
 #include "core/Configuration.h"
 #include "core/FileNames.h"
 #include "core/NavMath.h"
-#include "core/SettingsFile.h"
 #include "core/TextConversions.h"
 #include "navobjects/XmlText.h"
 #include "render/RenderContext.h"

@@ -55,6 +55,28 @@ TEST(FileNames, PathsFromText)
     EXPECT_EQ(PathToWide("caf\xE9"), L"caf\u00E9"); // a Latin-1 name still reads
 }
 
+TEST(FileNames, BareNamesInBothWidths)
+{
+    struct Case { std::string name; bool bare; };
+    const Case cases[] = {
+        { "First 31.7", true },
+        { "...", true },             // only "." and ".." name folders
+        { ".hidden", true },
+        { "", false },
+        { ".", false },
+        { "..", false },
+        { "../Escaped", false },
+        { "..\\Escaped", false },
+        { "Folder/", false },
+        { std::string("Name\0x", 6), false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsBareFileName(std::string_view(c.name)), c.bare) << c.name;
+        const std::wstring wide(c.name.begin(), c.name.end());
+        EXPECT_EQ(IsBareFileName(std::wstring_view(wide)), c.bare) << c.name;
+    }
+}
+
 TEST(StringEditing, ReplaceEscapeAndSplit)
 {
     EXPECT_EQ(EscapeAmpersands("a&b&&c"), "a%26b%26%26c");
