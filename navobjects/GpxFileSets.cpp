@@ -5,6 +5,7 @@
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
 #include "navobjects/GpxRead.h"
+#include "navobjects/ScreenPicking.h"
 #include "navobjects/UserMarks.h"
 #include "navobjects/XmlText.h"
 #include "render/RenderContext.h"
@@ -115,11 +116,10 @@ int MarkFileSet::PointCount() const
 std::wstring MarkFileSet::NameAt(float lat, float lon, const Viewport& view) const
 {
     const float X = view.LonToX(lon), Y = view.LatToY(lat);
-    for (size_t f = 0; f < FilePoints.size(); ++f)
-        for (size_t i = 0; i < FilePoints[f].size(); ++i) {
-            const float xs = view.LonToX(FilePoints[f][i].lon), ys = view.LatToY(FilePoints[f][i].lat);
-            if (X - 5 < xs && xs < X + 5 && Y - 5 < ys && ys < Y + 5) return FilePointNames[f][i];
-        }
+    for (size_t f = 0; f < FilePoints.size(); ++f) {
+        const int i = PointNear(FilePoints[f], X, Y, 5.0f, view);
+        if (i >= 0) return FilePointNames[f][size_t(i)];
+    }
     return {};
 }
 

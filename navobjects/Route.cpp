@@ -4,6 +4,7 @@
 #include "core/NavMath.h"
 #include "core/RoutingConfig.h"
 #include "core/Viewport.h"
+#include "navobjects/ScreenPicking.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -30,26 +31,41 @@ void Route::Append(LonLat point)
 
 void Route::Clear() { Points.clear(); }
 
-void Route::DeleteSelected()
+bool ErasePointAt(std::vector<LonLat>& points, int index)
 {
-    if (Selected >= 0 && Selected < int(Points.size())) Points.erase(Points.begin() + Selected);
+    if (index < 0 || index >= int(points.size())) return false;
+    points.erase(points.begin() + index);
+    return true;
 }
 
-void Route::DeleteAfterSelected()
+bool ErasePointsAfter(std::vector<LonLat>& points, int index)
 {
-    if (Selected >= 0 && Selected < int(Points.size())) Points.resize(size_t(Selected) + 1);
+    if (index < 0 || index >= int(points.size())) return false;
+    points.resize(size_t(index) + 1);
+    return true;
 }
 
-void Route::DeleteBeforeSelected()
+bool ErasePointsBefore(std::vector<LonLat>& points, int index)
 {
-    if (Selected > 0 && Selected < int(Points.size())) Points.erase(Points.begin(), Points.begin() + Selected);
+    if (index <= 0 || index >= int(points.size())) return false;
+    points.erase(points.begin(), points.begin() + index);
+    return true;
 }
+
+bool InsertPointAt(std::vector<LonLat>& points, int index, LonLat point)
+{
+    if (index < 0 || index > int(points.size())) return false;
+    points.insert(points.begin() + index, point);
+    return true;
+}
+
+void Route::DeleteSelected() { ErasePointAt(Points, Selected); }
+void Route::DeleteAfterSelected() { ErasePointsAfter(Points, Selected); }
+void Route::DeleteBeforeSelected() { ErasePointsBefore(Points, Selected); }
 
 void Route::InsertAtSelected(LonLat point)
 {
-    if (Selected < 0 || Selected > int(Points.size())) return;
-    Points.insert(Points.begin() + Selected, point);
-    RemoveDuplicatePoints(Points);
+    if (InsertPointAt(Points, Selected, point)) RemoveDuplicatePoints(Points);
 }
 
 void Route::Reverse()
@@ -60,72 +76,12 @@ void Route::Reverse()
 
 void Route::HitTestPoint(int x, int y, const Viewport& view)
 {
-    const float r = float(view.PixelsForSelection);
-    const float fx = float(x), fy = float(y);
-    Selected = -1;
-    for (size_t i = 0; i < Points.size(); ++i) {
-        const float xs = view.LonToX(Points[i].lon), ys = view.LatToY(Points[i].lat);
-        if (fx - r < xs && xs < fx + r && fy - r < ys && ys < fy + r) {
-            Selected = int(i);
-            return;
-        }
-    }
+    Selected = PointNear(Points, float(x), float(y), float(view.PixelsForSelection), view);
 }
-
-bool HitTestScreenLegs(const std::vector<std::vector<ScreenPoint>>& legs, size_t legCount, float x, float y,
-                       float radius, int& leg, ScreenPoint& foot)
-{
-    const float r2 = radius * radius;
-    for (size_t i = 0; i < legs.size() && i < legCount; ++i) {
-        const auto& line = legs[i];
-        for (size_t j = 0; j + 1 < line.size(); ++j) {
-            const ScreenPoint p0 = line[j], p1 = line[j + 1];
-            const float dx = p1.x - p0.x, dy = p1.y - p0.y;
-            const float len2 = dx * dx + dy * dy;
-            if (len2 == 0.0f) continue;  // a point, not a segment
-            const float t = ((x - p0.x) * dx + (y - p0.y) * dy) / len2;
-            if (!(t > 0.0f && t < 1.0f)) continue;
-            const ScreenPoint f{p0.x + t * dx, p0.y + t * dy};
-            if ((f.x - x) * (f.x - x) + (f.y - y) * (f.y - y) < r2) {
-                leg = int(i);
-                foot = f;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-namespace {
-
-// The position under a screen point, longitude folded into [-180, 180].
-LonLat ScreenToPosition(const Viewport& view, ScreenPoint p)
-{
-    const double lat = (2.0 * std::atan(std::exp(-((p.y - view.TransY) / view.Zoom) * nav::Pi / 180.0)) -
-                        nav::Pi / 2.0) * 180.0 / nav::Pi;
-    double lon = (p.x - view.TransX) / view.Zoom;
-    if (std::isfinite(lon)) {
-        while (lon < -180.0) lon += 360.0;
-        while (lon > 180.0) lon -= 360.0;
-    }
-    return {float(lon), float(lat)};
-}
-
-} // namespace
 
 bool Route::HitTestLeg(float x, float y, const Viewport& view)
 {
-    if (Points.empty()) return false;
-    int leg = 0;
-    ScreenPoint foot;
-    if (!HitTestScreenLegs(ScreenLegs, Points.size() - 1, x, y, float(view.PixelsForSelection), leg, foot))
-        return false;
-    HitLeg = leg;
-    const LonLat at = ScreenToPosition(view, foot);
-    InsertIndex = leg + 1;
-    const LonLat end = Points[size_t(leg) + 1];
-    HitBearing = float(InitialBearing(at.lon, at.lat, end.lon, end.lat));
-    return true;
+    return PickLeg(Points, ScreenLegs, x, y, view, HitLeg, InsertIndex, HitBearing);
 }
 
 std::vector<LonLat> CutLegTrack(LonLat s, LonLat e, float w, int segmentNm)
@@ -144,6 +100,34 @@ std::vector<LonLat> CutLegTrack(LonLat s, LonLat e, float w, int segmentNm)
     }
     track.push_back(e);
     return track;
+}
+
+void MeasureLegs(const std::vector<LonLat>& points, int segmentNm, std::vector<float>& lengths, float& total,
+                 std::vector<std::vector<LonLat>>& tracks)
+{
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const LonLat S = points[i], E = points[i + 1];
+        const float w = float(GreatCircleDistance(S.lon, S.lat, E.lon, E.lat));
+        lengths.push_back(w);
+        total += w;
+        tracks.push_back(CutLegTrack(S, E, w, segmentNm));
+    }
+}
+
+void FindLegExtremes(const std::vector<float>& lengths, float& minLeg, int& minIndex, float& maxLeg, int& maxIndex)
+{
+    minLeg = FLT_MAX;
+    maxLeg = 0.0f;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        if (lengths[i] < minLeg) {
+            minLeg = lengths[i];
+            minIndex = int(i);
+        }
+        if (lengths[i] > maxLeg) {
+            maxLeg = lengths[i];
+            maxIndex = int(i);
+        }
+    }
 }
 
 namespace {
@@ -215,14 +199,11 @@ void Route::ComputeLegs(const RoutingConfig& config, const LandTest& isLand)
         ScreenLegs.clear();
         TotalDistance = 0.0f;
         HitLeg = 0;
+        MeasureLegs(Points, config.StraitSegment, LegDistances, TotalDistance, LegTracks);
         const float p = float(config.Eccentricity);
         for (size_t i = 0; i + 1 < n; ++i) {
             const LonLat S = Points[i], E = Points[i + 1];
-            const float w = float(GreatCircleDistance(S.lon, S.lat, E.lon, E.lat));
-            LegDistances.push_back(w);
-            TotalDistance += w;
-            LegTracks.push_back(CutLegTrack(S, E, w, config.StraitSegment));
-
+            const float w = LegDistances[i];
             const float half = 0.005f * p * w;
             const float N = 0.5f * w - std::sqrt(0.25f * w * w - half * half);
             FocusOffsets.push_back(N);
@@ -282,20 +263,7 @@ void Route::ComputeLegs(const RoutingConfig& config, const LandTest& isLand)
         }
     }
 
-    if (n >= 2) {
-        MinLeg = FLT_MAX;
-        MaxLeg = 0.0f;
-        for (size_t i = 0; i < LegDistances.size(); ++i) {
-            if (LegDistances[i] < MinLeg) {
-                MinLeg = LegDistances[i];
-                MinLegIndex = int(i);
-            }
-            if (LegDistances[i] > MaxLeg) {
-                MaxLeg = LegDistances[i];
-                MaxLegIndex = int(i);
-            }
-        }
-    }
+    if (n >= 2) FindLegExtremes(LegDistances, MinLeg, MinLegIndex, MaxLeg, MaxLegIndex);
 }
 
 void Route::ComputeLegs(const RoutingConfig& config, CoastlineReader& coastlines)

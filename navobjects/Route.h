@@ -82,15 +82,26 @@ struct Route {
 // A run of equal consecutive points (exact comparison) shrinks to its first.
 void RemoveDuplicatePoints(std::vector<LonLat>& points);
 
+// The edits of a point list at a selected index, shared by the route and the
+// measuring line. Each does nothing and gives false unless 0 <= index < n
+// (for the insertion index may be n, which appends; ErasePointsBefore
+// needs index > 0).
+bool ErasePointAt(std::vector<LonLat>& points, int index);
+bool ErasePointsAfter(std::vector<LonLat>& points, int index);
+bool ErasePointsBefore(std::vector<LonLat>& points, int index);
+bool InsertPointAt(std::vector<LonLat>& points, int index, LonLat point);
+
 // Leg from s to e cut into k equal rhumb-line steps, each aimed again at e,
 // where k = trunc(w / (segmentNm * 1852)); a leg not longer than one segment
 // is s, e. w is the leg's great-circle length.
 std::vector<LonLat> CutLegTrack(LonLat s, LonLat e, float w, int segmentNm);
 
-// The leg hit test shared by the route and the measuring line, over the
-// first `legCount` legs: true with the leg index and the foot of the
-// perpendicular, nothing else changed.
-bool HitTestScreenLegs(const std::vector<std::vector<ScreenPoint>>& legs, size_t legCount, float x, float y,
-                       float radius, int& leg, ScreenPoint& foot);
+// Appends the great-circle length and the cut track (CutLegTrack) of every
+// leg of `points` and adds the lengths to `total`.
+void MeasureLegs(const std::vector<LonLat>& points, int segmentNm, std::vector<float>& lengths, float& total,
+                 std::vector<std::vector<LonLat>>& tracks);
+// The shortest and the longest of `lengths` with their indices, the first of
+// equal ones; with no lengths FLT_MAX and 0, the indices left alone.
+void FindLegExtremes(const std::vector<float>& lengths, float& minLeg, int& minIndex, float& maxLeg, int& maxIndex);
 
 extern Route UserRoute;

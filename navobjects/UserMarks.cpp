@@ -3,6 +3,7 @@
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
 #include "navobjects/GpxRead.h"
+#include "navobjects/ScreenPicking.h"
 #include "navobjects/XmlText.h"
 #include "render/RenderContext.h"
 
@@ -86,28 +87,14 @@ std::wstring UserMarks::GetSelectedName() const { return HasSelection() ? Names[
 
 int UserMarks::HitTest(int x, int y, const Viewport& view)
 {
-    const float r = float(view.PixelsForSelection + view.Route.Thickness);
-    const float fx = float(x), fy = float(y);
-    Selected = -1;
-    for (size_t i = 0; i < Points.size(); ++i) {
-        const float xs = view.LonToX(Points[i].lon), ys = view.LatToY(Points[i].lat);
-        if (fx - r < xs && xs < fx + r && fy - r < ys && ys < fy + r) {
-            Selected = int(i);
-            break;
-        }
-    }
+    Selected = PointNear(Points, float(x), float(y), float(view.PixelsForSelection + view.Route.Thickness), view);
     return Selected;
 }
 
 std::wstring UserMarks::NameAt(float lat, float lon, const Viewport& view) const
 {
-    const float r = float(view.PixelsForSelection);
-    const float X = view.LonToX(lon), Y = view.LatToY(lat);
-    for (size_t i = 0; i < Points.size(); ++i) {
-        const float xs = view.LonToX(Points[i].lon), ys = view.LatToY(Points[i].lat);
-        if (X - r < xs && xs < X + r && Y - r < ys && ys < Y + r) return Names[i];
-    }
-    return {};
+    const int i = PointNear(Points, view.LonToX(lon), view.LatToY(lat), float(view.PixelsForSelection), view);
+    return i < 0 ? std::wstring() : Names[size_t(i)];
 }
 
 void DrawMarkSymbol(RenderContext& rc, int type, float x, float y, const std::wstring& name, float type2Arm,
