@@ -34,6 +34,18 @@ struct GribTimeStep {
     GribGrid grid;
     GribValues values;  // PointCount() records of the file's point stride
 
+    // The reference time, forecast hours and grid of the record a step is
+    // built from.
+    void CopyTimeAndGrid(const GribRecord& r)
+    {
+        year = r.year;
+        month = r.month;
+        day = r.day;
+        hour = r.hour;
+        forecastHours = r.forecastHours;
+        grid = r.grid;
+    }
+
     int Nx() const { return grid.nx; }
     int Ny() const { return grid.ny; }
     size_t PointCount() const { return grid.PointCount(); }

@@ -2,8 +2,8 @@
 // One decoded GRIB field as the loaders keep it until the grid builder has
 // turned the file's records into time steps.
 
+#include "core/DateTime.h"
 #include "weather/GribGrid.h"
-
 #include "weather/GribValues.h"
 
 #include <string>
@@ -39,3 +39,22 @@ struct GribRecord {
     // Rows from the south, each from west to east; NaN where the file has no value.
     GribValues values;
 };
+
+// Records of one run: the same reference date and hour (the minute aside).
+inline bool SameRun(const GribRecord& a, const GribRecord& b)
+{
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour;
+}
+
+// Records of one time step: one run, the same forecast hours, the same grid.
+inline bool SameStep(const GribRecord& a, const GribRecord& b)
+{
+    return SameRun(a, b) && a.forecastHours == b.forecastHours && SameGrid(a.grid, b.grid);
+}
+
+// The time a record is valid at, as a day count: its reference hour plus its
+// forecast hours.
+inline double ValidTime(const GribRecord& r)
+{
+    return DayCountFromFields(r.day, r.month, r.year, r.hour + r.forecastHours, 0, 0, 0);
+}

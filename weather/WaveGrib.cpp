@@ -18,11 +18,6 @@ constexpr int kCodeOfField[WaveGrib::kFieldCount] = {
 constexpr int kFlagOfField[WaveGrib::kFieldCount] = {
     WaveGrib::kHTSGW, WaveGrib::kWVDIR, WaveGrib::kWVPER, WaveGrib::kSWDIR, WaveGrib::kSWPER};
 
-bool SameRun(const GribRecord& a, const GribRecord& b)
-{
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour;
-}
-
 float Valid(int field, float v)
 {
     switch (field) {
@@ -118,20 +113,15 @@ bool WaveGrib::BuildGrid()
             builds.push_back(b);
         }
     }
-    const auto validTime = [](const GribRecord& r) {
-        return DayCountFromFields(r.day, r.month, r.year, r.hour + r.forecastHours, 0, 0, 0);
-    };
-    std::stable_sort(builds.begin(), builds.end(), [&](const Build& a, const Build& b) {
-        return validTime(*a.base) < validTime(*b.base);
-    });
+    std::stable_sort(builds.begin(), builds.end(),
+                     [](const Build& a, const Build& b) { return ValidTime(*a.base) < ValidTime(*b.base); });
     for (GribRecord& r : records) {
         const int* found = std::find(std::begin(kCodeOfField), std::end(kCodeOfField), r.code);
         if (found == std::end(kCodeOfField))
             continue;
         const int field = int(found - std::begin(kCodeOfField));
         for (Build& b : builds) {
-            if (SameRun(*b.base, r) && b.base->forecastHours == r.forecastHours &&
-                SameGrid(b.base->grid, r.grid)) {
+            if (SameStep(*b.base, r)) {
                 b.field[field] = &r;
                 break;
             }
@@ -142,12 +132,7 @@ bool WaveGrib::BuildGrid()
     ParallelFor(builds.size(), [&](size_t index, size_t) {
         Build& b = builds[index];
         GribTimeStep& step = steps[index];
-        step.year = b.base->year;
-        step.month = b.base->month;
-        step.day = b.base->day;
-        step.hour = b.base->hour;
-        step.forecastHours = b.base->forecastHours;
-        step.grid = b.base->grid;
+        step.CopyTimeAndGrid(*b.base);
         const size_t n = step.PointCount();
         step.values.resize(n * stride_);
         std::fill(step.values.begin(), step.values.end(), kNaN);

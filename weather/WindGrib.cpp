@@ -31,11 +31,6 @@ inline float Angle0To2Pi(float y, float x)
     return r >= kTwoPi ? r - kTwoPi : r;
 }
 
-bool SameRun(const GribRecord& a, const GribRecord& b)
-{
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour;
-}
-
 void Release(GribRecord* record)
 {
     if (record)
@@ -120,17 +115,14 @@ bool WindGrib::BuildGrid()
         error_ = "the file holds no 10 m wind";
         return false;
     }
-    const auto validTime = [](const GribRecord& r) {
-        return DayCountFromFields(r.day, r.month, r.year, r.hour + r.forecastHours, 0, 0, 0);
-    };
     std::stable_sort(builds.begin(), builds.end(),
-                     [&](const Build& a, const Build& b) { return validTime(*a.u) < validTime(*b.u); });
+                     [](const Build& a, const Build& b) { return ValidTime(*a.u) < ValidTime(*b.u); });
 
     // Each field goes to the first step of its own run with its forecast hours
     // and its grid; a later record of the same step replaces an earlier one.
     const auto target = [&](const GribRecord& r) -> Build* {
         for (Build& b : builds) {
-            if (SameRun(*b.u, r) && b.u->forecastHours == r.forecastHours && SameGrid(b.u->grid, r.grid))
+            if (SameStep(*b.u, r))
                 return &b;
         }
         return nullptr;
@@ -246,12 +238,7 @@ bool WindGrib::BuildGrid()
     ParallelFor(builds.size(), [&](size_t index, size_t) {
         Build& b = builds[index];
         GribTimeStep& step = steps[index];
-        step.year = b.u->year;
-        step.month = b.u->month;
-        step.day = b.u->day;
-        step.hour = b.u->hour;
-        step.forecastHours = b.u->forecastHours;
-        step.grid = b.u->grid;
+        step.CopyTimeAndGrid(*b.u);
         const size_t n = step.PointCount();
         const size_t stride = stride_;
         step.values.resize(n * stride);
