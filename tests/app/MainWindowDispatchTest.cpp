@@ -197,14 +197,16 @@ TEST_F(MainWindowDispatch, ProgressLockoutDropsInputButStillPaints)
     EXPECT_EQ(inputs, 1);
 }
 
-TEST_F(MainWindowDispatch, PaintDrawsTheSeaColourOverTheWholeFrame)
+TEST_F(MainWindowDispatch, PaintDrawsTheSeaColourOverTheMap)
 {
     Settings.Gshhs.ColorSea = 0x336699;  // 0x00BBGGRR
     MainWndProc(Message(ui::MessageKind::Paint));
     const gfx::Bitmap& frame = MainRenderContext.Target.TargetBitmap();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame.PixelSize().width, 800u);
-    for (auto [x, y] : {std::pair{0u, 0u}, {400u, 300u}, {799u, 599u}})
+    // The map area: below the toolbar band, right of the routing bar,
+    // above the status strip.
+    for (auto [x, y] : {std::pair{60u, 100u}, {400u, 300u}, {799u, 560u}})
         EXPECT_EQ(frame.PixelAt(x, y), 0xFF996633u) << x << "," << y;
     EXPECT_GE(window_.presented, 1);
 }

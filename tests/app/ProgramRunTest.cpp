@@ -262,8 +262,11 @@ TEST_F(ProgramRun, ShowsTheSeaOverTheMainWindowAndExitsCleanly)
     ASSERT_EQ(shot.height, 1000);
     const uint32_t sea = 0x996633;  // 0xRRGGBB
     struct Probe { int x, y; bool inside; };
-    const Probe probes[] = {{110, 180, true}, {700, 460, true},   {1290, 850, true}, {105, 855, true},
+    // Inside: the map area of the window, right of the routing bar and
+    // above the status strip.
+    const Probe probes[] = {{160, 180, true}, {700, 460, true},   {1290, 820, true}, {155, 820, true},
                             {110, 70, false},  // the main bar over the top of the map
+                            {1290, 850, false}, // the status strip along the bottom
                             {50, 30, false},   {1400, 460, false}, {700, 950, false}};
     for (const auto& p : probes)
         EXPECT_EQ(shot.At(p.x, p.y) == sea, p.inside) << p.x << "," << p.y << ": " << std::hex << shot.At(p.x, p.y);

@@ -1,0 +1,119 @@
+// The layers the map view draws itself, and the widgets of the drawing
+// layer, in their slots of the frame tables.
+#include "app/ShellState.h"
+#include "charts/CoastlineReader.h"
+#include "core/Settings.h"
+#include "core/Viewport.h"
+#include "mapview/FrameLayers.h"
+#include "mapview/LatLonGrid.h"
+#include "mapview/MapViewState.h"
+#include "mapview/RenderFrame.h"
+#include "mapview/StatusStrip.h"
+#include "mapview/TooltipTexts.h"
+#include "mapview/WindowControls.h"
+#include "render/ItemPanel.h"
+#include "render/LegendPanels.h"
+#include "render/RenderContext.h"
+#include "render/RepeaterPanel.h"
+#include "render/TimeScaleBar.h"
+#include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
+#include "render/VerticalToolbar.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+void DrawQuickCoast(RenderContext& rc)
+{
+    RenderingCoastlines.FillLand(rc, MainViewport, rc.Theme(ThemeSlotId::GshhsColorLand),
+                                 rc.Theme(ThemeSlotId::GshhsColorSea));
+    RenderingCoastlines.DrawCoastline(rc, MainViewport, rc.Theme(ThemeSlotId::GshhsColorCoast));
+}
+
+void DrawMarkRubberBand(RenderContext& rc)
+{
+    const float x = MainViewport.LonToX(float(MarkMovePosition.lon));
+    const double m = std::log(std::tan(std::numbers::pi / 4.0 - MarkMovePosition.lat * std::numbers::pi / 360.0));
+    const float y = float(m * 180.0 / std::numbers::pi * MainViewport.Zoom + MainViewport.TransY);
+    rc.Target.DrawLine({float(MouseGeoPosition.x), float(MouseGeoPosition.y)}, {x, y}, rc.Black, 1.0f, rc.StrokeDot);
+}
+
+void Show(int panel, bool shown)
+{
+    if (ItemPanel* p = LegendPanels[panel])
+        p->visible = shown;
+}
+
+// Panel visibility: in a complete render every panel's, in a partial one
+// only the stored-routings panel's.
+void DrawPanels(RenderContext& rc)
+{
+    const int routings = MapSources.storedRoutingCount ? MapSources.storedRoutingCount() : 0;
+    Show(PanelRoutings, routings > 0);
+    if (CurrentFrame.kind == FrameKind::Complete) {
+        const Viewport& v = MainViewport;
+        const int points = MapSources.trackPointCount ? MapSources.trackPointCount() : 0;
+        const bool scale = v.Winds.ShowScale;
+        Show(PanelResult, points > 0);
+        Show(PanelWind, v.Winds.ShowGradient && scale);
+        Show(PanelCloud, v.ShowClouds && scale);
+        Show(PanelCape, v.ShowCape && scale);
+        Show(PanelPrecipitation, v.ShowPrecipitation && scale);
+        Show(PanelHumidity, v.ShowHumidity && scale);
+        Show(PanelTemp, v.ShowTemperature && scale);
+        Show(PanelPressure, v.ShowPressure && scale);
+        Show(PanelWave, ShowWavesLayer && v.Waves.ShowScale);
+        Show(PanelCurrent, v.Currents.ShowArrows && v.Currents.ShowScale);
+        Show(PanelBoats, v.Selector);
+    }
+    PanelList.Draw(rc, MouseGeoPosition.x, MouseGeoPosition.y);
+}
+
+void DrawMainToolbar(RenderContext& rc)
+{
+    if (CurrentFrame.kind == FrameKind::Complete && MainToolbar.Buttons.size() > MainBtnRepeaters)
+        MainToolbar.Buttons[MainBtnRepeaters].Checked = RepeaterGrid.shown;
+    MainToolbar.Draw(rc, MouseGeoPosition.x, MouseGeoPosition.y, MainViewport);
+}
+
+} // namespace
+
+void RegisterBuiltInLayers(std::array<LayerFunction, kLayerCount>& slots)
+{
+    auto set = [&](LayerId id, LayerFunction f) { slots[std::size_t(id)] = std::move(f); };
+    using L = LayerId;
+    set(L::DragLandAndCoast, DrawQuickCoast);
+    set(L::LatLonGrid, DrawLatLonGrid);
+    set(L::SweepTitle, DrawSweepTitle);
+    set(L::MarkRubberBand, DrawMarkRubberBand);
+    set(L::TimeBar, [](RenderContext& rc) {
+        if (TimeBarShown)
+            TimeBar.Draw(rc);
+    });
+    set(L::TrackTimeBar, [](RenderContext& rc) { SecondTimeBar.Draw(rc); });
+    set(L::PlaybackControls, DrawPlaybackControls);
+    set(L::Panels, DrawPanels);
+    set(L::ScaleBar, DrawScaleBar);
+    set(L::Repeaters, [](RenderContext& rc) { RepeaterGrid.Draw(rc); });
+    set(L::InstrumentGraphTooltip, DrawInstrumentGraphTooltip);
+    set(L::MainToolbar, DrawMainToolbar);
+    set(L::RoutingToolbar, [](RenderContext& rc) {
+        RoutingToolbar.Draw(rc, MouseGeoPosition.x, MouseGeoPosition.y, MainViewport);
+    });
+    set(L::LiveIndicator, DrawLiveIndicator);
+    set(L::TrueWindArrow, DrawTrueWindArrow);
+    set(L::DisplayedFilesTooltip, DrawDisplayedFilesTooltip);
+    set(L::GpsStatusTooltip, DrawGpsStatusTooltip);
+    set(L::MarkTooltip, DrawMarkTooltip);
+    set(L::StationTooltip, DrawStationTooltip);
+    set(L::BarrierTooltip, DrawBarrierTooltip);
+    set(L::TimeBarTooltip, DrawTimeBarTooltip);
+    set(L::FilmButtonTooltips, DrawFilmButtonTooltips);
+    set(L::StatusStrip, DrawStatusStrip);
+    set(L::CaptionButtons, DrawCaptionButtons);
+    set(L::WindowOutline, DrawWindowOutline);
+    set(L::TabletMarkers, DrawTabletMarkers);
+    set(L::NightFilter, DrawNightFilter);
+}

@@ -1,0 +1,28 @@
+#include "mapview/MapViewState.h"
+
+bool LiveViewMode = false;
+bool MapDragging = false;
+bool PolarEditView = false;
+bool SailSetViewShown = false;
+bool MeteogramMode = false;
+IsochroneRedrawState IsochroneRedraw;
+bool SweepRunning = false;
+bool MarkMoveActive = false;
+LonLat MarkMovePosition;
+bool SelectionZoneCreating = false, SelectionZoneMoving = false;
+bool CoastGridMode = false, RasterGridMode = false;
+bool MbTilesShown = false, BathymetryShown = false;
+
+bool GpsIndicatorHovered = false;
+std::wstring MarkHoverText;
+std::wstring StationHoverName;
+std::wstring HoveredBarrierName;
+std::array<bool, 2> TimeBarHoverFlags{};
+std::array<bool, 4> FilmButtonFlags{};
+InstrumentGraphClick InstrumentGraphClickText;
+bool RepeaterGribCellHovered = false;
+
+bool BathymetryImportBusy = false, BathymetryLoadBusy = false, ScreenshotSaved = false;
+float SweepTitleTop = 0.0f;
+SweepTitleValues SweepTitle;
+MapDataSources MapSources;

@@ -1,0 +1,115 @@
+#pragma once
+#include "core/LonLat.h"
+#include "weather/WeatherSample.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+class RenderContext;
+
+// The view flags and hover state that the map frame reads and that the
+// input handlers, dialogs and the routing driver write. The charts-changed
+// flag is MainViewport.ViewChanged (core/Viewport.h); the shell's own state
+// (partial-render request, mouse position, live flags, the window's
+// published rectangles) is in app/ShellState.h.
+
+// The right click on the live button toggles it (live view: weather off).
+extern bool LiveViewMode;
+
+// Frame kinds and full-window views.
+extern bool MapDragging;       // the map is being dragged: quick frames only
+extern bool PolarEditView;     // the polar fills the window
+extern bool SailSetViewShown;  // the sail-set diagram fills the window
+extern bool MeteogramMode;     // the meteogram fills the window
+
+// The router redraws after one isochrone: its time (day count) and the
+// wind, current and wave entries of its first point.
+struct IsochroneRedrawState {
+    bool active = false;
+    double time = 0.0;
+    int windEntry = -1, currentEntry = -1, waveEntry = -1;
+};
+extern IsochroneRedrawState IsochroneRedraw;
+
+extern bool SweepRunning;  // a parameter sweep runs
+
+// A user mark being moved: the rubber-band line runs from it to the mouse.
+extern bool MarkMoveActive;
+extern LonLat MarkMovePosition;
+
+// The selection zone is being created or moved with the mouse.
+extern bool SelectionZoneCreating, SelectionZoneMoving;
+
+// The grid switches of the coastline and raster chart buttons.
+extern bool CoastGridMode, RasterGridMode;
+
+// Toggles of the main toolbar that are not settings.
+extern bool MbTilesShown, BathymetryShown;
+
+// Hover state kept by the mouse handlers (a change asks for a partial render).
+extern bool GpsIndicatorHovered;
+extern std::wstring MarkHoverText;      // with [Marks] Type 1
+extern std::wstring StationHoverName;   // tide or tidal-stream station
+extern std::wstring HoveredBarrierName;
+extern std::array<bool, 2> TimeBarHoverFlags;  // first bar, second bar
+// [0] the playback runs, [1] minus, [2] plus, [3] play/stop hovered.
+extern std::array<bool, 4> FilmButtonFlags;
+struct InstrumentGraphClick {
+    bool shown = false;
+    std::string text;
+};
+extern InstrumentGraphClick InstrumentGraphClickText;
+extern bool RepeaterGribCellHovered;  // a repeater cell of types 17 to 20
+
+// Long operations shown by banners under the first time bar.
+extern bool BathymetryImportBusy, BathymetryLoadBusy, ScreenshotSaved;
+extern float SweepTitleTop;  // DIP; the displayed-files tooltip writes it
+
+// The sweep title's run values (the routing driver keeps them; the sweep
+// switches are the Scan settings of CurrentRoutingConfig).
+struct SweepTitleValues {
+    int runCounter = 0;
+    std::string polarName;  // with ScanBoats
+    int power = 100, windIntensity = 100, windLag = 0, currentIntensity = 100, currentLag = 0, startShift = 0;
+};
+extern SweepTitleValues SweepTitle;
+
+// Where the map layers get what other subsystems know; each is filled in
+// by its owner when it lands. Empty ones answer "nothing".
+struct MapDataSources {
+    // Points of the routing track (the TrackVector), and the one selected
+    // on the time bar (at or beyond the end: none).
+    std::function<int()> trackPointCount;
+    std::function<int()> selectedTrackPoint;
+    // Stored routings in the list.
+    std::function<int()> storedRoutingCount;
+    // Weather of the active weather file at a position and time (day count):
+    // false when there is none. Fills the wind part of the sample.
+    std::function<bool(float lon, float lat, double time, WeatherSample&)> weatherAt;
+    // Waves of the active wave file: false when none. Fills the wave part.
+    std::function<bool(float lon, float lat, double time, WeatherSample&)> wavesAt;
+    // Current: false when none; direction (towards, degrees) and knots.
+    std::function<bool(float lon, float lat, double time, double& direction, double& knots)> currentAt;
+    // Depth of the loaded bathymetry grid (metres, negative below the
+    // surface): false when no grid or no value.
+    std::function<bool(float lon, float lat, double& depth)> depthAt;
+    // Names and intensities of the files the map shows.
+    std::function<bool(std::string& name, int& intensity)> windFile;
+    std::function<bool(std::string& name, int& intensity)> currentFile;
+    // The HDOP of the own boat's fix (metres).
+    std::function<double()> hdop;
+    // The weather entries stored in a track point (wind GRIB, current, wave
+    // GRIB); false for a point the track does not have.
+    std::function<bool(int point, int& wind, int& current, int& wave)> trackPointEntries;
+    // The active entries of the wind, current and wave libraries.
+    std::function<void(int& wind, int& current, int& wave)> activeEntries;
+    // The own boat's true wind (direction it comes from, knots); false while
+    // it is not valid.
+    std::function<bool(double& direction, double& speed)> trueWind;
+    // The wind particle animation runs.
+    std::function<bool()> animationRunning;
+};
+extern MapDataSources MapSources;
+
+inline int SelectedTrackPointNow() { return MapSources.selectedTrackPoint ? MapSources.selectedTrackPoint() : 0; }

@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/gfx/GfxTypes.h"
+
+#include <string>
+
+class RenderContext;
+
+// Where a tooltip box of a text w x h DIP goes for the mouse at (mx, my):
+// 10 right of and 20 below the mouse, w + 16 by h + 6; kept inside the
+// right limit (the window's outer width in DIP, 20 inside, w + 20 wide) and
+// the bottom limit (ending there).
+gfx::RectF TooltipBoxAt(int mx, int my, float w, float h, float rightLimit, float bottomLimit);
+
+// The map's tooltip box at the mouse: the text laid out with the 11-DIP
+// format in at most maxWidth x maxHeight, on the tooltip colours. An empty
+// text draws nothing.
+void DrawTextBox(RenderContext& rc, const std::wstring& text, float maxWidth, float maxHeight);
+
+// The tooltip layers of the frame (each returns at once when its hover
+// state does not ask for it).
+void DrawDisplayedFilesTooltip(RenderContext& rc);
+void DrawGpsStatusTooltip(RenderContext& rc);
+void DrawMarkTooltip(RenderContext& rc);
+void DrawStationTooltip(RenderContext& rc);
+void DrawBarrierTooltip(RenderContext& rc);
+void DrawTimeBarTooltip(RenderContext& rc);
+void DrawFilmButtonTooltips(RenderContext& rc);
+void DrawInstrumentGraphTooltip(RenderContext& rc);
+
+// The texts of the route and measuring-line tooltips (metres, degrees;
+// `leg` 0-based). The measuring line switches to nautical miles from
+// 1000 m; the route is always in miles.
+std::wstring MeasureLineTooltipText(int legCount, int leg, double legMetres, double totalMetres, double bearing);
+std::wstring RouteTooltipText(int legCount, int leg, double legMetres, double totalMetres, double bearing);
+// The film buttons' tooltip: hovered 1 minus, 2 plus, 3 play/stop (0: none).
+std::wstring FilmButtonTooltipText(int hovered, int movieIncrement, int trackPoints, int selectedPoint,
+                                   bool playbackRunning);
