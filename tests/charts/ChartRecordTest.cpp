@@ -1,6 +1,7 @@
 #include "FakeCharts.h"
 #include "charts/ChartFileRecord.h"
 #include "core/LittleEndian.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +10,6 @@
 #include <fstream>
 
 namespace {
-
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& b)
-{
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
 
 const CoveragePolygon kTriangle = {{10, 1}, {11, 2}, {10.5f, 3}};
 const CoveragePolygon kSquare = {{20, 1}, {20, 2}, {21, 2}, {21, 1}};

@@ -2,6 +2,7 @@
 #include "charts/CoastlineFile.h"
 #include "charts/CoastlineReader.h"
 #include "CoastlineFixtures.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,6 @@ float AsRead(float v)
     return float(double(float(stored)) * 0.000001);
 }
 
-std::string ReadAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::int32_t Int32At(const std::string& bytes, std::size_t offset)
 {
     std::int32_t v;
@@ -43,7 +38,7 @@ TEST(CoastlineFile, EmptyBuildHasTheHeaderDirectoryAndTwoZeroCountsPerCell)
     CoastlineBuilder builder;
     std::ostringstream console;
     ASSERT_TRUE(builder.Build(dir / "empty.shp", dir / "poly-o-1.dat", console));
-    const std::string bytes = ReadAll(dir / "poly-o-1.dat");
+    const std::string bytes = ReadText(dir / "poly-o-1.dat");
     ASSERT_EQ(bytes.size(), 48u + 259200u + 64800u * 8u);
     const std::int32_t header[12] = {1000, 1, 1, 0, -90, 360, 90, 1, 2, 3, 4, 5};
     for (int k = 0; k < 12; ++k) EXPECT_EQ(Int32At(bytes, 4 * k), header[k]) << k;
@@ -113,7 +108,7 @@ TEST(CoastlineFile, DamagedCellsLoadAsFarAsTheyAreWhole)
     builder.MakeCell(10, 10) = {{{10.5f, 10.5f}, {10.75f, 10.5f}, {10.6f, 10.8f}}};
     std::ostringstream console;
     ASSERT_TRUE(builder.WriteGshhsFile(dir / "poly-l-1.dat", console));
-    std::string bytes = ReadAll(dir / "poly-l-1.dat");
+    std::string bytes = ReadText(dir / "poly-l-1.dat");
     const std::size_t cell = std::size_t(Int32At(bytes, 48 + 4 * (10 * 180 + 100)));
     // The ring claims a million points; another cell's offset points past the end.
     std::string damaged = bytes;

@@ -1,5 +1,6 @@
 #include "core/ChartFolderLists.h"
 #include "core/Configuration.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <fstream>
@@ -14,12 +15,6 @@ std::string FileText(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void Put(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
 }
 
 } // namespace
@@ -65,7 +60,7 @@ TEST(ChartFolderLists, ReaderTakesOnlyChartsDirPath)
     };
     const fs::path file = home.path() / "list.xml";
     for (const auto& c : cases) {
-        Put(file, c.text);
+        WriteText(file, c.text);
         EXPECT_EQ(ReadFolderList(file), c.folders) << c.text;
     }
     EXPECT_TRUE(ReadFolderList(home.path() / "missing.xml").empty());

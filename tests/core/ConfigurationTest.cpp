@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "core/SettingsTable.h"
 #include "core/Viewport.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <fstream>
@@ -11,12 +12,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void Put(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 struct ConfigurationFixture : ::testing::Test {
     TempHome home;
@@ -37,9 +32,9 @@ TEST_F(ConfigurationFixture, MissingFilesEndTheStart)
 {
     EXPECT_FALSE(LoadConfiguration(program, fs::path()));
     EXPECT_FALSE(LoadConfiguration(program, data));
-    Put(data / "Config" / "Config.ini", "");
+    WriteText(data / "Config" / "Config.ini", "");
     EXPECT_FALSE(LoadConfiguration(program, data));  // no Define.ini
-    Put(data / "Config" / "Define.ini", "");
+    WriteText(data / "Config" / "Define.ini", "");
     EXPECT_TRUE(LoadConfiguration(program, data));
 }
 
@@ -49,19 +44,19 @@ TEST_F(ConfigurationFixture, FoldersFromTheSettingsWhenTheyExist)
     fs::create_directories(myGribs);
     const std::string folders = "[Folders]\r\nGribs=" + myGribs.string() + "\r\nPolars=" +
                                 (home.path() / "Missing").string() + "\r\nDownload=" + myGribs.string() + "\r\n";
-    Put(data / "Config" / "Define.ini", "[Define]\r\nCHRONO_RENDER=1\r\nSWITCH_FR_ENG=1\r\n");
+    WriteText(data / "Config" / "Define.ini", "[Define]\r\nCHRONO_RENDER=1\r\nSWITCH_FR_ENG=1\r\n");
 
     // The first opening takes the defaults whatever the Folders keys say.
-    Put(data / "Config" / "Config.ini", folders);
+    WriteText(data / "Config" / "Config.ini", folders);
     ASSERT_TRUE(LoadConfiguration(program, data));
     EXPECT_TRUE(FirstOpening);
     EXPECT_EQ(GribsFolder, data / "Gribs");
     EXPECT_EQ(DownloadFolder, home.path() / "Downloads");
 
-    Put(data / "Config" / "Config.ini",
+    WriteText(data / "Config" / "Config.ini",
         "[Version]\r\nFirstOpening=0\r\nLog=0\r\nName=Corvane\r\nBuild=41\r\n" + folders +
             "[Toolbars]\r\nMainIcons=Set02\r\n[Routing]\r\nNumber=1\r\n");
-    Put(data / "Boats" / "Boat2.ini", "[Boat]\r\nComment=Second boat\r\nPower=77\r\n");
+    WriteText(data / "Boats" / "Boat2.ini", "[Boat]\r\nComment=Second boat\r\nPower=77\r\n");
     ASSERT_TRUE(LoadConfiguration(program, data));
     EXPECT_FALSE(FirstOpening);
     EXPECT_EQ(ProgramBuild, 41);
@@ -79,15 +74,15 @@ TEST_F(ConfigurationFixture, FoldersFromTheSettingsWhenTheyExist)
     EXPECT_TRUE(DefineSwitches.CHRONO_RENDER);
     EXPECT_TRUE(DefineSwitches.SWITCH_FR_ENG);
     EXPECT_FALSE(DefineSwitches.WantConsole());  // CHRONO_RENDER alone opens no console
-    Put(data / "Config" / "Define.ini", "[Define]\r\nCONNECTIONS=1\r\n");
+    WriteText(data / "Config" / "Define.ini", "[Define]\r\nCONNECTIONS=1\r\n");
     ASSERT_TRUE(LoadConfiguration(program, data));
     EXPECT_TRUE(DefineSwitches.WantConsole());
 }
 
 TEST_F(ConfigurationFixture, ShutDownKeysGoBackToConfig)
 {
-    Put(data / "Config" / "Config.ini", "[Version]\r\nFirstOpening=1\r\n");
-    Put(data / "Config" / "Define.ini", "");
+    WriteText(data / "Config" / "Config.ini", "[Version]\r\nFirstOpening=1\r\n");
+    WriteText(data / "Config" / "Define.ini", "");
     ASSERT_TRUE(LoadConfiguration(program, data));
     FirstOpening = false;
     ASSERT_TRUE(WriteVersionAndFolderKeys(ConfigIni));

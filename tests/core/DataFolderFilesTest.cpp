@@ -1,5 +1,6 @@
 #include "core/DataFolderFiles.h"
 #include "core/DateTime.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,7 @@ namespace {
 
 void Write(const fs::path& file, const std::string& bytes, std::time_t time = 0)
 {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
+    WriteText(file, bytes);
     if (time) {
         const utimbuf times{time, time};
         ::utime(file.c_str(), &times);

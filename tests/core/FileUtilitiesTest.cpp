@@ -1,5 +1,6 @@
 #include "core/DateTime.h"
 #include "core/FileUtilities.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void Write(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string ReadAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void SetTime(const fs::path& file, std::time_t t)
 {
@@ -88,8 +76,8 @@ TEST(FileUtilities, ExistenceAndEmptyFiles)
 {
     TempHome home;
     const auto dir = home.path();
-    Write(dir / "a.txt", "x");
-    Write(dir / "empty.grb", "");
+    WriteText(dir / "a.txt", "x");
+    WriteText(dir / "empty.grb", "");
     fs::create_directory(dir / "sub");
 
     EXPECT_TRUE(FileExists(dir / "a.txt"));
@@ -115,7 +103,7 @@ TEST(FileUtilities, FileDateAndGribEdition)
 {
     TempHome home;
     const auto dir = home.path();
-    Write(dir / "f", "x");
+    WriteText(dir / "f", "x");
     // 2024-03-05 09:07:03 UTC
     SetTime(dir / "f", 1709629623);
     double day = 0;
@@ -131,7 +119,7 @@ TEST(FileUtilities, FileDateAndGribEdition)
         {"text.grb", "not a grib file", -1},
     };
     for (const auto& c : cases) {
-        Write(dir / c.name, c.bytes);
+        WriteText(dir / c.name, c.bytes);
         EXPECT_EQ(GetGribEdition(dir / c.name), c.edition) << c.name;
     }
     EXPECT_EQ(GetGribEdition(dir / "none"), -1);
@@ -144,7 +132,7 @@ TEST(FileUtilities, ListingsAreFilteredAndSortedWithoutCase)
     fs::create_directories(dir / "Sub");
     fs::create_directories(dir / "alpha");
     for (const char* name : {"b.grb", "A.GRB", "c.grb2", "Thumbs.db", "thumbs.db", "ä.grb", "a.grb"})
-        Write(dir / name, "x");
+        WriteText(dir / name, "x");
 
     std::vector<std::wstring> files = {L"kept"};
     ListFiles(dir / "*", files);
@@ -189,11 +177,11 @@ TEST(FileUtilities, UnpacksWholeStreamsInPlace)
         {"empty.grb.gz", Gz(""), DecompressGzFile, "empty.grb", ""},
     };
     for (const auto& c : cases) {
-        Write(dir / c.name, c.bytes);
+        WriteText(dir / c.name, c.bytes);
         fs::path out = "unchanged";
         EXPECT_EQ(c.unpack(dir, c.name, out), DecompressResult::Done) << c.name;
         EXPECT_EQ(out, dir / c.out) << c.name;
-        EXPECT_EQ(ReadAll(dir / c.out), c.expected) << c.name;
+        EXPECT_EQ(ReadText(dir / c.out), c.expected) << c.name;
         EXPECT_FALSE(fs::exists(dir / c.name)) << c.name;
         fs::remove(dir / c.out);
     }
@@ -226,12 +214,12 @@ TEST(FileUtilities, BadArchivesKeepTheCompressedFileAndLeaveNoOutput)
         {"zero.grb.gz", "", DecompressGzFile},
     };
     for (const auto& c : cases) {
-        Write(dir / c.name, c.bytes);
-        Write(dir / "old.grb", "old output");
+        WriteText(dir / c.name, c.bytes);
+        WriteText(dir / "old.grb", "old output");
         fs::path out = "unchanged";
         EXPECT_EQ(c.unpack(dir, c.name, out), DecompressResult::Failed) << c.name;
         EXPECT_EQ(out, "unchanged") << c.name;
-        EXPECT_EQ(ReadAll(dir / c.name), c.bytes) << c.name;
+        EXPECT_EQ(ReadText(dir / c.name), c.bytes) << c.name;
         const std::string stem = std::string(c.name).substr(0, std::string(c.name).rfind('.'));
         EXPECT_FALSE(fs::exists(dir / stem)) << c.name;
         EXPECT_EQ(FileCount(dir), 2u) << c.name;  // the archive and old.grb: no temporary file
@@ -239,10 +227,10 @@ TEST(FileUtilities, BadArchivesKeepTheCompressedFileAndLeaveNoOutput)
     }
 
     // An old output of the same name survives a failed unpacking.
-    Write(dir / "old.grb.gz", gz.substr(0, 100));
+    WriteText(dir / "old.grb.gz", gz.substr(0, 100));
     fs::path out;
     EXPECT_EQ(DecompressGzFile(dir, "old.grb.gz", out), DecompressResult::Failed);
-    EXPECT_EQ(ReadAll(dir / "old.grb"), "old output");
+    EXPECT_EQ(ReadText(dir / "old.grb"), "old output");
 }
 
 TEST(FileUtilities, UnpacksOnlyItsOwnExactExtension)
@@ -255,7 +243,7 @@ TEST(FileUtilities, UnpacksOnlyItsOwnExactExtension)
         {"gfs.bz2", DecompressGzFile}, {"gz", DecompressGzFile}, {"bz2", DecompressBz2File},
     };
     for (const auto& c : cases) {
-        Write(dir / c.name, Gz("x"));
+        WriteText(dir / c.name, Gz("x"));
         fs::path out = "unchanged";
         EXPECT_EQ(c.unpack(dir, c.name, out), DecompressResult::NotThisKind) << c.name;
         EXPECT_EQ(out, "unchanged");
@@ -270,7 +258,7 @@ TEST(FileUtilities, CheckedDownloadRefusesFilesFromTheFuture)
 {
     TempHome home;
     const auto file = home.path() / "bulletin.txt";
-    Write(file, "text");
+    WriteText(file, "text");
     EXPECT_TRUE(FileTimeNotAfterNowPlus(file, 1));
     SetTime(file, std::time(nullptr) + 30);
     EXPECT_FALSE(FileTimeNotAfterNowPlus(file, 1));
@@ -287,14 +275,14 @@ TEST(FileUtilities, ReplaceFileContentsKeepsTheOldFileOnFailure)
     const auto file = home.path() / "Route.gpx";
     ASSERT_TRUE(ReplaceFileContents(file, std::string_view("first")));
     ASSERT_TRUE(ReplaceFileContents(file, std::string_view("second")));
-    EXPECT_EQ(ReadAll(file), "second");
+    EXPECT_EQ(ReadText(file), "second");
     EXPECT_EQ(FileCount(home.path()), 1u);
     EXPECT_FALSE(ReplaceFileContents(home.path() / "no" / "x", std::string_view("y")));
 
     fs::permissions(home.path(), fs::perms::owner_read | fs::perms::owner_exec);
     if (::access(home.path().c_str(), W_OK) != 0) {  // root may write anyway
         EXPECT_FALSE(ReplaceFileContents(file, std::string_view("third")));
-        EXPECT_EQ(ReadAll(file), "second");
+        EXPECT_EQ(ReadText(file), "second");
     }
     fs::permissions(home.path(), fs::perms::owner_all);
 }

@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <climits>
@@ -15,11 +16,6 @@ std::string FileText(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void Put(const fs::path& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary) << text;
 }
 
 } // namespace
@@ -83,7 +79,7 @@ TEST(IniFile, ReadsStoredTexts)
         {nullptr, kDefault, kIntDefault, kDoubleDefault},
     };
     for (const auto& c : cases) {
-        Put(path, c.stored ? std::string("[S]\r\nk=") + c.stored + "\r\n" : "[S]\r\n");
+        WriteText(path, c.stored ? std::string("[S]\r\nk=") + c.stored + "\r\n" : "[S]\r\n");
         const std::string label = c.stored ? c.stored : "(missing)";
         EXPECT_EQ(file.ReadBool(L"s", L"K", kDefault), c.asBool) << label;
         if (!c.stored || std::string(c.stored).find_first_not_of(' ') == std::string::npos) {
@@ -136,7 +132,7 @@ TEST(IniFile, ReadsWindowsAnsiTexts)
 {
     TempHome home;
     const fs::path path = home.path() / "Config.ini";
-    Put(path, "[S]\r\nk=Caf\xE9 \x80 5\xB0\r\n");
+    WriteText(path, "[S]\r\nk=Caf\xE9 \x80 5\xB0\r\n");
     EXPECT_EQ(IniFile(path).ReadString(L"S", L"k", L""), L"Caf\u00e9 \u20ac 5\u00b0");
 }
 
@@ -158,7 +154,7 @@ TEST(IniFile, WritersReportAReadOnlyFile)
 {
     TempHome home;
     const fs::path path = home.path() / "Config.ini";
-    Put(path, "[S]\r\nk=1\r\n");
+    WriteText(path, "[S]\r\nk=1\r\n");
     fs::permissions(path, fs::perms::owner_read);
     const IniFile file(path);
     EXPECT_FALSE(file.WriteInt(L"S", L"k", 2));

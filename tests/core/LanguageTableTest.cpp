@@ -1,5 +1,6 @@
 #include "core/LanguageTable.h"
 
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A language file of `count` lines "<prefix> N", with the unit words at 333-335.
 std::string LanguageFile(const std::string& prefix, int count)
@@ -43,7 +38,7 @@ TEST(LanguageTable, LinesBecomeEntries)
     const fs::path file = scratch.path() / "lines.txt";
     // CR-LF and LF line ends, an empty line, UTF-8, a stray Windows-1252
     // byte, and a last line without a line end.
-    WriteFile(file, "zero\nun\r\n\nd\xc3\xa9j\xc3\xa0\ncaf\xe9\r\nlast");
+    WriteText(file, "zero\nun\r\n\nd\xc3\xa9j\xc3\xa0\ncaf\xe9\r\nlast");
     LanguageStrings table;
     ASSERT_TRUE(table.Load(file));
     struct Case {
@@ -68,7 +63,7 @@ TEST(LanguageTable, LinesBecomeEntries)
 TEST(LanguageTable, MissingLinesAreEmpty)
 {
     TempHome scratch;
-    WriteFile(scratch.path() / "two.txt", "one\ntwo\n");
+    WriteText(scratch.path() / "two.txt", "one\ntwo\n");
     LanguageStrings table;
     ASSERT_TRUE(table.Load(scratch.path() / "two.txt"));
     EXPECT_EQ(table.Size(), 2u);
@@ -85,7 +80,7 @@ TEST(LanguageTable, LongLineAndByteOrderMark)
 {
     TempHome scratch;
     const std::string longLine(300, 'x');
-    WriteFile(scratch.path() / "long.txt", "\xef\xbb\xbfhead\n" + longLine + "\n");
+    WriteText(scratch.path() / "long.txt", "\xef\xbb\xbfhead\n" + longLine + "\n");
     LanguageStrings table;
     ASSERT_TRUE(table.Load(scratch.path() / "long.txt"));
     EXPECT_EQ(table.Wide(0), L"\ufeffhead"); // a byte-order mark stays in entry 0
@@ -98,8 +93,8 @@ TEST(LanguageTable, LoadLanguageReplacesTableAndSuffixes)
 {
     TempHome program;
     const fs::path languages = program.path() / "Data" / "Languages";
-    WriteFile(languages / "English.txt", LanguageFile("en", 400));
-    WriteFile(languages / "Francais.txt", LanguageFile("fr", 336));
+    WriteText(languages / "English.txt", LanguageFile("en", 400));
+    WriteText(languages / "Francais.txt", LanguageFile("fr", 336));
 
     ASSERT_TRUE(LoadLanguage(program.path(), "English"));
     EXPECT_EQ(LanguageTable.Size(), 400u);
@@ -124,9 +119,9 @@ TEST(LanguageTable, LanguageNameMustBeABareFileName)
 {
     TempHome program;
     const fs::path data = program.path() / "Data";
-    WriteFile(data / "Languages" / "English.txt", LanguageFile("en", 336));
-    WriteFile(data / "Escaped.txt", LanguageFile("bad", 336));
-    WriteFile(program.path() / "Other" / "Escaped.txt", LanguageFile("bad", 336));
+    WriteText(data / "Languages" / "English.txt", LanguageFile("en", 336));
+    WriteText(data / "Escaped.txt", LanguageFile("bad", 336));
+    WriteText(program.path() / "Other" / "Escaped.txt", LanguageFile("bad", 336));
     fs::create_directories(data / "Languages" / "Folder.txt");
     ASSERT_TRUE(LoadLanguage(program.path(), "English"));
 
@@ -142,7 +137,7 @@ TEST(LanguageTable, LanguageNameMustBeABareFileName)
 TEST(LanguageTable, ShortFileGivesEmptyUnitWords)
 {
     TempHome program;
-    WriteFile(program.path() / "Data" / "Languages" / "Short.txt", "only\n");
+    WriteText(program.path() / "Data" / "Languages" / "Short.txt", "only\n");
     ASSERT_TRUE(LoadLanguage(program.path(), "Short"));
     EXPECT_EQ(UnitSuffix1, L" ");
     EXPECT_EQ(UnitSuffix3, L" ");

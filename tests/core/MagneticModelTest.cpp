@@ -9,19 +9,12 @@
 
 #include "core/DateTime.h"
 #include "core/LanguageTable.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 namespace {
 
 const std::filesystem::path kShipped = std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Wmm" / "WMM.COF";
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 WmmGeomag LoadText(const std::string& text, WmmGeomag::LoadResult expected = WmmGeomag::LoadResult::Loaded)
 {
@@ -79,7 +72,7 @@ TEST(MagneticModel, Wmm2025TestValues)
 
 TEST(MagneticModel, FileEndings)
 {
-    const std::string full = ReadAll(kShipped);
+    const std::string full = ReadText(kShipped);
     const std::string open = full.substr(0, full.find("9999"));  // simply ends
     // A degree above 12 ends the data as well.
     const std::string degree13 = open + " 13  0     100.0       0.0        0.0        0.0\n";
@@ -140,7 +133,7 @@ TEST(MagneticModel, CommandMessages)
         for (int i = 0; i < 870; ++i) lines << "line " << i << "\n";
     }
     ASSERT_TRUE(language.Load(home.path() / "English.txt"));
-    const std::string cof = ReadAll(kShipped);
+    const std::string cof = ReadText(kShipped);
     const auto good = ProgramFolderWith(home, cof);
 
     struct Case { int day, month, year; bool computed; const wchar_t* starts; };

@@ -1,6 +1,7 @@
 #include "core/ProgramLog.h"
 
 #include "core/DateTime.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A program run that writes a start line, two events and an end line.
 void LogOneRun(const char* event)
@@ -48,7 +43,7 @@ TEST(ProgramLog, RunsAppendTheirLinesWithCrLf)
     DateTime after;
     after.SetNowUtc();
 
-    const std::string text = ReadAll(config / "Log.txt");
+    const std::string text = ReadText(config / "Log.txt");
     const std::string stamp = R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)";
     const std::string time = R"(\d\d:\d\d:\d\d)";
     const std::string run1 = stamp + " -- START\r\n" + time + " : Load charts\r\n" + time +
@@ -83,13 +78,13 @@ TEST(ProgramLog, ClosedOrMissingFolderWritesNothing)
     ProgramLog::WriteStart();
     ProgramLog::Line("dropped");
     ProgramLog::WriteEnd();
-    EXPECT_EQ(ReadAll(config / "Log.txt"), "earlier run\r\n");
+    EXPECT_EQ(ReadText(config / "Log.txt"), "earlier run\r\n");
 
     // Opening after failed writes logs again.
     ProgramLog::Open();
     EXPECT_TRUE(ProgramLog::IsOpen());
     ProgramLog::Line("kept");
     ProgramLog::Close();
-    EXPECT_TRUE(std::regex_match(ReadAll(config / "Log.txt"),
+    EXPECT_TRUE(std::regex_match(ReadText(config / "Log.txt"),
                                  std::regex(R"(earlier run\r\n\d\d:\d\d:\d\d : kept\r\n)")));
 }

@@ -6,6 +6,7 @@
 #include "core/SettingsTable.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <cmath>
@@ -25,12 +26,6 @@ std::string FileText(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void Put(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
 }
 
 // A global's value as comparable text.
@@ -235,25 +230,25 @@ TEST_F(SettingsFixture, ReaderRulesOfSingleKeys)
         {"Routing", "StepWindLag", "2", [] { return CurrentRoutingConfig.WindLagReference == 0; }},
     };
     for (const auto& c : cases) {
-        Put(config, std::string("[") + c.section + "]\r\n" + c.key + "=" + c.stored + "\r\n");
+        WriteText(config, std::string("[") + c.section + "]\r\n" + c.key + "=" + c.stored + "\r\n");
         ReadSettings(ConfigIni, true, false);
         EXPECT_TRUE(c.check()) << c.section << "/" << c.key << "=" << c.stored;
     }
 
-    Put(config, "[Routing]\r\nUniqueWind=1\r\n[Winds]\r\nShowGrid=1\r\n");
+    WriteText(config, "[Routing]\r\nUniqueWind=1\r\n[Winds]\r\nShowGrid=1\r\n");
     ReadSettings(ConfigIni, true, false);
     EXPECT_FALSE(MainViewport.Winds.ShowGrid);
 
     // Texts up to 512 characters.
     const std::string longName(600, 'u');
-    Put(config, "[Race]\r\nUrl=" + longName + "\r\n");
+    WriteText(config, "[Race]\r\nUrl=" + longName + "\r\n");
     ReadSettings(ConfigIni, true, false);
     EXPECT_EQ(Settings.Race.Url, longName.substr(0, 512));
 }
 
 TEST_F(SettingsFixture, MeteogramKeepsAtMostTwoCurves)
 {
-    Put(config, "[Meteogram]\r\nWind=1\r\nCloudCover=1\r\nHumidity=1\r\nPressure=0\r\n");
+    WriteText(config, "[Meteogram]\r\nWind=1\r\nCloudCover=1\r\nHumidity=1\r\nPressure=0\r\n");
     ReadSettings(ConfigIni, true, false);
     const auto& m = MainViewport.Meteogram;
     EXPECT_TRUE(m.Wind);
@@ -263,12 +258,12 @@ TEST_F(SettingsFixture, MeteogramKeepsAtMostTwoCurves)
     EXPECT_NE(text.find("CloudCover=0\r\n"), std::string::npos);
     EXPECT_NE(text.find("Pressure=1\r\n"), std::string::npos);
 
-    Put(config, "[Meteogram]\r\nWind=0\r\nPressure=0\r\n");
+    WriteText(config, "[Meteogram]\r\nWind=0\r\nPressure=0\r\n");
     ReadSettings(ConfigIni, true, false);
     EXPECT_TRUE(m.Wind);
     EXPECT_FALSE(m.Pressure);
 
-    Put(config, "[Meteogram]\r\nWind=0\r\nPressure=1\r\nHumidity=1\r\n");
+    WriteText(config, "[Meteogram]\r\nWind=0\r\nPressure=1\r\nHumidity=1\r\n");
     ReadSettings(ConfigIni, true, false);
     EXPECT_FALSE(m.Wind);
     EXPECT_TRUE(m.Humidity);
@@ -276,11 +271,11 @@ TEST_F(SettingsFixture, MeteogramKeepsAtMostTwoCurves)
 
 TEST_F(SettingsFixture, ImportKeepsWhatComesFromConfigOnly)
 {
-    Put(config,
+    WriteText(config,
         "[Windows]\r\nTheme=1\r\nThemeName=Night\r\n[Toolbars]\r\nMainIcons=Set07\r\n"
         "[TouchScreen]\r\nX=5\r\nSwitchVisible=1\r\n[Bathymetry]\r\nFile=home.dtm\r\n"
         "[Routing]\r\nPolar=P1\r\nSetOfSails=S1\r\nNumber=2\r\nSelector=1\r\n");
-    Put(ParamFolder / "Corvane.ini",
+    WriteText(ParamFolder / "Corvane.ini",
         "[Windows]\r\nTheme=0\r\nThemeName=Day\r\nControlX=77\r\n[Toolbars]\r\nMainIcons=Set01\r\n"
         "[TouchScreen]\r\nX=99\r\nSwitchVisible=0\r\n[Bathymetry]\r\nFile=other.dtm\r\nOpacity=0.25\r\n"
         "[Routing]\r\nPolar=P2\r\nSetOfSails=S2\r\nNumber=3\r\nSelector=0\r\nTimestep=30\r\n"
@@ -345,7 +340,7 @@ TEST_F(SettingsFixture, ParameterFileHoldsNoSecretsAndNoTouchScreen)
     ReadSettings(ConfigIni, true, false);
     EXPECT_EQ(Settings.GreatCircle.Password, "gc-pass");
     // A value that is not this machine's cipher text is no password.
-    Put(config, "[Race]\r\nPassword=plain text\r\n[GreatCircle]\r\nPassword=00112233445566778899aabbccdd\r\n");
+    WriteText(config, "[Race]\r\nPassword=plain text\r\n[GreatCircle]\r\nPassword=00112233445566778899aabbccdd\r\n");
     ReadSettings(ConfigIni, true, false);
     EXPECT_EQ(Settings.Race.Password, "");
     EXPECT_EQ(Settings.GreatCircle.Password, "");
@@ -353,7 +348,7 @@ TEST_F(SettingsFixture, ParameterFileHoldsNoSecretsAndNoTouchScreen)
 
 TEST_F(SettingsFixture, WriterLeavesWhatIsNotLoaded)
 {
-    Put(config, "[Routing]\r\nPolar=Kept\r\n[BoatData]\r\nColortrace=1\r\n");
+    WriteText(config, "[Routing]\r\nPolar=Kept\r\n[BoatData]\r\nColortrace=1\r\n");
     PolarLoaded = false;
     PanelPlacements[PanelBoats].Built = false;
     Settings.BoatData.ColorTrace = 42;
@@ -370,7 +365,7 @@ TEST_F(SettingsFixture, WriterLeavesWhatIsNotLoaded)
 
 TEST_F(SettingsFixture, FailedWriteKeepsTheOldFile)
 {
-    Put(config, "[Map]\r\nZoom= 5\r\n");
+    WriteText(config, "[Map]\r\nZoom= 5\r\n");
     ::chmod(config.c_str(), 0444);  // refused like a read-only file on Windows, root included
     const bool written = WriteSettings(ConfigIni, true);
     ::chmod(config.c_str(), 0644);
@@ -410,7 +405,7 @@ TEST_F(SettingsFixture, OneKeyWrittenAtOnce)
 
 TEST_F(SettingsFixture, S57SectionForTheChartLibrary)
 {
-    Put(config, "[S57]\r\nShowSoundg=0\r\nSafetyContour= 12.5\r\nSymbolStyle=80\r\nDEPARE=0\r\n");
+    WriteText(config, "[S57]\r\nShowSoundg=0\r\nSafetyContour= 12.5\r\nSymbolStyle=80\r\nDEPARE=0\r\n");
     ReadS57Settings();
     EXPECT_FALSE(Settings.S57.ShowSoundg);
     EXPECT_TRUE(Settings.S57.ShowS57Text);

@@ -3,6 +3,7 @@
 // fail even for root, and a view with a known transform.
 
 #include "core/Viewport.h"
+#include "support/FileBytes.h"
 
 #include <sys/resource.h>
 
@@ -11,19 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-inline std::string ReadText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteText(const std::filesystem::path& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 // While alive, no file of this process can grow past `bytes`: a save of
 // more than that fails part-way, as on a full disk.

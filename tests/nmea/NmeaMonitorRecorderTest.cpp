@@ -2,6 +2,7 @@
 #include "nmea/NmeaMonitor.h"
 #include "nmea/NmeaRecorder.h"
 #include "nmea/NmeaRecordingStart.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,6 @@ const std::string Vdm = "!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0*24\r\n";
 const std::string Gsv = "$GPGSV,1,1,01,01,40,083,46*70\r\n";
 
 std::string Chomp(std::string s) { return s.substr(0, s.size() - 1); }  // without the LF
-
-std::string ReadFile(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 }  // namespace
 
@@ -58,7 +51,7 @@ TEST(NmeaRecorder, WholeStreamWithoutExclusions)
     r.Write(Rmc1.substr(0, 25));
     r.Write(Rmc1.substr(25) + "junk\n");
     r.Close();
-    EXPECT_EQ(ReadFile(path), Rmc1 + "junk\r\n");
+    EXPECT_EQ(ReadText(path), Rmc1 + "junk\r\n");
     EXPECT_FALSE(r.IsRecording());
     EXPECT_FALSE(r.Start(home.path() / "missing" / "log.txt"));
     EXPECT_FALSE(r.IsRecording());
@@ -89,7 +82,7 @@ TEST(NmeaRecorder, Exclusions)
         ASSERT_TRUE(r.Start(path));
         for (const auto& b : c.blocks) r.Write(b);
         r.Close();
-        EXPECT_EQ(ReadFile(path), c.stored) << c.what;
+        EXPECT_EQ(ReadText(path), c.stored) << c.what;
     }
 
     // Text that never reaches a checksum does not pile up as pending text.
@@ -101,7 +94,7 @@ TEST(NmeaRecorder, Exclusions)
     for (int i = 0; i < 50; ++i) r.Write(std::string(100, 'x'));
     r.Write(Gga1);
     r.Close();
-    EXPECT_EQ(ReadFile(home.path() / "log.txt"), Gga1);
+    EXPECT_EQ(ReadText(home.path() / "log.txt"), Gga1);
 
     EXPECT_EQ(SplitRecordToExclude(" $GPGSV  $GPGSA "), (std::vector<std::string>{"$GPGSV", "$GPGSA"}));
     EXPECT_EQ(JoinRecordToExclude({"$GPGSV", "$GPGSA"}), "$GPGSV $GPGSA");
@@ -152,7 +145,7 @@ TEST(NmeaRecorder, StartingARecording)
     EXPECT_EQ(setting, "$GPGSV");
     live.recorder.Write(Gsv + Rmc1);
     live.recorder.Close();
-    EXPECT_EQ(ReadFile(home.path() / "2024-07-05.txt"), Rmc1);
+    EXPECT_EQ(ReadText(home.path() / "2024-07-05.txt"), Rmc1);
 
     dialogs.chooseFile = [](const std::filesystem::path&, const std::string&) {
         return std::optional<std::filesystem::path>();

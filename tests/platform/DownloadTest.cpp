@@ -1,4 +1,5 @@
 #include "platform/Download.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -76,14 +77,6 @@ private:
     int port_ = 0;
 };
 
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 size_t FileCount(const std::filesystem::path& folder)
 {
     size_t n = 0;
@@ -123,11 +116,11 @@ TEST(Download, WritesTheBodyAndFollowsWebRedirects)
     auto result = net::DownloadToFile(server.Url("http", "/ok.grb"), out / "a.grb");
     ASSERT_TRUE(result) << result.message;
     EXPECT_EQ(result.httpStatus, 200);
-    EXPECT_EQ(ReadAll(out / "a.grb"), body);
+    EXPECT_EQ(ReadText(out / "a.grb"), body);
 
     result = net::DownloadToFile(server.Url("http", "/to-ok"), out / "b.grb");
     ASSERT_TRUE(result) << result.message;
-    EXPECT_EQ(ReadAll(out / "b.grb"), body);
+    EXPECT_EQ(ReadText(out / "b.grb"), body);
     EXPECT_EQ(FileCount(out), 2u);  // no temporary file left behind
 }
 
@@ -152,7 +145,7 @@ TEST(Download, FailureKeepsTheOldFileAndLeavesNoPart)
         const auto result = net::DownloadToFile(c.url, out / "keep.grb");
         EXPECT_EQ(result.status, c.status) << c.url;
         EXPECT_EQ(result.message.find("127.0.0.1:" + std::to_string(server.port())), std::string::npos);
-        EXPECT_EQ(ReadAll(out / "keep.grb"), "old") << c.url;
+        EXPECT_EQ(ReadText(out / "keep.grb"), "old") << c.url;
         EXPECT_EQ(FileCount(out), 1u) << c.url;
     }
     EXPECT_EQ(net::DownloadToFile(server.Url("http", "/missing.grb"), out / "keep.grb").httpStatus, 404);

@@ -1,4 +1,5 @@
 #include "platform/Ini.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <fstream>
@@ -12,17 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void Put(const fs::path& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string Get(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 size_t EntryCount(const fs::path& folder)
 {
@@ -135,11 +125,11 @@ TEST(Ini, WritesKeepEverythingElseOfTheFile)
         TempHome home;
         const fs::path file = home.path() / "Config.ini";
         if (c.before)
-            Put(file, c.before);
+            WriteText(file, c.before);
         for (const auto& w : c.writes)
             ASSERT_EQ(ini::Write(file, w.section, w.key, w.value), ini::WriteStatus::Ok) << c.name;
         if (c.after) {
-            EXPECT_EQ(Get(file), c.after) << c.name;
+            EXPECT_EQ(ReadText(file), c.after) << c.name;
         }
         for (const auto& w : c.writes)
             EXPECT_EQ(ini::Read(file, w.section, w.key), std::string(w.value).substr(w.value[0] == ' '))
@@ -162,11 +152,11 @@ TEST(Ini, RefusesWhatCannotBeReadBack)
     };
     TempHome home;
     const fs::path file = home.path() / "Config.ini";
-    Put(file, "[S]\r\nk=old\r\n");
+    WriteText(file, "[S]\r\nk=old\r\n");
     for (const auto& c : cases)
         EXPECT_EQ(ini::Write(file, c.section, c.key, c.value), ini::WriteStatus::BadName)
             << c.section << "/" << c.key << "/" << c.value;
-    EXPECT_EQ(Get(file), "[S]\r\nk=old\r\n");
+    EXPECT_EQ(ReadText(file), "[S]\r\nk=old\r\n");
 }
 
 TEST(Ini, MissingFileReadsAsEmpty)
@@ -187,11 +177,11 @@ TEST(Ini, FailedWriteLeavesTheOldFile)
     const fs::path file = home.path() / "Config.ini";
     const std::string text = "[S]\r\nk=old\r\n";
 
-    Put(file, text);
+    WriteText(file, text);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
     EXPECT_EQ(ini::Write(file, "S", "k", "new"), ini::WriteStatus::WriteFailed);
     EXPECT_EQ(ini::Write(file, "S", "k", "old"), ini::WriteStatus::Ok); // nothing to change
-    EXPECT_EQ(Get(file), text);
+    EXPECT_EQ(ReadText(file), text);
     EXPECT_EQ(EntryCount(home.path()), 1u);
 
     // A folder in place of the file is refused as unreadable.
@@ -205,7 +195,7 @@ TEST(Ini, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(ini::Write(file, "S", "k", "new"), ini::WriteStatus::WriteFailed);
     EXPECT_EQ(ini::Write(home.path() / "New.ini", "S", "k", "v"), ini::WriteStatus::WriteFailed);
     fs::permissions(home.path(), fs::perms::owner_all);
-    EXPECT_EQ(Get(file), text);
+    EXPECT_EQ(ReadText(file), text);
     EXPECT_EQ(EntryCount(home.path()), 2u);
 }
 
@@ -214,13 +204,13 @@ TEST(Ini, RewriteKeepsModeAndLinks)
     TempHome home;
     const fs::path target = home.path() / "real.ini";
     const fs::path link = home.path() / "Config.ini";
-    Put(target, "[S]\nk=1\n");
+    WriteText(target, "[S]\nk=1\n");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink(target, link);
 
     ASSERT_EQ(ini::Write(link, "S", "k", "2"), ini::WriteStatus::Ok);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Get(target), "[S]\nk=2\n");
+    EXPECT_EQ(ReadText(target), "[S]\nk=2\n");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

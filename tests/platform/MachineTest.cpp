@@ -1,27 +1,19 @@
 #include "platform/Machine.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-namespace {
-
-void Write(const std::filesystem::path& file, const std::string& text)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
-
-} // namespace
 
 TEST(Machine, ReadsMemoryFigures)
 {
     TempHome home;
     const auto proc = home.path() / "proc";
-    Write(proc / "meminfo", "MemTotal:       16310392 kB\nMemFree:         1000000 kB\n"
-                            "MemAvailable:    8000000 kB\n");
-    Write(proc / "self" / "status", "Name:\tcorvane\nVmRSS:\t  204800 kB\n");
+    WriteText(proc / "meminfo", "MemTotal:       16310392 kB\nMemFree:         1000000 kB\n"
+                                "MemAvailable:    8000000 kB\n");
+    WriteText(proc / "self" / "status", "Name:\tcorvane\nVmRSS:\t  204800 kB\n");
     const auto figures = machine::ReadMemory(proc);
     ASSERT_TRUE(figures);
     EXPECT_EQ(figures->totalBytes, 16310392ull * 1024);
@@ -39,17 +31,17 @@ TEST(Machine, BatteryPercentFromPowerSupplies)
     const auto sys = home.path() / "power_supply";
     EXPECT_EQ(machine::BatteryPercent(sys), -1);  // no folder: the status cannot be read
 
-    Write(sys / "AC" / "type", "Mains\n");
-    Write(sys / "AC" / "online", "1\n");
+    WriteText(sys / "AC" / "type", "Mains\n");
+    WriteText(sys / "AC" / "online", "1\n");
     EXPECT_EQ(machine::BatteryPercent(sys), 255);  // no battery
 
-    Write(sys / "BAT1" / "type", "Battery\n");
-    Write(sys / "BAT1" / "capacity", "64\n");
-    Write(sys / "BAT0" / "type", "Battery\n");
-    Write(sys / "BAT0" / "capacity", "garbage\n");
+    WriteText(sys / "BAT1" / "type", "Battery\n");
+    WriteText(sys / "BAT1" / "capacity", "64\n");
+    WriteText(sys / "BAT0" / "type", "Battery\n");
+    WriteText(sys / "BAT0" / "capacity", "garbage\n");
     EXPECT_EQ(machine::BatteryPercent(sys), 64);  // BAT0 says nothing usable
 
-    Write(sys / "BAT0" / "capacity", "101\n");
+    WriteText(sys / "BAT0" / "capacity", "101\n");
     EXPECT_EQ(machine::BatteryPercent(sys), 100);
 }
 
@@ -66,7 +58,7 @@ TEST(Machine, MachineIdMustBe32HexDigits)
         {"", nullptr},
     };
     for (const auto& c : cases) {
-        Write(file, c.content);
+        WriteText(file, c.content);
         const auto id = machine::MachineId(file);
         if (c.id)
             EXPECT_EQ(id.value_or("none"), c.id) << c.content;

@@ -2,6 +2,7 @@
 // GRIB fixtures made in the test run with ecCodes' tools from its samples,
 // and ecCodes' own reading of a file's values as the oracle.
 
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 #include <cmath>
@@ -40,11 +41,6 @@ inline std::string Run(const std::string& command, int* status = nullptr)
     if (status)
         *status = rc;
     return out;
-}
-
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path) << text;
 }
 
 // A list of values for a rules file.
@@ -101,18 +97,6 @@ inline std::vector<OraclePoint> OracleValues(const std::string& path, int messag
         points.push_back(p);
     }
     return points;
-}
-
-inline std::vector<unsigned char> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
 }
 
 }  // namespace fixtures
