@@ -5,6 +5,10 @@
 #include "core/Settings.h"
 #include "core/Viewport.h"
 #include "mapview/FrameLayers.h"
+#include "navobjects/GpxFileSets.h"
+#include "navobjects/Route.h"
+#include "navobjects/ShapeList.h"
+#include "navobjects/UserMarks.h"
 #include "mapview/LatLonGrid.h"
 #include "mapview/MapViewState.h"
 #include "mapview/RenderFrame.h"
@@ -38,6 +42,30 @@ void DrawMarkRubberBand(RenderContext& rc)
     const double m = std::log(std::tan(std::numbers::pi / 4.0 - MarkMovePosition.lat * std::numbers::pi / 360.0));
     const float y = float(m * 180.0 / std::numbers::pi * MainViewport.Zoom + MainViewport.TransY);
     rc.Target.DrawLine({float(MouseGeoPosition.x), float(MouseGeoPosition.y)}, {x, y}, rc.Black, 1.0f, rc.StrokeDot);
+}
+
+// The routing ellipse of each leg of the user's route, dashed.
+void DrawRouteEllipses(RenderContext& rc)
+{
+    if (UserRoute.Points.size() < 2)
+        return;
+    const gfx::Brush& brush = rc.Theme(ThemeSlotId::RoutingColorEllipse);
+    for (const std::vector<LonLat>& outline : UserRoute.LegEllipses) {
+        for (std::size_t i = 1; i < outline.size(); ++i) {
+            float ax = 0, ay = 0, bx = 0, by = 0;
+            if (MainViewport.SegmentToScreen(outline[i - 1], outline[i], ax, ay, bx, by))
+                rc.Target.DrawLine({ax, ay}, {bx, by}, brush, 1.0f, rc.StrokeDash);
+        }
+    }
+}
+
+void DrawDrawingObjects(RenderContext& rc)
+{
+    if (!DrawingObjects)
+        return;
+    ShapeDrawInputs inputs;
+    inputs.mouse = {float(MouseGeoPosition.x), float(MouseGeoPosition.y)};
+    DrawingObjects->Draw(rc, MainViewport, inputs);
 }
 
 void Show(int panel, bool shown)
@@ -85,6 +113,11 @@ void RegisterBuiltInLayers(std::array<LayerFunction, kLayerCount>& slots)
     auto set = [&](LayerId id, LayerFunction f) { slots[std::size_t(id)] = std::move(f); };
     using L = LayerId;
     set(L::DragLandAndCoast, DrawQuickCoast);
+    set(L::TssFiles, [](RenderContext& rc) { TssFiles.Draw(rc, MainViewport); });
+    set(L::MarkFiles, [](RenderContext& rc) { MarkFiles.Draw(rc, MainViewport); });
+    set(L::UserMarks, [](RenderContext& rc) { TheUserMarks.Draw(rc, MainViewport); });
+    set(L::RouteEllipses, DrawRouteEllipses);
+    set(L::DrawingObjects, DrawDrawingObjects);
     set(L::LatLonGrid, DrawLatLonGrid);
     set(L::SweepTitle, DrawSweepTitle);
     set(L::MarkRubberBand, DrawMarkRubberBand);
@@ -108,6 +141,8 @@ void RegisterBuiltInLayers(std::array<LayerFunction, kLayerCount>& slots)
     set(L::GpsStatusTooltip, DrawGpsStatusTooltip);
     set(L::MarkTooltip, DrawMarkTooltip);
     set(L::StationTooltip, DrawStationTooltip);
+    set(L::RouteTooltip, DrawRouteTooltip);
+    set(L::MeasureLineTooltip, DrawMeasureLineTooltip);
     set(L::BarrierTooltip, DrawBarrierTooltip);
     set(L::TimeBarTooltip, DrawTimeBarTooltip);
     set(L::FilmButtonTooltips, DrawFilmButtonTooltips);

@@ -21,6 +21,8 @@ std::array<bool, 2> TimeBarHoverFlags{};
 std::array<bool, 4> FilmButtonFlags{};
 InstrumentGraphClick InstrumentGraphClickText;
 bool RepeaterGribCellHovered = false;
+std::array<bool, 2> RouteHoverFlags{};
+bool RoutingPointHovered = false;
 
 bool BathymetryImportBusy = false, BathymetryLoadBusy = false, ScreenshotSaved = false;
 float SweepTitleTop = 0.0f;

@@ -61,6 +61,10 @@ struct InstrumentGraphClick {
 };
 extern InstrumentGraphClick InstrumentGraphClickText;
 extern bool RepeaterGribCellHovered;  // a repeater cell of types 17 to 20
+// [0] a leg of the user route, [1] a leg of the measuring line is hovered
+// (the leg and its bearing are the line's HitLeg and HitBearing).
+extern std::array<bool, 2> RouteHoverFlags;
+extern bool RoutingPointHovered;  // an isochrone point is under the mouse
 
 // Long operations shown by banners under the first time bar.
 extern bool BathymetryImportBusy, BathymetryLoadBusy, ScreenshotSaved;

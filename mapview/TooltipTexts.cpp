@@ -8,6 +8,8 @@
 #include "core/Viewport.h"
 #include "mapview/MapViewState.h"
 #include "mapview/RenderFrame.h"
+#include "navobjects/MeasureLine.h"
+#include "navobjects/Route.h"
 #include "render/DpiScale.h"
 #include "render/RenderContext.h"
 #include "render/TimeScaleBar.h"
@@ -199,6 +201,28 @@ void DrawInstrumentGraphTooltip(RenderContext& rc)
             text.resize(259);
         DrawTextBox(rc, text, 150, 30);
     }
+}
+
+void DrawRouteTooltip(RenderContext& rc)
+{
+    const Route& r = UserRoute;
+    const int legs = int(r.LegDistances.size());
+    if (!RouteHoverFlags[0] || RoutingPointHovered || r.HitLeg < 0 || r.HitLeg >= legs || r.Points.empty())
+        return;
+    DrawTextBox(rc, RouteTooltipText(legs, r.HitLeg, r.LegDistances[std::size_t(r.HitLeg)], r.TotalDistance,
+                                     r.HitBearing),
+                170, 22);
+}
+
+void DrawMeasureLineTooltip(RenderContext& rc)
+{
+    const MeasureLine& m = TheMeasureLine;
+    const int legs = int(m.LegDistances.size());
+    if (!RouteHoverFlags[1] || m.HitLeg < 0 || m.HitLeg >= legs || m.Points.empty())
+        return;
+    DrawTextBox(rc, MeasureLineTooltipText(legs, m.HitLeg, m.LegDistances[std::size_t(m.HitLeg)], m.TotalDistance,
+                                           m.HitBearing),
+                170, 22);
 }
 
 std::wstring MeasureLineTooltipText(int legCount, int leg, double legMetres, double totalMetres, double bearing)

@@ -26,6 +26,8 @@ void DrawBarrierTooltip(RenderContext& rc);
 void DrawTimeBarTooltip(RenderContext& rc);
 void DrawFilmButtonTooltips(RenderContext& rc);
 void DrawInstrumentGraphTooltip(RenderContext& rc);
+void DrawRouteTooltip(RenderContext& rc);
+void DrawMeasureLineTooltip(RenderContext& rc);
 
 // The texts of the route and measuring-line tooltips (metres, degrees;
 // `leg` 0-based). The measuring line switches to nautical miles from

@@ -3,6 +3,7 @@
 #include "MapFrameFixture.h"
 #include "charts/CoastlineReader.h"
 #include "mapview/LatLonGrid.h"
+#include "navobjects/Route.h"
 #include "mapview/TooltipTexts.h"
 
 #include <algorithm>
@@ -164,4 +165,29 @@ TEST_F(MapFrameTest, AFrameIsWrittenToPngHeadless)
     const auto be32 = [&](int at) { return uint32_t(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
     EXPECT_EQ(be32(16), 800u);
     EXPECT_EQ(be32(20), 600u);
+}
+
+TEST_F(MapFrameTest, RouteEllipsesAreDashedAlongTheirOutlines)
+{
+    CurrentRoutingConfig.Method = 2;
+    CurrentRoutingConfig.Ellipse = true;
+    MainViewport.TransY = 300.5;  // the equator fills pixel row 300
+    Refresh();
+    UserRoute.Points = {{-1, 0}, {1, 0}};
+    UserRoute.LegEllipses = {{{-1, 0}, {1, 0}}};
+    RenderFrame();
+    const uint32_t ellipse = Argb(uint32_t(Settings.Routing.ColorEllipse));
+    int on = 0, off = 0;
+    for (uint32_t x = 302; x < 498; ++x)
+        (Pixel(x, 300) == ellipse ? on : off) += 1;
+    EXPECT_GT(on, 40);
+    EXPECT_GT(off, 40) << "dashes leave gaps";
+    EXPECT_EQ(Pixel(400, 290), Argb(uint32_t(Settings.Gshhs.ColorSea)));
+
+    CurrentRoutingConfig.Method = 1;  // no ellipses for this method
+    MainViewport.ViewChanged = true;
+    RenderFrame();
+    EXPECT_EQ(Pixel(400, 300), Argb(uint32_t(Settings.Gshhs.ColorSea)));
+    UserRoute = Route();
+    CurrentRoutingConfig.Method = 2;
 }
