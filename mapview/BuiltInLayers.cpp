@@ -16,6 +16,7 @@
 #include "mapview/TooltipTexts.h"
 #include "mapview/WindowControls.h"
 #include "render/ItemPanel.h"
+#include "tides/TideStationList.h"
 #include "render/LegendPanels.h"
 #include "render/RenderContext.h"
 #include "render/RepeaterPanel.h"
@@ -68,6 +69,21 @@ void DrawDrawingObjects(RenderContext& rc)
     DrawingObjects->Draw(rc, MainViewport, inputs);
 }
 
+// Every station of the tide stations, then of the tidal-stream stations,
+// that lies in the view gets its gauge.
+void DrawTideStationsInView(RenderContext& rc)
+{
+    if (!DrawTideGauge)
+        return;
+    const Viewport& v = MainViewport;
+    for (const TideStationList* list : {&TideStations, &ReferencePorts})
+        for (std::size_t i = 0; i < list->Stations.size(); ++i) {
+            const TideStation& s = list->Stations[i];
+            if (StationInView(s.Lon, s.Lat, v.West, v.East, v.South, v.North))
+                DrawTideGauge(rc, *list, s.Lon, s.Lat, int(i));
+        }
+}
+
 void Show(int panel, bool shown)
 {
     if (ItemPanel* p = LegendPanels[panel])
@@ -117,6 +133,7 @@ void RegisterBuiltInLayers(std::array<LayerFunction, kLayerCount>& slots)
     set(L::MarkFiles, [](RenderContext& rc) { MarkFiles.Draw(rc, MainViewport); });
     set(L::UserMarks, [](RenderContext& rc) { TheUserMarks.Draw(rc, MainViewport); });
     set(L::RouteEllipses, DrawRouteEllipses);
+    set(L::TideStationsInView, DrawTideStationsInView);
     set(L::DrawingObjects, DrawDrawingObjects);
     set(L::LatLonGrid, DrawLatLonGrid);
     set(L::SweepTitle, DrawSweepTitle);

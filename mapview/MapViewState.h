@@ -116,4 +116,12 @@ struct MapDataSources {
 };
 extern MapDataSources MapSources;
 
+// The gauge of one tide station at its position (the tides' owner fills it in).
+class TideStationList;
+extern std::function<void(RenderContext&, const TideStationList&, float lon, float lat, int station)> DrawTideGauge;
+
+// Whether a station at lon, lat lies in the view's bounds (inclusive), or,
+// when the east bound passes 180, at lon + 360.
+bool StationInView(float lon, float lat, float west, float east, float south, float north);
+
 inline int SelectedTrackPointNow() { return MapSources.selectedTrackPoint ? MapSources.selectedTrackPoint() : 0; }

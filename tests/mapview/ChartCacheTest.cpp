@@ -2,6 +2,7 @@
 // chart cache is painted. A partial render paints the frame cache and
 // leaves the background as it was.
 #include "MapFrameFixture.h"
+#include "charts/CoastlineReader.h"
 
 using Names = std::vector<std::string>;
 
@@ -124,4 +125,62 @@ TEST_F(MapFrameTest, TheFrameCacheHoldsNoOverlays)
     RenderFrame();
     EXPECT_EQ(Pixel(20, 20), 0xFFFF00FFu);
     EXPECT_EQ(MainRenderContext.FrameBitmap.PixelAt(20, 20), Argb(uint32_t(Settings.Gshhs.ColorSea)));
+}
+
+TEST(TideStationsInView, BoundsAreInclusiveAndWrapPast180)
+{
+    struct Case {
+        float lon, lat, west, east, south, north;
+        bool in;
+    };
+    const Case cases[] = {
+        {-4.5f, 48.4f, -5, 0, 40, 50, true},
+        {-5, 50, -5, 0, 40, 50, true},  // on the bounds
+        {0.1f, 48.4f, -5, 0, 40, 50, false},
+        {-4.5f, 50.1f, -5, 0, 40, 50, false},
+        {-175, 10, 170, 190, 0, 20, true},  // east of 180: tested again plus 360
+        {175, 10, 170, 190, 0, 20, true},
+        {-165, 10, 170, 190, 0, 20, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StationInView(c.lon, c.lat, c.west, c.east, c.south, c.north), c.in) << c.lon << "," << c.lat;
+}
+
+TEST_F(MapFrameTest, TheLandMaskOfTheCoastlineCellsLetsTheTilesShowOnLandOnly)
+{
+    // The shipped coarse cells over France at 10 DIP a degree (level 0).
+    RenderingCoastlines.Init(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Gshhs");
+    RenderingCoastlines.SetResolution(0);
+    ASSERT_TRUE(RenderingCoastlines.HasFile());
+    MainViewport.Zoom = 10;
+    MainViewport.TransX = 400 - 2.0 * 10;
+    MainViewport.TransY = 300 + MercatorY(47.0) * 10;
+    Refresh();
+    auto at = [](float lon, float lat) {
+        float x = 0, y = 0;
+        MainViewport.PointToScreen({lon, lat}, x, y);
+        return std::pair{uint32_t(x), uint32_t(y)};
+    };
+    const auto [landX, landY] = at(2.5f, 46.5f);  // the Massif Central
+    const auto [seaX, seaY] = at(-6.0f, 45.0f);   // the Bay of Biscay
+    const uint32_t sea = Argb(uint32_t(Settings.Gshhs.ColorSea));
+
+    ChartsOff();
+    MainViewport.ShowShorelines = true;
+    MainViewport.ViewChanged = true;
+    RenderFrame();
+    EXPECT_EQ(Pixel(seaX, seaY), sea);
+    EXPECT_NE(Pixel(landX, landY), sea) << "the land is filled";
+
+    ChartSources.webTiles = [](RenderContext& rc) { rc.Target.FillRectangle(CurrentFrame.dips, rc.Red); };
+    ChartSources.s52Ready = true;
+    ChartSources.cm93Render = [](RenderContext& rc) { rc.Target.FillRectangle(CurrentFrame.dips, rc.Blue); };
+    MainViewport.TileMap.Active = MainViewport.VectorActive = true;
+    MainViewport.TypeVector = 1;
+    MainViewport.ViewChanged = true;
+    RenderFrame();
+    EXPECT_EQ(Pixel(landX, landY), 0xFFFF0000u) << "tiles on land";
+    EXPECT_EQ(Pixel(seaX, seaY), 0xFF0000FFu) << "charts at sea";
+
+    RenderingCoastlines.Init(home_.path() / "no-coastlines");
 }
