@@ -4,6 +4,7 @@
 // PolyLine shapefile and then into a cell file with our builder.
 
 #include "charts/CoastlineBuilder.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
 #include <cstdint>
@@ -73,24 +74,6 @@ inline void WriteShapefile(const std::filesystem::path& file, int shapeType, con
     PutLittle<std::int32_t>(header, shapeType);
     for (int k = 0; k < 8; ++k) PutLittle<double>(header, 0.0);
     std::ofstream(file, std::ios::binary) << header << body;
-}
-
-inline bool ToolExists(const std::string& tool)
-{
-    return std::system(("command -v '" + tool + "' >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a fixed command line of the test; its standard output.
-inline std::string Run(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[65536];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        ::pclose(p);
-    }
-    return out;
 }
 
 inline bool HaveGmtAndOgr() { return ToolExists("gmt") && ToolExists("ogr2ogr"); }

@@ -151,7 +151,7 @@ TEST(CoastlineOracle, IsLandAgreesWithGmtAwayFromTheShore)
                 points << float(lon + 0.1 * dx) << "\t" << float(lat + 0.1 * dy) << "\n";
     }
     std::ofstream(dir / "points.txt") << points.str();
-    const std::string land = coastfix::Run("cd '" + dir.path().string() + "' && gmt select '" + (dir / "points.txt").string() +
+    const std::string land = CommandOutput("cd '" + dir.path().string() + "' && gmt select '" + (dir / "points.txt").string() +
                                            "' -fg -Dl -A0/1/1 -Ns/k --FORMAT_FLOAT_OUT=%.9g");
     std::set<std::pair<float, float>> onLand;
     {

@@ -1,4 +1,5 @@
 #include "core/BmpFile.h"
+#include "support/ShellCommand.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,7 @@ std::string RunPython(const std::string& script, const std::string& arg)
 {
     ::setenv("CORVANE_SCRIPT", script.c_str(), 1);
     const std::string command = "/usr/bin/python3 -c \"$CORVANE_SCRIPT\" '" + arg + "'";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char buffer[256];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    if (pipe)
-        ::pclose(pipe);
-    return out;
+    return CommandOutput(command);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // the test writes, and returns its output lines; nullopt when the tool is
 // not installed, so the test can skip.
 
+#include "support/ShellCommand.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,13 +17,6 @@
 #include <vector>
 
 namespace geooracle {
-
-inline bool ToolExists(const std::string& tool)
-{
-    if (tool.find('/') != std::string::npos) return ::access(tool.c_str(), X_OK) == 0;
-    const std::string probe = "command -v '" + tool + "' >/dev/null 2>&1";
-    return std::system(probe.c_str()) == 0;
-}
 
 // `args` are fixed texts of the test, never outside input.
 inline std::optional<std::vector<std::string>> Run(const std::string& tool, const std::string& args,

@@ -62,7 +62,7 @@ std::optional<std::vector<std::string>> RunEphem(const std::string& input)
     const auto script = home.path() / "events.py";
     std::ofstream(script) << kEphemScript;
     const std::string python = "/usr/bin/python3";
-    if (!geooracle::ToolExists(python) || std::system((python + " -c 'import ephem' 2>/dev/null").c_str()) != 0)
+    if (!ToolExists(python) || std::system((python + " -c 'import ephem' 2>/dev/null").c_str()) != 0)
         return std::nullopt;
     return geooracle::Run(python, "'" + script.string() + "'", input);
 }

@@ -6,6 +6,7 @@
 #include "navobjects/ShapeList.h"
 #include "navobjects/UserMarks.h"
 #include "NavObjectsTestSupport.h"
+#include "support/ShellCommand.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,7 @@ struct Output {
 Output RunTool(const std::string& command)
 {
     Output out;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.text.append(buf, n);
-    out.status = ::pclose(pipe);
+    out.text = CommandOutput(command + " 2>/dev/null", &out.status);
     return out;
 }
 

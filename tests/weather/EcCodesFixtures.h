@@ -3,6 +3,7 @@
 // and ecCodes' own reading of a file's values as the oracle.
 
 #include "support/FileBytes.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
 #include <cmath>
@@ -26,21 +27,10 @@ public:
     std::string operator/(const std::string& name) const { return (path() / name).string(); }
 };
 
-// Output of a shell command; empty when it failed.
+// Output of a shell command, its errors left out; empty when it failed.
 inline std::string Run(const std::string& command, int* status = nullptr)
 {
-    std::string out;
-    std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, got);
-    const int rc = ::pclose(pipe);
-    if (status)
-        *status = rc;
-    return out;
+    return CommandOutput(command + " 2>/dev/null", status);
 }
 
 // A list of values for a rules file.
