@@ -111,6 +111,9 @@ struct MapDataSources {
     // The own boat's true wind (direction it comes from, knots); false while
     // it is not valid.
     std::function<bool(double& direction, double& speed)> trueWind;
+    // Whether the machine runs on mains power; false when the power status
+    // cannot be read.
+    std::function<bool(bool& onMains)> onMainsPower;
     // The wind particle animation runs.
     std::function<bool()> animationRunning;
 };

@@ -115,6 +115,18 @@ std::string BearingFieldText(bool live, double bearing, double metres, bool hasD
     return s;
 }
 
+int BatteryIconIndex(int percent, bool powerKnown, bool onMains, const bool available[5])
+{
+    if (!powerKnown)
+        return -1;
+    if (onMains)
+        return available[0] ? 0 : -1;
+    int index = percent >= 75 ? 1 : percent >= 50 ? 2 : percent >= 25 ? 3 : 4;
+    while (index <= 4 && !available[index])
+        ++index;
+    return index <= 4 ? index : -1;
+}
+
 void DrawStatusStrip(RenderContext& rc)
 {
     if (PolarEditView)
@@ -179,9 +191,24 @@ void DrawStatusStrip(RenderContext& rc)
                            GreatCircleDistance(boatLon, boatLat, lon, lat), hasDepth, depth),
           text);
 
+    // 255: no battery in this machine; -1: the charge is not known.
     const int battery = GetBatteryPercent();
-    if (battery >= 0 && battery != 255)
+    if (battery >= 0 && battery != 255) {
+        static gfx::Bitmap icons[5];  // loaded once at 16 x 16
+        static bool loaded = false;
+        if (!loaded) {
+            for (int i = 0; i < 5; ++i)
+                rc.LoadBitmapFromResource(L"BAT_Battery" + std::to_wstring(i), 16, 16, icons[i]);
+            loaded = true;
+        }
+        const bool available[5] = {bool(icons[0]), bool(icons[1]), bool(icons[2]), bool(icons[3]), bool(icons[4])};
+        bool mains = false;
+        const bool powerKnown = MapSources.onMainsPower && MapSources.onMainsPower(mains);
+        const int icon = BatteryIconIndex(std::min(battery, 100), powerKnown, mains, available);
+        if (icon >= 0)
+            rc.Target.DrawBitmap(icons[icon], {1300, top + 3.0f, 1316, top + 19.0f});
         field(1320, 1370, std::to_string(std::min(battery, 100)) + "%", text);
+    }
 
     if (Settings.Windows.ShowMemory)
         field(1370, right,

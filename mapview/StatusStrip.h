@@ -17,6 +17,12 @@ void DrawSweepTitle(RenderContext& rc);
 // A thin frame inside the client area of a borderless window with OuterBorder.
 void DrawWindowOutline(RenderContext& rc);
 
+// The battery icon of the strip, 0 "BAT_Battery0" (mains power) to 4
+// (below 25 %), falling back to the next lower level's icon when one is
+// missing; -1 when none is available. powerKnown: the power status could
+// be read (otherwise no icon).
+int BatteryIconIndex(int percent, bool powerKnown, bool onMains, const bool available[5]);
+
 // A direction or bearing already printed, given three digits before any
 // decimal point: "9" -> "009", "99.9" -> "099.9".
 std::string PadDirection(const std::string& printed);

@@ -107,3 +107,23 @@ TEST(S52DepthStyle, SetsTheSevenColoursOfTheChosenStyle)
     SetS52TableColour = nullptr;
     Settings.S57.StyleOfPlib = 0;
 }
+
+TEST(StatusStripTexts, BatteryIconsFallBackToTheNextLowerLevel)
+{
+    const bool all[5] = {true, true, true, true, true};
+    const bool noHalf[5] = {true, true, false, true, true};
+    const bool none[5] = {false, false, false, false, false};
+    struct Case {
+        int percent;
+        bool known, mains;
+        const bool* available;
+        int icon;
+    };
+    const Case cases[] = {
+        {60, true, false, all, 2},    {60, true, false, noHalf, 3}, {75, true, false, all, 1},
+        {24, true, false, all, 4},    {60, true, true, all, 0},     {60, false, false, all, -1},
+        {60, true, false, none, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BatteryIconIndex(c.percent, c.known, c.mains, c.available), c.icon) << c.percent;
+}
