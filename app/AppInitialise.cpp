@@ -2,6 +2,8 @@
 
 #include "app/ChartStartup.h"
 #include "app/RefreshDisplay.h"
+#include "app/ShowMessage.h"
+#include "charts/CoastlineReader.h"
 #include "app/ShellState.h"
 #include "core/Configuration.h"
 #include "core/DataFolderFiles.h"
@@ -15,6 +17,12 @@
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
 #include "mapview/RenderFrame.h"
+#include "navobjects/BarrierSet.h"
+#include "navobjects/GpxFileSets.h"
+#include "navobjects/Route.h"
+#include "navobjects/ShapeList.h"
+#include "navobjects/UserMarks.h"
+#include "platform/ui/PostToUi.h"
 #include "core/WindColorScale.h"
 #include "dialogs/SplashDialog.h"
 #include "downloads/GribsConfig.h"
@@ -82,6 +90,19 @@ bool OpenPolarFileDialog()
     PolarPtr = std::move(polar);
     PolarLoaded = true;
     return true;
+}
+
+// The first coastline file found missing is shown once the loop runs (it
+// can be found during a view update); every one is in the log.
+void NoticeMissingCoastline(const std::filesystem::path& file)
+{
+    static bool shown = false;
+    if (shown)
+        return;
+    shown = true;
+    const std::wstring text = L"The coastline file " + file.filename().wstring() +
+                              L" cannot be found: the coast is not drawn at this scale and land is not detected.";
+    ui::PostToUi([text] { ShowMessage(L"Corvane", text, 0); });
 }
 
 void DeleteTemporaryRoutings()
@@ -180,14 +201,24 @@ bool AppInitialise()
     UpdateSplashStep(1);
     {
         StepTimer t(StepGshhs);
-        LogSkippedStep("Gshhs rendering", "coastline cells");
-        LogSkippedStep("Gshhs routing", "coastline cells");
+        SetCoastlineMissingNotice(NoticeMissingCoastline);
+        InitCoastlineReaders(RenderingCoastlines, RoutingCoastlines, GshhsFolder, MainViewport.EnableOSMGshhs,
+                             CurrentRoutingConfig.CoastsQuality);
+        Log("Gshhs rendering");
+        Log("Gshhs routing");
+        ViewUpdateListeners.push_back([](const Viewport& view) { UpdateCoastlineLevel(RenderingCoastlines, view); });
     }
-    { StepTimer t(StepTss); LogSkippedStep("TSS", "traffic-separation files"); }
+    {
+        StepTimer t(StepTss);
+        TssFiles.Load(TssFolder, TssFile);
+        Log("TSS");
+    }
     {
         StepTimer t(StepMarks);
-        LogSkippedStep("MarkMgr", "mark files");
-        LogSkippedStep("MarkUser", "user marks");
+        MarkFiles.Load(MarksFolder, MarksXmlFile);
+        Log("MarkMgr");
+        TheUserMarks.Load(MarksGpxFile);
+        Log("MarkUser");
     }
     { StepTimer t(StepCities); LogSkippedStep("Cities", "place names"); }
 
@@ -205,9 +236,18 @@ bool AppInitialise()
 
     UpdateSplashStep(3);
     { StepTimer t(StepCurrents); LogSkippedStep("Currents", "current sources"); }
-    { StepTimer t(StepRoute); LogSkippedStep("Route", "the user's route"); }
-    { StepTimer t(StepBarriers); LogSkippedStep("Barriers", "barriers"); }
-    LogSkippedStep("Objects", "drawing objects");
+    {
+        StepTimer t(StepRoute);
+        UserRoute.ReadGpx(RouteFile);
+        UserRoute.ComputeLegs(CurrentRoutingConfig, RoutingCoastlines);
+        Log("Route");
+    }
+    {
+        StepTimer t(StepBarriers);
+        Barriers.Load(BarriersFolder, BarriersFile);
+        Log("Barriers");
+    }
+    DrawingObjects = std::make_unique<ShapeList>(ObjectsFile);
 
     int screenWidth = 0, screenHeight = 0;
     if (MainWindow)

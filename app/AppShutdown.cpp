@@ -7,6 +7,8 @@
 #include "core/ProgramLog.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
+#include "navobjects/GpxFileSets.h"
+#include "navobjects/Route.h"
 #include "platform/ui/UiTimers.h"
 #include "render/RenderContext.h"
 
@@ -38,6 +40,10 @@ void AppShutdown()
     WriteVersionAndFolderKeys(ConfigIni);
     const IniFile config = ConfigIni;
     WriteSettings(config, true);
+    if (!UserRoute.WriteGpx(RouteFile))
+        ProgramLog::Line("Route not saved: " + RouteFile.string());
+    if (!MarkFiles.WriteFileList())
+        ProgramLog::Line("Mark file list not saved: " + MarkFiles.ListPath.string());
 
     MainRenderContext.ReleaseDeviceResources();
 

@@ -24,6 +24,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PostToUi.h"
 #include "platform/ui/SocketWatch.h"
+#include "app/NmeaInput.h"
 #include "render/DpiScale.h"
 #include "render/RenderContext.h"
 
@@ -180,6 +181,8 @@ void UnwatchNmeaSocket() { nmeaSocketWatch.Stop(); }
 
 void StartInputs()
 {
+    const bool cleanFinish = Settings.Windows.CleanFinish;
+    InstallNmeaInput(cleanFinish);
     if (Settings.Windows.CleanFinish && Settings.Serial.ConnectAtStart) {
         Settings.Windows.CleanFinish = false;
         ConfigIni.WriteInt(L"Windows", L"CleanFinish", 0);
@@ -188,8 +191,6 @@ void StartInputs()
     NmeaReceiving[1] = false;
     if (Hooks.StartNmeaInput)
         Hooks.StartNmeaInput();
-    else
-        LogSkippedStep("NMEA input", "the NMEA input");
 }
 
 bool StartCorvane()

@@ -9,7 +9,11 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <ctime>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -190,6 +194,16 @@ protected:
         data_ = home_.path() / "Documents" / "Corvane";
         log_ = data_ / "Config" / "Log.txt";
     }
+    // The finer coastline levels are built at set-up, not shipped: the
+    // coarsest one stands in for them in the user's folder, so that no
+    // missing-file message covers the window.
+    void ProvideCoastlineLevels()
+    {
+        std::filesystem::create_directories(data_ / "Gshhs");
+        for (const char* level : {"i", "h", "f"})
+            std::filesystem::create_symlink(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Gshhs" / "poly-c-1.dat",
+                                       data_ / "Gshhs" / (std::string("poly-") + level + "-1.dat"));
+    }
     pid_t Start()
     {
         return Spawn({CORVANE_BINARY},
@@ -217,7 +231,8 @@ TEST_F(ProgramRun, AFirstRunMakesTheDataFolderAndStartsInOrder)
 
     const std::vector<std::string> order = {
         "First opening", "Default directories", "Init parameters", "Build: 0", "Parameters", "Language", "D2D",
-        "Window", "Delete old gribs", "Tides", "Colors", "Polar", "Sails", "Delete temp routings", "BSB no",
+        "Window", "Delete old gribs", "Gshhs rendering", "Gshhs routing", "TSS", "MarkMgr", "MarkUser", "Tides",
+        "Route", "Barriers", "Colors", "Polar", "Sails", "Delete temp routings", "BSB no",
         "Plexa no", "Boat", "Initialise", "Show", "Synchronize", "Loop"};
     const std::vector<std::string> events = LogEvents(log_);
     std::size_t next = 0;
@@ -227,11 +242,7 @@ TEST_F(ProgramRun, AFirstRunMakesTheDataFolderAndStartsInOrder)
     EXPECT_EQ(next, order.size()) << "missing or out of order: " << (next < order.size() ? order[next] : "")
                                   << "\n" << ReadFile(log_);
     // Each step of a subsystem the program does not have yet says so.
-    int skipped = 0;
-    for (const std::string& e : events)
-        skipped += e.find(": skipped, ") != std::string::npos;
-    EXPECT_GE(skipped, 10);
-    for (const char* name : {"Gshhs rendering", "Winds", "Waves", "Vector charts"}) {
+    for (const char* name : {"Winds", "Waves", "Vector charts"}) {
         bool found = false;
         for (const std::string& e : events)
             found |= e.rfind(std::string(name) + ": skipped", 0) == 0;
@@ -251,6 +262,7 @@ TEST_F(ProgramRun, ShowsTheSeaOverTheMainWindowAndExitsCleanly)
     std::ofstream(data_ / "Config" / "Config.ini")
         << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n[Gshhs]\nColorSea=3368601\n";
     std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
 
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
@@ -276,10 +288,101 @@ TEST_F(ProgramRun, ShowsTheSeaOverTheMainWindowAndExitsCleanly)
     Stop(pid);
     const std::string config = ReadFile(data_ / "Config" / "Config.ini");
     EXPECT_NE(config.find("CleanFinish=1"), std::string::npos) << config;
+    for (const char* saved : {"Route.gpx", "Marks.xml"})
+        EXPECT_TRUE(std::filesystem::exists(data_ / "Config" / saved)) << saved;
     const std::vector<std::string> events = LogEvents(log_);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "Close Corvane");
     EXPECT_NE(ReadFile(log_).find("-- END"), std::string::npos);
+}
+
+// "$...*hh\r\n" with the checksum of the text between the first character
+// and the star.
+std::string Sentence(const std::string& body)
+{
+    unsigned char sum = 0;
+    for (std::size_t i = 1; i < body.size(); ++i)
+        sum ^= static_cast<unsigned char>(body[i]);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return body + tail;
+}
+
+// The value of a key in one section of an INI text; empty when absent.
+std::string IniValue(const std::string& text, const std::string& section, const std::string& key)
+{
+    std::size_t at = text.find("[" + section + "]");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t end = text.find("\n[", at);
+    at = text.find("\n" + key + "=", at);
+    if (at == std::string::npos || at > end)
+        return {};
+    at += key.size() + 2;
+    return text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
+{
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 1), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+
+    std::filesystem::create_directories(data_ / "Config");
+    for (const char* sub : {"Polars", "Sails"}) {
+        std::filesystem::create_directories(data_ / sub);
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / sub))
+            std::filesystem::copy_file(entry.path(), data_ / sub / entry.path().filename());
+    }
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
+        << "[Wifi]\nIP0=127\nIP1=0\nIP2=0\nIP3=1\nPort=" << port << "\nUDP=0\nConnectAtStart=1\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    pollfd waiting{server, POLLIN, 0};
+    const bool called = ::poll(&waiting, 1, 30000) == 1;
+    const int peer = called ? ::accept(server, nullptr, nullptr) : -1;
+    ::close(server);
+    if (peer < 0)
+        Stop(pid);
+    ASSERT_GE(peer, 0) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+
+    // A fix at 48 30 N, 4 15 W and an AIS position report, a few times over.
+    char stamp[32], date[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%H%M%S", std::gmtime(&now));
+    std::strftime(date, sizeof date, "%d%m%y", std::gmtime(&now));
+    const std::string feed =
+        Sentence(std::string("$GPRMC,") + stamp + ",A,4830.000,N,00415.000,W,5.5,084.4," + date + ",,,A") +
+        Sentence(std::string("$GPGGA,") + stamp + ",4830.000,N,00415.000,W,1,08,0.9,10.0,M,46.9,M,,") +
+        Sentence("!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0");
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(::send(peer, feed.data(), feed.size(), MSG_NOSIGNAL), ssize_t(feed.size()));
+        std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(log_);
+    std::this_thread::sleep_for(300ms);
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
+    Stop(pid);
+    ::close(peer);
+    const std::string config = ReadFile(data_ / "Config" / "Config.ini");
+    const std::string lat = IniValue(config, "BoatData", "Lat"), lon = IniValue(config, "BoatData", "Lon");
+    ASSERT_FALSE(lat.empty() || lon.empty()) << config;
+    EXPECT_NEAR(std::stod(lat), 48.5, 1e-4) << config;
+    EXPECT_NEAR(std::stod(lon), -4.25, 1e-4) << config;
+    EXPECT_NE(ReadFile(log_).find("Network connected"), std::string::npos);
 }
 
 } // namespace

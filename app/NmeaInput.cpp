@@ -1,0 +1,183 @@
+#include "app/NmeaInput.h"
+
+#include "app/ProgramEntry.h"
+#include "app/Redraw.h"
+#include "app/ShellHooks.h"
+#include "app/ShellState.h"
+#include "core/Configuration.h"
+#include "core/ProgramLog.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "core/Viewport.h"
+#include "navobjects/ShapeList.h"
+#include "nmea/NmeaInputs.h"
+#include "platform/ui/PostToUi.h"
+#include "platform/ui/UiTimers.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+NmeaLive live;
+std::unique_ptr<NmeaInputs> inputs;
+
+// The own boat's values where the shell draws and saves them; the watchdog
+// (timer 46) re-armed while a block comes in.
+void AfterNmeaBlock()
+{
+    const NavData& own = *live.ownBoat;
+    if (own.positionValid) {
+        Settings.BoatData.Lon = float(own.BoatPosition.lon);
+        Settings.BoatData.Lat = float(own.BoatPosition.lat);
+    }
+    if (NmeaReceiving[0] || NmeaReceiving[1])
+        ui::SetTimer(ui::TimerNmeaWatchdog, int(NmeaWatchdog::Period.count()));
+}
+
+void SyncReceivingFlags()
+{
+    live.receivingSerial = NmeaReceiving[0];
+    live.receivingNetwork = NmeaReceiving[1];
+}
+
+void ReadInputSettings()
+{
+    NmeaInputSettings& in = inputs->settings;
+    in.Port = Settings.Serial.Port;
+    in.BaudRate = Settings.Serial.BaudRate;
+    in.Parity = Settings.Serial.Parity;
+    in.ConnectAtStart = Settings.Serial.ConnectAtStart;
+    const int ip[4] = {Settings.Wifi.IP0, Settings.Wifi.IP1, Settings.Wifi.IP2, Settings.Wifi.IP3};
+    for (int i = 0; i < 4; ++i)
+        in.IP[i] = ip[i];
+    in.WifiPort = Settings.Wifi.Port;
+    in.UDP = Settings.Wifi.UDP;
+
+    NmeaHandlerSettings& h = live.settings;
+    h.TraceTimestep = Settings.BoatData.TraceTimestep;
+    h.Damping = Settings.BoatData.Damping;
+    h.MoveTheMap = Settings.BoatData.MoveTheMap;
+    h.ShowBoat = MainViewport.Boat.ShowBoat;
+    h.OffsetDepth = Settings.Repeaters.OffsetDepth;
+    h.TimeLife = Settings.Ais.TimeLife;
+    h.NoScroll = Settings.Serial.NoScroll;
+    h.Identifiers = Settings.Serial.Identifiers;
+}
+
+void InstallShellSide()
+{
+    NmeaShellHooks& shell = live.shell;
+    shell.redrawMainWindow = [] { RedrawMainWindow(); };
+    shell.armTraceTimer = [](int ms) { ui::SetTimer(ui::TimerTraceSample, ms); };
+    shell.liveTickRunning = [] { return ui::IsTimerRunning(ui::TimerLiveTick); };
+    shell.startLiveTick = [] { TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs); };
+    shell.updateErblOrigins = [](LonLat boat) { PostErblOrigins(ui::PostToUi, boat); };
+    // The network monitor text is made once per block by the shell's socket
+    // read (FilterNmeaMonitorText below), so the handler leaves it alone.
+    shell.networkPageVisible = {};
+}
+
+void CloseSocket()
+{
+    UnwatchNmeaSocket();
+    if (NmeaSocket >= 0)
+        ::close(NmeaSocket);
+    NmeaSocket = -1;
+    NmeaReceiving[1] = false;
+    SyncReceivingFlags();
+    UpdateNmeaInputState(live);
+}
+
+} // namespace
+
+NmeaLive& MainNmeaLive() { return live; }
+
+NmeaInputs& MainNmeaInputs()
+{
+    if (!inputs) {
+        // Serial blocks run the handler on the UI thread; the shell's view of
+        // the input follows each one.
+        inputs = std::make_unique<NmeaInputs>(live, [](std::function<void()> work) {
+            ui::PostToUi([work = std::move(work)] {
+                work();
+                NmeaReceiving[0] = live.receivingSerial;
+                AfterNmeaBlock();
+            });
+        });
+    }
+    return *inputs;
+}
+
+bool ConnectNmeaTcpOnUiLoop()
+{
+    MainNmeaInputs().DisconnectNmeaSerial();
+    NmeaReceiving[0] = false;
+    CloseSocket();
+    const NmeaInputSettings& in = inputs->settings;
+    char host[64];
+    std::snprintf(host, sizeof host, "%d.%d.%d.%d", in.IP[0], in.IP[1], in.IP[2], in.IP[3]);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    if (in.WifiPort <= 0 || in.WifiPort > 65535 || ::inet_pton(AF_INET, host, &address.sin_addr) != 1)
+        return false;
+    address.sin_port = htons(std::uint16_t(in.WifiPort));
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return false;
+    }
+    if (!WatchNmeaSocket(fd)) {
+        ::close(fd);
+        NmeaSocket = -1;
+        return false;
+    }
+    live.receivingNetwork = false;
+    live.traceSampleDue = true;
+    live.inputStarted = true;
+    return true;
+}
+
+void InstallNmeaInput(bool cleanFinishAtStart)
+{
+    MainNmeaInputs();
+    InstallShellSide();
+
+    Hooks.OnNmeaData = [](const char* text, int length) {
+        SyncReceivingFlags();
+        OnNmeaData(live, length, text);
+        AfterNmeaBlock();
+    };
+    Hooks.FilterNmeaMonitorText = [](std::string_view block) {
+        return FilterNmeaMonitorText(live.networkMonitor, block, live.settings.NoScroll, live.settings.Identifiers);
+    };
+    Hooks.UpdateNmeaInputState = [] {
+        SyncReceivingFlags();
+        UpdateNmeaInputState(live);
+    };
+    Hooks.CloseNmeaSocket = [] { CloseSocket(); };
+    Hooks.StartNmeaInput = [cleanFinishAtStart] {
+        ReadInputSettings();
+        inputs->StartInputs(cleanFinishAtStart);
+        NmeaReceiving[0] = false;
+        // Until the network options page is in the program, [Wifi]
+        // ConnectAtStart opens the TCP client at start.
+        if (ConfigIni.ReadBool(L"Wifi", L"ConnectAtStart", false) && !inputs->settings.UDP)
+            ProgramLog::Line(ConnectNmeaTcpOnUiLoop() ? "Network connected" : "Network not connected");
+    };
+    Hooks.StopNmeaInput = [] {
+        live.recorder.Close();
+        live.parser.Clear();
+        if (inputs)
+            inputs->DisconnectNmeaSerial();
+        CloseSocket();
+        live.aisTargets.clear();
+        live.aisListTargets.clear();
+    };
+}
