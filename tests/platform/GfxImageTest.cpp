@@ -1,5 +1,6 @@
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/gfx/ImageResources.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,13 @@ namespace {
 
 class ImageFiles : public ::testing::Test {
 protected:
-    ImageFiles() : dir(std::filesystem::temp_directory_path() / ("corvane-image-" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(dir);
-    }
-    ~ImageFiles() override { std::filesystem::remove_all(dir); }
-
     std::filesystem::path Write(const char* name, const std::vector<uint8_t>& bytes) const
     {
         std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return dir / name;
     }
-    std::filesystem::path dir;
+    TempFolder temp{"image"};
+    const std::filesystem::path dir = temp.path();
 };
 
 void PutLE(std::vector<uint8_t>& v, uint32_t value, int bytes)

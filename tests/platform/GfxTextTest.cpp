@@ -1,6 +1,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/FontCollection.h"
 #include "platform/gfx/TextFormat.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,8 @@ TEST(Fonts, ProgramFamiliesMapToDebianFonts)
 
 TEST(Fonts, RefusesMissingAndBrokenFiles)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("corvane-fonts-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempFolder temp("fonts");
+    const std::filesystem::path& dir = temp.path();
     std::ofstream(dir / "broken.conf") << "<fontconfig><dir>unterminated";
     FontCollection fonts;
     const std::filesystem::path missing[] = {dir / "none.conf"};
@@ -66,7 +67,6 @@ TEST(Fonts, RefusesMissingAndBrokenFiles)
     const std::filesystem::path missingFont[] = {kConfig, dir / "Caveat.ttf"};
     EXPECT_EQ(FontCollection::Load(missingFont, fonts), Status::NotFound);
     EXPECT_FALSE(fonts);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(TextLayout, MeasuresWithTheFontsOwnAdvances)

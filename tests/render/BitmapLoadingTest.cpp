@@ -2,6 +2,7 @@
 #include "render/RenderContext.h"
 
 #include "platform/gfx/ImageResources.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,10 @@ using Pixel = std::array<uint8_t, 4>;  // blue, green, red, alpha
 
 class BitmapLoading : public ::testing::Test {
 protected:
-    BitmapLoading() : dir(std::filesystem::temp_directory_path() / ("corvane-bitmaps-" + std::to_string(::getpid())))
+    BitmapLoading()
     {
-        std::filesystem::create_directories(dir);
         rc.ThemeSlots[std::size_t(ThemeSlotId::ToolbarsButton)].colour = kAccent;
     }
-    ~BitmapLoading() override { std::filesystem::remove_all(dir); }
 
     // A PNG of w x h premultiplied pixels, row by row.
     std::filesystem::path Picture(const char* name, uint32_t w, uint32_t h, const std::vector<Pixel>& pixels = {})
@@ -47,7 +46,8 @@ protected:
 
     static constexpr uint32_t kAccent = 0x00996633;  // red 0x33, green 0x66, blue 0x99
     RenderContext rc;
-    std::filesystem::path dir;
+    TempFolder temp{"bitmaps"};
+    const std::filesystem::path dir = temp.path();
 };
 
 TEST_F(BitmapLoading, ZeroSizesKeepTheAspectRatioTruncated)

@@ -3,6 +3,7 @@
 #include "render/RenderContext.h"
 
 #include "platform/gfx/ImageResources.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +56,11 @@ TEST(DialogRenderContext, MakesItsResourcesOnceForTheControl)
 
 class ImageViewTest : public ::testing::Test {
 protected:
-    ImageViewTest() : dir(std::filesystem::temp_directory_path() / ("corvane-view-" + std::to_string(::getpid())))
+    ImageViewTest()
     {
-        std::filesystem::create_directories(dir);
         const std::filesystem::path config[] = {kSource / "Data/Fonts/fonts.conf"};
         EXPECT_EQ(gfx::FontCollection::Load(config, fonts), gfx::Status::Ok);
     }
-    ~ImageViewTest() override { std::filesystem::remove_all(dir); }
 
     // A red picture of w x h pixels.
     std::filesystem::path Picture(uint32_t w, uint32_t h)
@@ -79,7 +78,8 @@ protected:
         return v.Target.TargetBitmap().PixelAt(uint32_t(x), uint32_t(y));
     }
 
-    std::filesystem::path dir;
+    TempFolder temp{"view"};
+    const std::filesystem::path dir = temp.path();
     gfx::FontCollection fonts;
     gfx::OffscreenWindow window{{200, 120}};
 };

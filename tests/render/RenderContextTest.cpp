@@ -1,6 +1,7 @@
 #include "render/RenderContext.h"
 
 #include "platform/gfx/ImageDecoder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +125,8 @@ TEST_F(RenderContextTest, ScaledHullsFollowTheBoatDimensions)
 
 TEST_F(RenderContextTest, WithoutItsPrivateFontsInitializeFailsButKeepsTheRest)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("corvane-nofonts-" + std::to_string(::getpid()));
+    const TempFolder temp("nofonts");
+    const std::filesystem::path& folder = temp.path();
     std::filesystem::create_directories(folder / "Data/Fonts");
     // A font set without the script font: "Caveat" has nothing to map to.
     std::ofstream(folder / "Data/Fonts/fonts.conf")
@@ -143,7 +144,6 @@ TEST_F(RenderContextTest, WithoutItsPrivateFontsInitializeFailsButKeepsTheRest)
     EXPECT_EQ(none.Initialize(folder / "nowhere"), gfx::Status::NotFound);
     EXPECT_FALSE(none.TextShell12);
     EXPECT_FALSE(none.MarkerTriangle.IsEmpty());
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RenderContextTest, DeviceResourcesAreMadeOnceForTheClientSize)
@@ -269,14 +269,13 @@ TEST_P(FrameAtDpi, DrawsRecoversFromALostTargetAndWritesPng)
     ASSERT_EQ(drawFrame(), gfx::Status::Ok);
     EXPECT_EQ(probe(50, 30), 0xFFFF0000u);
 
-    const std::filesystem::path png =
-        std::filesystem::temp_directory_path() / ("corvane-frame-" + std::to_string(::getpid()) + ".png");
+    const TempFolder temp("frame");
+    const std::filesystem::path png = temp / "frame.png";
     ASSERT_EQ(rc.Target.TargetBitmap().WritePng(png), gfx::Status::Ok);
     gfx::Bitmap back;
     ASSERT_EQ(gfx::DecodeImageFile(png, back), gfx::Status::Ok);
     EXPECT_EQ(back.PixelSize(), rc.Target.PixelSize());
     EXPECT_EQ(back.PixelAt(uint32_t(170 * s), uint32_t(50 * s)), 0xFF0000FFu);
-    std::filesystem::remove(png);
     gfx::SetDesktopDpi({96, 96});
 }
 

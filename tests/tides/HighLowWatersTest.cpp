@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "support/TempFolder.h"
 #include "tides/HighLowWaters.h"
 
 namespace {
@@ -37,17 +38,16 @@ class Language {
 public:
     Language()
     {
-        path_ = std::filesystem::temp_directory_path() / ("corvane-tide-language-" + std::to_string(::getpid()));
-        std::ofstream out(path_);
+        const auto path = folder_ / "English.txt";
+        std::ofstream out(path);
         for (int i = 0; i < 670; ++i) out << (i == 668 ? "High water" : i == 669 ? "Low water" : "x") << '\n';
         out.close();
-        EXPECT_TRUE(strings.Load(path_));
+        EXPECT_TRUE(strings.Load(path));
     }
-    ~Language() { std::filesystem::remove(path_); }
     LanguageStrings strings;
 
 private:
-    std::filesystem::path path_;
+    TempFolder folder_{"tide-language"};
 };
 
 std::vector<std::wstring> Lines(const std::wstring& text)
