@@ -158,6 +158,8 @@ void RegisterBuiltInLayers(std::array<LayerFunction, kLayerCount>& slots)
     set(L::GpsStatusTooltip, DrawGpsStatusTooltip);
     set(L::MarkTooltip, DrawMarkTooltip);
     set(L::StationTooltip, DrawStationTooltip);
+    set(L::AisTargetTooltip, DrawAisTargetTooltip);
+    set(L::StoredRoutingTooltip, DrawStoredRoutingTooltip);
     set(L::RouteTooltip, DrawRouteTooltip);
     set(L::MeasureLineTooltip, DrawMeasureLineTooltip);
     set(L::BarrierTooltip, DrawBarrierTooltip);

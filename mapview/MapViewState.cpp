@@ -23,6 +23,9 @@ InstrumentGraphClick InstrumentGraphClickText;
 bool RepeaterGribCellHovered = false;
 std::array<bool, 2> RouteHoverFlags{};
 bool RoutingPointHovered = false;
+bool AisShown = false;
+HoveredAis HoveredAisTarget;
+int HoveredStoredRouting = -1;
 
 bool BathymetryImportBusy = false, BathymetryLoadBusy = false, ScreenshotSaved = false;
 float SweepTitleTop = 0.0f;

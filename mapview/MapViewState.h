@@ -3,10 +3,14 @@
 #include "weather/WeatherSample.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 class RenderContext;
+struct AisTarget;
+struct StoredRouting;
 
 // The view flags and hover state that the map frame reads and that the
 // input handlers, dialogs and the routing driver write. The charts-changed
@@ -65,6 +69,13 @@ extern bool RepeaterGribCellHovered;  // a repeater cell of types 17 to 20
 // (the leg and its bearing are the line's HitLeg and HitBearing).
 extern std::array<bool, 2> RouteHoverFlags;
 extern bool RoutingPointHovered;  // an isochrone point is under the mouse
+extern bool AisShown;  // the AIS display is on
+struct HoveredAis {
+    bool active = false;
+    std::uint32_t mmsi = 0;
+};
+extern HoveredAis HoveredAisTarget;
+extern int HoveredStoredRouting;  // index in the stored routings, -1 when none
 
 // Long operations shown by banners under the first time bar.
 extern bool BathymetryImportBusy, BathymetryLoadBusy, ScreenshotSaved;
@@ -86,8 +97,13 @@ struct MapDataSources {
     // on the time bar (at or beyond the end: none).
     std::function<int()> trackPointCount;
     std::function<int()> selectedTrackPoint;
-    // Stored routings in the list.
+    // Stored routings in the list, and one of them by index (null outside).
     std::function<int()> storedRoutingCount;
+    std::function<const StoredRouting*(int index)> storedRouting;
+    // The live AIS targets by MMSI (null while there are none), and whether
+    // the AIS target details window is visible.
+    std::function<const std::map<std::uint32_t, AisTarget>*()> aisTargets;
+    std::function<bool()> aisDetailsVisible;
     // Weather of the active weather file at a position and time (day count):
     // false when there is none. Fills the wind part of the sample.
     std::function<bool(float lon, float lat, double time, WeatherSample&)> weatherAt;

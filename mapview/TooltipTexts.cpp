@@ -9,6 +9,8 @@
 #include "mapview/MapViewState.h"
 #include "mapview/RenderFrame.h"
 #include "navobjects/MeasureLine.h"
+#include "nmea/AisTarget.h"
+#include "routing/StoredRouting.h"
 #include "navobjects/Route.h"
 #include "render/DpiScale.h"
 #include "render/RenderContext.h"
@@ -223,6 +225,97 @@ void DrawMeasureLineTooltip(RenderContext& rc)
     DrawTextBox(rc, MeasureLineTooltipText(legs, m.HitLeg, m.LegDistances[std::size_t(m.HitLeg)], m.TotalDistance,
                                            m.HitBearing),
                 170, 22);
+}
+
+std::string AisTargetTooltipText(const AisTarget& t)
+{
+    std::string name = t.fixedStation ? t.aidName + t.aidNameExtension : t.name;
+    if (name.empty()) {
+        char mmsi[16] = {};
+        std::snprintf(mmsi, sizeof mmsi, "%09u", unsigned(t.MMSI));
+        name = t.mmsiText.empty() ? std::string(mmsi) : t.mmsiText;
+    }
+    if (name.empty())
+        return {};
+    const int status = t.navigationalStatus;
+    if (status == 1 || status == 5 || status == 6)
+        return name + "\r" + t.navigationalStatusText;
+    if (t.fixedStation)
+        return name + "\rAid to navigation";
+    char sog[32] = {};
+    std::snprintf(sog, sizeof sog, "%.1f", t.speedOverGround);
+    return name + "\rSOG: " + sog + " kn";
+}
+
+void DrawAisTargetTooltip(RenderContext& rc)
+{
+    if (!AisShown || !HoveredAisTarget.active || HoveredAisTarget.mmsi == 0 || !MapSources.aisTargets)
+        return;
+    if (MapSources.aisDetailsVisible && MapSources.aisDetailsVisible())
+        return;
+    const std::map<std::uint32_t, AisTarget>* targets = MapSources.aisTargets();
+    if (!targets || targets->empty())
+        return;
+    const auto found = targets->find(HoveredAisTarget.mmsi);
+    if (found == targets->end())
+        return;
+    const std::string text = AisTargetTooltipText(found->second);
+    gfx::TextLayout layout;
+    if (text.empty() || !gfx::Succeeded(gfx::TextLayout::Create(Utf8ToWide(text), rc.TextShell12, 150, 30, layout)))
+        return;
+    const gfx::TextMetrics m = layout.GetMetrics();
+    gfx::RectF box = TooltipBoxAt(MouseGeoPosition.x, MouseGeoPosition.y, m.width, m.height, 1e9f,
+                                  CurrentFrame.dips.bottom);
+    if (box.right > RightLimit()) {  // its own clamp: 16 inside, w + 26 wide
+        box.right = RightLimit() - 16.0f;
+        box.left = box.right - m.width - 10.0f;
+    }
+    rc.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
+    rc.Target.FillRectangle(box, rc.Yellow);
+    rc.Target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
+    rc.Target.DrawTextLayout({box.left + 8.0f, box.top + 2.0f}, layout, rc.Black);
+}
+
+std::string StoredRoutingTooltipText(const StoredRouting& r, int index, bool scanBoats, const LanguageStrings& lang)
+{
+    const RoutingRunInfo& run = r.runInfo;
+    std::string number = std::to_string(r.number);
+    if (number.size() == 1)
+        number = "0" + number;
+    std::string duration;
+    if (r.track.size() > 1)
+        duration = DateTime::FromDayCount(r.track.back().startTime.dayCount - r.track.front().startTime.dayCount)
+                       .DurationHoursMinutesText(lang);
+    std::string s = lang.Text(304) + " " + number + " - " + duration + "\n";
+    s += scanBoats ? run.polarName : lang.Text(245) + " " + std::to_string(index + 1);
+    // A plain run keeps an empty summary: 100 %, no lag, no shift.
+    const bool plain = run.powerPercent == 0 && run.windFactorPercent == 0 && run.currentFactorPercent == 0;
+    const int power = plain ? 100 : run.powerPercent;
+    const int wind = plain ? 100 : run.windFactorPercent;
+    const int current = plain ? 100 : run.currentFactorPercent;
+    s += "\n" + lang.Text(246) + " " + std::to_string(power) + " %";
+    s += "\n" + lang.Text(247) + " " + std::to_string(wind) + " %";
+    s += "\n" + lang.Text(489) + " " + std::to_string(run.windLagHours) + " " + lang.Text(249);
+    s += "\n" + lang.Text(218) + " " + std::to_string(current) + " %";
+    s += "\n" + lang.Text(583) + " " + std::to_string(run.currentLagHours) + " " + lang.Text(249);
+    s += "\n" + lang.Text(248) + " " + std::to_string(run.startShiftHours) + " " + lang.Text(249);
+    return s;
+}
+
+void DrawStoredRoutingTooltip(RenderContext& rc)
+{
+    if (RouteHoverFlags[0] || RouteHoverFlags[1] || HoveredStoredRouting < 0 || !MapSources.storedRoutingCount ||
+        !MapSources.storedRouting)
+        return;
+    if (HoveredStoredRouting >= MapSources.storedRoutingCount())
+        return;
+    const StoredRouting* r = MapSources.storedRouting(HoveredStoredRouting);
+    if (!r)
+        return;
+    DrawTextBox(rc,
+                Utf8ToWide(StoredRoutingTooltipText(*r, HoveredStoredRouting, CurrentRoutingConfig.ScanBoats,
+                                                    LanguageTable)),
+                200, 100);
 }
 
 std::wstring MeasureLineTooltipText(int legCount, int leg, double legMetres, double totalMetres, double bearing)

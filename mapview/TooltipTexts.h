@@ -3,7 +3,10 @@
 
 #include <string>
 
+class LanguageStrings;
 class RenderContext;
+struct AisTarget;
+struct StoredRouting;
 
 // Where a tooltip box of a text w x h DIP goes for the mouse at (mx, my):
 // 10 right of and 20 below the mouse, w + 16 by h + 6; kept inside the
@@ -28,12 +31,22 @@ void DrawFilmButtonTooltips(RenderContext& rc);
 void DrawInstrumentGraphTooltip(RenderContext& rc);
 void DrawRouteTooltip(RenderContext& rc);
 void DrawMeasureLineTooltip(RenderContext& rc);
+void DrawAisTargetTooltip(RenderContext& rc);
+void DrawStoredRoutingTooltip(RenderContext& rc);
 
 // The texts of the route and measuring-line tooltips (metres, degrees;
 // `leg` 0-based). The measuring line switches to nautical miles from
 // 1000 m; the route is always in miles.
 std::wstring MeasureLineTooltipText(int legCount, int leg, double legMetres, double totalMetres, double bearing);
 std::wstring RouteTooltipText(int legCount, int leg, double legMetres, double totalMetres, double bearing);
+// An AIS target's name (or MMSI) and, after "\r", its status when at
+// anchor, moored or aground, "Aid to navigation" for a station, else its
+// speed; empty when it has no name and no MMSI text.
+std::string AisTargetTooltipText(const AisTarget& target);
+// A stored routing's run: number and duration, polar or list place, power,
+// wind and current factors and lags, start shift; one line each.
+std::string StoredRoutingTooltipText(const StoredRouting& routing, int index, bool scanBoats,
+                                     const LanguageStrings& lang);
 // The film buttons' tooltip: hovered 1 minus, 2 plus, 3 play/stop (0: none).
 std::wstring FilmButtonTooltipText(int hovered, int movieIncrement, int trackPoints, int selectedPoint,
                                    bool playbackRunning);

@@ -5,6 +5,8 @@
 #include "mapview/StatusStrip.h"
 #include "mapview/TooltipTexts.h"
 #include "mapview/WindowControls.h"
+#include "nmea/AisTarget.h"
+#include "routing/StoredRouting.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +128,40 @@ TEST(StatusStripTexts, BatteryIconsFallBackToTheNextLowerLevel)
     };
     for (const Case& c : cases)
         EXPECT_EQ(BatteryIconIndex(c.percent, c.known, c.mains, c.available), c.icon) << c.percent;
+}
+
+TEST(TooltipTexts, AisTargetNamesStatusesAndSpeeds)
+{
+    auto vessel = [](std::string name, int status, const char* statusText, float sog) {
+        AisTarget t = AisTarget::ForMmsi(227006760);
+        t.name = std::move(name);
+        t.navigationalStatus = status;
+        t.navigationalStatusText = statusText;
+        t.speedOverGround = sog;
+        return t;
+    };
+    AisTarget station = AisTarget::ForMmsi(992271234);
+    station.fixedStation = true;
+    station.aidName = "PENMARCH";
+    station.aidNameExtension = " EST";
+    const std::pair<AisTarget, const char*> cases[] = {
+        {vessel("BELLE ILE", 0, "Under way", 6.25f), "BELLE ILE\rSOG: 6.2 kn"},
+        {vessel("", 0, "Under way", 0), "227006760\rSOG: 0.0 kn"},  // no name: the MMSI
+        {vessel("ARMOR", 5, "Moored", 3), "ARMOR\rMoored"},
+        {station, "PENMARCH EST\rAid to navigation"},
+    };
+    for (const auto& [target, text] : cases)
+        EXPECT_EQ(AisTargetTooltipText(target), text);
+}
+
+TEST(TooltipTexts, StoredRoutingNumbersTakeTwoDigits)
+{
+    const LanguageStrings none;
+    for (auto [number, shown] : {std::pair{7, " 07 - "}, std::pair{12, " 12 - "}}) {
+        StoredRouting r;
+        r.number = number;
+        const std::string text = StoredRoutingTooltipText(r, 0, false, none);
+        EXPECT_EQ(text.substr(0, text.find('\n')), shown);
+        EXPECT_NE(text.find("\n 100 %"), std::string::npos) << "a plain run shows 100 %: " << text;
+    }
 }
