@@ -7,17 +7,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 
-namespace {
-
 namespace fs = std::filesystem;
-
-std::string FileText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-} // namespace
 
 TEST(ChartFolderLists, WrittenLayout)
 {
@@ -26,7 +16,7 @@ TEST(ChartFolderLists, WrittenLayout)
     fs::create_directories(home.path() / "Config");
     S57Folders = {"/charts/a & b/", "/charts/\"quoted\"/", "/charts/caf\xC3\xA9/"};
     ASSERT_TRUE(WriteS57FolderList());
-    EXPECT_EQ(FileText(home.path() / "Config" / "DirS57.xml"),
+    EXPECT_EQ(ReadText(home.path() / "Config" / "DirS57.xml"),
               std::string("<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"") +
                   CorvaneXmlNamespace +
                   "\">\n\t<dir path=\"/charts/a &amp; b/\" />\n\t<dir path=\"/charts/&quot;quoted&quot;/\" />\n"
@@ -41,7 +31,7 @@ TEST(ChartFolderLists, WrittenLayout)
     ASSERT_TRUE(WriteCm93FolderList());
     ReadCm93FolderList();
     EXPECT_TRUE(Cm93Folders.empty());
-    EXPECT_NE(FileText(home.path() / "Config" / "DirCM93.xml").find("/>"), std::string::npos);
+    EXPECT_NE(ReadText(home.path() / "Config" / "DirCM93.xml").find("/>"), std::string::npos);
 }
 
 TEST(ChartFolderLists, ReaderTakesOnlyChartsDirPath)

@@ -8,17 +8,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 
-namespace {
-
 namespace fs = std::filesystem;
-
-std::string FileText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-} // namespace
 
 TEST(IniFile, WritesTheStoredForms)
 {
@@ -49,7 +39,7 @@ TEST(IniFile, WritesTheStoredForms)
     const IniFile file(home.path() / "Config.ini");
     for (const auto& c : cases) {
         ASSERT_TRUE(c.write(file)) << c.stored;
-        EXPECT_EQ(FileText(file.Path()), std::string("[S]\r\nk=") + c.stored + "\r\n");
+        EXPECT_EQ(ReadText(file.Path()), std::string("[S]\r\nk=") + c.stored + "\r\n");
     }
 }
 
@@ -125,7 +115,7 @@ TEST(IniFile, TypedValuesRoundTrip)
     std::string stored = "long=" + std::string(250, 'a');
     for (int i = 0; i < 50; ++i)
         stored += "\xC3\xA9";
-    EXPECT_NE(FileText(file.Path()).find(stored + "\r\n"), std::string::npos);
+    EXPECT_NE(ReadText(file.Path()).find(stored + "\r\n"), std::string::npos);
 }
 
 TEST(IniFile, ReadsWindowsAnsiTexts)

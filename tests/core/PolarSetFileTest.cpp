@@ -1,6 +1,7 @@
 #include "core/PolarSetFile.h"
 #include "core/PolarSpeedText.h"
 #include "core/RoutingConfig.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <cmath>
@@ -25,8 +26,7 @@ TEST(PolarSetFile, SavedAndLoadedBack)
     r.IRC2 = 1.25;
     r.IRC3 = 1.1;
     ASSERT_TRUE(SavePolarSetIni(file));
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = ReadText(file);
     const std::string head = "[Routing]\r\nPolar0=0\r\nPolarName0=First 31.7\r\nIRC0= 1\r\nPolar1=1\r\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
 

@@ -22,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FileText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // A global's value as comparable text.
 std::string Held(const Setting& s)
 {
@@ -164,7 +158,7 @@ TEST_F(SettingsFixture, EveryKeyWrittenReadsBackEqual)
         if (Kept(s))
             EXPECT_EQ(Held(s), written[Label(s)]) << Label(s);
     // The race password went through the cipher, not into the file.
-    EXPECT_EQ(FileText(config).find(Settings.Race.Password), std::string::npos);
+    EXPECT_EQ(ReadText(config).find(Settings.Race.Password), std::string::npos);
     EXPECT_FALSE(Settings.Race.Password.empty());
 }
 
@@ -176,7 +170,7 @@ TEST_F(SettingsFixture, WrittenFileHoldsTheStoredForms)
     };
     ASSERT_TRUE(WriteSettings(ConfigIni, true));
     WriteRepeaterGridHook = nullptr;
-    const std::string text = FileText(config);
+    const std::string text = ReadText(config);
     const std::string head = "[Windows]\r\nX=0\r\nY=0\r\nWidth=1400\r\nHeight=900\r\nWindowsCentered=1\r\n"
                              "OuterBorder=0\r\nTheme=0\r\nThemeName=Corvane\r\nControlX=540\r\nControlY=317\r\n"
                              "Language=English\r\nShortcutsX=0\r\n";
@@ -254,7 +248,7 @@ TEST_F(SettingsFixture, MeteogramKeepsAtMostTwoCurves)
     EXPECT_TRUE(m.Wind);
     EXPECT_TRUE(m.Pressure);
     EXPECT_FALSE(m.CloudCover || m.Humidity);
-    const std::string text = FileText(config);
+    const std::string text = ReadText(config);
     EXPECT_NE(text.find("CloudCover=0\r\n"), std::string::npos);
     EXPECT_NE(text.find("Pressure=1\r\n"), std::string::npos);
 
@@ -318,24 +312,24 @@ TEST_F(SettingsFixture, ParameterFileHoldsNoSecretsAndNoTouchScreen)
     const IniFile param(data / "Param" / "Mine.ini");
     fs::create_directories(data / "Param");
     ASSERT_TRUE(WriteSettings(param, true));
-    const std::string paramText = FileText(param.Path());
+    const std::string paramText = ReadText(param.Path());
     EXPECT_EQ(paramText.find("s3cret-pass"), std::string::npos);
     EXPECT_EQ(paramText.find("[TouchScreen]"), std::string::npos);
     EXPECT_EQ(paramText.find("\r\nPassword="), std::string::npos);
     EXPECT_NE(paramText.find("\r\nUsername="), std::string::npos);
-    const std::string configText = FileText(config);
+    const std::string configText = ReadText(config);
     EXPECT_NE(configText.find("[TouchScreen]\r\nSwitchVisible=0\r\nX=321\r\n"), std::string::npos);
 
     // Into Config.ini the password goes as the cipher's text only.
     ASSERT_TRUE(WriteSettings(ConfigIni, true));
-    EXPECT_EQ(FileText(config).find("s3cret-pass"), std::string::npos);
+    EXPECT_EQ(ReadText(config).find("s3cret-pass"), std::string::npos);
     Settings.Race.Password.clear();
     ReadSettings(ConfigIni, true, false);
     EXPECT_EQ(Settings.Race.Password, "s3cret-pass");
     // The account dialog's one-key write of the service password.
     Settings.GreatCircle.Password = "gc-pass";
     ASSERT_TRUE(WriteSetting(L"GreatCircle", L"Password"));
-    EXPECT_EQ(FileText(config).find("gc-pass"), std::string::npos);
+    EXPECT_EQ(ReadText(config).find("gc-pass"), std::string::npos);
     Settings.GreatCircle.Password.clear();
     ReadSettings(ConfigIni, true, false);
     EXPECT_EQ(Settings.GreatCircle.Password, "gc-pass");
@@ -353,7 +347,7 @@ TEST_F(SettingsFixture, WriterLeavesWhatIsNotLoaded)
     PanelPlacements[PanelBoats].Built = false;
     Settings.BoatData.ColorTrace = 42;
     ASSERT_TRUE(WriteSettings(ConfigIni, false));
-    const std::string text = FileText(config);
+    const std::string text = ReadText(config);
     EXPECT_NE(text.find("Polar=Kept\r\n"), std::string::npos);
     EXPECT_NE(text.find("SetOfSails=First 31.7\r\n"), std::string::npos);
     EXPECT_EQ(text.find("[Panel Boats]"), std::string::npos);
@@ -370,7 +364,7 @@ TEST_F(SettingsFixture, FailedWriteKeepsTheOldFile)
     const bool written = WriteSettings(ConfigIni, true);
     ::chmod(config.c_str(), 0644);
     EXPECT_FALSE(written);
-    EXPECT_EQ(FileText(config), "[Map]\r\nZoom= 5\r\n");
+    EXPECT_EQ(ReadText(config), "[Map]\r\nZoom= 5\r\n");
 }
 
 TEST_F(SettingsFixture, BoatFileFollowsTheBoatNumber)
@@ -380,7 +374,7 @@ TEST_F(SettingsFixture, BoatFileFollowsTheBoatNumber)
     CurrentRoutingConfig.LowSpeed = 3.5;
     CurrentRoutingConfig.Night = true;
     ASSERT_TRUE(WriteBoatSettings());
-    const std::string text = FileText(BoatIni[1].Path());
+    const std::string text = ReadText(BoatIni[1].Path());
     const std::string head = "[Boat]\r\nPower=85\r\nNight=1\r\nPowerNight=90\r\nSplineInterpolation=1\r\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
     EXPECT_NE(text.find("LowSpeed=3.5\r\nEngineSpeed=4.85\r\n"), std::string::npos);
@@ -399,7 +393,7 @@ TEST_F(SettingsFixture, OneKeyWrittenAtOnce)
 {
     MainViewport.Zoom = 2.5;
     ASSERT_TRUE(WriteSetting(L"map", L"zoom"));
-    EXPECT_EQ(FileText(config), "[Map]\r\nZoom= 2.5\r\n");
+    EXPECT_EQ(ReadText(config), "[Map]\r\nZoom= 2.5\r\n");
     EXPECT_FALSE(WriteSetting(L"Map", L"NoSuchKey"));
 }
 

@@ -2,6 +2,7 @@
 #include "render/RenderContext.h"
 
 #include "platform/gfx/ImageResources.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -91,15 +92,9 @@ TEST_F(BitmapLoading, FailuresLeaveTheOutputAsItWas)
     EXPECT_EQ(out.Native(), before.Native());
 }
 
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(BitmapLoading, ResourcesLoadLikeFiles)
 {
-    gfx::RegisterImageResource(L"PNG_Splash", ReadAll(Picture("splash.png", 97, 60)));
+    gfx::RegisterImageResource(L"PNG_Splash", ReadBytes(Picture("splash.png", 97, 60)));
     gfx::Bitmap b;
     ASSERT_EQ(rc.LoadBitmapFromResource(L"PNG_Splash", 0, 30, b), gfx::Status::Ok);
     EXPECT_EQ(b.PixelSize(), (gfx::SizeU{48, 30}));  // 30 / 60 x 97 = 48.5
@@ -157,7 +152,7 @@ TEST_F(BitmapLoading, RecolouringLoadersEditTheDecodedPixels)
     EXPECT_EQ(At(negative, 0, 0), (Pixel{255, 255, 255, 255}));
     EXPECT_EQ(At(negative, 1, 0), (Pixel{0x99, 0x66, 0x33, 255}));
 
-    gfx::RegisterImageResource(L"PNG_Icon", ReadAll(Picture("square.png", 4, 4, std::vector<Pixel>(16, {0, 0, 0, 255}))));
+    gfx::RegisterImageResource(L"PNG_Icon", ReadBytes(Picture("square.png", 4, 4, std::vector<Pixel>(16, {0, 0, 0, 255}))));
     ASSERT_EQ(rc.LoadRecoloredBitmapFromResource(L"PNG_Icon", 8, 6, filled), gfx::Status::Ok);
     EXPECT_EQ(filled.PixelSize(), (gfx::SizeU{8, 6}));  // exactly the size asked
     EXPECT_EQ(At(filled, 4, 3), (Pixel{0x99, 0x66, 0x33, 255}));

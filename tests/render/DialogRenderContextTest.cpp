@@ -3,6 +3,7 @@
 #include "render/RenderContext.h"
 
 #include "platform/gfx/ImageResources.h"
+#include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -126,8 +127,7 @@ TEST_F(ImageViewTest, AMissingPictureIsTriedAgainAndALostTargetRemade)
 TEST_F(ImageViewTest, ResourcePicturesAndTextThatWrapsBelowItsBox)
 {
     Picture(96, 60);
-    std::ifstream in(dir / "picture.png", std::ios::binary);
-    gfx::RegisterImageResource(L"PNG_Splash", {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    gfx::RegisterImageResource(L"PNG_Splash", ReadBytes(dir / "picture.png"));
     ImageView view(window, L"PNG_Splash", true, 48, 0, fonts);
     const std::wstring text = L"Loading the tide stations, the current atlases and the coastlines";
     ASSERT_EQ(view.DrawWithText(0, 0, text, 20, 40), gfx::Status::Ok);

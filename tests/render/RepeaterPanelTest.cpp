@@ -5,6 +5,7 @@
 #include "core/TextConversions.h"
 #include "platform/Ini.h"
 #include "render/RepeaterPanel.h"
+#include "support/FileBytes.h"
 #include "support/TempHome.h"
 
 #include <cmath>
@@ -255,10 +256,9 @@ TEST_F(RepeaterTest, LoadHoldsStoredCountsToTheGridAndSaveWritesEveryCell)
     std::ofstream(file, std::ios::app) << "[Repeaters]\r\n";
     loaded.SetRowCount(16, MainViewport);
     ASSERT_TRUE(loaded.Save(ini));
-    std::stringstream text;
-    text << std::ifstream(file).rdbuf();
+    const std::string text = ReadText(file);
     for (const char* section : {"[RepeaterR0C1]", "[RepeaterR15C3]", "[RepeaterR9C2]"})
-        EXPECT_NE(text.str().find(section), std::string::npos) << section;
+        EXPECT_NE(text.find(section), std::string::npos) << section;
     EXPECT_EQ(ini::Read(file, "RepeaterR0C0", "Type"), std::optional<std::string>(""));
     EXPECT_EQ(ini.ReadInt(L"RepeaterR0C0", L"Color", -1), 255);
 
