@@ -116,6 +116,15 @@ const std::array<std::array<Rgb8, 7>, 11> S52DepthStyles = {{
     {{{169, 162, 128}, {221, 217, 166}, {120, 183, 150}, {130, 189, 255}, {158, 206, 252}, {190, 222, 235}, {221, 241, 238}}},
 }};
 
+VectorChartOptionStates VectorChartOptionsFor(char displayCategory)
+{
+    if (displayCategory == 'D')
+        return {false, false, false};
+    if (displayCategory == 'S')
+        return {true, false, false};
+    return {true, true, true};
+}
+
 bool ApplyS52DepthStyle()
 {
     const int style = Settings.S57.StyleOfPlib;

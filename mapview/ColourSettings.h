@@ -29,6 +29,20 @@ extern const std::array<std::array<Rgb8, 7>, 11> S52DepthStyles;
 // does not exist (its owner fills it in).
 extern std::function<void(std::string_view token, Rgb8 colour)> SetS52TableColour;
 
+// What the Vector Chart dialog (633) enables for the S-52 display category
+// (a letter): 'D' base disables the five text and light controls and the
+// anchoring information; 'S' standard enables the five but not anchoring;
+// any other letter enables all and checks anchoring. The dialog applies the
+// states to its controls and the anchoring flag to the vector charts.
+inline constexpr std::array<int, 5> VectorChartTextControls = {1310, 1305, 1306, 1309, 1307};
+inline constexpr int VectorChartAnchoringControl = 1304;
+struct VectorChartOptionStates {
+    bool textControlsEnabled = true;
+    bool anchoringEnabled = true;
+    bool anchoringChecked = true;  // and the charts' anchoring-information flag
+};
+VectorChartOptionStates VectorChartOptionsFor(char displayCategory);
+
 // Gives the S-52 library the style of [S57] StyleOfPlib: nothing without
 // the library or for a style outside 0 to 10. False when nothing was set.
 bool ApplyS52DepthStyle();

@@ -11,11 +11,18 @@ class RenderContext;
 // whose condition holds is called (an empty slot draws nothing), so every
 // kind of frame keeps its order however many layers exist yet.
 //
-// An owner fills in its layer once at start-up (or from a static
-// initialiser of its own library):
+// An owner fills in its layer once at start-up, from a function of its own
+// that the start-up calls (a static initialiser in a static library is
+// dropped by the linker when nothing else uses its file):
 //
-//     RegisterLayer(LayerId::AisTargets, [](RenderContext& rc) { DrawAisTargets(rc); });
+//     void RegisterAisLayers()
+//     {
+//         RegisterLayer(LayerId::AisTargets, [](RenderContext& rc) { DrawAisTargets(rc); });
+//     }
 //
+// The weather layers read the time and entries of the frame from
+// CurrentFrame (mapview/RenderFrame.h); what a layer needs of data that the
+// map view does not own comes through MapSources (mapview/MapViewState.h).
 // A layer draws into rc.Target between the frame's BeginDraw and EndDraw,
 // reads the global state it needs, and sets the transform back to the
 // identity and antialiasing back to per-primitive if it changed them.

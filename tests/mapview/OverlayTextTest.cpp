@@ -165,3 +165,18 @@ TEST(TooltipTexts, StoredRoutingNumbersTakeTwoDigits)
         EXPECT_NE(text.find("\n 100 %"), std::string::npos) << "a plain run shows 100 %: " << text;
     }
 }
+
+TEST(VectorChartOptions, FollowTheDisplayCategory)
+{
+    struct Case {
+        char category;
+        bool text, anchoringEnabled, anchoringChecked;
+    };
+    const Case cases[] = {{'D', false, false, false}, {'S', true, false, false}, {'O', true, true, true}};
+    for (const Case& c : cases) {
+        const VectorChartOptionStates s = VectorChartOptionsFor(c.category);
+        EXPECT_EQ(s.textControlsEnabled, c.text) << c.category;
+        EXPECT_EQ(s.anchoringEnabled, c.anchoringEnabled) << c.category;
+        EXPECT_EQ(s.anchoringChecked, c.anchoringChecked) << c.category;
+    }
+}
