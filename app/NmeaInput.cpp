@@ -176,6 +176,7 @@ void InstallNmeaInput(bool cleanFinishAtStart)
         live.parser.Clear();
         if (inputs)
             inputs->DisconnectNmeaSerial();
+        NmeaReceiving[0] = false;
         CloseSocket();
         live.aisTargets.clear();
         live.aisListTargets.clear();
