@@ -208,29 +208,31 @@ const CoastlineCell* CoastlineReader::GetCell(int i, int j)
     return slot.get();
 }
 
-bool CoastlineReader::IsLand(LonLat point)
+const CoastlineCell* CoastlineReader::CellAt(LonLat point, float& x)
 {
-    if (!file_) return false;
-    if (!(std::fabs(point.lon) < 1e6f) || !(point.lat >= -90.0f && point.lat < 90.0f)) return false;
+    if (!file_) return nullptr;
+    if (!(std::fabs(point.lon) < 1e6f) || !(point.lat >= -90.0f && point.lat < 90.0f)) return nullptr;
     const int fi = int(std::floor(point.lon));
     const int j = int(std::floor(point.lat));
     const int i = WrapCellLonIndex(fi);
-    const CoastlineCell* cell = GetCell(i, j);
     // The point in the cell's own frame: shifted by the whole turns that
     // brought its column into 0..359.
-    const float x = point.lon + float(i - fi);
+    x = point.lon + float(i - fi);
+    return GetCell(i, j);
+}
+
+bool CoastlineReader::IsLand(LonLat point)
+{
+    float x = 0;
+    const CoastlineCell* cell = CellAt(point, x);
     return cell && cell->ContainsPoint(x, point.lat);
 }
 
 bool CoastlineReader::IsLandPlain(LonLat point)
 {
-    if (!file_) return false;
-    if (!(std::fabs(point.lon) < 1e6f) || !(point.lat >= -90.0f && point.lat < 90.0f)) return false;
-    const int fi = int(std::floor(point.lon));
-    const int j = int(std::floor(point.lat));
-    const int i = WrapCellLonIndex(fi);
-    const CoastlineCell* cell = GetCell(i, j);
-    return cell && cell->ContainsPointPlain(point.lon + float(i - fi), point.lat);
+    float x = 0;
+    const CoastlineCell* cell = CellAt(point, x);
+    return cell && cell->ContainsPointPlain(x, point.lat);
 }
 
 bool CoastlineReader::IsSeaAround(LonLat p, double margin)

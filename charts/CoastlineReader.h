@@ -96,6 +96,10 @@ public:
     void FillLandPlain(RenderContext& rc, const Viewport& view);
 
 private:
+    // The cell of a position (null without a file, for a latitude outside
+    // [-90, 90) or an absurd longitude) and the position's longitude in the
+    // cell's frame.
+    const CoastlineCell* CellAt(LonLat point, float& x);
     template <class Visit>
     bool ForEachLegCell(LonLat previous, LonLat position, Visit&& visit);
     template <class Visit>
