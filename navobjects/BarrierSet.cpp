@@ -11,15 +11,10 @@ BarrierSet Barriers;
 
 void BarrierSet::Load(const std::filesystem::path& folder, const std::filesystem::path& listPath)
 {
-    FileNames.clear();
-    Enabled.clear();
     Lines.clear();
     LineNames.clear();
     Folder = folder;
-    ListFiles(folder);
-    if (FileNames.empty()) return;
-    ReadFileList(listPath);
-    for (const auto& file : EnabledFiles(Folder)) ReadGpx(file);
+    LoadFiles(folder, listPath, [this](const std::filesystem::path& file) { ReadGpx(file); });
 }
 
 void BarrierSet::ReadGpx(const std::filesystem::path& path)

@@ -69,16 +69,11 @@ std::vector<std::filesystem::path> GpxFileSet::EnabledFiles(const std::filesyste
 
 void MarkFileSet::Load(const std::filesystem::path& folder, const std::filesystem::path& listPath)
 {
-    FileNames.clear();
-    Enabled.clear();
     FilePoints.clear();
     FilePointNames.clear();
     Folder = folder;
     ListPath = listPath;
-    ListFiles(folder);
-    if (FileNames.empty()) return;
-    ReadFileList(listPath);
-    for (const auto& file : EnabledFiles(Folder)) ReadGpx(file);
+    LoadFiles(folder, listPath, [this](const std::filesystem::path& file) { ReadGpx(file); });
 }
 
 void MarkFileSet::ReadGpx(const std::filesystem::path& path)
@@ -174,14 +169,9 @@ bool ReadGpxRoutes(const std::filesystem::path& path, std::vector<GpxRouteLine>&
 
 void TssFileSet::Load(const std::filesystem::path& folder, const std::filesystem::path& listPath)
 {
-    FileNames.clear();
-    Enabled.clear();
     Lines.clear();
     Folder = folder;
-    ListFiles(folder);
-    if (FileNames.empty()) return;
-    ReadFileList(listPath);
-    for (const auto& file : EnabledFiles(Folder)) ReadGpx(file);
+    LoadFiles(folder, listPath, [this](const std::filesystem::path& file) { ReadGpx(file); });
 }
 
 void TssFileSet::ReadGpx(const std::filesystem::path& path)

@@ -32,6 +32,18 @@ struct GpxFileSet {
     bool WriteFileList(const std::filesystem::path& listPath, bool rootAttributes) const;
     // Folder + name + ".gpx" of every enabled file, in order.
     std::vector<std::filesystem::path> EnabledFiles(const std::filesystem::path& folder) const;
+    // What every set's Load does after emptying its own lines: lists the
+    // folder afresh and, when it holds a GPX file, reads the list and hands
+    // each enabled file to `read`, in order.
+    template <class Read>
+    void LoadFiles(const std::filesystem::path& folder, const std::filesystem::path& listPath, Read&& read)
+    {
+        Enabled.clear();
+        ListFiles(folder);
+        if (FileNames.empty()) return;
+        ReadFileList(listPath);
+        for (const auto& file : EnabledFiles(folder)) read(file);
+    }
 };
 
 // Waypoint files shown as marks.
