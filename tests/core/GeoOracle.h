@@ -23,33 +23,9 @@ inline std::optional<std::vector<std::string>> Run(const std::string& tool, cons
                                                    const std::string& input)
 {
     if (!ToolExists(tool)) return std::nullopt;
-    char pattern[] = "/tmp/corvane-oracle-XXXXXX";
-    const int fd = ::mkstemp(pattern);
-    if (fd < 0) return std::nullopt;
-    ::close(fd);
-    const std::filesystem::path inputPath = pattern;
-    {
-        std::ofstream out(inputPath);
-        out << input;
-    }
-    const std::string command = tool + " " + args + " < '" + inputPath.string() + "'";
-    std::vector<std::string> lines;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::string current;
-        while (std::fgets(buffer, sizeof buffer, pipe)) {
-            current += buffer;
-            if (!current.empty() && current.back() == '\n') {
-                current.pop_back();
-                lines.push_back(current);
-                current.clear();
-            }
-        }
-        if (!current.empty()) lines.push_back(current);
-        ::pclose(pipe);
-    }
-    std::filesystem::remove(inputPath);
-    return lines;
+    const auto out = CommandOutputWithInput(tool + " " + args, input);
+    if (!out) return std::nullopt;
+    return SplitLines(*out);
 }
 
 // The numbers of one output line.

@@ -4,6 +4,7 @@
 #include "core/NavData.h"
 #include "nmea/AisTarget.h"
 #include "nmea/NmeaParser.h"
+#include "support/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +52,10 @@ JsonFields ParseJsonLine(const std::string& line)
 
 std::vector<JsonFields> Gpsdecode(const std::string& text, bool unscaled)
 {
-    char pattern[] = "/tmp/corvane-ais-XXXXXX";
-    const int fd = ::mkstemp(pattern);
-    ::close(fd);
-    { std::ofstream(pattern, std::ios::binary) << text; }
-    const std::string command = std::string("gpsdecode -s ") + (unscaled ? "-u " : "") + "-j < " + pattern;
+    const std::string command = std::string("gpsdecode -s ") + (unscaled ? "-u " : "") + "-j";
     std::vector<JsonFields> out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, p)) out.push_back(ParseJsonLine(line));
-        ::pclose(p);
-    }
-    std::filesystem::remove(pattern);
+    for (const std::string& line : SplitLines(CommandOutputWithInput(command, text).value_or("")))
+        out.push_back(ParseJsonLine(line));
     return out;
 }
 

@@ -6,7 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Whether the tool can run: an executable file when it is a path, else a
 // name the shell finds.
@@ -29,4 +33,31 @@ inline std::string CommandOutput(const std::string& command, int* status = nullp
     const int rc = ::pclose(pipe);
     if (status) *status = rc;
     return out;
+}
+
+// The output of `command < file`, the file holding exactly `input` while the
+// command runs; nullopt when no such file can be made.
+inline std::optional<std::string> CommandOutputWithInput(const std::string& command, const std::string& input)
+{
+    char pattern[] = "/tmp/corvane-input-XXXXXX";
+    const int fd = ::mkstemp(pattern);
+    if (fd < 0) return std::nullopt;
+    ::close(fd);
+    std::ofstream(pattern, std::ios::binary) << input;
+    std::string out = CommandOutput(command + " < '" + pattern + "'");
+    std::error_code ec;
+    std::filesystem::remove(pattern, ec);
+    return out;
+}
+
+// The lines of a tool's output without their "\n"; a last line without one
+// counts too.
+inline std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
 }
