@@ -1,6 +1,7 @@
 #include "core/FileUtilities.h"
 #include "core/DateTime.h"
 #include "core/FileNames.h"
+#include "core/StdioFile.h"
 #include "core/TextConversions.h"
 #include "platform/Download.h"
 
@@ -231,10 +232,6 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // One decoder step over the input buffer: consumes input, produces output.
 enum class Step { More, StreamEnd, Error };
 
@@ -363,7 +360,7 @@ DecompressResult Decompress(const fs::path& folder, const std::string& fileName,
 
     const fs::path source = folder / fileName;
     const fs::path target = folder / fileName.substr(0, fileName.size() - extension.size() - 1);
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(source.c_str(), "rb"));
+    StdioFile in(std::fopen(source.c_str(), "rb"));
     if (!in)
         return DecompressResult::Failed;
     PendingOutput out(target);

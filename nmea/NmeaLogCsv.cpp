@@ -2,6 +2,7 @@
 
 #include "core/DateTime.h"
 #include "core/NavMath.h"
+#include "core/StdioFile.h"
 #include "nmea/NmeaParser.h"
 #include "nmea/NmeaVectors.h"
 #include "routing/Polar.h"
@@ -26,20 +27,15 @@ void Fixed(std::string& out, double value, int decimals)
     out.append(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 }  // namespace
 
 bool ExportNmeaLogCsv(const std::filesystem::path& log, const std::filesystem::path& csv, const Polar* polar)
 {
-    File in(std::fopen(log.c_str(), "rb"));
+    StdioFile in(std::fopen(log.c_str(), "rb"));
     if (!in) return false;
     std::filesystem::path temporary = csv;
     temporary += ".tmp";
-    File out(std::fopen(temporary.c_str(), "wb"));
+    StdioFile out(std::fopen(temporary.c_str(), "wb"));
     if (!out) return false;
     bool ok = std::fprintf(out.get(), "%s\r\n", NmeaCsvHeader) > 0;
 

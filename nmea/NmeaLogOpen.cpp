@@ -1,5 +1,6 @@
 #include "nmea/NmeaLogOpen.h"
 
+#include "core/StdioFile.h"
 #include "core/SunAlmanac.h"
 #include "nmea/AisTarget.h"
 #include "nmea/AisTrackSample.h"
@@ -20,11 +21,6 @@ constexpr double BoundarySlack = 0.001 / 86400.0;
 constexpr double KnotsToMs = 0.5145694444444444;
 constexpr double NoHeading = 9999.0;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 double DayCountOf(const NmeaInfo& r)
 {
     DateTime t;
@@ -37,7 +33,7 @@ double DayCountOf(const NmeaInfo& r)
 bool ReadNmeaLogTrack(const std::filesystem::path& log, int timeStepSeconds, std::vector<RoutingPoint>& track)
 {
     track.clear();
-    File in(std::fopen(log.c_str(), "rb"));
+    StdioFile in(std::fopen(log.c_str(), "rb"));
     if (!in) return false;
     NmeaParser parser;
     parser.Init();
@@ -147,7 +143,7 @@ bool ReadNmeaLog(const std::filesystem::path& log, int timeStepSeconds, StoredRo
 {
     routing.aisTargets.clear();
     routing.aisSteps.clear();
-    File in(std::fopen(log.c_str(), "rb"));
+    StdioFile in(std::fopen(log.c_str(), "rb"));
     if (!in) return false;
     const double step = double(timeStepSeconds > 0 ? timeStepSeconds : 1) / 86400.0;
     auto info = std::make_unique<NmeaInfo>();

@@ -1,6 +1,7 @@
 #include "weather/GribData.h"
 
 #include "core/FileNames.h"
+#include "core/StdioFile.h"
 #include "weather/Grib1Message.h"
 #include "weather/Grib2Message.h"
 #include "weather/GribForecastTime.h"
@@ -31,10 +32,6 @@ int ReadGribEdition(const std::string& path)
         return -1;
     return head[7];
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -166,7 +163,7 @@ bool GribData::Gather(std::vector<Outcome>& outcomes)
 // threads, each into its own record; the records keep the file's order.
 bool GribData::LoadGrib1(const std::string& path)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    StdioFile file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return Refuse("the file cannot be opened");
     std::vector<Grib1Span> spans;
