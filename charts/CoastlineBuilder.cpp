@@ -19,8 +19,6 @@ namespace {
 
 int Slot(int i, int j) { return i * CoastlineLatCells + (j + 90); }
 
-bool SameVertex(LonLat a, LonLat b) { return a.lon == b.lon && a.lat == b.lat; }
-
 // A longitude moved by whole turns next to the column of cell index i in
 // the shapefile's frame (cells 180..359 hold -180..0 until SetNegativeX).
 float IntoColumn(float x, int i)
@@ -250,13 +248,13 @@ int CoastlineBuilder::SetCellsFromShapes(std::ostream& console)
             for (int guard = 0; (bx != cx || by != cy) && guard < 1100; ++guard) {
                 int nx = cx, ny = cy;
                 const LonLat X = BorderExit(previous, b, nx, ny);
-                if (!SameVertex(X, piece.back())) piece.push_back(X);
+                if (!SamePosition(X, piece.back())) piece.push_back(X);
                 AddPiece(cx, cy, std::move(piece), created);
                 piece = {X};
                 cx = nx;
                 cy = ny;
             }
-            if (!SameVertex(b, piece.back())) piece.push_back(b);
+            if (!SamePosition(b, piece.back())) piece.push_back(b);
             previous = b;
         }
         AddPiece(cx, cy, std::move(piece), created);
@@ -281,12 +279,12 @@ int CoastlineBuilder::PasteLines(std::ostream& console)
                     CoastPolyline& A = list[l];
                     CoastPolyline& B = list[m];
                     if (A.empty() || B.empty()) continue;
-                    if (SameVertex(A.back(), B.front())) {
+                    if (SamePosition(A.back(), B.front())) {
                         A.pop_back();
                         A.insert(A.end(), B.begin(), B.end());
                         B.clear();
                         ++joined;
-                    } else if (SameVertex(A.front(), B.back())) {
+                    } else if (SamePosition(A.front(), B.back())) {
                         B.pop_back();
                         B.insert(B.end(), A.begin(), A.end());
                         A.clear();

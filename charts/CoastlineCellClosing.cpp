@@ -12,8 +12,6 @@ namespace {
 
 constexpr float BorderTolerance = 0.0005f;
 
-bool SameVertex(LonLat a, LonLat b) { return a.lon == b.lon && a.lat == b.lat; }
-
 }  // namespace
 
 void CoastlineBuilder::CloseCells(std::ostream& console)
@@ -35,7 +33,7 @@ void CoastlineBuilder::CloseCell(int i, int j)
     for (std::size_t k = 0; k < list.size(); ++k) {
         CoastPolyline& piece = list[k];
         if (piece.size() < 2) continue;
-        if (SameVertex(piece.front(), piece.back())) {
+        if (SamePosition(piece.front(), piece.back())) {
             piece.pop_back();
             continue;
         }
@@ -194,7 +192,7 @@ bool CoastlineBuilder::FillVoidCell(int i, int j)
     bool downEast = false;
     for (const CoastPolyline& line : *list) {
         for (std::size_t k = 0; k + 1 < line.size() && !downEast; ++k)
-            downEast = SameVertex(line[k], top) && SameVertex(line[k + 1], bottom);
+            downEast = SamePosition(line[k], top) && SamePosition(line[k + 1], bottom);
         if (downEast) break;
     }
     if (!downEast) return false;

@@ -7,6 +7,9 @@ struct LonLat {
     float lat = 0.0f;
 };
 
+// The same position to the bit (no tolerance): a repeated vertex.
+inline bool SamePosition(LonLat a, LonLat b) { return a.lon == b.lon && a.lat == b.lat; }
+
 // The same pair in 64-bit floats (chart coverage polygons).
 struct DoublePair {
     double x = 0.0;

@@ -16,7 +16,7 @@ void RemoveDuplicatePoints(std::vector<LonLat>& points)
 {
     size_t i = 1;
     while (i < points.size()) {
-        if (points[i].lon == points[i - 1].lon && points[i].lat == points[i - 1].lat)
+        if (SamePosition(points[i], points[i - 1]))
             points.erase(points.begin() + i);
         else
             ++i;
