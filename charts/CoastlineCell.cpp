@@ -42,16 +42,9 @@ bool CoastlineCell::ContainsPointPlain(float x, float y) const
 bool CoastlineCell::SegmentCrossesRings(const CoastlineRingList& rings, LonLat previous, LonLat position) const
 {
     const CoastLeg leg(previous, position);
-    for (const CoastlineRing& ring : rings) {
-        const std::size_t n = ring.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            const LonLat& a = ring[k];
-            const LonLat& b = ring[k + 1 < n ? k + 1 : 0];
-            if (IsBorderEdge(a, b)) continue;
-            if (EdgeMeetsLeg(leg, CoastEdge::From(a, b))) return true;
-        }
-    }
-    return false;
+    return ForEachCoastEdge(rings, [&](const LonLat& a, const LonLat& b) {
+        return EdgeMeetsLeg(leg, CoastEdge::From(a, b));
+    });
 }
 
 void CoastlineCell::BuildBands()
@@ -123,19 +116,14 @@ void CoastlineCell::BuildGrid()
     std::size_t edges = 0;
     for (const CoastlineRing& ring : land_) edges += ring.size();
     gridEdges_.reserve(edges);
-    for (const CoastlineRing& ring : land_) {
-        const std::size_t n = ring.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            const LonLat& a = ring[k];
-            const LonLat& b = ring[k + 1 < n ? k + 1 : 0];
-            if (IsBorderEdge(a, b)) continue;
-            const CoastEdge e = CoastEdge::From(a, b);
-            const double x1 = centre_ + WrapHalfTurn(double(e.ex) - centre_), x2 = x1 + e.du;
-            const double y1 = e.ey, y2 = y1 + e.dv;
-            gridEdges_.push_back({e, float(std::min(x1, x2)), float(std::max(x1, x2)), float(std::min(y1, y2)),
-                                  float(std::max(y1, y2))});
-        }
-    }
+    ForEachCoastEdge(land_, [&](const LonLat& a, const LonLat& b) {
+        const CoastEdge e = CoastEdge::From(a, b);
+        const double x1 = centre_ + WrapHalfTurn(double(e.ex) - centre_), x2 = x1 + e.du;
+        const double y1 = e.ey, y2 = y1 + e.dv;
+        gridEdges_.push_back({e, float(std::min(x1, x2)), float(std::max(x1, x2)), float(std::min(y1, y2)),
+                              float(std::max(y1, y2))});
+        return false;
+    });
     if (gridEdges_.empty()) return;
     const int side = int(std::clamp(std::sqrt(double(gridEdges_.size()) / 2.0), 1.0, 128.0));
     gridColumns_ = gridRows_ = side;

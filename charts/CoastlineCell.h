@@ -8,6 +8,7 @@
 #include "core/LonLat.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -96,6 +97,22 @@ public:
     {
         return (a.lon == b.lon && (a.lon == west_ || a.lon == east_)) ||
                (a.lat == b.lat && (a.lat == south_ || a.lat == north_));
+    }
+    // Calls visit(a, b) for every edge of the rings (the last vertex joins
+    // the first) that is not a cell-border edge, in ring order, until a
+    // visit returns true; true then.
+    template <class Visit>
+    bool ForEachCoastEdge(const CoastlineRingList& rings, Visit&& visit) const
+    {
+        for (const CoastlineRing& ring : rings) {
+            const std::size_t n = ring.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const LonLat& a = ring[k];
+                const LonLat& b = ring[k + 1 < n ? k + 1 : 0];
+                if (!IsBorderEdge(a, b) && visit(a, b)) return true;
+            }
+        }
+        return false;
     }
 
 private:

@@ -59,15 +59,10 @@ void FillRings(gfx::Canvas& target, const CoastlineView& view, const CoastlineRi
 void DrawRings(gfx::Canvas& target, const CoastlineView& view, const CoastlineCell& cell,
                const CoastlineRingList& rings, const gfx::Brush& brush)
 {
-    for (const CoastlineRing& ring : rings) {
-        const std::size_t n = ring.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            const LonLat& a = ring[k];
-            const LonLat& b = ring[k + 1 < n ? k + 1 : 0];
-            if (cell.IsBorderEdge(a, b)) continue;
-            target.DrawLine(ScreenOf(view, a), ScreenOf(view, b), brush, 1.0f);
-        }
-    }
+    cell.ForEachCoastEdge(rings, [&](const LonLat& a, const LonLat& b) {
+        target.DrawLine(ScreenOf(view, a), ScreenOf(view, b), brush, 1.0f);
+        return false;
+    });
 }
 
 }  // namespace
