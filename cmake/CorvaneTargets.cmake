@@ -43,8 +43,14 @@ function(corvane_test folder)
   gtest_discover_tests(${target}
     TEST_PREFIX "${folder}."
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES LABELS "${labels}")
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  # The labels are set by a script ctest runs after the discovered list:
+  # a list handed to gtest_discover_tests as a property keeps only its
+  # first element (CMake 3.25).
+  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${label_script}
+    "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()
 
 # One Google Benchmark program per topic, bench_<topic>, from bench/<topic>/*.cpp (called from that folder).
