@@ -33,14 +33,12 @@ function(corvane_test folder)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  # One label per program: a list of labels does not survive test discovery
-  # at test time. A folder's tests are picked by their prefix instead.
+  set(labels ${folder})
   if(ARG_GUI)
-    set(labels gui)
-  elseif(ARG_ORACLE)
-    set(labels oracle)
-  else()
-    set(labels ${folder})
+    list(APPEND labels gui)
+  endif()
+  if(ARG_ORACLE)
+    list(APPEND labels oracle)
   endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${folder}."
