@@ -16,6 +16,7 @@
 #include "core/SystemUtilities.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
+#include "mapview/LayerRegistrations.h"
 #include "mapview/RenderFrame.h"
 #include "navobjects/BarrierSet.h"
 #include "navobjects/GpxFileSets.h"
@@ -271,6 +272,7 @@ bool AppInitialise()
     {
         StepTimer t(StepPanels);
         BuildLegendPanels(MapWindow, int(StatusStripHeight));
+        RegisterMapLayers();
         Log("Toolbars");
     }
     {

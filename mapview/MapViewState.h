@@ -42,6 +42,16 @@ extern bool SweepRunning;  // a parameter sweep runs
 extern bool MarkMoveActive;
 extern LonLat MarkMovePosition;
 
+// The mouse adds points to the user's route, measures with the measuring
+// line, or draws a barrier (the layers then draw a rubber band to the mouse).
+extern bool RouteEditMode, MeasureMode, BarrierEditMode;
+// The barrier lock switch: while on, barriers show no vertex handles.
+extern bool BarrierLock;
+// The MMSI shown in the AIS target dialog, 0 when none.
+extern std::uint32_t SelectedAisMmsi;
+// The leg the measuring tool measures (points - 1), for its tooltip.
+extern int MeasuredSegment;
+
 // The selection zone is being created or moved with the mouse.
 extern bool SelectionZoneCreating, SelectionZoneMoving;
 

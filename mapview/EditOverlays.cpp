@@ -1,0 +1,158 @@
+#include "mapview/EditOverlays.h"
+
+#include "app/ShellState.h"
+#include "core/NavMath.h"
+#include "core/TextConversions.h"
+#include "core/Viewport.h"
+#include "mapview/MapViewState.h"
+#include "mapview/RouteLayer.h"
+#include "mapview/TooltipTexts.h"
+#include "navobjects/BarrierSet.h"
+#include "navobjects/MeasureLine.h"
+#include "render/RenderContext.h"
+
+#include <cstdio>
+
+namespace {
+
+void DrawHandle(RenderContext& rc, gfx::PointF p, const gfx::Brush& brush)
+{
+    gfx::Canvas& c = rc.Target;
+    const auto mode = c.GetAntialiasMode();
+    c.SetAntialiasMode(gfx::AntialiasMode::Aliased);
+    c.DrawRectangle({p.x - 3, p.y - 3, p.x + 3, p.y + 3}, brush, 1);
+    c.SetAntialiasMode(mode);
+}
+
+gfx::PointF Mouse() { return {float(MouseGeoPosition.x), float(MouseGeoPosition.y)}; }
+
+void DrawMeasureCircle(RenderContext& rc, gfx::PointF p, float width)
+{
+    rc.Target.DrawEllipse({p, 3, 3}, rc.Theme(ThemeSlotId::MapColorDistance), width);
+}
+
+} // namespace
+
+void DrawBarriers(RenderContext& rc)
+{
+    BarrierSet& set = Barriers;
+    const Viewport& v = MainViewport;
+    const gfx::Brush& brush = rc.Theme(ThemeSlotId::BarriersColor);
+    set.ScreenLines.clear();
+    for (std::size_t i = 0; i < set.Lines.size(); ++i) {
+        const std::vector<LonLat>& line = set.Lines[i];
+        std::vector<ScreenPoint> screen;
+        if (line.size() >= 2) {
+            for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+                float ax = 0, ay = 0, bx = 0, by = 0;
+                const bool inView = v.SegmentToScreen(line[k], line[k + 1], ax, ay, bx, by);
+                if (k == 0)
+                    screen.push_back({ax, ay});
+                screen.push_back({bx, by});
+                if (!inView)
+                    continue;
+                rc.Target.DrawLine({ax, ay}, {bx, by}, brush, 2);
+                if (!BarrierLock) {
+                    DrawHandle(rc, {ax, ay}, brush);
+                    DrawHandle(rc, {bx, by}, brush);
+                }
+            }
+        } else if (line.size() == 1) {
+            float x = 0, y = 0;
+            if (v.PointToScreen(line[0], x, y)) {
+                screen.push_back({x, y});
+                if (!BarrierLock)
+                    DrawHandle(rc, {x, y}, brush);
+            }
+        }
+        set.ScreenLines.push_back(std::move(screen));
+
+        if (BarrierEditMode && int(i) == set.SelectedLine && !line.empty()) {
+            float ax = 0, ay = 0, bx = 0, by = 0;
+            const LonLat mouse{MouseGeoPosition.lon, MouseGeoPosition.lat};
+            if (v.SegmentToScreen(line.back(), mouse, ax, ay, bx, by)) {
+                if (!BarrierLock && line.size() == 1)
+                    DrawHandle(rc, {ax, ay}, brush);
+                rc.Target.DrawLine({ax, ay}, {bx, by}, brush, 1, rc.StrokeDash);
+                if (!BarrierLock)
+                    DrawHandle(rc, {bx, by}, brush);
+            }
+        }
+    }
+}
+
+std::wstring MeasureReadoutText(double total, double d, int points, double bearing)
+{
+    char text[128];
+    if (d < 1000.0 && total + d < 1000.0)
+        std::snprintf(text, sizeof text, "Distance: %.1f m\nSegment %d: %.1f m - %.1f \xC2\xB0", total + d, points, d,
+                      bearing);
+    else if (d < 1000.0)
+        std::snprintf(text, sizeof text, "Distance: %.1f M\nSegment %d: %.1f m - %.1f \xC2\xB0", (total + d) / 1852.0,
+                      points, d, bearing);
+    else
+        std::snprintf(text, sizeof text, "Distance: %.1f M\nSegment %d: %.2f M - %.1f \xC2\xB0", (total + d) / 1852.0,
+                      points, d / 1852.0, bearing);
+    return Utf8ToWide(text);
+}
+
+void DrawMeasureTool(RenderContext& rc)
+{
+    MeasureLine& line = TheMeasureLine;
+    const Viewport& v = MainViewport;
+    if (line.Points.empty())
+        return;
+    const gfx::Brush& brush = rc.Theme(ThemeSlotId::MapColorDistance);
+    const float width = float(v.Route.Thickness);
+    line.ScreenLegs.clear();
+    const std::size_t n = line.Points.size();
+    if (n >= 2) {
+        bool drawnAny = false;
+        gfx::PointF lastEnd;
+        for (const std::vector<LonLat>& track : line.LegTracks) {
+            std::vector<ScreenPoint> screen;
+            float ax = 0, ay = 0, bx = 0, by = 0;
+            if (track.size() >= 2 && v.SegmentToScreen(track[0], track[1], ax, ay, bx, by)) {
+                screen.push_back({ax, ay});
+                DrawMeasureCircle(rc, {ax, ay}, width);
+            }
+            for (std::size_t k = 0; k + 1 < track.size(); ++k) {
+                if (!v.SegmentToScreen(track[k], track[k + 1], ax, ay, bx, by))
+                    continue;
+                rc.Target.DrawLine({ax, ay}, {bx, by}, brush, width);
+                screen.push_back({bx, by});
+                lastEnd = {bx, by};
+                drawnAny = true;
+            }
+            line.ScreenLegs.push_back(std::move(screen));
+        }
+        if (drawnAny)
+            DrawMeasureCircle(rc, lastEnd, width);
+    } else {
+        float x = 0, y = 0;
+        if (v.PointToScreen(line.Points[0], x, y))
+            DrawMeasureCircle(rc, {x, y}, width);
+    }
+
+    if (!MeasureMode)
+        return;
+    const LonLat last = line.Points.back();
+    const LonLat mouse{MouseGeoPosition.lon, MouseGeoPosition.lat};
+    const double d = GreatCircleDistance(last.lon, last.lat, mouse.lon, mouse.lat);
+    if (n == 1) {
+        float x = 0, y = 0;
+        if (v.PointToScreen(last, x, y))
+            DrawMeasureCircle(rc, {x, y}, width);
+    }
+    if (d > v.Route.MaxLength * 1852.0) {
+        float x = 0, y = 0;
+        if (v.PointToScreen(last, x, y))
+            rc.Target.DrawLine({x, y}, Mouse(), rc.Red, width, rc.StrokeDash);
+        return;
+    }
+    DrawRubberBandPieces(rc, last, mouse, d, brush, width);
+    DrawMeasureCircle(rc, Mouse(), width);
+    const double bearing = InitialBearing(last.lon, last.lat, mouse.lon, mouse.lat);
+    MeasuredSegment = int(n) - 1;
+    DrawTextBox(rc, MeasureReadoutText(line.TotalDistance, d, int(n), bearing), 170, 22);
+}

@@ -1,0 +1,29 @@
+#include "mapview/LayerRegistrations.h"
+
+#include "mapview/AisLayer.h"
+#include "mapview/EditOverlays.h"
+#include "mapview/FrameLayers.h"
+#include "mapview/RouteLayer.h"
+
+namespace {
+
+struct Registration {
+    LayerId id;
+    void (*draw)(RenderContext&);
+};
+
+// Slots left empty here draw nothing until their layer exists.
+const Registration kRegistrations[] = {
+    {LayerId::Barriers, DrawBarriers},
+    {LayerId::UserRoute, DrawUserRoute},
+    {LayerId::MeasureTool, DrawMeasureTool},
+    {LayerId::AisTargets, [](RenderContext& rc) { DrawAisTargets(rc); }},
+};
+
+} // namespace
+
+void RegisterMapLayers()
+{
+    for (const Registration& r : kRegistrations)
+        RegisterLayer(r.id, r.draw);
+}

@@ -1,0 +1,193 @@
+// The registered map layers drawn through the frame: an AIS target, the
+// user's route, a barrier and the measuring line at their computed pixels.
+#include "MapFrameFixture.h"
+#include "mapview/EditOverlays.h"
+#include "mapview/LayerRegistrations.h"
+#include "navobjects/BarrierSet.h"
+#include "navobjects/MeasureLine.h"
+#include "navobjects/Route.h"
+#include "nmea/AisTarget.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+// Each channel of two 0xAARRGGBB values within `tolerance`.
+bool Near(uint32_t a, uint32_t b, int tolerance = 8)
+{
+    for (int shift : {0, 8, 16, 24})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// `over` at `alpha` over an opaque `under`, both 0x00BBGGRR, as 0xAARRGGBB.
+uint32_t Blend(uint32_t over, float alpha, uint32_t under)
+{
+    uint32_t out = 0xFF000000u;
+    for (int shift : {0, 8, 16}) {
+        const float c = alpha * float((over >> shift) & 0xFF) + (1 - alpha) * float((under >> shift) & 0xFF);
+        out |= uint32_t(std::lround(c)) << (16 - shift);
+    }
+    return out;
+}
+
+class MapLayersTest : public MapFrameTest {
+protected:
+    void SetUp() override
+    {
+        MapFrameTest::SetUp();
+        RegisterMapLayers();
+        for (LayerId id : {LayerId::Barriers, LayerId::UserRoute, LayerId::MeasureTool, LayerId::AisTargets})
+            registered_.push_back(id);  // emptied again after the test
+        UserRoute = Route();
+        Barriers.Lines.clear();
+        Barriers.ScreenLines.clear();
+        TheMeasureLine = MeasureLine();
+        AisShown = false;
+        RouteEditMode = MeasureMode = BarrierEditMode = false;
+        BarrierLock = true;
+        SelectedAisMmsi = 0;
+    }
+    void TearDown() override
+    {
+        UserRoute = Route();
+        Barriers.Lines.clear();
+        TheMeasureLine = MeasureLine();
+        AisShown = false;
+        BarrierLock = true;
+        MapFrameTest::TearDown();
+    }
+    gfx::PointF Screen(LonLat p) const
+    {
+        gfx::PointF s;
+        EXPECT_TRUE(MainViewport.PointToScreen(p, s.x, s.y));
+        return s;
+    }
+    uint32_t PixelAt(gfx::PointF p) const { return Pixel(uint32_t(p.x), uint32_t(p.y)); }
+
+    std::map<std::uint32_t, AisTarget> targets_;
+};
+
+} // namespace
+
+TEST_F(MapLayersTest, RegistrationFillsTheLayersWhoseDrawingExists)
+{
+    for (LayerId id : {LayerId::Barriers, LayerId::UserRoute, LayerId::MeasureTool, LayerId::AisTargets})
+        EXPECT_TRUE(LayerRegistered(id)) << LayerName(id);
+    for (LayerId id : {LayerId::TraceAndBoat, LayerId::IsochronesAndSegments, LayerId::WindGradient,
+                       LayerId::RecordedAisTargets})
+        EXPECT_FALSE(LayerRegistered(id)) << LayerName(id);
+}
+
+TEST_F(MapLayersTest, AisTargetAndRouteAppearAtTheirPositions)
+{
+    const uint32_t seaRef = uint32_t(Settings.Gshhs.ColorSea);
+    const uint32_t sea = Argb(seaRef);
+    const uint32_t routeColour = Argb(uint32_t(Settings.Route.Color));
+
+    // One cargo ship at 1 E, 0 N, heading north, stopped: the plain
+    // triangle (0, -10), (5, 10), (-5, 10) around its point, filled with
+    // its colour at 0.75.
+    AisTarget ship = AisTarget::ForMmsi(227006760);
+    ship.latitude = 0.0f;
+    ship.longitude = 1.0f;
+    ship.hasPosition = true;
+    ship.trueHeading = 0;
+    ship.shipType = 70;
+    ship.colour = AisColour::FromColorRef(0x00FF00);  // green
+    targets_[ship.MMSI] = ship;
+    MapSources.aisTargets = [this] { return &targets_; };
+
+    // A route of one leg along 1 S, from 3 W to 1 W (open sea).
+    UserRoute.Append({-3.0f, -1.0f});
+    UserRoute.Append({-1.0f, -1.0f});
+    UserRoute.ComputeLegs(CurrentRoutingConfig, LandTest());
+    ASSERT_EQ(UserRoute.LegTracks.size(), 1u);
+
+    const gfx::PointF shipAt = Screen({1.0f, 0.0f});
+    const gfx::PointF start = Screen({-3.0f, -1.0f});
+    const gfx::PointF end = Screen({-1.0f, -1.0f});
+    const gfx::PointF middle = Screen({-2.0f, -1.0f});
+
+    // The AIS display off: the target is not drawn, the route is.
+    RenderFrame();
+    EXPECT_EQ(PixelAt({shipAt.x, shipAt.y + 5}), sea);
+    EXPECT_TRUE(Near(PixelAt(middle), routeColour)) << std::hex << PixelAt(middle);
+
+    AisShown = true;
+    MainViewport.ViewChanged = true;
+    RenderFrame();
+    EXPECT_TRUE(Near(PixelAt({shipAt.x, shipAt.y + 5}), Blend(0x00FF00, 0.75f, seaRef)))
+        << std::hex << PixelAt({shipAt.x, shipAt.y + 5});
+    EXPECT_EQ(PixelAt({shipAt.x + 15, shipAt.y}), sea) << "beside the triangle";
+
+    // The leg, the circles at both ends (radius 10), nothing between leg and ship.
+    EXPECT_TRUE(Near(PixelAt(middle), routeColour)) << std::hex << PixelAt(middle);
+    // (The leg's routing ellipse passes through both ends: the circles are
+    // probed beside the leg.)
+    EXPECT_TRUE(Near(PixelAt({start.x - 10, start.y}), routeColour, 40)) << std::hex << PixelAt({start.x - 10, start.y});
+    EXPECT_TRUE(Near(PixelAt({end.x + 10, end.y}), routeColour, 40)) << std::hex << PixelAt({end.x + 10, end.y});
+    EXPECT_EQ(PixelAt({start.x - 20, start.y}), sea);
+    EXPECT_EQ(PixelAt({middle.x, middle.y - 30}), sea);
+
+    // The screen legs for the leg hit test: one per leg, from start to end.
+    ASSERT_EQ(UserRoute.ScreenLegs.size(), 1u);
+    const std::vector<ScreenPoint>& leg = UserRoute.ScreenLegs[0];
+    ASSERT_GE(leg.size(), 2u);
+    EXPECT_NEAR(leg.front().x, start.x, 1e-3);
+    EXPECT_NEAR(leg.front().y, start.y, 1e-3);
+    EXPECT_NEAR(leg.back().x, end.x, 1e-3);
+    EXPECT_NEAR(leg.back().y, end.y, 1e-3);
+    EXPECT_TRUE(UserRoute.HitTestLeg(middle.x + 5, middle.y + 2, MainViewport));
+}
+
+TEST_F(MapLayersTest, BarrierAndMeasuringLineAtTheirPositions)
+{
+    const uint32_t sea = Argb(uint32_t(Settings.Gshhs.ColorSea));
+    const uint32_t barrierColour = Argb(uint32_t(Settings.Barriers.Color));
+    const uint32_t measureColour = Argb(uint32_t(Settings.Map.ColorDistance));
+
+    Barriers.Lines = {{{1.0f, 1.5f}, {3.0f, 1.5f}}};
+    Barriers.LineNames = {L"Shoal"};
+    TheMeasureLine.Append({1.0f, -2.0f});
+    TheMeasureLine.Append({3.0f, -2.0f});
+    TheMeasureLine.ComputeLegs(CurrentRoutingConfig);
+
+    const gfx::PointF b0 = Screen({1.0f, 1.5f}), bMid = Screen({2.0f, 1.5f});
+    const gfx::PointF mMid = Screen({2.0f, -2.0f});
+    RenderFrame();
+    EXPECT_TRUE(Near(PixelAt(bMid), barrierColour, 40)) << std::hex << PixelAt(bMid);
+    EXPECT_TRUE(Near(PixelAt(mMid), measureColour, 40)) << std::hex << PixelAt(mMid);
+    // Locked: no vertex handle at the barrier's first point.
+    EXPECT_EQ(PixelAt({b0.x - 3, b0.y - 3}), sea);
+    ASSERT_EQ(Barriers.ScreenLines.size(), 1u);
+    EXPECT_EQ(Barriers.HitTest(bMid.x, bMid.y + 4), 0);
+    ASSERT_EQ(TheMeasureLine.ScreenLegs.size(), 1u);
+    EXPECT_TRUE(TheMeasureLine.HitTestLeg(mMid.x + 5, mMid.y + 2, MainViewport));
+
+    // Unlocked: the handle's corner is drawn.
+    BarrierLock = false;
+    MainViewport.ViewChanged = true;
+    RenderFrame();
+    EXPECT_TRUE(Near(PixelAt({b0.x - 3, b0.y - 3}), barrierColour, 40)) << std::hex << PixelAt({b0.x - 3, b0.y - 3});
+}
+
+TEST(MeasureReadout, UnitsFollowTheDistances)
+{
+    struct Case {
+        double total, metres;
+        int points;
+        double bearing;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {200, 300, 2, 45, L"Distance: 500.0 m\nSegment 2: 300.0 m - 45.0 \u00b0"},
+        {500, 600, 3, 90, L"Distance: 0.6 M\nSegment 3: 600.0 m - 90.0 \u00b0"},  // total past 1000 m
+        {0, 1852 * 2.5, 1, 180.25, L"Distance: 2.5 M\nSegment 1: 2.50 M - 180.2 \u00b0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MeasureReadoutText(c.total, c.metres, c.points, c.bearing), c.text) << c.total << " " << c.metres;
+}
