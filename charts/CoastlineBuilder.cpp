@@ -24,6 +24,7 @@ int Slot(int i, int j) { return i * CoastlineLatCells + (j + 90); }
 float IntoColumn(float x, int i)
 {
     const float west = float(i < 180 ? i : i - 360);
+    if (!(std::fabs(x) <= 720.0f)) x = std::fmod(x, 360.0f) + 0.0f;  // exact (+0, as the loops give); NaN for infinities
     while (x < west - 180.0f) x += 360.0f;
     while (x >= west + 180.0f) x -= 360.0f;
     return x;

@@ -39,6 +39,7 @@ std::vector<double> UnwrappedLongitudes(int n, const CoveragePoint* p)
     }
     for (int i = 1; i < n; ++i) {
         double d = double(p[i].lon) - double(p[i - 1].lon);
+        if (!(std::fabs(d) <= 720.0)) d = std::fmod(d, 360.0) + 0.0;  // exact (+0, as the loops give); NaN for infinities
         while (d > 180.0) d -= 360.0;
         while (d < -180.0) d += 360.0;
         lon[i] = lon[i - 1] + d;

@@ -63,7 +63,8 @@ inline double GreatCircleDistance(float lon1, float lat1, float lon2, float lat2
 }
 
 // Position reached along the rhumb line of `course` (RADIANS) after
-// `distance` metres. The latitude is not folded at the poles.
+// `distance` metres. The latitude is not folded at the poles; a longitude
+// that comes out infinite or NaN is given as NaN.
 inline void RhumbDestination(float lon, float lat, double course, double distance, float& outLon,
                              float& outLat)
 {
@@ -78,6 +79,9 @@ inline void RhumbDestination(float lon, float lat, double course, double distanc
         q = (double(lat2) - double(lat1)) /
             std::log(std::tan(lat2 / 2.0 + nav::Pi / 4.0) / std::tan(lat1 / 2.0 + nav::Pi / 4.0));
     double lon2 = (lon1 + d * std::sin(course) / q) * nav::RadToDeg;
+    // Exact, so the loops below give what they would have; an infinite or
+    // NaN longitude becomes NaN instead of looping for ever.
+    if (!(std::fabs(lon2) <= 720.0)) lon2 = std::fmod(lon2, 360.0) + 0.0;
     while (lon2 < -180.0) lon2 += 360.0;
     while (lon2 > 180.0) lon2 -= 360.0;
     outLon = float(lon2);

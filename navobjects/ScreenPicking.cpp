@@ -14,6 +14,7 @@ LonLat ScreenToPosition(const Viewport& view, ScreenPoint p)
                         nav::Pi / 2.0) * 180.0 / nav::Pi;
     double lon = (p.x - view.TransX) / view.Zoom;
     if (std::isfinite(lon)) {
+        if (std::fabs(lon) > 720.0) lon = std::fmod(lon, 360.0) + 0.0;  // exact (+0, as the loops give)
         while (lon < -180.0) lon += 360.0;
         while (lon > 180.0) lon -= 360.0;
     }

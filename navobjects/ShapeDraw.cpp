@@ -181,6 +181,7 @@ void RangeBearingLine::Draw(RenderContext& rc, const Viewport& view, const Shape
                        180.0 / nav::Pi);
         double lon = (end.x - view.TransX) / view.Zoom;
         if (std::isfinite(lon)) {
+            if (std::fabs(lon) > 720.0) lon = std::fmod(lon, 360.0) + 0.0;  // exact (+0, as the loops give)
             while (lon < -180.0) lon += 360.0;
             while (lon > 180.0) lon -= 360.0;
         }

@@ -6,6 +6,7 @@
 #include "nmea/AisTrackSample.h"
 #include "nmea/NmeaParser.h"
 #include "nmea/NmeaVectors.h"
+#include "routing/RoutingMath.h"
 #include "routing/StoredRouting.h"
 
 #include <cstdio>
@@ -89,10 +90,9 @@ bool ReadNmeaLogTrack(const std::filesystem::path& log, int timeStepSeconds, std
         if (haveHeading) {
             headingKnown = true;
             point.heading = heading;
-            double swd = r.windSide == 'L' ? heading - r.trueWindAngle : heading + r.trueWindAngle;
-            while (swd < 0.0) swd += 360.0;
-            while (swd >= 360.0) swd -= 360.0;
-            point.waterWindDirection = swd;
+            // A garbled angle (huge or infinite) must not fold for ever.
+            point.waterWindDirection =
+                routing::Normalize360(r.windSide == 'L' ? heading - r.trueWindAngle : heading + r.trueWindAngle);
             point.trueWindAngle = r.trueWindAngle;
 
             const SpeedVector g = r.speedOverGround != 0.0 ? SpeedVector::Along(r.speedOverGround, r.courseOverGround)

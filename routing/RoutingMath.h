@@ -14,9 +14,12 @@ inline constexpr double RadToDeg = 57.29577951308232;
 inline constexpr double SecondsToDays = 1.1574074074074073e-05;
 
 // Folded into [0, 360) by adding or subtracting 360; not a number stays so.
+// A huge angle is first reduced by its exact remainder, which gives what the
+// loops would.
 inline double Normalize360(double a)
 {
     if (!std::isfinite(a)) return a;
+    if (std::fabs(a) > 720.0) a = std::fmod(a, 360.0) + 0.0;
     while (a < 0.0) a += 360.0;
     while (a >= 360.0) a -= 360.0;
     return a;

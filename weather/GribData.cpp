@@ -69,6 +69,10 @@ double InterpolateRadians(double a, double b, double w)
             b += 2.0 * kPi;
     }
     double r = a * (1.0 - w) + b * w;
+    // Far beyond the turn or two of real angles (where the loops stay as
+    // they are): the remainder, NaN for NaN and infinities.
+    if (!(std::fabs(r) <= 64.0 * kPi))
+        r = std::fmod(r, 2.0 * kPi);
     while (r > 2.0 * kPi)
         r -= 2.0 * kPi;
     while (r < 0.0)

@@ -13,6 +13,9 @@ constexpr double kEdge = 1e-5;  // degrees a position may lie past an edge and s
 
 double FoldLongitude(double longitude)
 {
+    // Exact, so the loops give what they would have; NaN and infinities give NaN.
+    if (!(std::fabs(longitude) <= 720.0))
+        longitude = std::fmod(longitude, 360.0) + 0.0;
     while (longitude < -180.0)
         longitude += 360.0;
     while (longitude > 180.0)

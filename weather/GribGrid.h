@@ -30,7 +30,8 @@ struct GribGrid {
 
 bool SameGrid(const GribGrid& a, const GribGrid& b);
 
-// Adds or subtracts 360 until the longitude lies in [-180, 180].
+// Adds or subtracts 360 until the longitude lies in [-180, 180]; NaN for
+// NaN and infinities.
 double FoldLongitude(double longitude);
 
 // The grid of a field from its size, its first and last points as the file

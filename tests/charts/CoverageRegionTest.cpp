@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -188,4 +189,25 @@ TEST(CoverageRegion, AcrossTheAntimeridian)
     const VOSKRegion w = BuildCoverageRegion(view, vp, screen, 4, west.data(), 10);
     EXPECT_EQ(w.Extents().x2, int(float(175 * view.Zoom + view.TransX)));
     EXPECT_EQ(w.Extents().x1, 0);
+}
+
+// A broken vertex longitude (from a damaged catalogue) gives some region,
+// never an endless fold.
+TEST(CoverageRegion, BrokenLongitudesDoNotHang)
+{
+    const Viewport v = MakeView(-10, 50, 40, 800, 600);
+    const ChartViewPort vp = MakeChartViewPort(v, 1, 0.5);
+    const VOSKRegion screen(vp.rect);
+    const float bad[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f};
+    for (float lon : bad) {
+        const CoveragePolygon p = {{49, 0}, {49, 5}, {47, lon}, {45, 0}};
+        for (int scale : {10, 1000000}) {
+            VOSKRegion r = BuildCoverageRegion(v, vp, screen, int(p.size()), p.data(), scale);
+            if (r.IsOk()) {
+                r.ODoSubtract(screen);
+                EXPECT_TRUE(r.IsEmpty()) << lon << " at 1:" << scale;
+            }
+        }
+    }
 }

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GeoOracle.h"
@@ -209,4 +211,39 @@ TEST(NavMath, DensifyLastSegmentCutsIntoEqualPieces)
     std::vector<LonLat> three{{0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 1.2f}};
     DensifyLastSegment(three, 10);
     EXPECT_EQ(three.size(), 3u);
+}
+
+TEST(NavMath, RhumbDestinationFoldsEveryLongitudeWithoutLooping)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case { float lon, lat; double course, metres, outLon; };
+    const Case cases[] = {
+        // ordinary steps, as they always came out (bit for bit)
+        { 179.9f,  30.0f,  nav::Pi / 2, 5.0e4, -179.58136 },
+        { -179.9f, -45.0f, -nav::Pi / 2, 8.0e4, 179.083679 },
+        { 10.0f,   50.0f,  0.7,          1.0e6, 19.7414417 },
+        { -3.5f,   47.25f, 4.0,          2.0e4, -3.70008683 },
+        { 0.0f,    0.0f,   nav::Pi / 2, nav::Pi * nav::EarthRadius * 3, 180.0 },  // one and a half turns
+        // no longitude to fold: NaN, never an endless loop
+        { float(inf),  10.0f, 1.0, 1.0e4, nan },
+        { float(-inf), 10.0f, 1.0, 1.0e4, nan },
+        { float(nan),  10.0f, 1.0, 1.0e4, nan },
+        { 0.0f,        0.0f,  nav::Pi / 2, inf, nan },
+    };
+    for (const auto& c : cases) {
+        float lon = 0, lat = 0;
+        RhumbDestination(c.lon, c.lat, c.course, c.metres, lon, lat);
+        if (std::isnan(c.outLon))
+            EXPECT_TRUE(std::isnan(lon)) << c.lon << " " << c.metres;
+        else
+            EXPECT_EQ(lon, float(c.outLon)) << c.lon << " " << c.metres;
+    }
+    // Huge but finite: reduced to a real longitude.
+    for (const auto& [lon0, metres] : {std::pair{1e30f, 1.0e4}, {-1e30f, 1.0e4}, {0.0f, 1e30}}) {
+        float lon = 0, lat = 0;
+        RhumbDestination(lon0, 0.0f, nav::Pi / 2, metres, lon, lat);
+        EXPECT_GE(lon, -180.0f) << lon0 << " " << metres;
+        EXPECT_LE(lon, 180.0f) << lon0 << " " << metres;
+    }
 }

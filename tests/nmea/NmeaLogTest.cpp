@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -204,4 +205,33 @@ TEST(NmeaLogStatistics, CountsSharesAndRates)
     const std::string oneText = NmeaLogStatisticsText(NmeaLogStatistics::Read(single), "D", "L");
     EXPECT_NE(oneText.find("0.0 Hz"), std::string::npos) << oneText;
     EXPECT_EQ(NmeaLogStatistics::Read(home.path() / "missing.txt").lines, 0);
+}
+
+TEST(NmeaLogOpen, GarbledTrueWindAnglesFoldWithoutLooping)
+{
+    TempHome home;
+    struct Case { const char* angle; double direction; };  // heading 102
+    const Case cases[] = {
+        { "30", 132.0 },
+        { "350", 92.0 },       // 10 to port
+        { "1e300", -1.0 },     // any bearing in [0, 360)
+        { "-1e300", -1.0 },
+        { "inf", -2.0 },       // no bearing at all
+        { "-inf", -2.0 },
+        { "nan", -2.0 },
+    };
+    for (const auto& c : cases) {
+        const std::string log = Rmc(0, 7.0, 5.0, 90.0, "2.0,E") + S("$IIVHW,,T,100.0,M,0.0,N,,") +
+                                S(std::string("$IIMWV,") + c.angle + ",T,15,N,A") + "\r\n";
+        std::vector<RoutingPoint> track;
+        ASSERT_TRUE(ReadNmeaLogTrack(WriteLog(home, log), 1, track)) << c.angle;
+        ASSERT_EQ(track.size(), 1u) << c.angle;
+        const double d = track[0].waterWindDirection;
+        if (c.direction >= 0.0)
+            EXPECT_EQ(d, c.direction) << c.angle;
+        else if (c.direction == -1.0)
+            EXPECT_TRUE(d >= 0.0 && d < 360.0) << c.angle << " gave " << d;
+        else
+            EXPECT_FALSE(std::isfinite(d)) << c.angle << " gave " << d;
+    }
 }
