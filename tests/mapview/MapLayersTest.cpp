@@ -191,3 +191,36 @@ TEST(MeasureReadout, UnitsFollowTheDistances)
     for (const Case& c : cases)
         EXPECT_EQ(MeasureReadoutText(c.total, c.metres, c.points, c.bearing), c.text) << c.total << " " << c.metres;
 }
+
+TEST_F(MapLayersTest, RouteRubberBandShowsWhetherTheNewLegIsAcceptable)
+{
+    const uint32_t sea = Argb(uint32_t(Settings.Gshhs.ColorSea));
+    const uint32_t routeColour = Argb(uint32_t(Settings.Route.Color));
+    const uint32_t red = 0xFFFF0000u;
+    UserRoute.Append({-3.0f, -1.0f});
+    UserRoute.ComputeLegs(CurrentRoutingConfig, LandTest());
+    const gfx::PointF from = Screen({-3.0f, -1.0f});
+    const gfx::PointF mouse = Screen({-1.0f, -1.0f});  // about 120 NM east
+    MouseGeoPosition = {int(mouse.x), int(std::lround(mouse.y)), -1.0f, -1.0f};
+    RouteEditMode = true;
+
+    struct Case {
+        float maxLength;  // NM
+        uint32_t line;    // the colour of the rubber band's dashes
+        bool circleAtMouse;
+    };
+    const Case cases[] = {{5000, routeColour, true}, {50, red, false}};
+    for (const Case& c : cases) {
+        MainViewport.Route.MaxLength = c.maxLength;
+        MainViewport.ViewChanged = true;
+        RenderFrame();
+        int dashes = 0;
+        for (uint32_t x = uint32_t(from.x) + 15; x < uint32_t(mouse.x) - 15; ++x)
+            dashes += Near(Pixel(x, uint32_t(mouse.y)), c.line, 40) ? 1 : 0;
+        EXPECT_GT(dashes, 20) << c.maxLength;
+        const uint32_t beside = PixelAt({mouse.x + 10, mouse.y});
+        EXPECT_EQ(Near(beside, routeColour, 40), c.circleAtMouse) << c.maxLength << std::hex << " " << beside;
+        if (!c.circleAtMouse)
+            EXPECT_EQ(beside, sea);
+    }
+}
