@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SyntheticFields.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/NavMath.h"
 #include "routing/Polar.h"
 #include "routing/RoutingEngine.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

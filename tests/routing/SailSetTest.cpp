@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 TEST(SailSet, LookupBands)
 {
