@@ -54,15 +54,14 @@ bool RoutingEngine::IsAcceptable(const RoutingPoint& point)
 
 bool RoutingEngine::CrossesBarrier(const RoutingPoint& point) const
 {
-    auto fold = [](double d) { return d > 180.0 ? d - 360.0 : (d < -180.0 ? d + 360.0 : d); };
     const LonLat a = point.previousPosition, b = point.position;
-    const double dLon = fold(double(b.lon) - a.lon), dLat = double(b.lat) - a.lat;
+    const double dLon = WrapHalfTurn(double(b.lon) - a.lon), dLat = double(b.lat) - a.lat;
     for (const auto& line : barriers_) {
         for (size_t i = 1; i < line.size(); ++i) {
             const LonLat& p = line[i - 1];
             const LonLat& q = line[i];
-            const double sLon = fold(double(q.lon) - p.lon), sLat = double(q.lat) - p.lat;
-            const double oLon = fold(double(p.lon) - a.lon), oLat = double(p.lat) - a.lat;
+            const double sLon = WrapHalfTurn(double(q.lon) - p.lon), sLat = double(q.lat) - p.lat;
+            const double oLon = WrapHalfTurn(double(p.lon) - a.lon), oLat = double(p.lat) - a.lat;
             const double den = sLon * dLat - sLat * dLon;
             if (den == 0.0) continue;  // parallel legs never cross
             const double t = (oLat * dLon - oLon * dLat) / den;

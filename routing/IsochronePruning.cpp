@@ -9,6 +9,7 @@
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
+#include "core/Bearings.h"
 #include "core/PolygonTests.h"
 #include "routing/RoutingEngine.h"
 
@@ -23,13 +24,10 @@ using AlphaShape = CGAL::Alpha_shape_2<AlphaTriangulation>;
 
 constexpr double BoxMargin = 1e-4;  // degrees
 
-// Longitude difference folded once into [-180, 180].
-inline double FoldLon(double d) { return d > 180.0 ? d - 360.0 : (d < -180.0 ? d + 360.0 : d); }
-
 inline double SquaredEdge(const RoutingPoint& a, const RoutingPoint& b)
 {
     const float dLat = a.positionDrawn.lat - b.positionDrawn.lat;  // single precision, as the points hold it
-    const double dLon = FoldLon(double(a.positionDrawn.lon) - double(b.positionDrawn.lon));
+    const double dLon = WrapHalfTurn(double(a.positionDrawn.lon) - double(b.positionDrawn.lon));
     return double(dLat) * double(dLat) + dLon * dLon;
 }
 
@@ -168,7 +166,7 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
     // edges far from the sight line (the boxes are widened by a margin, so
     // the skip never hides a crossing).
     const LonLat wp = route_.waypoints[size_t(target)];
-    auto near = [&](float lon) { return double(wp.lon) + FoldLon(double(lon) - double(wp.lon)); };
+    auto near = [&](float lon) { return double(wp.lon) + WrapHalfTurn(double(lon) - double(wp.lon)); };
     edgeBoxes_.resize(edges.size());
     for (size_t e = 0; e < edges.size(); ++e) {
         const LonLat a = isochrone[size_t(edges[e].first)].positionDrawn;
