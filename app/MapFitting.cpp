@@ -1,6 +1,7 @@
 #include "app/MapFitting.h"
 
 #include "app/ShellState.h"
+#include "core/Bearings.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/Viewport.h"
@@ -16,15 +17,6 @@ namespace {
 // The Mercator ordinate as the view uses it, growing southwards.
 double M(double lat) { return -MercatorY(lat); }
 double InverseM(double m) { return InverseMercatorY(-m); }
-
-float WrapLon180(float lon)
-{
-    while (lon > 180.0f)
-        lon -= 360.0f;
-    while (lon < -180.0f)
-        lon += 360.0f;
-    return lon;
-}
 
 double ToolbarBottomDips() { return double(MainViewport.ToolbarBottom); }
 
