@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 NmeaLive::NmeaLive()
@@ -119,7 +120,16 @@ void OnNmeaData(NmeaLive& live, int length, const char* text)
     info.apparentWindAngle = -1.0;
     info.apparentWindSpeed = -1.0;
     if (!live.parser.IsInitialised()) live.parser.Init();
+    // The headings are marked unwritten for the parse, so that their age
+    // counts from the last sentence that gave each one a value (a VHW with
+    // empty heading fields leaves the compass heading to age).
+    const double lastTrue = info.headingTrue, lastMagnetic = info.headingMagnetic;
+    info.headingTrue = info.headingMagnetic = std::numeric_limits<double>::quiet_NaN();
     live.parser.Parse(text, length, info);
+    const bool trueHeard = !std::isnan(info.headingTrue);
+    const bool magneticHeard = !std::isnan(info.headingMagnetic);
+    if (!trueHeard) info.headingTrue = lastTrue;
+    if (!magneticHeard) info.headingMagnetic = lastMagnetic;
 
     // 5. Recording.
     live.recorder.Write(block);
@@ -164,17 +174,17 @@ void OnNmeaData(NmeaLive& live, int length, const char* text)
         take(own.AWS, info.apparentWindSpeed);
         own.windFromPort = info.windSide == 'L';
 
-        if (info.mask & (NMEA_VHW | NMEA_HDG)) live.lastHeadingTime = now;
-        const bool headingFresh = now - live.lastHeadingTime <= HeadingLifetimeDays;
+        if (trueHeard) live.lastHeadingTrueTime = now;
+        if (magneticHeard) live.lastHeadingMagneticTime = now;
         own.HDG.valid = false;
-        if (headingFresh) {
-            if (info.headingTrue > 0.0 && info.headingTrue < 360.0) {
-                own.HDG.value = info.headingTrue;
-                own.HDG.valid = true;
-            } else if (info.headingMagnetic > 0.0 && info.headingMagnetic < 360.0) {
-                own.HDG.value = info.headingMagnetic;
-                own.HDG.valid = true;
-            }
+        if (now - live.lastHeadingTrueTime <= HeadingLifetimeDays && info.headingTrue > 0.0 &&
+            info.headingTrue < 360.0) {
+            own.HDG.value = info.headingTrue;
+            own.HDG.valid = true;
+        } else if (now - live.lastHeadingMagneticTime <= HeadingLifetimeDays && info.headingMagnetic > 0.0 &&
+                   info.headingMagnetic < 360.0) {
+            own.HDG.value = info.headingMagnetic;
+            own.HDG.valid = true;
         }
         auto attitude = [](NavQuantity& q, double v) {
             q.valid = false;

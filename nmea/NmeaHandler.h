@@ -98,7 +98,8 @@ struct NmeaLive {
     LonLat previousPosition;
     bool previousPositionSet = false;
     bool fixSeen = false;                  // a valid fix has been received
-    double lastHeadingTime = -1e9;         // day count of the last heading sentence
+    double lastHeadingTrueTime = -1e9;     // day count of the last sentence giving each heading
+    double lastHeadingMagneticTime = -1e9;
     NmeaMonitor serialMonitor, networkMonitor;
     NmeaRecorder recorder;
     NmeaWatchdog watchdog;

@@ -105,12 +105,22 @@ TEST(NmeaHandler, HeadingCurrentAndWind)
         }
     }
 
-    // A heading heard four seconds ago is stale.
-    Live stale;
-    stale.Feed(S("$HCHDG,90,,,,"));
-    stale.Feed(S("$IIMWV,90,R,10,N,A"), 4.0);
-    EXPECT_FALSE(stale.own().HDG.valid);
-    EXPECT_FALSE(stale.own().cSWD.valid);
+    // A heading heard four seconds ago is stale, also when a speed log's
+    // VHW without headings arrives meanwhile.
+    for (const std::string& later : {S("$IIMWV,90,R,10,N,A"), S("$IIVHW,,T,,M,5.0,N,,") + S("$IIMWV,90,R,10,N,A")}) {
+        SCOPED_TRACE(later);
+        Live stale;
+        stale.Feed(S("$HCHDG,90,,,,"));
+        stale.Feed(later, 4.0);
+        EXPECT_FALSE(stale.own().HDG.valid);
+        EXPECT_FALSE(stale.own().cSWD.valid);
+    }
+    // A fresh magnetic heading is taken over a stale true one.
+    Live magnetic;
+    magnetic.Feed(S("$HCHDG,90,,,,"));
+    magnetic.Feed(S("$IIVHW,,T,45.0,M,5.0,N,,"), 4.0);
+    ASSERT_TRUE(magnetic.own().HDG.valid);
+    EXPECT_DOUBLE_EQ(magnetic.own().HDG.value, 45.0);
 
     // Water and ground vectors equal: no current.
     Live current;
