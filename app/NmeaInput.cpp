@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/Viewport.h"
+#include "mapview/MapViewState.h"
 #include "navobjects/ShapeList.h"
 #include "nmea/NmeaInputs.h"
 #include "platform/ui/PostToUi.h"
@@ -148,6 +149,8 @@ void InstallNmeaInput(bool cleanFinishAtStart)
 {
     MainNmeaInputs();
     InstallShellSide();
+    // The map's AIS layer and tooltips read the live targets.
+    MapSources.aisTargets = [] { return &live.aisTargets; };
 
     Hooks.OnNmeaData = [](const char* text, int length) {
         SyncReceivingFlags();

@@ -6,6 +6,7 @@
 
 #include "app/MainWindowProc.h"
 #include "app/NmeaInput.h"
+#include "mapview/MapViewState.h"
 #include "nmea/NmeaHandler.h"
 
 #include "nmea/NmeaInputs.h"
@@ -85,6 +86,8 @@ TEST_F(NmeaInputWiring, ABlockMovesTheBoatMakesTargetsAndEchoesOnce)
 
     Feed(Sentence("!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0"));
     EXPECT_EQ(MainNmeaLive().aisTargets.size(), 1u);
+    ASSERT_TRUE(MapSources.aisTargets);  // what the map's AIS layer draws
+    EXPECT_EQ(MapSources.aisTargets()->size(), 1u);
 
     // Silence: the watchdog ends the input, the monitor is cleared.
     MainWndProc(Message(ui::MessageKind::Timer, ui::TimerNmeaWatchdog));
