@@ -23,6 +23,10 @@ namespace {
 
 constexpr size_t kMaxSettingText = 512;
 
+// Whether a number truncates to a value an int holds (NaN does not); the
+// whole int range, INT_MIN and INT_MAX included.
+bool TruncatesToInt(double number) { return number > -2147483649.0 && number < 2147483648.0; }
+
 // A value as read, before it goes into its global.
 struct ReadValue {
     double number = 0.0;
@@ -64,7 +68,7 @@ void Store(const Setting& s, const ReadValue& v)
             else if constexpr (std::is_same_v<T, bool>)
                 *p = v.number != 0.0;
             else if constexpr (std::is_same_v<T, int>)
-                *p = std::isfinite(v.number) && std::fabs(v.number) < 2147483647.0 ? static_cast<int>(v.number) : 0;
+                *p = TruncatesToInt(v.number) ? static_cast<int>(v.number) : 0;
             else
                 *p = static_cast<T>(v.number);
         },
@@ -89,7 +93,7 @@ std::string StoredText(const Setting& s)
         s.target);
     switch (s.writeForm) {
     case SettingForm::Int:
-        return IniFile::IntText(std::fabs(number) < 2147483647.0 ? static_cast<int>(number) : 0);
+        return IniFile::IntText(TruncatesToInt(number) ? static_cast<int>(number) : 0);
     case SettingForm::Bool:
         return IniFile::BoolText(number != 0.0);
     case SettingForm::Float:

@@ -9,6 +9,7 @@
 #include "support/FileBytes.h"
 #include "support/TempHome.h"
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -222,6 +223,9 @@ TEST_F(SettingsFixture, ReaderRulesOfSingleKeys)
         {"Routing", "PolarName2", "a/b", [] { return CurrentRoutingConfig.PolarName2.empty(); }},
         {"Race", "DccFile", "Fastnet", [] { return RaceDccPath == PathToText(DataFolder / "Races" / "Fastnet.dcc"); }},
         {"Routing", "StepWindLag", "2", [] { return CurrentRoutingConfig.WindLagReference == 0; }},
+        // The ends of the int range are kept, not taken for overflows.
+        {"Routing", "MaxIterations", "2147483647", [] { return CurrentRoutingConfig.MaxIterations == INT_MAX; }},
+        {"Windows", "ShapeX", "-2147483648", [] { return Settings.Windows.ShapeX == INT_MIN; }},
     };
     for (const auto& c : cases) {
         WriteText(config, std::string("[") + c.section + "]\r\n" + c.key + "=" + c.stored + "\r\n");
@@ -395,6 +399,9 @@ TEST_F(SettingsFixture, OneKeyWrittenAtOnce)
     ASSERT_TRUE(WriteSetting(L"map", L"zoom"));
     EXPECT_EQ(ReadText(config), "[Map]\r\nZoom= 2.5\r\n");
     EXPECT_FALSE(WriteSetting(L"Map", L"NoSuchKey"));
+    CurrentRoutingConfig.MaxIterations = INT_MAX;
+    ASSERT_TRUE(WriteSetting(L"Routing", L"MaxIterations"));
+    EXPECT_NE(ReadText(config).find("\r\nMaxIterations=2147483647\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsFixture, S57SectionForTheChartLibrary)
