@@ -205,6 +205,9 @@ TEST(AisDecoder, EveryTypeMatchesGpsdecode)
             EXPECT_EQ(a.utcSecond, Int(g, "second"));
             EXPECT_NEAR(target.speedOverGround, Real(s, "speed"), 1e-4);
             EXPECT_NEAR(target.courseOverGround, Real(s, "course"), 1e-4);
+            // gpsdecode prints the scaled rate of turn rounded and without its sign.
+            EXPECT_EQ(std::lround(std::fabs(target.rateOfTurn)), Int(s, "turn"));
+            EXPECT_EQ(target.rateOfTurn < 0, a.rateOfTurn < 0);
         }
         if (type == 9 || type == 18 || type == 19) {
             EXPECT_EQ(long(a.speedOverGround), Int(g, "speed"));
