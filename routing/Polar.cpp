@@ -214,6 +214,7 @@ double Polar::GetSpeed(double twa, double tws) const
 {
     if (!usable_) return 0.0;
     if (spline) {
+        if (std::isnan(tws)) return 0.0;  // else the clamp below would take the last column
         const double w = tws < maxWindSpeed_ ? tws : maxWindSpeed_;
         if (minWindSpeed_ > w) return 0.0;
         return SplineSpeed(twa, w);

@@ -103,6 +103,7 @@ TEST(Polar, SplinePassesThroughTheCellsAndStartsFromZero)
     EXPECT_EQ(p.GetSpeed(90, 5.9), 0.0);          // below the minimum wind: 0, unlike the table
     EXPECT_NEAR(p.GetSpeed(90, 30), 8.0, 1e-9);   // wind clamped to the last column
     EXPECT_NEAR(p.GetSpeed(0, 10), 0.0, 1e-9);    // the knot row at angle 0
+    EXPECT_EQ(p.GetSpeed(90, NAN), 0.0);          // no wind speed: 0, as the table gives
     // Between the knots it stays between its neighbours here.
     const double mid = p.GetSpeed(65, 10);
     EXPECT_GT(mid, 5.0);
