@@ -170,6 +170,12 @@ Polar::Polar(const std::filesystem::path& path, bool splineFlag)
         for (size_t r = 2; r < table.size() && usable_; ++r) usable_ = table[r][0] > table[r - 1][0];
         for (const auto& row : table)
             for (float v : row) usable_ = usable_ && std::isfinite(v);
+        // Angles are true wind angles and wind speeds knots: the VMG scans
+        // step through both, so values far outside them must not pass.
+        for (size_t c = 1; c < width && usable_; ++c)
+            usable_ = table[0][c] >= 0.0f && table[0][c] <= MaxPolarWindSpeed;
+        for (size_t r = 1; r < table.size() && usable_; ++r)
+            usable_ = table[r][0] >= 0.0f && table[r][0] <= 180.0f;
     }
     if (!usable_) table.assign(2, std::vector<float>(2, 0.0f));
 

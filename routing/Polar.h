@@ -20,6 +20,7 @@ public:
     static constexpr int VmgTableSize = 6000;   // entry k is k x 0.01 kt
     static constexpr int MaxWindColumns = 58;   // what the spline grid holds
     static constexpr int MaxAngleRows = 181;
+    static constexpr float MaxPolarWindSpeed = 200.0f; // knots; beyond any real polar
     static constexpr double WindSpeedCut = 60.0; // columns from here on are dropped
 
     // Reads the file (a missing or unreadable file gives an unusable polar,

@@ -51,6 +51,9 @@ TEST(Polar, RefusesFilesItCannotInterpolate)
         {"TWS/TWA\t6\t10\n", "no speed row"},
         {"TWS/TWA\t10\t6\n40\t4\t5\n90\t5\t6\n", "wind speeds descending"},
         {"TWS/TWA\t6\t10\n90\t4\t5\n40\t5\t6\n", "angles descending"},
+        {"TWS/TWA\t6\t10\n-1e30\t4\t5\n40\t5\t6\n", "angle far below 0"},
+        {"TWS/TWA\t6\t10\n40\t4\t5\n400\t5\t6\n", "angle beyond 180"},
+        {"TWS/TWA\t-1e30\t10\n40\t4\t5\n90\t5\t6\n", "wind speed far below 0"},
     };
     for (const auto& c : cases) {
         const Polar p = Load(folder, c.text, true);
