@@ -143,7 +143,9 @@ void OnNmeaData(NmeaLive& live, int length, const char* text)
         own.sampleTime.SetDayCount(now);
         const bool positionSentence = (info.mask & (NMEA_GGA | NMEA_GLL | NMEA_RMC)) != 0;
         if (positionSentence && info.fixQuality > 0) live.fixSeen = true;
-        const bool fix = live.fixSeen && info.fixQuality > 0;
+        // A position outside the globe (or not a number) is no fix either.
+        const bool onGlobe = std::fabs(info.latitude) <= 90.0 && std::fabs(info.longitude) <= 180.0;
+        const bool fix = live.fixSeen && info.fixQuality > 0 && onGlobe;
         if (fix) {
             own.BoatPosition = {float(info.longitude), float(info.latitude)};
             own.MapCentre = own.BoatPosition;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include "nmea/NmeaLogOpen.h"
 
 #include "core/StdioFile.h"
@@ -80,7 +81,7 @@ bool ReadNmeaLogTrack(const std::filesystem::path& log, int timeStepSeconds, std
         double heading = 0.0;
         bool haveHeading = true;
         if (r.headingTrue != NoHeading)
-            heading = double(int(r.headingTrue));
+            heading = std::fabs(r.headingTrue) < 1e9 ? std::trunc(r.headingTrue) : std::nan("");
         else if (r.headingMagnetic != NoHeading)
             heading = r.headingMagnetic + r.magneticVariation;
         else if (headingKnown)

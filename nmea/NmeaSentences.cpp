@@ -1,3 +1,4 @@
+#include <cmath>
 #include "nmea/NmeaSentences.h"
 
 #include "nmea/NmeaParser.h"
@@ -8,6 +9,9 @@ double NmeaPositionDegrees(double value, char hemisphere, char positive, char ne
 {
     if (hemisphere != positive) value = -value;
     if (hemisphere == positive || hemisphere == negative) {
+        // A garbled field ("1e400") is no position; the cast below would
+        // be undefined for it.
+        if (!(std::fabs(value) < 1e15)) return std::nan("");
         const double d = double(static_cast<long long>(value / 100.0));  // cut toward zero
         value = (value - d * 100.0) / 60.0 + d;
     }

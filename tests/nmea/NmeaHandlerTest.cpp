@@ -56,6 +56,18 @@ TEST(NmeaHandler, PositionOnlyFromAValidFix)
     EXPECT_EQ(l.live.traceLine.size(), 1u);
     l.Feed(S("$SDDBT,10.0,f,3.3,M,1.6,F"));
     EXPECT_TRUE(l.own().positionValid) << "the fix holds between position sentences";
+
+    // A fix whose fields are garbled beyond the globe places no boat.
+    const std::string garbled[] = {
+        S("$GPRMC,123520,A,9500.000,N,00311.000,W,5.0,090.0,230394,,"),
+        S("$GPRMC,123520,A,4807.038,N,19000.000,W,5.0,090.0,230394,,"),
+    };
+    for (const std::string& text : garbled) {
+        l.Feed(text);
+        EXPECT_FALSE(l.own().positionValid) << text;
+        EXPECT_NEAR(l.own().MapCentre.lat, 48.1173f, 1e-5) << text;
+        l.Feed(Rmc);
+    }
 }
 
 TEST(NmeaHandler, GreenwichBandIsNeitherTracedNorRun)
