@@ -1,5 +1,7 @@
 #include "routing/Polar.h"
 
+#include "core/FileUtilities.h"
+
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -574,24 +576,5 @@ bool Polar::SaveToFile(const std::filesystem::path& path)
         text += "\r\n";
     }
 
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), std::streamsize(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return ReplaceFileContents(path, text);
 }

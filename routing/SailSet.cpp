@@ -1,5 +1,7 @@
 #include "routing/SailSet.h"
 
+#include "core/FileUtilities.h"
+
 #include <cmath>
 #include <fstream>
 #include <system_error>
@@ -133,23 +135,7 @@ bool SailSet::Save()
         }
         text += "\r\n";
     }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), std::streamsize(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) std::filesystem::remove(temporary, ec);
-    return !ec;
+    return ReplaceFileContents(path, text);
 }
 
 void SailSet::SetDefaults()

@@ -66,6 +66,11 @@ TEST(SailSet, SavedSetReadsBackAndOtherFilesAreRefused)
     }
     EXPECT_EQ(back.grid, shipped.grid);
 
+    // A save that cannot replace its target reports it.
+    std::filesystem::create_directory(folder.path() / "taken.sail");
+    EXPECT_FALSE(shipped.SaveAs(folder.path() / "taken.sail"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "taken.sail"));
+
     SailSet other(folder.Write("polar.sail", "TWA\t6\t8\r\n"), ok);
     EXPECT_FALSE(ok);
     SailSet missing(folder.path() / "none.sail", ok);
