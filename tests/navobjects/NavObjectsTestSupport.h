@@ -4,39 +4,12 @@
 
 #include "core/Viewport.h"
 #include "support/FileBytes.h"
+#include "support/WriteLimit.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-// While alive, no file of this process can grow past `bytes`: a save of
-// more than that fails part-way, as on a full disk.
-class WriteLimit {
-public:
-    explicit WriteLimit(rlim_t bytes)
-    {
-        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~WriteLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_signal_);
-    }
-    WriteLimit(const WriteLimit&) = delete;
-    WriteLimit& operator=(const WriteLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*old_signal_)(int) = nullptr;
-};
 
 // A view of 1000 DIP per degree over (0..2 E, 49..51 N), origin at 0 E and
 // the equator: x = lon * 1000, y = -MercatorY(lat) * 1000.

@@ -1,6 +1,7 @@
 #include "platform/Ini.h"
 #include "support/FileBytes.h"
 #include "support/TempHome.h"
+#include "support/WriteLimit.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -188,13 +189,18 @@ TEST(Ini, FailedWriteLeavesTheOldFile)
     fs::create_directory(home.path() / "Folder.ini");
     EXPECT_EQ(ini::Write(home.path() / "Folder.ini", "S", "k", "v"), ini::WriteStatus::ReadFailed);
 
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-    fs::permissions(home.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(ini::Write(file, "S", "k", "new"), ini::WriteStatus::WriteFailed);
-    EXPECT_EQ(ini::Write(home.path() / "New.ini", "S", "k", "v"), ini::WriteStatus::WriteFailed);
-    fs::permissions(home.path(), fs::perms::owner_all);
+    if (::geteuid() == 0) {
+        // Root writes into read-only folders: a full disk stands in.
+        WriteLimit full(4);
+        EXPECT_EQ(ini::Write(file, "S", "k", "new"), ini::WriteStatus::WriteFailed);
+        EXPECT_EQ(ini::Write(home.path() / "New.ini", "S", "k", "v"), ini::WriteStatus::WriteFailed);
+    } else {
+        fs::permissions(home.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(ini::Write(file, "S", "k", "new"), ini::WriteStatus::WriteFailed);
+        EXPECT_EQ(ini::Write(home.path() / "New.ini", "S", "k", "v"), ini::WriteStatus::WriteFailed);
+        fs::permissions(home.path(), fs::perms::owner_all);
+    }
     EXPECT_EQ(ReadText(file), text);
     EXPECT_EQ(EntryCount(home.path()), 2u);
 }
