@@ -30,6 +30,7 @@
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/UiTimers.h"
 #include "render/DialogRenderContext.h"
+#include "render/ImageFolder.h"
 #include "render/LegendPanels.h"
 #include "render/RenderContext.h"
 #include "render/RepeaterPanel.h"
@@ -256,6 +257,9 @@ bool AppInitialise()
     if (screenWidth > 0 && screenHeight > 0)
         ClampWindowPlacement(Settings.Windows.X, Settings.Windows.Y, Settings.Windows.Width, Settings.Windows.Height,
                              screenWidth, screenHeight);
+    // The built-in pictures (routing toolbar icons, boat and eye pictures)
+    // ship as PNG files; they must be known before the toolbars load them.
+    RegisterImageFolder(ProgramFolder / "Data" / "Images");
     InitMainToolbar(MapWindow, MainToolbarInputs{});
     InitRoutingToolbar(MapWindow);
     InitTimeBar(MapWindow);
