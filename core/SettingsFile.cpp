@@ -56,24 +56,6 @@ ReadValue ReadRow(const Setting& s, const IniFile& file)
     return v;
 }
 
-void Store(const Setting& s, const ReadValue& v)
-{
-    std::visit(
-        [&](auto* p) {
-            using T = std::remove_pointer_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, std::string>)
-                *p = WideToUtf8(v.text);
-            else if constexpr (std::is_same_v<T, std::wstring>)
-                *p = v.text;
-            else if constexpr (std::is_same_v<T, bool>)
-                *p = v.number != 0.0;
-            else if constexpr (std::is_same_v<T, int>)
-                *p = TruncatesToInt(v.number) ? static_cast<int>(v.number) : 0;
-            else
-                *p = static_cast<T>(v.number);
-        },
-        s.target);
-}
 
 // The row's value as its file holds it.
 std::string StoredText(const Setting& s)
@@ -137,7 +119,7 @@ void ReadRows(SettingGroup group, const IniFile& file, bool readWindowKeys, std:
         }
         if ((s.flags & ZeroIsDefault) && v.number == 0.0)
             v.number = s.number;
-        Store(s, v);
+        StoreSettingValue(s, v.number, v.text);
         if (s.panel < 0 && group == SettingGroup::Main && std::wstring_view(s.section) == L"TouchScreen" &&
             std::wstring_view(s.key) == L"Y" && PlaceTouchScreenSwitchHook)
             PlaceTouchScreenSwitchHook();

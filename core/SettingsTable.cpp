@@ -646,19 +646,23 @@ const Setting* FindSetting(std::wstring_view section, std::wstring_view key, Set
     return nullptr;
 }
 
-void SetSettingDefault(const Setting& s)
+void StoreSettingValue(const Setting& s, double number, const std::wstring& text)
 {
     std::visit(
         [&](auto* p) {
             using T = std::remove_pointer_t<decltype(p)>;
             if constexpr (std::is_same_v<T, std::string>)
-                *p = WideToUtf8(s.text);
+                *p = WideToUtf8(text);
             else if constexpr (std::is_same_v<T, std::wstring>)
-                *p = s.text;
+                *p = text;
             else if constexpr (std::is_same_v<T, bool>)
-                *p = s.number != 0.0;
+                *p = number != 0.0;
+            else if constexpr (std::is_same_v<T, int>)
+                *p = number > -2147483649.0 && number < 2147483648.0 ? static_cast<int>(number) : 0;
             else
-                *p = static_cast<T>(s.number);
+                *p = static_cast<T>(number);
         },
         s.target);
 }
+
+void SetSettingDefault(const Setting& s) { StoreSettingValue(s, s.number, s.text); }

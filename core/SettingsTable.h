@@ -61,5 +61,8 @@ const std::vector<Setting>& SettingsTable();
 const Setting* FindSetting(std::wstring_view section, std::wstring_view key,
                            SettingGroup group = SettingGroup::Main);
 
+// Puts a value into a row's global, converted to the global's type; an int
+// outside the int range stores 0.
+void StoreSettingValue(const Setting& setting, double number, const std::wstring& text);
 // Puts a row's default into its global.
 void SetSettingDefault(const Setting& setting);
