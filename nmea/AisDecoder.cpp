@@ -37,11 +37,15 @@ size_t FindNmeaStart(std::string_view text)
 }
 
 // Six-bit characters: values below 32 are '@' to '_', the rest ' ' to '?'.
+// The text ends at the first '@', the padding; every character is still
+// read, so the fields after the text keep their place.
 void SixBitText(SixBitState& bits, int characters, char* out)
 {
+    bool ended = false;
     for (int i = 0; i < characters; ++i) {
         const std::uint32_t v = SixBitGet(bits, 6) & 0x3f;
-        out[i] = char(v < 32 ? v + 64 : v);
+        ended = ended || v == 0;
+        out[i] = ended ? '\0' : char(v < 32 ? v + 64 : v);
     }
     out[characters] = '\0';
 }
@@ -85,8 +89,9 @@ void SkipCommunicationState(SixBitState& bits)
 // length, leaving the slot as it was.
 bool DecodeClassA(SixBitState& bits, AisMessage& m, int type)
 {
-    // Types 1, 2 and 3 carry the same 168 bits.
-    if (bits.length != 28) return false;
+    // Types 1, 2 and 3 carry the same 168 bits; longer payloads are read
+    // too, the bits after them ignored.
+    if (bits.length < 28) return false;
     SixBitGet(bits, 2);
     m.MMSI = SixBitGet(bits, 30);
     m.navigationalStatus = std::uint8_t(SixBitGet(bits, 4));
@@ -292,9 +297,10 @@ int CheckNmeaChecksum(std::string_view text, int& checksum)
     int sum = 0;
     size_t i = start + 1;
     for (; i < text.size(); ++i) {
-        const char c = text[i];
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '*' || c == '!' || c == '$') break;
-        sum ^= static_cast<unsigned char>(c);
+        if (c < 0x20 || c > 0x7e) return 2;  // a NUL would not change the sum
+        sum ^= c;
     }
     if (i >= text.size() || text[i] != '*') return 2;
     const int hi = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
@@ -303,6 +309,36 @@ int CheckNmeaChecksum(std::string_view text, int& checksum)
     checksum = hi * 16 + lo;
     return checksum == sum ? 0 : 2;
 }
+
+namespace {
+
+// Appends the armoured characters up to ',', '*' or the end, so far as the
+// 255-character limit allows.
+void AppendPayload(SixBitState& bits, std::string_view text, size_t pos)
+{
+    while (pos < text.size() && !EndOfField(text[pos]) && bits.length < 255)
+        bits.payload[bits.length++] = text[pos++];
+    bits.payload[bits.length] = '\0';
+}
+
+AisFragmentSlot* FindSlot(AisAssemblyState& state, char channel, std::uint32_t sequence)
+{
+    for (AisFragmentSlot& slot : state.slots)
+        if (slot.total > 0 && slot.channel == channel && slot.sequence == sequence) return &slot;
+    return nullptr;
+}
+
+AisFragmentSlot& FreeOrOldestSlot(AisAssemblyState& state)
+{
+    AisFragmentSlot* oldest = &state.slots[0];
+    for (AisFragmentSlot& slot : state.slots) {
+        if (slot.total == 0) return slot;
+        if (slot.started < oldest->started) oldest = &slot;
+    }
+    return *oldest;
+}
+
+}  // namespace
 
 VdmResult AssembleVdm(AisAssemblyState& state, std::string_view text)
 {
@@ -324,32 +360,41 @@ VdmResult AssembleVdm(AisAssemblyState& state, std::string_view text)
     const std::uint32_t sequence = NmeaUint(text, pos);
     pos = NextNmeaField(text, pos);
     if (pos >= text.size()) return VdmResult::MissingField;
-
-    if (state.total > 0) {
-        if (sequence != state.sequence || number != state.number + 1) {
-            state.total = state.number = state.sequence = 0;
-            return VdmResult::OutOfSequence;
-        }
-        state.number += 1;
-    } else {
-        state.total = count;
-        state.number = number;
-        state.sequence = sequence;
-        SixBitInit(state.bits);
-    }
-
-    state.channel = EndOfField(text[pos]) ? '\0' : text[pos];
+    const char channel = EndOfField(text[pos]) ? '\0' : text[pos];
     pos = NextNmeaField(text, pos);
-    SixBitState& bits = state.bits;
-    while (pos < text.size() && !EndOfField(text[pos]) && bits.length < 255)
-        bits.payload[bits.length++] = text[pos++];
-    bits.payload[bits.length] = '\0';
 
-    if (count == 0 || state.total == number) {
-        state.total = state.number = state.sequence = 0;
+    if (count == 0 || number == 0 || number > count) return VdmResult::BadFragmentNumber;
+    if (count == 1) {
+        SixBitInit(state.bits);
+        AppendPayload(state.bits, text, pos);
+        state.channel = channel;
         return VdmResult::Complete;
     }
-    return VdmResult::MoreExpected;
+    AisFragmentSlot* slot = FindSlot(state, channel, sequence);
+    if (number == 1) {
+        // A new start of the same channel and identifier replaces the
+        // unfinished message; any other takes a free or the oldest slot.
+        if (!slot) slot = &FreeOrOldestSlot(state);
+        slot->channel = channel;
+        slot->sequence = sequence;
+        slot->total = count;
+        slot->number = 1;
+        slot->started = ++state.starts;
+        SixBitInit(slot->bits);
+        AppendPayload(slot->bits, text, pos);
+        return VdmResult::MoreExpected;
+    }
+    if (!slot || slot->total != count || number != slot->number + 1) {
+        if (slot) slot->total = 0;  // the message lost a fragment
+        return VdmResult::OutOfSequence;
+    }
+    AppendPayload(slot->bits, text, pos);
+    slot->number = number;
+    if (number < count) return VdmResult::MoreExpected;
+    state.bits = slot->bits;
+    state.channel = channel;
+    slot->total = 0;
+    return VdmResult::Complete;
 }
 
 void ApplyVDM(AisAssemblyState& state, std::string_view sentence, NmeaInfo& info)

@@ -1,6 +1,7 @@
 #pragma once
 #include "nmea/NmeaInfo.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -17,24 +18,40 @@ struct SixBitState {
     std::uint8_t remainderBits = 0;
 };
 
-// The fragments of the message being collected. Each parser has its own,
-// so a log reader never disturbs the live stream's fragments.
-struct AisAssemblyState {
-    std::uint8_t messageType = 0;
-    std::uint32_t sequence = 0;  // sequential message identifier
-    std::uint32_t total = 0;     // fragment count announced, 0 when idle
-    std::uint32_t number = 0;    // last fragment stored
+// One multi-fragment message being collected: its channel and sequential
+// message identifier, the count announced and the fragments so far.
+struct AisFragmentSlot {
     char channel = 0;
+    std::uint32_t sequence = 0;
+    std::uint32_t total = 0;     // fragment count announced, 0 when free
+    std::uint32_t number = 0;    // last fragment stored
+    std::uint32_t started = 0;   // start order, so the oldest slot is reused first
     SixBitState bits;
 };
 
+// Messages collected at the same time: both channels and several
+// identifiers may interleave their fragments.
+inline constexpr int AisFragmentSlots = 8;
+
+// The fragments of the messages being collected and the message completed
+// last. Each parser has its own, so a log reader never disturbs the live
+// stream's fragments.
+struct AisAssemblyState {
+    std::uint8_t messageType = 0;
+    char channel = 0;            // of the message completed last
+    SixBitState bits;            // payload of the message completed last
+    std::array<AisFragmentSlot, AisFragmentSlots> slots;
+    std::uint32_t starts = 0;    // messages started so far
+};
+
 enum class VdmResult {
-    Complete = 0,       // a whole message is ready
+    Complete = 0,       // a whole message is ready in the state's bits
     MoreExpected = 1,   // fragment stored
     BadChecksum = 2,
     NotVdm = 3,         // not a VDM or VDO sentence
     MissingField = 4,
-    OutOfSequence = 5,  // collection abandoned, this fragment lost
+    OutOfSequence = 5,  // a later fragment that continues no message: lost
+    BadFragmentNumber = 6,  // fragment count 0, or number 0 or above the count
 };
 
 void SixBitInit(SixBitState& bits);
@@ -42,10 +59,13 @@ void SixBitInit(SixBitState& bits);
 std::uint32_t SixBitGet(SixBitState& bits, int n);
 
 // 0 valid, 1 the characters after '*' are not hexadecimal, 2 no start
-// character, no '*' or mismatch.
+// character, no '*', a byte outside printable ASCII before it, or mismatch.
 int CheckNmeaChecksum(std::string_view text, int& checksum);
 int HexDigitValue(char c);
 
+// A message starts with fragment 1 and is joined with the later fragments
+// of the same channel and sequential message identifier, in order; a
+// single-fragment message never disturbs the messages being collected.
 VdmResult AssembleVdm(AisAssemblyState& state, std::string_view sentence);
 
 // One VDM sentence: on a complete message of a decoded type, the next free

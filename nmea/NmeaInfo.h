@@ -26,9 +26,9 @@ enum NmeaSentenceBit : int {
     NMEA_VDM = 0x40000,
 };
 
-// One decoded AIS message, raw values as transmitted (ITU-R M.1371). A
-// decoder writes only the fields of its type; message type 0 marks an empty
-// or failed slot.
+// One decoded AIS message, raw values as transmitted (ITU-R M.1371); texts
+// end at their first '@' (the padding). A decoder writes only the fields of
+// its type; message type 0 marks an empty or failed slot.
 struct AisMessage {
     std::uint8_t aidType = 0;
     char callSign[11] = {};

@@ -82,6 +82,8 @@ struct Message {
     const char* what;
     AisBits bits;
     int fragments;
+    char channel = 'A';
+    bool interleaved = false;  // sends its fragments in turn with its interleaved neighbours
 };
 
 std::vector<Message> SampleMessages()
@@ -93,6 +95,13 @@ std::vector<Message> SampleMessages()
             .Put(123, 10).Put(1, 1).Position(-4.4875, 28).Position(48.38, 27).Put(3599, 12).Put(271, 9)
             .Put(45, 6).Put(0, 4).Put(0, 1).Put(0, 1).Put(0, 2).Put(0, 3).Put(0, 14);
         m.push_back({"class A", b, 1});
+    }
+    for (int type : {1, 3}) {
+        AisBits b;  // longer than the 168 bits of the fields
+        b.Put(type, 6).Put(0, 2).Put(247092500 + type, 30).Put(0, 4).Put(-12, 8).Put(56, 10).Put(1, 1)
+            .Position(14.971177, 28).Position(38.508213, 27).Put(3319, 12).Put(511, 9).Put(34, 6).Put(0, 25)
+            .Put(0x5a5a5, 36);
+        m.push_back({"class A of 204 bits", b, 1});
     }
     {
         AisBits b;  // base station
@@ -107,6 +116,14 @@ std::vector<Message> SampleMessages()
             .Text("NORTHERN LIGHT", 20).Put(70, 8).Put(120, 9).Put(30, 9).Put(10, 6).Put(12, 6).Put(1, 4)
             .Put(7, 4).Put(14, 5).Put(18, 5).Put(45, 6).Put(82, 8).Text("LE HAVRE", 20).Put(0, 1).Put(0, 1);
         m.push_back({"static and voyage", b, 2});
+    }
+    for (const char channel : {'A', 'B'}) {
+        AisBits b;  // two channels interleave their fragments; texts end at the first '@'
+        b.Put(5, 6).Put(0, 2).Put(channel == 'A' ? 228000001 : 228000002, 30).Put(0, 2).Put(9000001, 30)
+            .Text(channel == 'A' ? "FA@X" : "FB1", 7).Text(channel == 'A' ? "SEA@WOLF" : "SEA LION", 20)
+            .Put(36, 8).Put(12, 9).Put(3, 9).Put(2, 6).Put(2, 6).Put(1, 4).Put(8, 4).Put(1, 5).Put(9, 5)
+            .Put(0, 6).Put(21, 8).Text(channel == 'A' ? "BREST@@@@@@@@@@@@@@@" : "@CAMARET", 20).Put(0, 1).Put(0, 1);
+        m.push_back({"static and voyage, interleaved", b, 2, channel, true});
     }
     {
         AisBits b;  // SAR aircraft
@@ -128,6 +145,11 @@ std::vector<Message> SampleMessages()
             .Position(44.1, 27).Put(900, 12).Put(88, 9).Put(33, 6).Put(0, 4).Text("VELA", 20).Put(36, 8)
             .Put(9, 9).Put(3, 9).Put(2, 6).Put(2, 6).Put(1, 4).Put(0, 1).Put(0, 1).Put(0, 5);
         m.push_back({"extended class B", b, 1});
+        AisBits padded;
+        padded.Put(19, 6).Put(0, 2).Put(247654322, 30).Put(0, 8).Put(65, 10).Put(1, 1).Position(9.0, 28)
+            .Position(44.1, 27).Put(900, 12).Put(88, 9).Put(33, 6).Put(0, 4).Text("VELA@NERA", 20).Put(36, 8)
+            .Put(9, 9).Put(3, 9).Put(2, 6).Put(2, 6).Put(1, 4).Put(0, 1).Put(0, 1).Put(0, 5);
+        m.push_back({"extended class B, name with '@'", padded, 1});
     }
     for (const char* extension : {"", "EXT NORD"}) {
         AisBits b;  // aid to navigation, with and without name extension
@@ -141,6 +163,9 @@ std::vector<Message> SampleMessages()
         AisBits b;  // static report part A
         b.Put(24, 6).Put(0, 2).Put(244123456, 30).Put(0, 2).Text("KEES", 20);
         m.push_back({"static report A", b, 1});
+        AisBits padded;
+        padded.Put(24, 6).Put(0, 2).Put(244123457, 30).Put(0, 2).Text("KEES@JAN", 20);
+        m.push_back({"static report A, name with '@'", padded, 1});
     }
     {
         AisBits b;  // part B
@@ -149,6 +174,25 @@ std::vector<Message> SampleMessages()
         m.push_back({"static report B", b, 1});
     }
     return m;
+}
+
+// The sentences in sending order; a run of interleaved messages sends its
+// fragments in turn, all first fragments first.
+std::string SentText(const std::vector<Message>& messages)
+{
+    std::string text;
+    for (size_t i = 0; i < messages.size();) {
+        size_t end = i + 1;
+        if (messages[i].interleaved)
+            while (end < messages.size() && messages[end].interleaved) ++end;
+        std::vector<std::vector<std::string>> runs;
+        for (size_t k = i; k < end; ++k)
+            runs.push_back(VdmSentences(messages[k].bits, messages[k].fragments, messages[k].channel));
+        for (size_t f = 0; f < runs.front().size(); ++f)
+            for (const auto& run : runs) text += run[f];
+        i = end;
+    }
+    return text;
 }
 
 std::vector<AisMessage> DecodeAll(const std::string& text)
@@ -164,10 +208,8 @@ std::vector<AisMessage> DecodeAll(const std::string& text)
 
 TEST(AisDecoder, EveryTypeMatchesGpsdecode)
 {
-    std::string text;
     const auto messages = SampleMessages();
-    for (const auto& m : messages)
-        for (const auto& s : VdmSentences(m.bits, m.fragments)) text += s;
+    const std::string text = SentText(messages);
 
     const auto ours = DecodeAll(text);
     const auto raw = Gpsdecode(text, true);
@@ -260,29 +302,76 @@ TEST(AisDecoder, EveryTypeMatchesGpsdecode)
     }
 }
 
+TEST(AisDecoder, ClassAReportLongerThanItsFields)
+{
+    // A real position report of 204 bits.
+    const std::string sentence = "!AIVDM,1,1,,A,13caE50P0pQ4R5TF2=`<uww42D1elhE>`<,0*75\r\n";
+    const auto ours = DecodeAll(sentence);
+    const auto theirs = Gpsdecode(sentence, true);
+    ASSERT_EQ(ours.size(), 1u);
+    ASSERT_EQ(theirs.size(), 1u);
+    const AisMessage& a = ours[0];
+    EXPECT_EQ(a.messageType, 1);
+    EXPECT_EQ(a.MMSI, 247092500u);
+    EXPECT_EQ(long(a.MMSI), Int(theirs[0], "mmsi"));
+    EXPECT_EQ(std::llround(a.longitude * 600000.0), Int(theirs[0], "lon"));
+    EXPECT_EQ(std::llround(a.latitude * 600000.0), Int(theirs[0], "lat"));
+    EXPECT_EQ(long(a.speedOverGround), Int(theirs[0], "speed"));
+    EXPECT_EQ(long(a.courseOverGround), Int(theirs[0], "course"));
+    EXPECT_EQ(long(a.trueHeading), Int(theirs[0], "heading"));
+    EXPECT_EQ(a.rateOfTurn, Int(theirs[0], "turn"));
+    EXPECT_EQ(a.utcSecond, Int(theirs[0], "second"));
+}
+
+namespace {
+
+AisBits StaticVoyage(std::uint32_t mmsi, const char* name)
+{
+    AisBits b;
+    b.Put(5, 6).Put(0, 2).Put(mmsi, 30).Put(0, 2).Put(1, 30).Text("A", 7).Text(name, 20).Put(0, 8).Put(0, 30)
+        .Put(0, 4).Put(0, 20).Put(0, 8).Text("C", 20).Put(0, 2);
+    return b;
+}
+
+AisBits ClassBReport(std::uint32_t mmsi)
+{
+    AisBits b;
+    b.Put(18, 6).Put(0, 2).Put(mmsi, 30).Put(0, 130);
+    return b;
+}
+
+// The MMSIs of the messages the parser completes from the text.
+std::vector<std::uint32_t> CompletedMmsis(const std::string& text)
+{
+    std::vector<std::uint32_t> out;
+    for (const AisMessage& m : DecodeAll(text)) out.push_back(m.MMSI);
+    return out;
+}
+
+}  // namespace
+
 TEST(AisDecoder, FragmentAssembly)
 {
-    AisBits five;
-    five.Put(5, 6).Put(0, 2).Put(235009876, 30).Put(0, 2).Put(1, 30).Text("A", 7).Text("B", 20).Put(0, 8)
-        .Put(0, 30).Put(0, 4).Put(0, 20).Put(0, 8).Text("C", 20).Put(0, 2);
-    const auto two = VdmSentences(five, 2);
+    const auto two = VdmSentences(StaticVoyage(235009876, "B"), 2);
     AisAssemblyState state;
     EXPECT_EQ(AssembleVdm(state, two[0]), VdmResult::MoreExpected);
     EXPECT_EQ(AssembleVdm(state, two[1]), VdmResult::Complete);
 
-    // A single-fragment message while the first fragment waits: both lost.
-    AisBits b;
-    b.Put(18, 6).Put(0, 2).Put(1, 30).Put(0, 130);
-    const auto single = VdmSentences(b, 1);
+    // A single-fragment message while the first fragment waits is whole,
+    // and so is the waiting message after its second fragment.
+    const auto single = VdmSentences(ClassBReport(1), 1);
     EXPECT_EQ(AssembleVdm(state, two[0]), VdmResult::MoreExpected);
-    EXPECT_EQ(AssembleVdm(state, single[0]), VdmResult::OutOfSequence);
-    EXPECT_EQ(AssembleVdm(state, two[1]), VdmResult::Complete) << "an idle state takes any fragment as a start";
+    EXPECT_EQ(AssembleVdm(state, single[0]), VdmResult::Complete);
+    EXPECT_EQ(AssembleVdm(state, two[1]), VdmResult::Complete);
+    EXPECT_EQ(AssembleVdm(state, two[1]), VdmResult::OutOfSequence) << "a later fragment starts nothing";
 
     std::string bad = single[0];
     bad[bad.size() - 3] = bad[bad.size() - 3] == '0' ? '1' : '0';
     EXPECT_EQ(AssembleVdm(state, bad), VdmResult::BadChecksum);
     EXPECT_EQ(AssembleVdm(state, "$GPGGA,1*00"), VdmResult::NotVdm);
     EXPECT_EQ(AssembleVdm(state, WithChecksum("!AIVDM,1,1")), VdmResult::MissingField);
+    EXPECT_EQ(AssembleVdm(state, WithChecksum(std::string("!AIVDM,1,1,,A,B\0,0", 18))), VdmResult::BadChecksum)
+        << "a NUL, which the sum cannot see";
 
     // The first fragment on one parser does not disturb another parser.
     NmeaParser live, log;
@@ -297,6 +386,70 @@ TEST(AisDecoder, FragmentAssembly)
     EXPECT_EQ(logInfo.aisMessageCount, 1);
 }
 
+TEST(AisDecoder, FragmentsOfInterleavedAndDamagedMessages)
+{
+    const auto a = VdmSentences(StaticVoyage(1, "A"), 2, 'A', 3);
+    const auto b = VdmSentences(StaticVoyage(2, "B"), 2, 'B', 3);    // the other channel, same identifier
+    const auto c = VdmSentences(StaticVoyage(3, "C"), 2, 'A', 4);    // the same channel, another identifier
+    const auto d = VdmSentences(StaticVoyage(4, "D"), 3, 'A', 3);    // three fragments
+    const auto e = VdmSentences(StaticVoyage(5, "E"), 2, 'A', 3);
+    const std::string one = VdmSentences(ClassBReport(9), 1)[0];
+    const auto tail = [](const std::string& sentence) {  // the fields after the fragment numbers
+        return sentence.substr(std::string("!AIVDM,2,2,").size());
+    };
+    const auto renumbered = [&](const char* numbers, const std::string& sentence) {
+        const std::string body = "!AIVDM," + std::string(numbers) + "," + tail(sentence);
+        return WithChecksum(body.substr(0, body.find('*')));
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::uint32_t> mmsis;
+    };
+    const Case cases[] = {
+        {"two channels interleaved", a[0] + b[0] + a[1] + b[1], {1, 2}},
+        {"two identifiers interleaved", a[0] + c[0] + c[1] + a[1], {3, 1}},
+        {"three fragments around a single one", d[0] + d[1] + one + d[2], {9, 4}},
+        {"a lone last fragment", a[1], {}},
+        {"a lone middle fragment", d[1] + d[2], {}},
+        {"fragment count 0", renumbered("0,1", a[0]) + one, {9}},
+        {"fragment number 0", renumbered("2,0", a[0]) + a[1], {}},
+        {"number above the count", renumbered("2,3", a[1]) + one, {9}},
+        {"an orphan first fragment", a[0] + one + c[0] + c[1], {9, 3}},
+        {"an orphan restarted by the next first fragment", a[0] + e[0] + e[1], {5}},
+        {"a skipped fragment loses the message", d[0] + d[2], {}},
+        {"a count that changes loses the message", a[0] + renumbered("3,2", a[1]), {}},
+    };
+    for (const Case& k : cases) EXPECT_EQ(CompletedMmsis(k.text), k.mmsis) << k.what;
+
+    // More messages started at once than slots: the oldest gives way.
+    std::string text;
+    std::vector<std::vector<std::string>> many;
+    for (int i = 0; i <= AisFragmentSlots; ++i)
+        many.push_back(VdmSentences(StaticVoyage(std::uint32_t(100 + i), "M"), 2, 'A', i));
+    for (const auto& m : many) text += m[0];
+    for (const auto& m : many) text += m[1];
+    const auto completed = CompletedMmsis(text);
+    ASSERT_EQ(completed.size(), size_t(AisFragmentSlots));
+    EXPECT_EQ(completed.front(), 101u);
+    EXPECT_EQ(completed.back(), std::uint32_t(100 + AisFragmentSlots));
+}
+
+TEST(AisDecoder, SixBitTextsEndAtTheFirstPad)
+{
+    AisBits b;
+    b.Put(5, 6).Put(0, 2).Put(235000001, 30).Put(0, 2).Put(1, 30).Text("PD@12", 7).Text("ANNE@MARIE", 20)
+        .Put(37, 8).Put(0, 30).Put(0, 4).Put(0, 20).Put(0, 8).Text("@BREST", 20).Put(0, 2);
+    const auto sentences = VdmSentences(b, 2);
+    const auto m = DecodeAll(sentences[0] + sentences[1]);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_STREQ(m[0].callSign, "PD");
+    EXPECT_STREQ(m[0].name, "ANNE");
+    EXPECT_EQ(std::string(m[0].name, sizeof m[0].name), std::string("ANNE") + std::string(17, '\0'));
+    EXPECT_STREQ(m[0].destination, "");
+    EXPECT_EQ(m[0].shipType, 37) << "the fields after a text keep their place";
+}
+
 TEST(AisDecoder, PayloadLengthsAndOtherTypes)
 {
     struct Case {
@@ -309,7 +462,10 @@ TEST(AisDecoder, PayloadLengthsAndOtherTypes)
         {"class B of 27 characters", 18, 162, 0},
         {"class B of 28 characters", 18, 168, 18},
         {"type 1 short payload", 1, 150, 0},  // type 1 needs the 168 bits of types 2 and 3
+        {"type 1 of 204 bits", 1, 204, 1},
+        {"type 2 of 174 bits", 2, 174, 2},
         {"type 3 full", 3, 168, 3},
+        {"type 3 of 29 characters", 3, 172, 3},
         {"static report of 26 characters", 24, 156, 0},
     };
     for (const Case& c : cases) {

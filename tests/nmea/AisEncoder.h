@@ -57,9 +57,10 @@ inline std::string WithChecksum(const std::string& body)
     return body + tail;
 }
 
-// The sentences of one message, in `fragments` pieces (sequence id 3 when
-// there are several).
-inline std::vector<std::string> VdmSentences(const AisBits& bits, int fragments = 1, char channel = 'A')
+// The sentences of one message, in `fragments` pieces (sequential message
+// identifier `sequence` when there are several).
+inline std::vector<std::string> VdmSentences(const AisBits& bits, int fragments = 1, char channel = 'A',
+                                             int sequence = 3)
 {
     int fill = 0;
     const std::string payload = bits.Armour(fill);
@@ -69,7 +70,7 @@ inline std::vector<std::string> VdmSentences(const AisBits& bits, int fragments 
         const std::string part = payload.substr(size_t(f) * piece, piece);
         const bool last = f == fragments - 1;
         std::string body = "!AIVDM," + std::to_string(fragments) + "," + std::to_string(f + 1) + "," +
-                           (fragments > 1 ? "3" : "") + "," + std::string(1, channel) + "," + part + "," +
+                           (fragments > 1 ? std::to_string(sequence) : "") + "," + std::string(1, channel) + "," + part + "," +
                            std::to_string(last ? fill : 0);
         out.push_back(WithChecksum(body));
     }

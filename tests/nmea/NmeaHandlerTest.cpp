@@ -145,6 +145,17 @@ TEST(NmeaHandler, HeadingCurrentAndWind)
     EXPECT_NEAR(current.own().cCD.value, 90.0, 1e-4);
 }
 
+TEST(NmeaHandler, LoneLastFragmentMakesNoTarget)
+{
+    Live l;
+    l.Feed(S("!AIVDM,2,2,3,A,13caE50P0pQ4R5TF2=`<uww42D1elhE>`<,0"));
+    l.Feed(S("!AIVDM,2,3,3,A,13caE50P0pQ4R5TF2=`<uww42D1elhE>`<,0"));
+    l.Feed(S("!AIVDM,0,1,3,A,13caE50P0pQ4R5TF2=`<uww42D1elhE>`<,0"));
+    EXPECT_TRUE(l.live.aisTargets.empty());
+    l.Feed("!AIVDM,1,1,,A,13caE50P0pQ4R5TF2=`<uww42D1elhE>`<,0*75\r\n");
+    EXPECT_EQ(l.live.aisTargets.count(247092500), 1u);
+}
+
 TEST(NmeaHandler, WaypointFromBearingAndDistance)
 {
     Live l;
