@@ -9,20 +9,27 @@ void CollectLines(NmeaMonitor& monitor, std::string_view block)
     size_t begin = 0;
     while (begin < block.size()) {
         size_t end = block.find('\n', begin);
-        if (end == std::string_view::npos) end = block.size();
+        const bool ended = end != std::string_view::npos;
+        if (!ended) end = block.size();
         const std::string_view line = block.substr(begin, end - begin);
         begin = end + 1;
         if (line.size() <= 6) continue;
         size_t start = line.find('$');
         if (start == std::string_view::npos) start = line.find('!');
         if (start == std::string_view::npos) continue;
+        // The line ends at its CR, or at an LF alone; a line cut between
+        // two blocks is not shown. Lines are kept with their CR.
         const size_t cr = line.find('\r', start);
-        if (cr == std::string_view::npos) continue;  // cut between two blocks: not shown
-        const std::string_view piece = line.substr(start, cr - start + 1);
+        if (cr == std::string_view::npos && !ended) continue;
+        const std::string_view piece = line.substr(start, cr == std::string_view::npos ? std::string_view::npos
+                                                                                       : cr - start + 1);
         if (piece.size() < 6) continue;
         bool identifier = true;
         for (size_t i = 1; i < 6; ++i) identifier = identifier && IsLetter(piece[i]);
-        if (identifier) monitor.latestByIdentifier[std::string(piece.substr(0, 6))] = std::string(piece);
+        if (!identifier) continue;
+        std::string& latest = monitor.latestByIdentifier[std::string(piece.substr(0, 6))];
+        latest.assign(piece);
+        if (latest.back() != '\r') latest += '\r';
     }
 }
 

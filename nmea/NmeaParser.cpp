@@ -41,25 +41,36 @@ struct Tail {
 };
 
 // A sentence runs from the current position to '*', two hexadecimal
-// characters, CR and LF. A later '$' or '!' ends junk or a sentence without
-// checksum; a '*' whose tail is all there but is not "hh\r\n" ends a cut or
-// damaged sentence there, so the stream resynchronises on the next start.
+// characters and a line end (CR LF, or LF alone). A later '$' or '!' ends
+// junk or a sentence without checksum; a '*' whose tail is all there but is
+// not "hh" and a line end ends a cut or damaged sentence there, so the
+// stream resynchronises on the next start. A byte outside printable ASCII
+// before the '*' ends the text at it unparsed: the checksum cannot see a
+// NUL, and the fields would be cut at it.
 Tail FindSentenceTail(const char* text, int n)
 {
     int sum = 0;
     for (int i = 0; i < n; ++i) {
-        const char c = text[i];
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         if ((c == '$' || c == '!') && i > 0) return {i, -1};
         if (c == '*') {
-            if (i + 5 > n) return {0, -1};
-            if (text[i + 3] != '\r' || text[i + 4] != '\n') return {i + 1, -1};
+            if (i + 4 > n) return {0, -1};
+            int end = i + 4;
+            if (text[i + 3] == '\r') {
+                if (i + 5 > n) return {0, -1};
+                if (text[i + 4] != '\n') return {i + 1, -1};
+                end = i + 5;
+            } else if (text[i + 3] != '\n') {
+                return {i + 1, -1};
+            }
             const int hi = HexDigitValue(text[i + 1]);
             const int lo = HexDigitValue(text[i + 2]);
-            const int given = NmeaAtoi(text + i + 1, 2, 16);
-            if (hi < 0 || lo < 0) return {i + 5, -1};
-            return {i + 5, given == sum ? given : -1};
+            if (hi < 0 || lo < 0) return {end, -1};
+            const int given = hi * 16 + lo;
+            return {end, given == sum ? given : -1};
         }
-        if (i > 0) sum ^= static_cast<unsigned char>(c);
+        if (c < 0x20 || c > 0x7e) return {i + 1, -1};
+        if (i > 0) sum ^= c;
     }
     return {0, -1};
 }

@@ -145,6 +145,22 @@ TEST(NmeaHandler, HeadingCurrentAndWind)
     EXPECT_NEAR(current.own().cCD.value, 90.0, 1e-4);
 }
 
+TEST(NmeaHandler, BlocksWithLineFeedsAlone)
+{
+    Live l;
+    std::string monitor;
+    l.live.receivingNetwork = true;
+    l.live.shell.networkPageVisible = [] { return true; };
+    l.live.shell.showNetworkMonitor = [&](const std::string& text) { monitor = text; };
+    std::string block;
+    for (const std::string& s : {Rmc, S("$IIVHW,,T,90.0,M,5.0,N,,")}) block += s.substr(0, s.size() - 2) + "\n";
+    l.Feed(block);
+    EXPECT_TRUE(l.own().positionValid);
+    EXPECT_TRUE(l.own().BSP.valid);
+    EXPECT_EQ(monitor, Rmc.substr(0, Rmc.size() - 2) + "\r\n" + S("$IIVHW,,T,90.0,M,5.0,N,,"))
+        << "each identifier's latest line, as with CR LF";
+}
+
 TEST(NmeaHandler, LoneLastFragmentMakesNoTarget)
 {
     Live l;

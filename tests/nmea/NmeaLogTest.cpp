@@ -170,6 +170,38 @@ TEST(NmeaLogOpen, AisTargetsStepsAndHistories)
     EXPECT_EQ(samples[0].navigationalStatus, 0);
 }
 
+TEST(NmeaLogOpen, LogsWrittenWithLineFeedsAlone)
+{
+    TempHome home;
+    AisBits five;
+    five.Put(5, 6).Put(0, 2).Put(227000002, 30).Put(0, 2).Put(1, 30).Text("ANNE", 7).Text("ANNE MARIE", 20)
+        .Put(30, 8).Put(0, 30).Put(0, 4).Put(0, 20).Put(0, 8).Text("BREST", 20).Put(0, 2);
+    std::string crlf;
+    for (int s = 0; s < 4; ++s) {
+        crlf += Rmc(s, 7.0 + 0.1 * s) + S("$IIVHW,,T,100.0,M,6.0,N,,");
+        crlf += VdmSentences(ClassA(227000001, 48.1 + 0.01 * s))[0];
+        for (const auto& f : VdmSentences(five, 2)) crlf += f;
+    }
+    std::string lf;
+    for (char c : crlf)
+        if (c != '\r') lf += c;
+    const auto path = WriteLog(home, lf);
+
+    std::vector<RoutingPoint> track;
+    ASSERT_TRUE(ReadNmeaLogTrack(path, 1, track));
+    EXPECT_EQ(track.size(), 4u);
+    EXPECT_DOUBLE_EQ(track[3].heading, 100.0);
+    StoredRouting routing;
+    ASSERT_TRUE(ReadNmeaLog(path, 1, routing));
+    ASSERT_EQ(routing.aisTargets.size(), 2u);
+    EXPECT_EQ(routing.aisTargets.at(227000002).name, "ANNE MARIE");
+    EXPECT_FALSE(routing.aisTargets.at(227000001).history.empty());
+
+    const auto csv = home.path() / "lf.csv";
+    ASSERT_TRUE(ExportNmeaLogCsv(path, csv, nullptr));
+    EXPECT_EQ(ReadLines(csv).size(), 5u);
+}
+
 TEST(NmeaLogStatistics, CountsSharesAndRates)
 {
     TempHome home;

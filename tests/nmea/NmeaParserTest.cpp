@@ -169,7 +169,9 @@ TEST(NmeaParser, DamagedTextDoesNotDisturbTheNext)
         {"bad checksum", badChecksum + dbt, 1, NMEA_DBT},
         {"line cut before its checksum", rmc.substr(0, 30) + dbt, 1, NMEA_DBT},
         {"line cut inside its checksum", rmc.substr(0, rmc.size() - 3) + dbt, 1, NMEA_DBT},
-        {"LF without CR", rmc.substr(0, rmc.size() - 2) + "\n" + dbt, 1, NMEA_DBT},
+        {"LF without CR", rmc.substr(0, rmc.size() - 2) + "\n" + dbt, 2, NMEA_RMC | NMEA_DBT},
+        {"CR without LF", rmc.substr(0, rmc.size() - 1) + dbt, 1, NMEA_DBT},
+        {"LF before the checksum", rmc.substr(0, 30) + "\n" + dbt, 1, NMEA_DBT},
         {"junk before '$'", "xx\x01 garbage" + rmc, 1, NMEA_RMC},
         {"junk before '!'", "garbage" + S("!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0*"), 1, NMEA_VDM},
         {"tag block", "\\s:2573135,c:1671620143*0A\\" + rmc, 1, NMEA_RMC},
@@ -183,6 +185,55 @@ TEST(NmeaParser, DamagedTextDoesNotDisturbTheNext)
         EXPECT_EQ(s.Feed(c.text), c.applied) << c.what;
         EXPECT_EQ(s.info.mask, c.mask) << c.what;
     }
+}
+
+TEST(NmeaParser, BytesOutsidePrintableAsciiRejectTheSentence)
+{
+    // The checksums are made over the damaged text, so only the bytes
+    // themselves can reject it. A NUL does not change the sum at all.
+    const std::string body = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*";
+    const std::string dbt = S("$SDDBT,10.0,f,3.0,M,1.6,F*");
+    const size_t latitude = body.find("4807.038");
+    struct Case {
+        const char* what;
+        std::string inserted;
+        size_t at;
+    };
+    const Case cases[] = {
+        {"NUL in the latitude (70 m off)", std::string(1, '\0'), latitude + 6},
+        {"NUL after the start character", std::string(1, '\0'), 1},
+        {"tab", "\t", latitude},
+        {"DEL", "\x7f", latitude},
+        {"a byte above ASCII", "\xb0", latitude + 2},
+        {"CR inside the sentence", "\r", latitude},
+    };
+    for (const Case& c : cases) {
+        std::string damaged = body;
+        damaged.insert(c.at, c.inserted);
+        Stream s;
+        EXPECT_EQ(s.Feed(S(damaged) + dbt), 1) << c.what;
+        EXPECT_EQ(s.info.mask, NMEA_DBT) << c.what;
+        EXPECT_EQ(s.info.latitude, 0.0) << c.what;
+    }
+    Stream clean;
+    EXPECT_EQ(clean.Feed(S(body)), 1);
+    EXPECT_NEAR(clean.info.latitude, 48.1173, 1e-9);
+}
+
+TEST(NmeaParser, LineFeedAloneEndsASentence)
+{
+    const std::string gga = S("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*");
+    const std::string lf = gga.substr(0, gga.size() - 2) + "\n";
+    for (size_t cut = 1; cut < lf.size(); ++cut) {
+        Stream s;
+        EXPECT_EQ(s.Feed(lf.substr(0, cut)), 0) << cut;
+        EXPECT_EQ(s.Feed(lf.substr(cut)), 1) << cut;
+        EXPECT_EQ(s.info.mask, NMEA_GGA) << cut;
+    }
+    // A CR at the end of a block waits for its LF.
+    Stream s;
+    EXPECT_EQ(s.Feed(gga.substr(0, gga.size() - 1)), 0);
+    EXPECT_EQ(s.Feed("\n" + lf + lf), 3);
 }
 
 TEST(NmeaParser, BlockBoundariesAndOverflow)
