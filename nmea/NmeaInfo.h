@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 // Sentence type bits: a packet's type and the bit its sentence sets in
 // NmeaInfo::mask. 0 means not recognised.
@@ -71,8 +73,14 @@ struct NmeaSatellite {
 // at most about twenty AIS sentences; messages beyond the slots are dropped.
 inline constexpr int AisMessageSlots = 32;
 
+// An empty field of a speed, course, heading or wind sentence is written
+// as "no value", never as a valid 0.
+inline constexpr double NmeaNoValue = std::numeric_limits<double>::quiet_NaN();
+inline bool NmeaHasValue(double v) { return !std::isnan(v); }
+
 // Everything the NMEA sentences say, kept field by field: a field holds its
-// value until a sentence writes it again. Units as the comments say.
+// value until a sentence writes it again. Units as the comments say; the
+// fields marked "or no value" may hold NmeaNoValue.
 struct NmeaInfo {
     std::int32_t mask = 0;                 // bits of the sentences applied since the owner cleared it
     std::int32_t year = 0;                 // since 1900
@@ -91,16 +99,16 @@ struct NmeaInfo {
     double magneticVariation = 0.0;        // degrees, east positive
     char magneticVariationSide = 0;
     char windSide = 0;                     // 'L' or 'R'
-    double apparentWindAngle = 0.0;        // 0 to 180
-    double apparentWindSpeed = 0.0;        // knots
-    double trueWindAngle = 0.0;            // 0 to 180
-    double trueWindSpeed = 0.0;            // knots
-    double speedThroughWater = 0.0;        // knots
-    double speedOverGround = 0.0;          // knots
-    double headingMagnetic = 0.0;
-    double headingTrue = 0.0;
-    double courseOverGround = 0.0;         // true
-    double courseOverGroundMagnetic = 0.0;
+    double apparentWindAngle = 0.0;        // 0 to 180, or no value
+    double apparentWindSpeed = 0.0;        // knots, or no value
+    double trueWindAngle = 0.0;            // 0 to 180, or no value
+    double trueWindSpeed = 0.0;            // knots, or no value
+    double speedThroughWater = 0.0;        // knots, or no value
+    double speedOverGround = 0.0;          // knots, or no value
+    double headingMagnetic = 0.0;          // or no value
+    double headingTrue = 0.0;              // or no value
+    double courseOverGround = 0.0;         // true, or no value
+    double courseOverGroundMagnetic = 0.0; // or no value
     double totalLog = 0.0;                 // nautical miles
     double tripLog = 0.0;
     double waterTemperature = 0.0;         // degrees C

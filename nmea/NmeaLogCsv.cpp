@@ -8,6 +8,7 @@
 #include "routing/Polar.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,9 +20,11 @@ const char* const NmeaCsvHeader =
 
 namespace {
 
-// Fixed notation with the C locale's point, whatever the program's locale.
+// Fixed notation with the C locale's point, whatever the program's locale;
+// nothing for no value (and for what is computed from one).
 void Fixed(std::string& out, double value, int decimals)
 {
+    if (!std::isfinite(value)) return;
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     out.append(buf, r.ec == std::errc() ? r.ptr : buf);
@@ -87,8 +90,10 @@ bool ExportNmeaLogCsv(const std::filesystem::path& log, const std::filesystem::p
         const double cTWD = NormalizeAngle360(ground.Direction() + 180.0);
         double cSWA = NormalizeAngle360(hdg - waterDirection);
         if (cSWA > 180.0) cSWA = 360.0 - cSWA;
-        const double pol = polar ? polar->GetSpeed(cSWA, waterSpeed) : 0.0;
-        const int pct = pol != 0.0 ? int(r.speedThroughWater * 100.0 / pol) : 0;
+        const double pol =
+            polar && std::isfinite(cSWA) && std::isfinite(waterSpeed) ? polar->GetSpeed(cSWA, waterSpeed) : 0.0;
+        const double percent = pol != 0.0 ? r.speedThroughWater * 100.0 / pol : 0.0;
+        const int pct = std::fabs(percent) < 1e9 ? int(percent) : 0;  // no value or garbled: 0
 
         char text[64];
         row.clear();

@@ -1,4 +1,3 @@
-#include <cmath>
 #include "nmea/NmeaLogOpen.h"
 
 #include "core/StdioFile.h"
@@ -10,6 +9,7 @@
 #include "routing/RoutingMath.h"
 #include "routing/StoredRouting.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +22,9 @@ constexpr double BoundarySlack = 0.001 / 86400.0;
 // Knots to the track's m/s.
 constexpr double KnotsToMs = 0.5145694444444444;
 constexpr double NoHeading = 9999.0;
+
+// The track's 0 for a field the sentences gave no value.
+double ValueOrZero(double v) { return NmeaHasValue(v) ? v : 0.0; }
 
 double DayCountOf(const NmeaInfo& r)
 {
@@ -58,6 +61,12 @@ bool ReadNmeaLogTrack(const std::filesystem::path& log, int timeStepSeconds, std
         r.aisMessages[0] = AisMessage{};
         parser.Parse(chunk, int(n), r);
         if (r.mask == 0) continue;
+        if (!NmeaHasValue(r.headingTrue)) r.headingTrue = NoHeading;
+        if (!NmeaHasValue(r.headingMagnetic)) r.headingMagnetic = NoHeading;
+        const double bsp = ValueOrZero(r.speedThroughWater), sog = ValueOrZero(r.speedOverGround);
+        const double cog = ValueOrZero(r.courseOverGround);
+        const double awa = ValueOrZero(r.apparentWindAngle), aws = ValueOrZero(r.apparentWindSpeed);
+        const double twa = ValueOrZero(r.trueWindAngle), tws = ValueOrZero(r.trueWindSpeed);
         DateTime time;
         time.Set(r.day, r.month + 1, r.year + 1900, r.hour, r.minute, r.second, 0);
         if (time.dayCount < 0.0) continue;  // no date received yet
@@ -68,13 +77,13 @@ bool ReadNmeaLogTrack(const std::filesystem::path& log, int timeStepSeconds, std
         point.previousPosition = point.position;
         point.previousPositionDrawn = point.position;
         point.night = sun.IsDark(r.longitude, r.latitude, time.year, time.month, time.day, time.hour, time.minute);
-        point.boatSpeed = r.speedThroughWater * KnotsToMs;
-        point.speedOverGround = r.speedOverGround * KnotsToMs;
-        point.courseOverGround = r.courseOverGround;
-        point.apparentWindAngle = r.apparentWindAngle;
-        point.apparentWindSpeed = r.apparentWindSpeed * KnotsToMs;
+        point.boatSpeed = bsp * KnotsToMs;
+        point.speedOverGround = sog * KnotsToMs;
+        point.courseOverGround = cog;
+        point.apparentWindAngle = awa;
+        point.apparentWindSpeed = aws * KnotsToMs;
         point.tack = r.windSide == 'R' ? 0 : 1;
-        point.waterWindSpeed = r.trueWindSpeed * KnotsToMs;
+        point.waterWindSpeed = tws * KnotsToMs;
         point.distanceToWaypoint = r.distanceToWaypoint * 1852.0;
         point.cumulativeDistance = r.tripLog * 1852.0;
 
@@ -92,14 +101,12 @@ bool ReadNmeaLogTrack(const std::filesystem::path& log, int timeStepSeconds, std
             headingKnown = true;
             point.heading = heading;
             // A garbled angle (huge or infinite) must not fold for ever.
-            point.waterWindDirection =
-                routing::Normalize360(r.windSide == 'L' ? heading - r.trueWindAngle : heading + r.trueWindAngle);
-            point.trueWindAngle = r.trueWindAngle;
+            point.waterWindDirection = routing::Normalize360(r.windSide == 'L' ? heading - twa : heading + twa);
+            point.trueWindAngle = twa;
 
-            const SpeedVector g = r.speedOverGround != 0.0 ? SpeedVector::Along(r.speedOverGround, r.courseOverGround)
-                                                           : SpeedVector{};
-            if (r.speedThroughWater != 0.0) {
-                const SpeedVector w = SpeedVector::Along(r.speedThroughWater, heading);
+            const SpeedVector g = sog != 0.0 ? SpeedVector::Along(sog, cog) : SpeedVector{};
+            if (bsp != 0.0) {
+                const SpeedVector w = SpeedVector::Along(bsp, heading);
                 const SpeedVector c = g - w;
                 point.currentSpeed = c.Length() * KnotsToMs;
                 point.currentDirection = NormalizeAngle360(c.Direction());
@@ -107,12 +114,12 @@ bool ReadNmeaLogTrack(const std::filesystem::path& log, int timeStepSeconds, std
             } else {
                 point.currentSpeed = point.currentDirection = point.currentGain = 0.0;
             }
-            double a = r.windSide == 'L' ? heading - r.apparentWindAngle : heading + r.apparentWindAngle;
+            double a = r.windSide == 'L' ? heading - awa : heading + awa;
             if (a < 0.0)
                 a += 360.0;
             else if (a > 360.0)
                 a -= 360.0;
-            const SpeedVector t = g + -SpeedVector::Along(r.apparentWindSpeed, a);
+            const SpeedVector t = g + -SpeedVector::Along(aws, a);
             if (t.Length() > 0.0) {
                 point.windDirection = NormalizeAngle360(t.Direction() + 180.0);
                 point.windSpeed = t.Length() * KnotsToMs;

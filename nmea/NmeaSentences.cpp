@@ -1,9 +1,10 @@
-#include <cmath>
 #include "nmea/NmeaSentences.h"
 
 #include "nmea/NmeaParser.h"
 
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 double NmeaPositionDegrees(double value, char hemisphere, char positive, char negative)
 {
@@ -174,6 +175,28 @@ bool Fill(NmeaPacket& packet, std::string_view s, Parser parse)
     return parse(s, packet.emplace<Packet>());
 }
 
+// A speed field with its unit letter and the factor to knots.
+struct SpeedField {
+    double value;
+    char unit;
+    char expected;
+    double multiply, divide;
+};
+
+// Knots from the first field carrying its unit and a value; no value when
+// fields carry their units but none has a value; `unchanged` when no field
+// carries its unit.
+double KnotsOfFirst(std::initializer_list<SpeedField> fields, double unchanged)
+{
+    bool marked = false;
+    for (const SpeedField& f : fields) {
+        if (f.unit != f.expected) continue;
+        if (NmeaHasValue(f.value)) return f.value * f.multiply / f.divide;
+        marked = true;
+    }
+    return marked ? NmeaNoValue : unchanged;
+}
+
 double WindSpeedKnots(double speed, char unit, double unchanged)
 {
     switch (unit) {
@@ -312,10 +335,9 @@ struct Apply {
         info.mask |= NMEA_VTG;
         if (p.courseTrueUnit == 'T') info.courseOverGround = p.courseTrue;
         if (p.courseMagneticUnit == 'M') info.courseOverGroundMagnetic = p.courseMagnetic;
-        if (p.speedKnotsUnit == 'N')
-            info.speedOverGround = p.speedKnots;
-        else if (p.speedKmhUnit == 'K')
-            info.speedOverGround = p.speedKmh / 1.852;
+        info.speedOverGround = KnotsOfFirst(
+            {{p.speedKnots, p.speedKnotsUnit, 'N', 1.0, 1.0}, {p.speedKmh, p.speedKmhUnit, 'K', 1.0, 1.852}},
+            info.speedOverGround);
     }
     void operator()(const DbtPacket& p)
     {
@@ -336,8 +358,8 @@ struct Apply {
     void operator()(const MwvPacket& p)
     {
         info.mask |= NMEA_MWV;
-        const double angle = p.angle <= 180.0 ? p.angle : 360.0 - p.angle;
-        const char side = p.angle <= 180.0 ? 'R' : 'L';
+        const double angle = p.angle <= 180.0 ? p.angle : 360.0 - p.angle;  // no value stays no value
+        const char side = NmeaHasValue(p.angle) ? (p.angle <= 180.0 ? 'R' : 'L') : info.windSide;
         if (p.reference == 'R') {
             info.apparentWindAngle = angle;
             info.windSide = side;
@@ -351,14 +373,20 @@ struct Apply {
     void operator()(const VhwPacket& p)
     {
         info.mask |= NMEA_VHW;
-        if (p.headingMagneticUnit == 'M')
+        // The magnetic heading first; an empty field counts as absent, and
+        // with both empty the heading the units name gets no value.
+        const bool magnetic = p.headingMagneticUnit == 'M', north = p.headingTrueUnit == 'T';
+        if (magnetic && NmeaHasValue(p.headingMagnetic))
             info.headingMagnetic = p.headingMagnetic;
-        else if (p.headingTrueUnit == 'T')
+        else if (north && NmeaHasValue(p.headingTrue))
             info.headingTrue = p.headingTrue;
-        if (p.speedKnotsUnit == 'N')
-            info.speedThroughWater = p.speedKnots;
-        else if (p.speedKmhUnit == 'K')
-            info.speedThroughWater = p.speedKmh / 1.852;
+        else if (magnetic)
+            info.headingMagnetic = NmeaNoValue;
+        else if (north)
+            info.headingTrue = NmeaNoValue;
+        info.speedThroughWater = KnotsOfFirst(
+            {{p.speedKnots, p.speedKnotsUnit, 'N', 1.0, 1.0}, {p.speedKmh, p.speedKmhUnit, 'K', 1.0, 1.852}},
+            info.speedThroughWater);
     }
     void operator()(const VlwPacket& p)
     {
@@ -371,17 +399,15 @@ struct Apply {
         info.mask |= NMEA_VWR;
         info.windSide = p.side;
         info.apparentWindAngle = p.angle;
-        if (p.speedKnotsUnit == 'N')
-            info.apparentWindSpeed = p.speedKnots;
-        else if (p.speedKmhUnit == 'K')
-            info.apparentWindSpeed = p.speedKmh / 1.852;
-        else if (p.speedMsUnit == 'M')
-            info.apparentWindSpeed = p.speedMs * 3600.0 / 1852.0;
+        info.apparentWindSpeed = KnotsOfFirst({{p.speedKnots, p.speedKnotsUnit, 'N', 1.0, 1.0},
+                                               {p.speedKmh, p.speedKmhUnit, 'K', 1.0, 1.852},
+                                               {p.speedMs, p.speedMsUnit, 'M', 3600.0, 1852.0}},
+                                              info.apparentWindSpeed);
     }
     void operator()(const HdgPacket& p)
     {
         info.mask |= NMEA_HDG;
-        double h = p.heading;
+        double h = p.heading;  // no value stays no value
         if (p.deviationSide == 'E') h += p.deviation;
         else if (p.deviationSide == 'W') h -= p.deviation;
         if (p.variationSide == 'E') h += p.variation;

@@ -7,7 +7,8 @@
 
 // The sentence catalogue: per recognised sentence its packet, the parser
 // that fills it from the sentence text (accept or reject) and the rule
-// that applies it to NmeaInfo.
+// that applies it to NmeaInfo. Empty fields leave the packet's defaults:
+// 0, or NmeaNoValue for speeds, courses, headings and wind.
 
 struct NmeaTime {
     int hour = 0, minute = 0, second = 0, fraction = 0;
@@ -62,16 +63,16 @@ struct RmcPacket {
     char status = 0;
     double latitude = 0; char ns = 0;
     double longitude = 0; char ew = 0;
-    double speed = 0, course = 0;
+    double speed = NmeaNoValue, course = NmeaNoValue;
     int day = 0, month = 0, year = 0;  // month 0-11 and year since 1900 once accepted
     double variation = 0; char variationSide = 0;
     char mode = 0;
 };
 struct VtgPacket {
-    double courseTrue = 0; char courseTrueUnit = 0;
-    double courseMagnetic = 0; char courseMagneticUnit = 0;
-    double speedKnots = 0; char speedKnotsUnit = 0;
-    double speedKmh = 0; char speedKmhUnit = 0;
+    double courseTrue = NmeaNoValue; char courseTrueUnit = 0;
+    double courseMagnetic = NmeaNoValue; char courseMagneticUnit = 0;
+    double speedKnots = NmeaNoValue; char speedKnotsUnit = 0;
+    double speedKmh = NmeaNoValue; char speedKmhUnit = 0;
 };
 struct DbtPacket {
     double feet = 0; char feetUnit = 0;
@@ -81,28 +82,28 @@ struct DbtPacket {
 struct DptPacket { double depth = 0, offset = 0; };
 struct MtwPacket { double temperature = 0; char unit = 0; };
 struct MwvPacket {
-    double angle = 0; char reference = 0;
-    double speed = 0; char unit = 0;
+    double angle = NmeaNoValue; char reference = 0;
+    double speed = NmeaNoValue; char unit = 0;
     char status = 0;
 };
 struct VhwPacket {
-    double headingTrue = 0; char headingTrueUnit = 0;
-    double headingMagnetic = 0; char headingMagneticUnit = 0;
-    double speedKnots = 0; char speedKnotsUnit = 0;
-    double speedKmh = 0; char speedKmhUnit = 0;
+    double headingTrue = NmeaNoValue; char headingTrueUnit = 0;
+    double headingMagnetic = NmeaNoValue; char headingMagneticUnit = 0;
+    double speedKnots = NmeaNoValue; char speedKnotsUnit = 0;
+    double speedKmh = NmeaNoValue; char speedKmhUnit = 0;
 };
 struct VlwPacket {
     double total = 0; char totalUnit = 0;
     double trip = 0; char tripUnit = 0;
 };
 struct VwrPacket {
-    double angle = 0; char side = 0;
-    double speedKnots = 0; char speedKnotsUnit = 0;
-    double speedMs = 0; char speedMsUnit = 0;
-    double speedKmh = 0; char speedKmhUnit = 0;
+    double angle = NmeaNoValue; char side = 0;
+    double speedKnots = NmeaNoValue; char speedKnotsUnit = 0;
+    double speedMs = NmeaNoValue; char speedMsUnit = 0;
+    double speedKmh = NmeaNoValue; char speedKmhUnit = 0;
 };
 struct HdgPacket {
-    double heading = 0;
+    double heading = NmeaNoValue;
     double deviation = 0; char deviationSide = 0;
     double variation = 0; char variationSide = 0;
 };

@@ -145,6 +145,34 @@ TEST(NmeaHandler, HeadingCurrentAndWind)
     EXPECT_NEAR(current.own().cCD.value, 90.0, 1e-4);
 }
 
+TEST(NmeaHandler, EmptyCourseSpeedAndHeadingAreNoValue)
+{
+    Live l;
+    l.Feed(S("$GPRMC,123519,A,4807.038,N,00311.000,W,0.0,,230394,,"));
+    EXPECT_FALSE(l.own().COG.valid) << "an empty course is no course 0";
+    EXPECT_TRUE(l.own().SOG.valid);
+
+    l.Feed(Rmc + S("$IIVHW,,T,90.0,M,5.0,N,,"));
+    ASSERT_TRUE(l.own().COG.valid);
+    ASSERT_TRUE(l.own().cCS.valid);
+    l.Feed(S("$GPRMC,123520,A,4807.038,N,00311.000,W,,,230394,,") + S("$IIVHW,,T,90.0,M,5.0,N,,"));
+    EXPECT_FALSE(l.own().COG.valid) << "the course of the sentence before does not stand";
+    EXPECT_FALSE(l.own().SOG.valid);
+    EXPECT_DOUBLE_EQ(l.own().COG.value, 90.0) << "the value stays for display";
+    EXPECT_FALSE(l.own().cCS.valid) << "no current from no ground vector";
+    l.Feed(S("$GPVTG,,T,,M,,N,,K,N"));
+    EXPECT_FALSE(l.own().COG.valid);
+
+    // An HDG without heading but with deviation and variation gives no 25.
+    Live h;
+    h.Feed(S("$HCHDG,,5,E,20,E") + S("$IIMWV,90,R,10,N,A"));
+    EXPECT_FALSE(h.own().HDG.valid);
+    EXPECT_FALSE(h.own().cSWD.valid);
+    h.Feed(S("$IIMWV,,R,,N,V"));
+    EXPECT_FALSE(h.own().AWA.valid);
+    EXPECT_FALSE(h.own().AWS.valid);
+}
+
 TEST(NmeaHandler, BlocksWithLineFeedsAlone)
 {
     Live l;

@@ -202,6 +202,43 @@ TEST(NmeaLogOpen, LogsWrittenWithLineFeedsAlone)
     EXPECT_EQ(ReadLines(csv).size(), 5u);
 }
 
+TEST(NmeaLogOpen, EmptyFieldsAreNoValue)
+{
+    TempHome home;
+    // A receiver at rest: empty speed and course; a log without compass.
+    std::string filler;  // a chunk of 256 bytes a second
+    for (int k = 0; k < 4; ++k) filler += S("$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,2.5,1.3,2.1");
+    const std::string log = Rmc(0, 7.0, 5.0, 90.0) + S("$IIVHW,,T,,M,6.0,N,,") + S("$IIMWV,40,R,15,N,A") + filler +
+                            S("$GPRMC,120001,A,4807.100,N,00311.000,W,,,050724,,") + S("$GPVTG,,T,,M,,N,,K,N") +
+                            S("$IIMWV,,R,,N,V") + filler;
+    const auto path = WriteLog(home, log);
+
+    std::vector<RoutingPoint> track;
+    ASSERT_TRUE(ReadNmeaLogTrack(path, 1, track));
+    ASSERT_EQ(track.size(), 2u);
+    EXPECT_EQ(track[1].speedOverGround, 0.0);
+    EXPECT_EQ(track[1].courseOverGround, 0.0);
+    EXPECT_EQ(track[1].apparentWindSpeed, 0.0);
+    for (const RoutingPoint& p : track)
+        for (double v : {p.heading, p.windSpeed, p.windDirection, p.currentSpeed, p.waterWindDirection})
+            EXPECT_TRUE(std::isfinite(v));
+
+    const auto csv = home.path() / "empty.csv";
+    ASSERT_TRUE(ExportNmeaLogCsv(path, csv, nullptr));
+    const auto lines = ReadLines(csv);
+    ASSERT_EQ(lines.size(), 3u);
+    const auto first = Fields(lines[1].substr(0, lines[1].size() - 1));
+    const auto second = Fields(lines[2].substr(0, lines[2].size() - 1));
+    ASSERT_EQ(second.size(), 35u) << lines[2];
+    EXPECT_EQ(first[15], "90.0");
+    EXPECT_EQ(first[12], "") << "HDGM: the speed log gives no heading";
+    EXPECT_EQ(second[14], "") << "SOG";
+    EXPECT_EQ(second[15], "") << "COG";
+    EXPECT_EQ(second[16], "") << "AWA";
+    EXPECT_EQ(second[27], "") << "no current from no ground vector";
+    EXPECT_EQ(second[10], "0 %");
+}
+
 TEST(NmeaLogStatistics, CountsSharesAndRates)
 {
     TempHome home;
@@ -250,7 +287,7 @@ TEST(NmeaLogOpen, GarbledTrueWindAnglesFoldWithoutLooping)
         { "-1e300", -1.0 },
         { "inf", -2.0 },       // no bearing at all
         { "-inf", -2.0 },
-        { "nan", -2.0 },
+        { "nan", 102.0 },      // not a number: no value, the track's 0
     };
     for (const auto& c : cases) {
         const std::string log = Rmc(0, 7.0, 5.0, 90.0, "2.0,E") + S("$IIVHW,,T,100.0,M,0.0,N,,") +

@@ -116,6 +116,55 @@ TEST(NmeaSentences, ValuesPerType)
              EXPECT_DOUBLE_EQ(i.bearingToWaypointTrue, 52.5); EXPECT_EQ(i.arrived, 0);
          }},
         {"GSV sentence 4 ignored", S("$GPGSV,4,4,13,01,40,083,46*"), 0, nullptr},
+        // Empty speed, course, heading and wind fields are no value, never a valid 0.
+        {"RMC with empty speed and course", S("$GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,003.1,W*"),
+         NMEA_RMC,
+         [](const NmeaInfo& i) {
+             EXPECT_FALSE(NmeaHasValue(i.speedOverGround)); EXPECT_FALSE(NmeaHasValue(i.courseOverGround));
+             EXPECT_NEAR(i.latitude, 48.1173, 1e-9);
+         }},
+        {"VTG of a receiver at rest", S("$GPVTG,,T,,M,,N,,K,N*"), NMEA_VTG,
+         [](const NmeaInfo& i) {
+             EXPECT_FALSE(NmeaHasValue(i.courseOverGround));
+             EXPECT_FALSE(NmeaHasValue(i.courseOverGroundMagnetic));
+             EXPECT_FALSE(NmeaHasValue(i.speedOverGround));
+         }},
+        {"VTG with an empty knots field", S("$GPVTG,054.7,T,,M,,N,010.2,K*"), NMEA_VTG,
+         [](const NmeaInfo& i) {
+             EXPECT_FALSE(NmeaHasValue(i.courseOverGroundMagnetic));
+             EXPECT_NEAR(i.speedOverGround, 10.2 / 1.852, 1e-12);
+         }},
+        {"VHW of a speed log without compass", S("$IIVHW,,T,,M,6.5,N,,K*"), NMEA_VHW,
+         [](const NmeaInfo& i) {
+             EXPECT_FALSE(NmeaHasValue(i.headingMagnetic)); EXPECT_EQ(i.headingTrue, 0.0);
+             EXPECT_DOUBLE_EQ(i.speedThroughWater, 6.5);
+         }},
+        {"VHW with the true heading only", S("$IIVHW,245.0,T,,M,,N,12.0,K*"), NMEA_VHW,
+         [](const NmeaInfo& i) {
+             EXPECT_DOUBLE_EQ(i.headingTrue, 245); EXPECT_EQ(i.headingMagnetic, 0.0);
+             EXPECT_NEAR(i.speedThroughWater, 12.0 / 1.852, 1e-12);
+         }},
+        {"VHW without speed", S("$IIVHW,,T,99.0,M,,N,,K*"), NMEA_VHW,
+         [](const NmeaInfo& i) {
+             EXPECT_DOUBLE_EQ(i.headingMagnetic, 99); EXPECT_FALSE(NmeaHasValue(i.speedThroughWater));
+         }},
+        {"HDG with an empty heading", S("$HCHDG,,5,E,20,E*"), NMEA_HDG,
+         [](const NmeaInfo& i) { EXPECT_FALSE(NmeaHasValue(i.headingTrue)); }},
+        {"MWV of a sensor without data", S("$IIMWV,,R,,N,V*"), NMEA_MWV,
+         [](const NmeaInfo& i) {
+             EXPECT_FALSE(NmeaHasValue(i.apparentWindAngle)); EXPECT_FALSE(NmeaHasValue(i.apparentWindSpeed));
+             EXPECT_EQ(i.windSide, 0) << "no side from no angle";
+         }},
+        {"MWV true without data", S("$IIMWV,,T,,N,V*"), NMEA_MWV,
+         [](const NmeaInfo& i) {
+             EXPECT_FALSE(NmeaHasValue(i.trueWindAngle)); EXPECT_FALSE(NmeaHasValue(i.trueWindSpeed));
+         }},
+        {"VWR without data", S("$IIVWR,,,,N,,M,,K*"), NMEA_VWR,
+         [](const NmeaInfo& i) {
+             EXPECT_FALSE(NmeaHasValue(i.apparentWindAngle)); EXPECT_FALSE(NmeaHasValue(i.apparentWindSpeed));
+         }},
+        {"VWR in m/s only", S("$IIVWR,75,R,,N,5.0,M,,K*"), NMEA_VWR,
+         [](const NmeaInfo& i) { EXPECT_NEAR(i.apparentWindSpeed, 5 * 3600.0 / 1852.0, 1e-12); }},
         {"VDO is not recognised", S("!AIVDO,1,1,,,B3HOIj000H08MeD6sSiP03wUoP06,0*"), 0, nullptr},
     };
     for (const Case& c : cases) {
