@@ -5,6 +5,7 @@
 #include "core/ProgramLog.h"
 #include "core/RoutingPoint.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -58,6 +59,10 @@ bool ReadInt32(std::FILE* f, std::int32_t& v)
     return true;
 }
 
+// A vertex a cell can hold: a latitude of the globe and a longitude of
+// the 0..360 frame or of the -180..180 one (NaN is neither).
+bool IsCellVertex(LonLat v) { return v.lat >= -90.0f && v.lat <= 90.0f && v.lon >= -180.0f && v.lon <= 360.0f; }
+
 // One ring list: count, then per ring a word, a point count and the points.
 bool ReadRingList(std::FILE* f, std::int64_t fileSize, CoastlineRingList& rings)
 {
@@ -80,6 +85,7 @@ bool ReadRingList(std::FILE* f, std::int64_t fileSize, CoastlineRingList& rings)
             // Stored millionths: to float, scaled in double, to float again.
             v.lon = float(double(float(x)) * 0.000001);
             v.lat = float(double(float(y)) * 0.000001);
+            if (!IsCellVertex(v)) return false;
         }
         rings.push_back(std::move(ring));
     }
@@ -108,7 +114,7 @@ bool ReadCoastlineCellRings(std::FILE* file, std::int64_t fileSize, const Coastl
     const std::int64_t entry = CoastlineDirectoryOffset(header, i, j);
     if (entry < 0 || entry + 4 > fileSize || std::fseek(file, long(entry), SEEK_SET) != 0) return false;
     std::int32_t offset = 0;
-    if (!ReadInt32(file, offset) || offset < 0 || offset + 8 > fileSize ||
+    if (!ReadInt32(file, offset) || offset < 0 || std::int64_t(offset) + 8 > fileSize ||
         std::fseek(file, long(offset), SEEK_SET) != 0)
         return false;
     return ReadRingList(file, fileSize, land) && ReadRingList(file, fileSize, lakes);
@@ -263,10 +269,12 @@ bool CoastlineReader::ForEachLegCell(LonLat previous, LonLat position, Visit&& v
         if (b < 0) b += 360.0f;
     }
     const float lonMin = std::min(a, b), lonMax = std::max(a, b);
-    const float latMin = std::min(position.lat, previous.lat), latMax = std::max(position.lat, previous.lat);
-    if (!(std::fabs(lonMin) < 1e6f && std::fabs(lonMax) < 1e6f) || !(latMin == latMin) || !(latMax == latMax) ||
-        lonMax - lonMin > 720.0f)
+    if (!(std::fabs(lonMin) < 1e6f && std::fabs(lonMax) < 1e6f) || std::isnan(position.lat) ||
+        std::isnan(previous.lat) || lonMax - lonMin > 720.0f)
         return false;
+    // Beyond a pole there are no cells: the span is taken up to it.
+    const float latMin = std::clamp(std::min(position.lat, previous.lat), -90.0f, 90.0f);
+    const float latMax = std::clamp(std::max(position.lat, previous.lat), -90.0f, 90.0f);
     int i0 = int(std::floor(lonMin)), i1 = int(std::ceil(lonMax));
     int j0 = int(std::floor(latMin)), j1 = int(std::ceil(latMax));
     if (i0 == i1) --i0, ++i1;

@@ -5,7 +5,9 @@
 // coefficient" (kind 0 a low water, any other a high water; time of day a
 // fraction of the day, UTC). Events before the first day line and after the
 // last one are not kept: the last day line only closes the day before it.
-// Blank lines and lines that do not start with a number are skipped.
+// Blank lines and lines that do not start with a number are skipped. A file
+// holding a day outside 1980 to 2100, or a time of day that is not a
+// fraction of the day, is refused like a file that cannot be read.
 
 #include <algorithm>
 #include <cctype>
@@ -17,9 +19,13 @@
 #include <string>
 #include <system_error>
 
+#include "core/ProgramLog.h"
 #include "tides/TideStationList.h"
 
 namespace {
+
+// The last day a timetable can name: day lines count from 1980, up to 2100.
+const long kLastTableDay = long(DayCountFromFields(1, 1, 2101, 0, 0, 0, 0)) - 1;
 
 // Windows lists a folder in case-insensitive order of names.
 bool LessIgnoringCase(const std::string& a, const std::string& b)
@@ -34,6 +40,13 @@ struct PortDays {
     std::vector<long> dayNumbers;  // the day line of each kept day
 };
 
+bool Refuse(const std::filesystem::path& file, int lineNumber, const std::string& why)
+{
+    ProgramLog::Line("Tide timetable refused: " + file.string() + ", line " + std::to_string(lineNumber) + ": " +
+                     why);
+    return false;
+}
+
 bool ReadPort(const std::filesystem::path& file, PortDays& port)
 {
     std::ifstream in(file);
@@ -44,12 +57,13 @@ bool ReadPort(const std::filesystem::path& file, PortDays& port)
     long dayNumber = 0;
     std::vector<std::vector<TideEvent>> days;
     std::vector<long> numbers;
-    while (std::getline(in, line)) {
+    for (int lineNumber = 2; std::getline(in, line); ++lineNumber) {
         const char* text = line.c_str();
         char* end = nullptr;
         errno = 0;
         const long lead = std::strtol(text, &end, 10);
-        if (end == text || errno == ERANGE) continue;  // no leading number
+        if (end == text || (errno == ERANGE && lead < 0)) continue;  // no leading number a line can use
+        if (lead > kLastTableDay) return Refuse(file, lineNumber, "a day after 2100");
         if (lead >= 2) {
             days.push_back(std::move(events));
             numbers.push_back(dayNumber);
@@ -61,6 +75,8 @@ bool ReadPort(const std::filesystem::path& file, PortDays& port)
         long double timeOfDay = 0;
         float height = 0, coefficient = 0;
         if (std::sscanf(text, "%i%Lg%f%f", &kind, &timeOfDay, &height, &coefficient) != 4) continue;
+        if (!(timeOfDay >= 0 && timeOfDay <= 1))
+            return Refuse(file, lineNumber, "a time of day that is no fraction of the day");
         TideEvent e;
         e.IsHighWater = kind != 0 ? 1 : 0;
         e.Time = static_cast<double>(dayNumber + timeOfDay);

@@ -1,5 +1,7 @@
 #include "platform/gfx/ImageDecoder.h"
 
+#include "platform/gfx/ImageHeader.h"
+
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -23,8 +25,7 @@ Status FromPixbuf(GdkPixbuf* pixbuf, Bitmap& out)
     if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
         (channels != 3 && channels != 4) || w < 0 || h < 0)
         return Status::BadData;
-    if (uint32_t(w) > kMaxBitmapSide || uint32_t(h) > kMaxBitmapSide ||
-        uint64_t(w) * uint64_t(h) > kMaxBitmapPixels)
+    if (!FitsBitmap(uint64_t(w), uint64_t(h)))
         return Status::TooLarge;
     Bitmap bitmap = Bitmap::Create({uint32_t(w), uint32_t(h)});
     if (!bitmap)
@@ -49,49 +50,30 @@ Status FromPixbuf(GdkPixbuf* pixbuf, Bitmap& out)
     return Status::Ok;
 }
 
-// Refuses pictures too large before the decoder allocates them.
+// Pictures of the other formats too large: flagged when their size is
+// known (their decoder may still allocate it).
 void CheckSize(GdkPixbufLoader* loader, int width, int height, gpointer flag)
 {
-    if (width < 0 || height < 0 || uint32_t(width) > kMaxBitmapSide || uint32_t(height) > kMaxBitmapSide ||
-        uint64_t(width) * uint64_t(height) > kMaxBitmapPixels) {
+    if (width < 0 || height < 0 || !FitsBitmap(uint64_t(width), uint64_t(height))) {
         *static_cast<bool*>(flag) = true;
         gdk_pixbuf_loader_set_size(loader, 1, 1);
     }
-}
-
-uint32_t ReadLE(std::span<const uint8_t> b, std::size_t at, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v |= uint32_t(b[at + i]) << (8 * i);
-    return v;
-}
-
-// The BMP decoder accepts a file cut short and leaves the rest of the
-// picture undefined: an uncompressed BMP must hold all its rows.
-bool BmpIsComplete(std::span<const uint8_t> b)
-{
-    if (b.size() < 2 || b[0] != 'B' || b[1] != 'M')
-        return true;  // not a BMP
-    if (b.size() < 30)
-        return false;
-    const uint32_t offset = ReadLE(b, 10, 4), headerSize = ReadLE(b, 14, 4);
-    if (headerSize < 40 || b.size() < 34)
-        return true;  // an old-style header: left to the decoder
-    const int32_t width = int32_t(ReadLE(b, 18, 4)), height = int32_t(ReadLE(b, 22, 4));
-    const uint32_t bits = ReadLE(b, 28, 2), compression = ReadLE(b, 30, 4);
-    if (compression != 0 && compression != 3)
-        return true;  // run-length coded: its length says nothing
-    const uint64_t rowBytes = (uint64_t(width < 0 ? -int64_t(width) : width) * bits + 31) / 32 * 4;
-    const uint64_t rows = uint64_t(height < 0 ? -int64_t(height) : height);
-    return uint64_t(offset) + rowBytes * rows <= b.size();
 }
 
 } // namespace
 
 Status DecodeImageData(std::span<const uint8_t> bytes, Bitmap& out)
 {
-    if (bytes.empty() || !BmpIsComplete(bytes))
+    if (bytes.empty())
+        return Status::BadData;
+    // The decoders allocate what the header announces before they read a
+    // pixel: a header is checked here first.
+    ImageHeader header;
+    if (const Status s = ReadImageHeader(bytes, header); !Succeeded(s))
+        return s;
+    if (header.format != ImageFormat::Other && !FitsBitmap(header.width, header.height))
+        return Status::TooLarge;
+    if (header.pixelsEnd > bytes.size())
         return Status::BadData;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     bool tooLarge = false;

@@ -11,7 +11,9 @@
 namespace gfx {
 
 // The first frame of the picture. NotFound for a missing file, BadData for
-// content that no decoder reads, TooLarge beyond kMaxBitmapSide.
+// content that no decoder reads, TooLarge beyond kMaxBitmapSide or
+// kMaxBitmapPixels (for BMP, PNG and JPEG told from the header, before a
+// decoder sees the bytes: platform/gfx/ImageHeader.h).
 Status DecodeImageFile(const std::filesystem::path& path, Bitmap& out);
 Status DecodeImageData(std::span<const uint8_t> bytes, Bitmap& out);
 

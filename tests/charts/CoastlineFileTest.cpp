@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -128,11 +129,60 @@ TEST(CoastlineFile, DamagedCellsLoadAsFarAsTheyAreWhole)
         EXPECT_TRUE(c->LandRings().empty()) << i;
         EXPECT_FALSE(reader.IsLand({float(i) + 0.6f, 10.6f}));
     }
+    // A directory offset at the top of the int32 range: no cell, read in
+    // 64 bits against the file size.
+    const std::int32_t top = 2147483647;
+    std::memcpy(damaged.data() + 48 + 4 * (13 * 180 + 100), &top, 4);
+    std::ofstream(dir / "poly-l-1.dat", std::ios::binary | std::ios::trunc) << damaged;
+    reader.Init(dir.path(), {});
+    reader.SetResolution(1);
+    ASSERT_NE(reader.GetCell(13, 10), nullptr);
+    EXPECT_TRUE(reader.GetCell(13, 10)->LandRings().empty());
+    EXPECT_FALSE(reader.IsLand({13.6f, 10.6f}));
+
     // A file shorter than its header.
     std::ofstream(dir / "poly-i-1.dat", std::ios::binary) << std::string(20, '\1');
     reader.SetResolution(2);
     EXPECT_FALSE(reader.IsLand({10.6f, 10.6f}));
     EXPECT_FALSE(reader.CrossesLeg({10.1f, 10.1f}, {10.9f, 10.9f}));
+}
+
+TEST(CoastlineFile, VerticesOffTheGlobeEndTheCellThere)
+{
+    // Cell (20, 10): a whole triangle, then one whose second vertex is
+    // damaged. The damaged ring and what follows it are not kept.
+    const CoastPolyline good{{20.5f, 10.5f}, {20.75f, 10.5f}, {20.6f, 10.8f}};
+    const CoastPolyline next{{20.1f, 10.1f}, {20.3f, 10.1f}, {20.2f, 10.3f}};
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        double lon, lat;
+    };
+    const Case cases[] = {{20.2, nan}, {nan, 10.2}, {20.2, inf}, {-inf, 10.2}, {20.2, 1e30}, {20.2, -90.5},
+                          {360.5, 10.2}, {-180.5, 10.2}};
+    for (const Case& c : cases) {
+        coastfix::Scratch dir;
+        CoastlineBuilder builder;
+        builder.MakeCell(20, 10) = {good, next, next};
+        std::ostringstream console;
+        ASSERT_TRUE(builder.WriteGshhsFile(dir / "poly-c-1.dat", console));
+        std::string bytes = ReadText(dir / "poly-c-1.dat");
+        const std::size_t cell = std::size_t(Int32At(bytes, 48 + 4 * (20 * 180 + 100)));
+        // count, then ring 1 (word, points, 3 x 16 bytes), then ring 2's word and count.
+        const std::size_t vertex = cell + 4 + (8 + 3 * 16) + 8 + 16;
+        const double stored[2] = {c.lon * 1000000.0, c.lat * 1000000.0};
+        std::memcpy(bytes.data() + vertex, stored, 16);
+        std::ofstream(dir / "poly-c-1.dat", std::ios::binary | std::ios::trunc) << bytes;
+
+        CoastlineReader reader;
+        reader.Init(dir.path(), {});
+        reader.SetResolution(0);
+        const CoastlineCell* loaded = reader.GetCell(20, 10);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->LandRings().size(), 1u) << c.lon << " " << c.lat;
+        EXPECT_TRUE(reader.IsLand({20.6f, 10.6f}));
+        EXPECT_FALSE(reader.IsLand({20.2f, 10.15f}));
+        EXPECT_FALSE(reader.CrossesLeg({20.2f, 10.0f}, {20.2f, 10.4f}));
+    }
 }
 
 TEST(CoastlineReader, LevelsFoldersAndTheCellCache)

@@ -144,4 +144,13 @@ TEST(CoastlineLand, PositionsThatAreNoPlaceAreNeverLand)
         EXPECT_FALSE(world.reader.CrossesLeg(p, {5.5f, 43.5f})) << p.lon << " " << p.lat;
         EXPECT_FALSE(world.reader.CrossesLeg({5.5f, 43.5f}, p)) << p.lon << " " << p.lat;
     }
+    // Latitudes beyond a pole: the leg's span stops at the pole, whose
+    // cells are tried and loaded, never an index past them.
+    const float far[] = {1e30f, -1e30f, inf, -inf, 91.0f};
+    for (float lat : far) {
+        EXPECT_FALSE(world.reader.IsLand({5.5f, lat})) << lat;
+        EXPECT_FALSE(world.reader.CrossesLeg({5.5f, 80.5f}, {5.5f, lat})) << lat;
+        EXPECT_FALSE(world.reader.CrossesLeg({5.5f, lat}, {5.7f, lat})) << lat;
+    }
+    EXPECT_LE(world.reader.LoadedCellCount(), 2 * 180);
 }

@@ -1,4 +1,5 @@
 #include "platform/gfx/ImageDecoder.h"
+#include "platform/gfx/ImageHeader.h"
 #include "platform/gfx/ImageResources.h"
 #include "support/TempFolder.h"
 
@@ -205,6 +206,99 @@ TEST_F(ImageFiles, BadPicturesAreRefused)
     jpeg.resize(jpeg.size() / 2);
     EXPECT_EQ(DecodeImageData(jpeg, b), Status::BadData);
     EXPECT_FALSE(b);  // untouched by every failure
+}
+
+// Kilobytes of a field of /proc/self/status.
+int64_t StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atoll(line.c_str() + std::strlen(field));
+    return -1;
+}
+
+// A BMP file of 31 bytes: an old-style 12-byte header announcing side x
+// side pixels at 24 bits, and five bytes of pixels.
+std::vector<uint8_t> ThirtyOneByteBmp(uint16_t side)
+{
+    std::vector<uint8_t> v{'B', 'M'};
+    PutLE(v, 31, 4);
+    PutLE(v, 0, 4);
+    PutLE(v, 26, 4);
+    PutLE(v, 12, 4);
+    PutLE(v, side, 2);
+    PutLE(v, side, 2);
+    PutLE(v, 1, 2);
+    PutLE(v, 24, 2);
+    for (int i = 0; i < 5; ++i)
+        v.push_back(0x7F);
+    return v;
+}
+
+TEST(ImageHeaders, AHugePictureIsRefusedBeforeTheDecoderAllocatesIt)
+{
+    // The BMP decoder maps 2 GB for the first and decodes the second, a
+    // 31-byte file, into a 1 GB picture.
+    const std::vector<uint8_t> huge = ThirtyOneByteBmp(23000), cut = ThirtyOneByteBmp(16384);
+    ASSERT_EQ(huge.size(), 31u);
+    const std::vector<uint8_t> png = PngHeaderOnly(40000, 40000);
+    // In a child, whose peak of address space starts at its size.
+    EXPECT_EXIT(
+        {
+            Bitmap b;
+            const int64_t before = StatusKilobytes("VmSize:");
+            const bool refused = DecodeImageData(huge, b) == Status::TooLarge &&
+                                 DecodeImageData(cut, b) == Status::BadData &&
+                                 DecodeImageData(png, b) == Status::TooLarge;
+            const int64_t grown = StatusKilobytes("VmPeak:") - before;
+            std::fprintf(stderr, "refused %d, address space grown by %lld kB\n", refused,
+                         static_cast<long long>(grown));
+            std::_Exit(refused && grown < 64 * 1024 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ImageHeaders, SizesComeFromEachFormatsHeader)
+{
+    std::vector<uint8_t> bmp40 = Bmp24(3, 2, std::vector<uint32_t>(6, 0));
+    std::vector<uint8_t> topDown = bmp40;
+    const int32_t minusTwo = -2;
+    std::memcpy(topDown.data() + 22, &minusTwo, 4);
+    const std::vector<uint8_t> jpeg = Jpeg(37, 21, 1, 2, 3);
+    std::vector<uint8_t> noFrame = jpeg;
+    noFrame.resize(20);  // SOI and part of APP0
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        Status status;
+        ImageFormat format;
+        uint32_t width, height;
+    };
+    const Case cases[] = {
+        {"BMP", bmp40, Status::Ok, ImageFormat::Bmp, 3, 2},
+        {"BMP rows top-down", topDown, Status::Ok, ImageFormat::Bmp, 3, 2},
+        {"old-style BMP", ThirtyOneByteBmp(23000), Status::Ok, ImageFormat::Bmp, 23000, 23000},
+        {"BMP cut in its header", {bmp40.begin(), bmp40.begin() + 40}, Status::BadData, ImageFormat::Other, 0, 0},
+        {"PNG", PngHeaderOnly(4000000, 7), Status::Ok, ImageFormat::Png, 4000000, 7},
+        {"PNG without IHDR", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}, Status::BadData,
+         ImageFormat::Other, 0, 0},
+        {"PNG of width 0", PngHeaderOnly(0, 7), Status::BadData, ImageFormat::Other, 0, 0},
+        {"JPEG", jpeg, Status::Ok, ImageFormat::Jpeg, 37, 21},
+        {"JPEG cut before its frame", noFrame, Status::BadData, ImageFormat::Other, 0, 0},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, Status::Ok, ImageFormat::Other, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ImageHeader h;
+        EXPECT_EQ(ReadImageHeader(c.bytes, h), c.status) << c.what;
+        EXPECT_EQ(h.format, c.format) << c.what;
+        EXPECT_EQ(h.width, c.width) << c.what;
+        EXPECT_EQ(h.height, c.height) << c.what;
+    }
+    ImageHeader h;
+    ASSERT_EQ(ReadImageHeader(bmp40, h), Status::Ok);
+    EXPECT_EQ(h.pixelsEnd, bmp40.size());
 }
 
 TEST(ImageScaling, KeepsAUniformColourAtTheNewSize)

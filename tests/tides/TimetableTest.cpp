@@ -120,6 +120,37 @@ TEST(TideTimetable, FoldersWithoutTimetablesAreRefused)
     EXPECT_EQ(list.FirstDay, 77);
 }
 
+TEST(TideTimetable, DaysAndTimesOutsideTheTablesYearsRefuseTheFile)
+{
+    // Each damaged file stops the reading there, like a file that cannot be
+    // opened: the port before it stays, the first day is not set.
+    const char* const damaged[] = {
+        "h\n99999999999\n0 0.25 1.2 45\n16001\n",              // a day that overflows 32 bits
+        "h\n16000\n0 0.25 1.2 45\n44196\n",                    // 2101-01-01
+        "h\n16000\n0 0.25 1.2 45\n999999999999999999999\n",    // beyond any long
+        "h\n16000\n0 1e300 1.2 45\n16001\n",                   // no fraction of a day
+        "h\n16000\n0 nan 1.2 45\n16001\n",
+        "h\n16000\n0 -0.5 1.2 45\n16001\n",
+    };
+    for (const char* text : damaged) {
+        TempFolder folder;
+        folder.Write("a.txt", kTwoDays);
+        folder.Write("b.txt", text);
+        TideStationList list;
+        list.FirstDay = 77;
+        EXPECT_FALSE(list.ReadTideTables(folder.path())) << text;
+        EXPECT_EQ(list.Timetable.size(), 1u) << text;
+        EXPECT_EQ(list.FirstDay, 77) << text;
+    }
+    // The last day of 2100 and the ends of a day are still read.
+    TempFolder folder;
+    folder.Write("a.txt", "h\n44194\n0 0 1.2 45\n1 1 5.1 45\n44195\n");
+    TideStationList list;
+    ASSERT_TRUE(list.ReadTideTables(folder.path()));
+    EXPECT_EQ(list.FirstDay, 44194);
+    EXPECT_EQ(list.LastDate.year, 2100);
+}
+
 TEST(TideTimetable, ShippedTimetablesMatchTheReferencePorts)
 {
     TideStationList ports;
