@@ -54,7 +54,8 @@ bool LoadTheme()
     const std::filesystem::path file = folder / (v.ThemeName + L".ini");
     if (!std::filesystem::is_regular_file(file, ec) || !theme.Open(file))
         return false;
-    v.Headband = theme.ReadString(L"Theme", L"Headband", L"", 512);
+    const IniValues values(theme);
+    v.Headband = values.ReadString(L"Theme", L"Headband", L"", 512);
     struct Slot {
         const wchar_t* key;
         int* colour;
@@ -62,7 +63,7 @@ bool LoadTheme()
     const Slot slots[] = {{L"TbBckgrd", &v.TbBckgrd}, {L"BtnDesign", &v.BtnDesign},
                           {L"BtnBckgrd", &v.BtnBckgrd}, {L"Text", &v.Text}};
     for (const Slot& s : slots) {
-        const int colour = ParseThemeColour(WideToUtf8(theme.ReadString(L"Theme", s.key, L"", 512)));
+        const int colour = ParseThemeColour(WideToUtf8(values.ReadString(L"Theme", s.key, L"", 512)));
         if (colour < 0)
             return false;
         *s.colour = colour;

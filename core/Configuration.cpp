@@ -79,8 +79,9 @@ bool LoadConfiguration(const std::filesystem::path& programFolder, const std::fi
         else
             ProgramLog::Close();
         ProgramLog::WriteStart();
+        const IniValues config(ConfigIni);
         for (const MovableFolder& f : kMovableFolders) {
-            const std::wstring text = ConfigIni.ReadString(L"Folders", f.key, L"", 512);
+            const std::wstring text = config.ReadString(L"Folders", f.key, L"", 512);
             std::error_code ec;
             const std::filesystem::path chosen = ToPath(text);
             *f.folder = !text.empty() && std::filesystem::is_directory(chosen, ec) ? chosen : DefaultFolder(f);

@@ -51,12 +51,24 @@ std::string IniFile::Value(std::wstring_view section, std::wstring_view key) con
     return ini::Read(path_, WideToUtf8(section), WideToUtf8(key)).value_or(std::string());
 }
 
+IniValues::IniValues(const std::filesystem::path& file)
+{
+    ini::Document document;
+    if (!file.empty() && document.Load(file) == ini::Document::LoadStatus::Ok)
+        values_ = ini::Values(document);
+}
+
+std::string IniValues::Value(std::wstring_view section, std::wstring_view key) const
+{
+    return values_.Get(WideToUtf8(section), WideToUtf8(key)).value_or(std::string());
+}
+
 bool IniFile::Write(std::wstring_view section, std::wstring_view key, std::string_view value) const
 {
     return ini::Write(path_, WideToUtf8(section), WideToUtf8(key), value) == ini::WriteStatus::Ok;
 }
 
-bool IniFile::ReadBool(std::wstring_view section, std::wstring_view key, bool fallback) const
+bool IniReader::ReadBool(std::wstring_view section, std::wstring_view key, bool fallback) const
 {
     const std::string value = Value(section, key);
     if (value.empty())
@@ -65,7 +77,7 @@ bool IniFile::ReadBool(std::wstring_view section, std::wstring_view key, bool fa
     return first == '1' || first == 'Y' || first == 'y' || first == 'T' || first == 't';
 }
 
-int IniFile::ReadInt(std::wstring_view section, std::wstring_view key, int fallback) const
+int IniReader::ReadInt(std::wstring_view section, std::wstring_view key, int fallback) const
 {
     const std::string value = Value(section, key);
     if (value.empty())
@@ -79,7 +91,7 @@ int IniFile::ReadInt(std::wstring_view section, std::wstring_view key, int fallb
     return static_cast<int>(number);
 }
 
-double IniFile::ReadDouble(std::wstring_view section, std::wstring_view key, double fallback) const
+double IniReader::ReadDouble(std::wstring_view section, std::wstring_view key, double fallback) const
 {
     const std::string value = Value(section, key);
     if (value.empty())
@@ -87,7 +99,7 @@ double IniFile::ReadDouble(std::wstring_view section, std::wstring_view key, dou
     return ParseDouble(value);
 }
 
-float IniFile::ReadFloat(std::wstring_view section, std::wstring_view key, float fallback) const
+float IniReader::ReadFloat(std::wstring_view section, std::wstring_view key, float fallback) const
 {
     const std::string value = Value(section, key);
     if (value.empty())
@@ -95,7 +107,7 @@ float IniFile::ReadFloat(std::wstring_view section, std::wstring_view key, float
     return static_cast<float>(ParseDouble(value));
 }
 
-std::wstring IniFile::ReadString(std::wstring_view section, std::wstring_view key,
+std::wstring IniReader::ReadString(std::wstring_view section, std::wstring_view key,
                                  std::wstring_view fallback, size_t maxLength) const
 {
     std::wstring value = Utf8ToWide(Value(section, key));

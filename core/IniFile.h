@@ -1,10 +1,13 @@
 #pragma once
+#include "platform/Ini.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 // A settings file: the path of an INI file, read and written key by key.
-// Nothing is cached and no file stays open: every call goes to the file.
+// Nothing is cached and no file stays open: every call goes to the file
+// (IniValues below reads it once for many keys).
 // The stored forms hold for every settings file, and files written by
 // earlier runs (on Windows too) read back the same:
 // - booleans "1" / "0", read true when the value starts with 1, Y, y, T, t;
@@ -13,15 +16,15 @@
 // - an empty or missing value reads as the caller's default.
 // Texts are stored as UTF-8; bytes that are not UTF-8 (a file written by
 // Windows in its ANSI code page) read as Windows-1252.
-class IniFile {
-public:
-    IniFile() = default;
-    explicit IniFile(std::filesystem::path file) : path_(std::move(file)) {}
 
-    // Keeps the path, then tells whether the file exists and can be read;
-    // the path stays either way, so a writer can create the file later.
-    bool Open(const std::filesystem::path& file);
-    const std::filesystem::path& Path() const { return path_; }
+// The typed readers over the values of a settings file; IniFile asks the
+// file for each key, IniValues asks the values it read at once.
+class IniReader {
+public:
+    IniReader() = default;
+    IniReader(const IniReader&) = default;
+    IniReader& operator=(const IniReader&) = default;
+    virtual ~IniReader() = default;
 
     bool ReadBool(std::wstring_view section, std::wstring_view key, bool fallback) const;
     int ReadInt(std::wstring_view section, std::wstring_view key, int fallback) const;
@@ -30,6 +33,21 @@ public:
     // At most maxLength characters (255 unless asked); longer values are cut.
     std::wstring ReadString(std::wstring_view section, std::wstring_view key,
                             std::wstring_view fallback, size_t maxLength = 255) const;
+
+protected:
+    // The key's value as stored; empty when the key is missing.
+    virtual std::string Value(std::wstring_view section, std::wstring_view key) const = 0;
+};
+
+class IniFile : public IniReader {
+public:
+    IniFile() = default;
+    explicit IniFile(std::filesystem::path file) : path_(std::move(file)) {}
+
+    // Keeps the path, then tells whether the file exists and can be read;
+    // the path stays either way, so a writer can create the file later.
+    bool Open(const std::filesystem::path& file);
+    const std::filesystem::path& Path() const { return path_; }
 
     // Each returns true when the key was written.
     bool WriteBool(std::wstring_view section, std::wstring_view key, bool value) const;
@@ -47,8 +65,23 @@ public:
     static std::string FloatText(float value);
 
 private:
-    std::string Value(std::wstring_view section, std::wstring_view key) const;
+    std::string Value(std::wstring_view section, std::wstring_view key) const override;
     bool Write(std::wstring_view section, std::wstring_view key, std::string_view value) const;
 
     std::filesystem::path path_;
+};
+
+// A settings file read once, for code that reads many of its keys: the file
+// is opened and parsed here, and later changes to it are not seen. A
+// missing or unreadable file reads as one without keys.
+class IniValues : public IniReader {
+public:
+    IniValues() = default;
+    explicit IniValues(const std::filesystem::path& file);
+    explicit IniValues(const IniFile& file) : IniValues(file.Path()) {}
+
+private:
+    std::string Value(std::wstring_view section, std::wstring_view key) const override;
+
+    ini::Values values_;
 };

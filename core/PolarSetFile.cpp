@@ -51,7 +51,7 @@ void LoadPolarSetIni(const std::filesystem::path& file)
 {
     Slot slots[4];
     Slots(slots);
-    const IniFile ini(file);
+    const IniValues ini(file);
     for (int n = 0; n < 4; ++n) {
         const std::wstring k = std::to_wstring(n);
         *slots[n].use = ini.ReadBool(L"Routing", L"Polar" + k, n == 0);

@@ -33,7 +33,7 @@ struct ReadValue {
     std::wstring text;
 };
 
-ReadValue ReadRow(const Setting& s, const IniFile& file)
+ReadValue ReadRow(const Setting& s, const IniReader& file)
 {
     ReadValue v;
     switch (s.readForm) {
@@ -96,8 +96,18 @@ bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b)
     return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
 }
 
+// Each file is read once for all its rows: the file's values, and those of
+// ConfigIni when a row comes from it.
 void ReadRows(SettingGroup group, const IniFile& file, bool readWindowKeys, std::wstring_view onlyKey = {})
 {
+    const IniValues values(file);
+    std::optional<IniValues> configValues;
+    const IniValues* config = nullptr;  // at the first row from ConfigIni
+    auto configSource = [&]() -> const IniValues& {
+        if (!config)
+            config = SamePath(file.Path(), ConfigIni.Path()) ? &values : &configValues.emplace(ConfigIni);
+        return *config;
+    };
     for (const Setting& s : SettingsTable()) {
         if (s.group != group || (s.flags & NotRead))
             continue;
@@ -105,8 +115,7 @@ void ReadRows(SettingGroup group, const IniFile& file, bool readWindowKeys, std:
             continue;
         if ((s.flags & WindowKey) && !readWindowKeys)
             continue;
-        const IniFile& source = (s.flags & FromConfig) ? ConfigIni : file;
-        ReadValue v = ReadRow(s, source);
+        ReadValue v = ReadRow(s, (s.flags & FromConfig) ? configSource() : values);
         if (s.flags & Secret) {
             const std::string stored = WideToUtf8(v.text);
             v.text = stored.empty() || !SecretCodec.decrypt ? std::wstring()
@@ -289,10 +298,11 @@ void ReadS57Settings()
 
 std::vector<int> ReadS57ClassVisibility(const std::vector<std::string>& acronyms)
 {
+    const IniValues config(ConfigIni);
     std::vector<int> visible;
     visible.reserve(acronyms.size());
     for (const std::string& acronym : acronyms)
-        visible.push_back(ConfigIni.ReadInt(L"S57", Utf8ToWide(acronym), 1));
+        visible.push_back(config.ReadInt(L"S57", Utf8ToWide(acronym), 1));
     return visible;
 }
 

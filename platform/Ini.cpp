@@ -93,6 +93,18 @@ char32_t Fold(char32_t c)
     return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale)) : c;
 }
 
+// A name as NamesEqual sees it: trimmed, then its code points folded. Two
+// names are equal exactly when their folded forms are.
+std::u32string FoldedName(std::string_view name)
+{
+    name = Trim(name);
+    std::u32string folded;
+    folded.reserve(name.size());
+    for (size_t i = 0; i < name.size();)
+        folded.push_back(Fold(NextCodePoint(name, i)));
+    return folded;
+}
+
 std::mutex& WriteMutex()
 {
     static std::mutex mutex;
@@ -260,6 +272,32 @@ std::optional<std::string> Document::Get(std::string_view section, std::string_v
             return std::string(Unquote(Trim(std::string_view(line.text).substr(line.valueBegin))));
     }
     return std::nullopt;
+}
+
+Values::Values(const Document& document)
+{
+    // The first section of a name and, in it, the first key of a name.
+    Keys* keys = nullptr;
+    for (const Document::Line& line : document.lines_) {
+        if (line.kind == Document::Kind::Section) {
+            const auto [it, first] = sections_.try_emplace(FoldedName(line.Name()));
+            keys = first ? &it->second : nullptr;
+        } else if (line.kind == Document::Kind::Key && keys) {
+            keys->try_emplace(FoldedName(line.Name()),
+                              Unquote(Trim(std::string_view(line.text).substr(line.valueBegin))));
+        }
+    }
+}
+
+std::optional<std::string> Values::Get(std::string_view section, std::string_view key) const
+{
+    const auto s = sections_.find(FoldedName(section));
+    if (s == sections_.end())
+        return std::nullopt;
+    const auto k = s->second.find(FoldedName(key));
+    if (k == s->second.end())
+        return std::nullopt;
+    return k->second;
 }
 
 std::string Document::NewLineEnd() const

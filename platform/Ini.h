@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // INI files with the semantics of the Windows private-profile functions, so
@@ -74,6 +75,24 @@ private:
     std::vector<Line> lines_;
     std::string bom_; // a UTF-8 byte order mark at the start, kept
     bool modified_ = false;
+
+    friend class Values;
+};
+
+// The values of a document taken at once, for code that reads many keys of
+// one file: Get answers as Document::Get does, by name look-up rather than
+// a walk over the lines.
+class Values {
+public:
+    Values() = default;
+    explicit Values(const Document& document);
+
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+
+private:
+    // By folded name (NamesEqual's rule).
+    using Keys = std::unordered_map<std::u32string, std::string>;
+    std::unordered_map<std::u32string, Keys> sections_;
 };
 
 // One-key helpers over a Document: each call reads the file, each write

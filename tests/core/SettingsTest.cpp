@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -307,6 +308,61 @@ TEST_F(SettingsFixture, ImportKeepsWhatComesFromConfigOnly)
     MainViewport.Zoom = 5.0;
     ImportSettingsIni();
     EXPECT_EQ(MainViewport.Zoom, 5.0);
+}
+
+// Counts the openings of one file, through inotify. Closings are watched
+// too: identical events in a row would be merged into one.
+class OpenCounter {
+public:
+    explicit OpenCounter(const fs::path& file) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, file.c_str(), IN_OPEN | IN_CLOSE);
+    }
+    ~OpenCounter()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    // The openings since the last call.
+    int Take()
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) != 0;
+        return opens;
+    }
+    bool Ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+TEST_F(SettingsFixture, EachFileIsReadOnceForAllItsKeys)
+{
+    // A full file, with the imported parameter file reading from both.
+    Settings.Routing.Number = 1;
+    ASSERT_TRUE(WriteSettings(ConfigIni, true));
+    ASSERT_TRUE(WriteBoatSettings());
+    fs::create_directories(ParamFolder);
+    fs::copy_file(config, ParamFolder / "Corvane.ini");
+    OpenCounter configOpens(config), boatOpens(BoatIni[1].Path()), paramOpens(ParamFolder / "Corvane.ini");
+    ASSERT_TRUE(configOpens.Ok() && boatOpens.Ok() && paramOpens.Ok());
+    configOpens.Take();
+
+    ReadSettings(ConfigIni, true, false);
+    EXPECT_EQ(configOpens.Take(), 1);
+    ReadBoatSettings();
+    EXPECT_EQ(boatOpens.Take(), 1);
+    ReadS57Settings();
+    EXPECT_EQ(configOpens.Take(), 1);
+    ReadS57ClassVisibility({"DEPARE", "LNDARE", "SOUNDG"});
+    EXPECT_EQ(configOpens.Take(), 1);
+    ImportSettingsIni();
+    EXPECT_EQ(paramOpens.Take(), 1);
+    EXPECT_EQ(configOpens.Take(), 1);  // the rows that stay Config.ini's
 }
 
 TEST_F(SettingsFixture, ParameterFileHoldsNoSecretsAndNoTouchScreen)

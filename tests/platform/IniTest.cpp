@@ -84,9 +84,13 @@ TEST(Ini, ReadsLikeThePrivateProfileFunctions)
     for (const char* end : {"\r\n", "\n"}) {
         ini::Document document;
         document.Parse(Lines(lines, end));
-        for (const auto& c : cases)
+        // The values taken at once answer alike.
+        const ini::Values values(document);
+        for (const auto& c : cases) {
             EXPECT_EQ(document.Get(c.section, c.key), c.value)
                 << c.section << "/" << c.key << (end[0] == '\r' ? " CRLF" : " LF");
+            EXPECT_EQ(values.Get(c.section, c.key), c.value) << c.section << "/" << c.key;
+        }
     }
 }
 
