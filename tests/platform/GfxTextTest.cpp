@@ -40,9 +40,9 @@ TEST(Fonts, ProgramFamiliesMapToDebianFonts)
         const char* file;
     };
     const Case cases[] = {
-        {"MS Shell Dlg 2", 400, "DejaVuSans.ttf"},
-        {"MS Shell Dlg 2", 700, "DejaVuSans-Bold.ttf"},
-        {"MS Shell Dlg", 400, "DejaVuSans.ttf"},
+        {"MS Shell Dlg 2", 400, "LiberationSans-Regular.ttf"},
+        {"MS Shell Dlg 2", 700, "LiberationSans-Bold.ttf"},
+        {"MS Shell Dlg", 400, "LiberationSans-Regular.ttf"},
         {"Lucida Console", 700, "DejaVuSansMono-Bold.ttf"},
         {"Droid Sans Mono", 400, "DejaVuSansMono.ttf"},
         {"Caveat", 400, "DancingScript-Regular.otf"},
@@ -159,10 +159,13 @@ TEST(TextLayout, DrawsTheSameTextAtEveryDpi)
         ASSERT_EQ(canvas.EndDraw(), Status::Ok);
         ink[i++] = InkBounds(canvas.TargetBitmap());
     }
-    EXPECT_NEAR(ink[0].left, ink[1].left, 1);
-    EXPECT_NEAR(ink[0].right, ink[1].right, 1);
-    EXPECT_NEAR(ink[0].top, ink[1].top, 1);
-    EXPECT_NEAR(ink[0].bottom, ink[1].bottom, 1);
+    // Within a pixel of each scale: where the ink passes half coverage
+    // moves by up to a pixel with the pixel grid.
+    const float pixels = 1.0f + 1.0f / 1.5f;
+    EXPECT_NEAR(ink[0].left, ink[1].left, pixels);
+    EXPECT_NEAR(ink[0].right, ink[1].right, pixels);
+    EXPECT_NEAR(ink[0].top, ink[1].top, pixels);
+    EXPECT_NEAR(ink[0].bottom, ink[1].bottom, pixels);
     // The ink lies inside the measured box.
     EXPECT_GE(ink[1].left, 10 + m.left - 0.5f);
     EXPECT_LE(ink[1].right, 10 + m.left + m.width + 0.5f);

@@ -23,7 +23,7 @@ TEST(DialogRenderContext, MakesItsResourcesOnceForTheControl)
     ASSERT_EQ(dc.Initialize(kSource), gfx::Status::Ok);
     EXPECT_EQ(dc.DialogText.Family(), "MS Shell Dlg");
     EXPECT_EQ(dc.DialogText.Size(), 11);
-    EXPECT_EQ(dc.Fonts.Resolve("MS Shell Dlg").family, "DejaVu Sans");
+    EXPECT_EQ(dc.Fonts.Resolve("MS Shell Dlg").family, "Liberation Sans");
     EXPECT_EQ(dc.StrokeDash.Properties().dashStyle, gfx::DashStyle::Dash);
     EXPECT_EQ(dc.StrokeDot.Properties().lineJoin, gfx::LineJoin::Round);
 

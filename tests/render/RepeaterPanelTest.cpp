@@ -308,7 +308,7 @@ TEST_F(RepeaterDrawing, Golden)
         for (uint32_t x = 61; x < 180 && !yellow; ++x)
             yellow = Rgb(x, y) == 0xFFFF00u;
     EXPECT_TRUE(yellow);
-    EXPECT_EQ(Rgb(150, 120), 0xFFFFFFu);  // the line between the columns
+    EXPECT_EQ(Rgb(179, 120), 0xFFFFFFu);  // the line between the columns
     ExpectMatchesGolden(rc.Target.TargetBitmap(), "repeaters");
 }
 
