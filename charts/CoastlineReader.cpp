@@ -120,6 +120,37 @@ bool ReadCoastlineCellRings(std::FILE* file, std::int64_t fileSize, const Coastl
     return ReadRingList(file, fileSize, land) && ReadRingList(file, fileSize, lakes);
 }
 
+bool CheckCoastlineFile(const fs::path& file, std::string& problem)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!f) {
+        problem = "cannot be opened";
+        return false;
+    }
+    std::fseek(f.get(), 0, SEEK_END);
+    const std::int64_t size = std::ftell(f.get());
+    std::array<std::uint8_t, CoastlineHeaderSize> bytes{};
+    std::fseek(f.get(), 0, SEEK_SET);
+    if (size < CoastlineFirstCellOffset || !ReadBytes(f.get(), bytes.data(), bytes.size())) {
+        problem = "shorter than its header and directory";
+        return false;
+    }
+    const CoastlineFileHeader header = DecodeCoastlineHeader(bytes);
+    if (header.lonStep != 1 || header.latStep != 1) {
+        problem = "a cell step other than one degree";
+        return false;
+    }
+    for (int i = 0; i < CoastlineLonCells; ++i)
+        for (int j = -90; j < 90; ++j) {
+            CoastlineRingList land, lakes;
+            if (!ReadCoastlineCellRings(f.get(), size, header, i, j, land, lakes)) {
+                problem = "cell " + std::to_string(i) + " " + std::to_string(j) + " damaged or cut short";
+                return false;
+            }
+        }
+    return true;
+}
+
 CoastlineReader::CoastlineReader() : cells_(CoastlineDirectoryEntries) {}
 
 CoastlineReader::~CoastlineReader() { CloseFile(); }

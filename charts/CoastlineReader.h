@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct RoutingPoint;
@@ -141,6 +142,11 @@ void UpdateCoastlineLevel(CoastlineReader& reader, const Viewport& view);
 // true ends the list (and the cell) there. False when the cell was damaged.
 bool ReadCoastlineCellRings(std::FILE* file, std::int64_t fileSize, const CoastlineFileHeader& header, int i, int j,
                             CoastlineRingList& land, CoastlineRingList& lakes);
+
+// Whether the cell file holds every cell whole: a header with one-degree
+// steps, and each directory entry's land and lake lists within the file.
+// False with what was found first (a file cut short, a damaged cell).
+bool CheckCoastlineFile(const std::filesystem::path& file, std::string& problem);
 
 // Told once per program run about each coastline file that could not be
 // opened, so the shell can show it to the user. Files found missing before

@@ -185,6 +185,32 @@ TEST(CoastlineFile, VerticesOffTheGlobeEndTheCellThere)
     }
 }
 
+TEST(CoastlineFile, TheCheckFindsAFileCutShortAnywhere)
+{
+    coastfix::Scratch dir;
+    CoastlineBuilder builder;
+    builder.MakeCell(5, 43) = {{{5.25f, 43.5f}, {5.75f, 43.5f}, {5.5f, 43.1f}}};
+    builder.MakeCell(359, 89) = {{{359.25f, 89.5f}, {359.75f, 89.5f}, {359.5f, 89.1f}}};
+    std::ostringstream console;
+    ASSERT_TRUE(builder.WriteGshhsFile(dir / "poly-c-1.dat", console));
+    const std::string whole = ReadText(dir / "poly-c-1.dat");
+    std::string problem;
+    EXPECT_TRUE(CheckCoastlineFile(dir / "poly-c-1.dat", problem)) << problem;
+    // Cut in the header, in the directory, in the first cells, in the last one.
+    for (std::size_t size : {std::size_t(20), std::size_t(1000), std::size_t(CoastlineFirstCellOffset) + 100,
+                             whole.size() - 1}) {
+        std::ofstream(dir / "cut.dat", std::ios::binary | std::ios::trunc) << whole.substr(0, size);
+        EXPECT_FALSE(CheckCoastlineFile(dir / "cut.dat", problem)) << size;
+        EXPECT_FALSE(problem.empty());
+    }
+    std::string coarse = whole;
+    const std::int32_t two = 2;
+    std::memcpy(coarse.data() + 4, &two, 4);
+    std::ofstream(dir / "coarse.dat", std::ios::binary | std::ios::trunc) << coarse;
+    EXPECT_FALSE(CheckCoastlineFile(dir / "coarse.dat", problem));
+    EXPECT_FALSE(CheckCoastlineFile(dir / "missing.dat", problem));
+}
+
 TEST(CoastlineReader, LevelsFoldersAndTheCellCache)
 {
     TempHome home;
