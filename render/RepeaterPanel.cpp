@@ -146,8 +146,9 @@ void RepeaterPanel::Init(const gfx::Window* window, bool largeCells, const Viewp
     Layout(view);
 }
 
-void RepeaterPanel::Load(const IniFile& settings)
+void RepeaterPanel::Load(const IniFile& file)
 {
+    const IniValues settings(file);  // read once for every cell
     // Held to the grid's size before any cell is reached through them.
     columns_ = std::clamp(settings.ReadInt(L"Repeaters", L"NbCol", 1), 0, kMaxColumns);
     rows_ = std::clamp(settings.ReadInt(L"Repeaters", L"NbRow", 2), 0, kMaxRows);
