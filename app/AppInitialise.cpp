@@ -4,7 +4,7 @@
 #include "app/RefreshDisplay.h"
 #include "app/ShowMessage.h"
 #include "charts/CoastlineReader.h"
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/Configuration.h"
 #include "core/DataFolderFiles.h"
 #include "core/LanguageTable.h"

@@ -1,7 +1,7 @@
 #include "app/AppShutdown.h"
 
 #include "app/ShellHooks.h"
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "app/WorkerThreads.h"
 #include "core/Configuration.h"
 #include "core/ProgramLog.h"

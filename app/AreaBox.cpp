@@ -1,6 +1,6 @@
 #include "app/AreaBox.h"
 
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/Viewport.h"
 
 #include <cmath>

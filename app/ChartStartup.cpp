@@ -1,7 +1,7 @@
 #include "app/ChartStartup.h"
 
 #include "app/AppInitialise.h"
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/ChartFolderLists.h"
 #include "core/Configuration.h"
 #include "core/ProgramLog.h"

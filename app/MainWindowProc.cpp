@@ -4,7 +4,7 @@
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/Configuration.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
@@ -13,6 +13,9 @@
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/UiTimers.h"
 #include "render/DpiScale.h"
+#include "render/RepeaterPanel.h"
+#include "render/TimeScaleBar.h"
+#include "render/Toolbar.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,7 +101,7 @@ void OnSysCommand(const UiMessage& m)
             RunAboutDialog(MainWindow->Owner());
         break;
     case ui::SysCommandMinimize:
-        RepeaterPanelShownSaved = RepeaterPanelShown;
+        RepeaterGrid.shownBeforeHiding = RepeaterGrid.shown;
         LiveBeforeMinimise = LiveMode;
         Minimised = true;
         ui::KillTimer(ui::TimerLiveTick);
@@ -110,7 +113,7 @@ void OnSysCommand(const UiMessage& m)
             LiveMode = true;
         if (TickTimerId == 0 && LiveMode)
             TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs);
-        RepeaterPanelShown = RepeaterPanelShownSaved;
+        RepeaterGrid.shown = RepeaterGrid.shownBeforeHiding;
         MainViewport.ViewChanged = true;
         RedrawMainWindow();
         break;
@@ -154,7 +157,7 @@ void OnTimer(int id)
     case ui::TimerBarsHover:
         if (BarsHoverState) {
             BarsHoverState = false;
-            MainToolbarShown = TimeBarShown = TrackTimeBarShown = false;
+            MainToolbar.Shown = TimeBar.visible = SecondTimeBar.visible = false;
             RedrawMainWindow();
         }
         break;

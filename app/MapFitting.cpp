@@ -1,16 +1,16 @@
 #include "app/MapFitting.h"
 
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/Bearings.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/Viewport.h"
+#include "render/RepeaterPanel.h"
 
 #include <algorithm>
 #include <cmath>
 
 float RepeaterGridWidth = 0.0f;
-bool RepeaterGraphShown = false;
 
 namespace {
 
@@ -28,7 +28,7 @@ void CentreViewOnBoat()
     const double dpiX = v.DpiX > 0 ? v.DpiX : 1.0, dpiY = v.DpiY > 0 ? v.DpiY : 1.0;
     const double lon = Settings.BoatData.Lon, lat = Settings.BoatData.Lat;
     double xc = v.ClientWidth / 2.0 / dpiX;
-    if (RepeaterPanelShown) {
+    if (RepeaterGrid.shown) {
         xc -= RepeaterGridWidth / 2.0;
         if (RepeaterGraphShown)
             xc += RepeaterGraphWidth / 2.0;

@@ -9,10 +9,8 @@
 // off and writes MoveTheMap = 0 at once.
 
 // What covers the map beside the toolbar: the repeater grid on the right
-// (while RepeaterPanelShown) and the repeater graph on the left.
+// (while RepeaterGrid.shown) and the repeater graph on the left.
 extern float RepeaterGridWidth;  // DIPs
-extern bool RepeaterGraphShown;
-constexpr float RepeaterGraphWidth = 300.0f;
 
 void CentreViewOnBoat();
 // While NMEA data arrive: the follow fractions from the current view.

@@ -7,7 +7,7 @@
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "app/ShowMessage.h"
 #include "core/Configuration.h"
 #include "core/LanguageTable.h"

@@ -1,7 +1,7 @@
 #include "app/Redraw.h"
 
 #include "app/MapFitting.h"
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "app/WorkerThreads.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"

@@ -2,11 +2,12 @@
 
 #include "app/Redraw.h"
 #include "app/ShellHooks.h"
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/LanguageTable.h"
 #include "core/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTimers.h"
+#include "render/RepeaterPanel.h"
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
 
@@ -49,7 +50,7 @@ void StopBoatSimulation()
     SimulationRunning = false;
     NmeaReceiving[0] = false;
     if (!NmeaReceiving[1])
-        RepeaterPanelShown = false;
+        RepeaterGrid.shown = false;
     LiveMode = false;
     RefreshDisplay(1);
 }

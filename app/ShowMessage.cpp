@@ -1,6 +1,6 @@
 #include "app/ShowMessage.h"
 
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/Settings.h"
 #include "dialogs/MessageDialogs.h"
 #include "platform/ui/MessageBox.h"

@@ -1,7 +1,7 @@
 #include "mapview/AisLayer.h"
 
 #include "core/Viewport.h"
-#include "mapview/MapViewState.h"
+#include "shellstate/ShellState.h"
 #include "nmea/AisTarget.h"
 #include "nmea/AisTargetDrawing.h"
 

@@ -1,6 +1,7 @@
 // The layers the map view draws itself, and the widgets of the drawing
 // layer, in their slots of the frame tables.
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
+#include "mapview/StationsInView.h"
 #include "charts/CoastlineReader.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
@@ -10,7 +11,6 @@
 #include "navobjects/ShapeList.h"
 #include "navobjects/UserMarks.h"
 #include "mapview/LatLonGrid.h"
-#include "mapview/MapViewState.h"
 #include "mapview/RenderFrame.h"
 #include "mapview/StatusStrip.h"
 #include "mapview/TooltipTexts.h"
@@ -39,8 +39,8 @@ void DrawQuickCoast(RenderContext& rc)
 
 void DrawMarkRubberBand(RenderContext& rc)
 {
-    const float x = MainViewport.LonToX(float(MarkMovePosition.lon));
-    const double m = std::log(std::tan(std::numbers::pi / 4.0 - MarkMovePosition.lat * std::numbers::pi / 360.0));
+    const float x = MainViewport.LonToX(float(MarkMoveOrigin.lon));
+    const double m = std::log(std::tan(std::numbers::pi / 4.0 - MarkMoveOrigin.lat * std::numbers::pi / 360.0));
     const float y = float(m * 180.0 / std::numbers::pi * MainViewport.Zoom + MainViewport.TransY);
     rc.Target.DrawLine({float(MouseGeoPosition.x), float(MouseGeoPosition.y)}, {x, y}, rc.Black, 1.0f, rc.StrokeDot);
 }
@@ -139,7 +139,7 @@ void RegisterBuiltInLayers(std::array<LayerFunction, kLayerCount>& slots)
     set(L::SweepTitle, DrawSweepTitle);
     set(L::MarkRubberBand, DrawMarkRubberBand);
     set(L::TimeBar, [](RenderContext& rc) {
-        if (TimeBarShown)
+        if (TimeBar.visible)
             TimeBar.Draw(rc);
     });
     set(L::TrackTimeBar, [](RenderContext& rc) { SecondTimeBar.Draw(rc); });

@@ -5,7 +5,7 @@
 #include "charts/CoastlineReader.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
-#include "mapview/MapViewState.h"
+#include "shellstate/ShellState.h"
 #include "mapview/RenderFrame.h"
 #include "render/RenderContext.h"
 

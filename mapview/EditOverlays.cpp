@@ -1,10 +1,10 @@
 #include "mapview/EditOverlays.h"
 
-#include "app/ShellState.h"
+#include "core/RoutingConfig.h"
+#include "shellstate/ShellState.h"
 #include "core/NavMath.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
-#include "mapview/MapViewState.h"
 #include "mapview/RouteLayer.h"
 #include "mapview/TooltipTexts.h"
 #include "navobjects/BarrierSet.h"
@@ -52,7 +52,7 @@ void DrawBarriers(RenderContext& rc)
                 if (!inView)
                     continue;
                 rc.Target.DrawLine({ax, ay}, {bx, by}, brush, 2);
-                if (!BarrierLock) {
+                if (!CurrentRoutingConfig.Lock) {
                     DrawHandle(rc, {ax, ay}, brush);
                     DrawHandle(rc, {bx, by}, brush);
                 }
@@ -61,20 +61,20 @@ void DrawBarriers(RenderContext& rc)
             float x = 0, y = 0;
             if (v.PointToScreen(line[0], x, y)) {
                 screen.push_back({x, y});
-                if (!BarrierLock)
+                if (!CurrentRoutingConfig.Lock)
                     DrawHandle(rc, {x, y}, brush);
             }
         }
         set.ScreenLines.push_back(std::move(screen));
 
-        if (BarrierEditMode && int(i) == set.SelectedLine && !line.empty()) {
+        if (BarrierDrawMode && int(i) == set.SelectedLine && !line.empty()) {
             float ax = 0, ay = 0, bx = 0, by = 0;
             const LonLat mouse{MouseGeoPosition.lon, MouseGeoPosition.lat};
             if (v.SegmentToScreen(line.back(), mouse, ax, ay, bx, by)) {
-                if (!BarrierLock && line.size() == 1)
+                if (!CurrentRoutingConfig.Lock && line.size() == 1)
                     DrawHandle(rc, {ax, ay}, brush);
                 rc.Target.DrawLine({ax, ay}, {bx, by}, brush, 1, rc.StrokeDash);
-                if (!BarrierLock)
+                if (!CurrentRoutingConfig.Lock)
                     DrawHandle(rc, {bx, by}, brush);
             }
         }

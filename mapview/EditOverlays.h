@@ -3,7 +3,7 @@
 
 class RenderContext;
 
-// The barriers with their vertex handles (none while BarrierLock is on) and
+// The barriers with their vertex handles (none while [Barriers] Lock is on) and
 // the rubber band of the barrier being drawn; rebuilds Barriers.ScreenLines
 // for the barrier hit test.
 void DrawBarriers(RenderContext& rc);

@@ -1,10 +1,9 @@
 #include "mapview/FrameLayers.h"
 
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
-#include "mapview/MapViewState.h"
 
 #include <array>
 
@@ -72,8 +71,8 @@ bool AlphaShapeOn() { return DefineSwitches.SHOW_DELAUNAY_ALPHASHAPE; }
 bool ClearingPointsOn() { return DefineSwitches.SHOW_CLEARING_POINTS; }
 bool TidesOn() { return MainViewport.Currents.ShowTides; }
 bool TrackNotEmpty() { return MapSources.trackPointCount && MapSources.trackPointCount() > 0; }
-bool ZoneBeingDrawn() { return SelectionZoneCreating || SelectionZoneMoving; }
-bool MarkMoving() { return MarkMoveActive; }
+bool ZoneBeingDrawn() { return AreaBoxFirstCorner || AreaBoxHandleDrag; }
+bool MarkMoving() { return MarkMoveMode; }
 bool SweepOn() { return SweepRunning; }
 
 using L = LayerId;

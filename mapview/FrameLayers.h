@@ -22,7 +22,7 @@ class RenderContext;
 //
 // The weather layers read the time and entries of the frame from
 // CurrentFrame (mapview/RenderFrame.h); what a layer needs of data that the
-// map view does not own comes through MapSources (mapview/MapViewState.h).
+// map view does not own comes through MapSources (shellstate/ShellState.h).
 // A layer draws into rc.Target between the frame's BeginDraw and EndDraw,
 // reads the global state it needs, and sets the transform back to the
 // identity and antialiasing back to per-primitive if it changed them.

@@ -1,6 +1,6 @@
 #include "mapview/LatLonGrid.h"
 
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "charts/CoastlineReader.h"
 #include "core/FixedPositionText.h"
 #include "core/TextConversions.h"

@@ -1,13 +1,12 @@
 #include "mapview/RenderFrame.h"
 
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/Settings.h"
 #include "core/SystemUtilities.h"
 #include "core/Viewport.h"
 #include "mapview/ChartLayer.h"
 #include "mapview/ColourSettings.h"
 #include "mapview/FrameLayers.h"
-#include "mapview/MapViewState.h"
 #include "render/DpiScale.h"
 #include "render/RenderContext.h"
 
@@ -87,7 +86,7 @@ void ChooseWeatherEntries()
 void DrawMap(RenderContext& rc)
 {
     rc.Target.Clear(gfx::Color::FromColorRef(uint32_t(Settings.Gshhs.ColorSea)));
-    if (MapDragging) {
+    if (MapPanned) {
         CurrentFrame.kind = FrameKind::Drag;
         DrawLayers(DragFrameLayers(), rc);
         return;
@@ -110,10 +109,10 @@ void CompleteRender(RenderContext& rc)
     MarkFrame('+');
     rc.Target.BeginDraw();
     rc.Target.SetTransform(gfx::Matrix3x2::Identity());
-    if (PolarEditView) {
+    if (PolarDiagramShown) {
         rc.Target.Clear({1, 1, 1, 1});
         DrawLayer(LayerId::PolarView, rc);  // the frame cache keeps the map
-    } else if (SailSetViewShown) {
+    } else if (PolarViewMode) {
         rc.Target.Clear({1, 1, 1, 1});
         DrawLayer(LayerId::SailSetView, rc);
         CopyTargetInto(rc, rc.FrameBitmap);
@@ -193,7 +192,7 @@ void RenderFrame()
         partial = false;  // nothing cached to paint yet: the whole frame
         PartialRenderRequested = false;
     }
-    if (SailSetViewShown) {
+    if (PolarViewMode) {
         PartialRenderRequested = false;
         partial = false;
     }

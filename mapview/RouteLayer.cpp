@@ -1,11 +1,10 @@
 #include "mapview/RouteLayer.h"
 
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "charts/CoastlineReader.h"
 #include "core/NavMath.h"
 #include "core/RoutingConfig.h"
 #include "core/Viewport.h"
-#include "mapview/MapViewState.h"
 #include "navobjects/Route.h"
 #include "render/RenderContext.h"
 
@@ -134,7 +133,7 @@ void DrawUserRoute(RenderContext& rc)
             DrawPointCircle(rc, lastEnd, PointOnLand(route, n - 1), width);
     }
 
-    if (!RouteEditMode)
+    if (!RouteDrawMode)
         return;
     const LonLat last = route.Points.back();
     const LonLat mouse{MouseGeoPosition.lon, MouseGeoPosition.lat};

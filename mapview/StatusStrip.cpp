@@ -1,6 +1,6 @@
 #include "mapview/StatusStrip.h"
 
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/Beaufort.h"
 #include "core/FixedPositionText.h"
 #include "core/LanguageTable.h"
@@ -10,7 +10,6 @@
 #include "core/SystemUtilities.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
-#include "mapview/MapViewState.h"
 #include "mapview/RenderFrame.h"
 #include "render/RenderContext.h"
 #include "render/TimeScaleBar.h"
@@ -129,7 +128,7 @@ int BatteryIconIndex(int percent, bool powerKnown, bool onMains, const bool avai
 
 void DrawStatusStrip(RenderContext& rc)
 {
-    if (PolarEditView)
+    if (PolarDiagramShown)
         return;
     const LanguageStrings& lang = LanguageTable;
     const float top = CurrentFrame.dips.bottom - StatusStripHeight;

@@ -1,12 +1,11 @@
 #include "mapview/TooltipTexts.h"
 
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
-#include "mapview/MapViewState.h"
 #include "mapview/RenderFrame.h"
 #include "navobjects/MeasureLine.h"
 #include "nmea/AisTarget.h"
@@ -78,7 +77,7 @@ void DrawDisplayedFilesTooltip(RenderContext& rc)
 {
     const gfx::RectF bar = TimeBar.GetOuterRectF();
     const WidgetRect inner = TimeBar.GetRect();
-    const bool overBars = MainToolbarShown && MouseGeoPosition.y <= inner.bottom + 10 && MainViewport.Borderless;
+    const bool overBars = MainToolbar.Shown && MouseGeoPosition.y <= inner.bottom + 10 && MainViewport.Borderless;
     if (!RepeaterGribCellHovered && !overBars)
         return;
     std::string wind, current;
@@ -146,8 +145,8 @@ void DrawMarkTooltip(RenderContext& rc)
 
 void DrawStationTooltip(RenderContext& rc)
 {
-    if (!StationHoverName.empty() && MainViewport.Currents.ShowTides)
-        DrawTextBox(rc, StationHoverName, 100, 20);
+    if (!SelectedStationName.empty() && MainViewport.Currents.ShowTides)
+        DrawTextBox(rc, SelectedStationName, 100, 20);
 }
 
 void DrawBarrierTooltip(RenderContext& rc)
@@ -159,7 +158,7 @@ void DrawBarrierTooltip(RenderContext& rc)
 void DrawTimeBarTooltip(RenderContext& rc)
 {
     const TimeScaleBar* bar = nullptr;
-    if (TimeBarHoverFlags[0] && TimeBarShown)
+    if (TimeBarHoverFlags[0] && TimeBar.visible)
         bar = &TimeBar;
     else if (TimeBarHoverFlags[1])
         bar = &SecondTimeBar;
@@ -186,7 +185,7 @@ std::wstring FilmButtonTooltipText(int hovered, int movieIncrement, int trackPoi
 
 void DrawFilmButtonTooltips(RenderContext& rc)
 {
-    if (!MainToolbarShown || LiveMode || CurrentRoutingConfig.UniqueWind || AnimationRunningNow())
+    if (!MainToolbar.Shown || LiveMode || CurrentRoutingConfig.UniqueWind || AnimationRunningNow())
         return;
     const int hovered = FilmButtonFlags[1] ? 1 : FilmButtonFlags[2] ? 2 : FilmButtonFlags[3] ? 3 : 0;
     const int points = MapSources.trackPointCount ? MapSources.trackPointCount() : 0;

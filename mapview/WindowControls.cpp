@@ -1,12 +1,11 @@
 #include "mapview/WindowControls.h"
 
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
 #include "core/WindColorScale.h"
-#include "mapview/MapViewState.h"
 #include "mapview/RenderFrame.h"
 #include "render/DpiScale.h"
 #include "render/RenderContext.h"
@@ -17,11 +16,7 @@
 #include <cstdio>
 
 std::vector<BoatDisplayButton> BoatDisplayButtons;
-std::array<bool, 5> BoatDisplayButtonHover{};
 float ScaleBarRight = 0.0f;
-std::array<bool, 3> CaptionButtonHover{};
-bool TouchScreenModeOn = false;
-float TouchSwitchRadius = 0.0f;
 
 namespace {
 
@@ -57,7 +52,7 @@ void DrawTrueWindArrow(RenderContext& rc)
     double twd = 0, tws = 0;
     if (!MapSources.trueWind || !MapSources.trueWind(twd, tws))
         return;
-    const float b = MainToolbarShown ? float(TimeBar.GetRect().bottom) : MainToolbar.Bottom;
+    const float b = MainToolbar.Shown ? float(TimeBar.GetRect().bottom) : MainToolbar.Bottom;
     const float sx = DpiScale.x > 0.0f ? DpiScale.x : 1.0f;
     const float centreX = Settings.Windows.Width / sx / 2.0f;
     rc.Target.SetTransform(gfx::Matrix3x2::Rotation(float(twd + 180.0)) *
@@ -137,7 +132,7 @@ void DrawPlaybackControls(RenderContext& rc)
 {
     const int points = MapSources.trackPointCount ? MapSources.trackPointCount() : 0;
     const bool animation = MapSources.animationRunning && MapSources.animationRunning();
-    if (!MainToolbarShown || animation || (Live() && LiveMode) || (CurrentRoutingConfig.UniqueWind && points == 0))
+    if (!MainToolbar.Shown || animation || (Live() && LiveMode) || (CurrentRoutingConfig.UniqueWind && points == 0))
         return;
     if (!rc.ArrowHeadLeft || !rc.ArrowHeadRight || !rc.ArrowHeadRightLarge || !rc.ArrowBar)
         rc.BuildArrowHeadGeometries();
@@ -182,7 +177,7 @@ void DrawLiveIndicator(RenderContext& rc)
     if (!Live())
         fill = &rc.Red;
     else if (LiveMode)
-        fill = LiveViewMode ? &rc.LightGreen : &rc.Green;
+        fill = LiveLayersOff ? &rc.LightGreen : &rc.Green;
     const gfx::EllipseF e{{LiveButton.x, LiveButton.y}, LiveButton.radius, LiveButton.radius};
     rc.Target.FillEllipse(e, *fill);
     rc.Target.DrawEllipse(e, rc.Theme(ThemeSlotId::ToolbarsBackground), 3.0f);
@@ -202,7 +197,7 @@ void DrawLiveIndicator(RenderContext& rc)
 
 void DrawCaptionButtons(RenderContext& rc)
 {
-    if (!MainViewport.Borderless || !MainToolbarShown)
+    if (!MainViewport.Borderless || !MainToolbar.Shown)
         return;
     rc.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
     for (int i = 0; i < 3; ++i) {
@@ -230,15 +225,15 @@ void DrawTabletMarkers(RenderContext& rc)
     if (!MainViewport.TouchScreen.SwitchVisible)
         return;
     const int size = MainViewport.SizeButtons > 0 ? MainViewport.SizeButtons : 32;
-    TouchSwitchRadius = 0.7f * float(size);
-    const gfx::EllipseF e{{TouchSwitchX, TouchSwitchY}, TouchSwitchRadius, TouchSwitchRadius};
+    TouchPadRadius = {0.7f * float(size), 0.7f * float(size)};
+    const gfx::EllipseF e{{TouchSwitchX, TouchSwitchY}, TouchPadRadius[0], TouchPadRadius[1]};
     const gfx::Brush button = gfx::Brush::Solid(gfx::Color::FromColorRef(uint32_t(Settings.Toolbars.Button)));
     rc.Target.FillEllipse(e, button);
     rc.Target.DrawEllipse(e, rc.Black, 1.0f);
     static gfx::Bitmap tablet[2];  // loaded once, kept for the program's life
-    gfx::Bitmap& picture = tablet[TouchScreenModeOn ? 1 : 0];
+    gfx::Bitmap& picture = tablet[TouchScreenMode ? 1 : 0];
     if (!picture)
-        rc.LoadBitmapFromResource(TouchScreenModeOn ? L"Tablet300" : L"Tablet100", uint32_t(size), uint32_t(size),
+        rc.LoadBitmapFromResource(TouchScreenMode ? L"Tablet300" : L"Tablet100", uint32_t(size), uint32_t(size),
                                   picture);
     if (picture) {
         const float half = float(size) / 2.0f;

@@ -25,20 +25,14 @@ void DrawNightFilter(RenderContext& rc);
 // "%.0f NM"; empty for a window of no width.
 std::string ScaleBarText(double viewWidthMetres, int clientWidthPixels);
 
-// The boat display buttons drawn last (DIP), their hover flags (set by the
-// mouse handler) and the right edge of the last one.
+// The boat display buttons drawn last (DIP; their hover flags are
+// BoatDisplayButtonHover) and the right edge of the last one.
 struct BoatDisplayButton {
     gfx::RectF rect;
     std::wstring text;
     bool on = false;
 };
+// The schema display: schema, polar, VMG, clear; else schema, the four
+// arrow lengths and the trace.
 extern std::vector<BoatDisplayButton> BoatDisplayButtons;
-extern std::array<bool, 5> BoatDisplayButtonHover;
 extern float ScaleBarRight;
-// Hover flags of the minimise, maximise and close buttons; each is cleared
-// once its button is drawn.
-extern std::array<bool, 3> CaptionButtonHover;
-// The touch-screen mode is on (the switch shows its other picture).
-extern bool TouchScreenModeOn;
-// The switch's two radii as drawn last.
-extern float TouchSwitchRadius;

@@ -1,10 +1,9 @@
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "charts/CoastlineReader.h"
 #include "core/Configuration.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
 #include "mapview/ColourSettings.h"
-#include "mapview/MapViewState.h"
 #include "mapview/RenderFrame.h"
 #include "render/DpiScale.h"
 #include "render/LegendPanels.h"
@@ -62,7 +61,7 @@ void Prepare(uint32_t width, uint32_t height, float dpi)
     UpdateCoastlineLevel(RenderingCoastlines, MainViewport);
     MainViewport.ShowShorelines = true;
     CoastGridMode = true;
-    MainToolbarShown = TimeBarShown = true;
+    MainToolbar.Shown = TimeBar.visible = true;
     SaveColorSettings(MainRenderContext);
     static bool widgets = false;
     if (!widgets) {

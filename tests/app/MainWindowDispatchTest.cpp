@@ -4,6 +4,9 @@
 #include "ShellFixture.h"
 
 #include "app/MainWindowProc.h"
+#include "render/RepeaterPanel.h"
+#include "render/TimeScaleBar.h"
+#include "render/Toolbar.h"
 #include "app/Redraw.h"
 #include "app/WorkerThreads.h"
 #include "core/Viewport.h"
@@ -49,7 +52,7 @@ TEST_F(MainWindowDispatch, LiveTickStopsWhileMinimisedAndComesBackAtItsPeriodOnR
     int ticks = 0;
     Hooks.LiveTick = [&] { ++ticks; };
     LiveMode = true;
-    RepeaterPanelShown = true;
+    RepeaterGrid.shown = true;
     TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs);
 
     MainWndProc(Message(ui::MessageKind::Timer, ui::TimerLiveTick));
@@ -58,7 +61,7 @@ TEST_F(MainWindowDispatch, LiveTickStopsWhileMinimisedAndComesBackAtItsPeriodOnR
     EXPECT_TRUE(Minimised);
     EXPECT_FALSE(ui::IsTimerRunning(ui::TimerLiveTick));
     EXPECT_EQ(TickTimerId, 0);
-    RepeaterPanelShown = false;
+    RepeaterGrid.shown = false;
     MainWndProc(Message(ui::MessageKind::Timer, ui::TimerLiveTick));
     EXPECT_EQ(ticks, 1) << "a minimised window does not tick";
 
@@ -70,7 +73,7 @@ TEST_F(MainWindowDispatch, LiveTickStopsWhileMinimisedAndComesBackAtItsPeriodOnR
     EXPECT_TRUE(LiveMode);
     EXPECT_EQ(ui::TimerPeriod(ui::TimerLiveTick), 1000);
     EXPECT_EQ(TickTimerId, int(ui::TimerLiveTick));
-    EXPECT_TRUE(RepeaterPanelShown);
+    EXPECT_TRUE(RepeaterGrid.shown);
     EXPECT_GT(RenderedFrames, frames);
     MainWndProc(Message(ui::MessageKind::Timer, ui::TimerLiveTick));
     EXPECT_EQ(ticks, 2);
@@ -103,9 +106,9 @@ TEST_F(MainWindowDispatch, TimerBodiesByIdAndUnknownIdsIgnored)
     EXPECT_EQ(steps, 1);
     SimulationRunning = false;
 
-    BarsHoverState = MainToolbarShown = TimeBarShown = TrackTimeBarShown = true;
+    BarsHoverState = MainToolbar.Shown = TimeBar.visible = SecondTimeBar.visible = true;
     MainWndProc(Message(ui::MessageKind::Timer, ui::TimerBarsHover));
-    EXPECT_FALSE(BarsHoverState || MainToolbarShown || TimeBarShown || TrackTimeBarShown);
+    EXPECT_FALSE(BarsHoverState || MainToolbar.Shown || TimeBar.visible || SecondTimeBar.visible);
 
     for (int id : {0, 44, 53, 1000})
         EXPECT_EQ(MainWndProc(Message(ui::MessageKind::Timer, id)), 0) << id;

@@ -6,7 +6,7 @@
 
 #include "app/MainWindowProc.h"
 #include "app/NmeaInput.h"
-#include "mapview/MapViewState.h"
+#include "shellstate/ShellState.h"
 #include "nmea/NmeaHandler.h"
 
 #include "nmea/NmeaInputs.h"

@@ -4,7 +4,7 @@
 // an offscreen bitmap.
 #include "app/AppShutdown.h"
 #include "app/ShellHooks.h"
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/Configuration.h"
 #include "core/ProgramLog.h"
 #include "core/Settings.h"

@@ -4,6 +4,9 @@
 #include "ShellFixture.h"
 
 #include "app/AppInitialise.h"
+#include "render/RepeaterPanel.h"
+#include "render/TimeScaleBar.h"
+#include "render/Toolbar.h"
 #include "app/AreaBox.h"
 #include "app/ChartStartup.h"
 #include "app/FirstRun.h"
@@ -159,14 +162,14 @@ TEST_F(MapFitting, BoatCentringLeavesRoomForTheRepeaterGrid)
     const Case cases[] = {{false, true, 700.0}, {true, false, 700.0 - 150.0}, {true, true, 700.0 - 150.0 + 150.0}};
     RepeaterGridWidth = 300.0f;
     for (const auto& c : cases) {
-        RepeaterPanelShown = c.grid;
+        RepeaterGrid.shown = c.grid;
         RepeaterGraphShown = c.graph;
         CentreViewOnBoat();
         EXPECT_NEAR(2.0 * MainViewport.Zoom + MainViewport.TransX, c.x, 1e-6) << c.grid << c.graph;
         EXPECT_NEAR(-MercatorY(51.0f) * MainViewport.Zoom + MainViewport.TransY, (50.0 + 900.0) / 2.0, 1e-6);
     }
     EXPECT_TRUE(Settings.BoatData.MoveTheMap) << "centring does not touch following";
-    RepeaterPanelShown = RepeaterGraphShown = false;
+    RepeaterGrid.shown = RepeaterGraphShown = false;
 }
 
 TEST_F(MapFitting, AreaBoxGripsAndDragModes)

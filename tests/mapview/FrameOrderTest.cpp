@@ -51,7 +51,7 @@ void AllOn(bool& trackNotEmpty)
     CurrentRoutingConfig.Ellipse = true;
     DefineSwitches.SHOW_DELAUNAY_CURRENT = DefineSwitches.SHOW_ZONES_CURRENTS = true;
     DefineSwitches.SHOW_DELAUNAY_ALPHASHAPE = DefineSwitches.SHOW_CLEARING_POINTS = true;
-    SelectionZoneCreating = MarkMoveActive = SweepRunning = true;
+    AreaBoxFirstCorner = MarkMoveMode = SweepRunning = true;
     trackNotEmpty = true;
 }
 
@@ -134,7 +134,7 @@ TEST_F(MapFrameTest, ManualWindLeavesOutTheGribWindLayersButNotTheArrows)
         EXPECT_EQ(std::count(frame.begin(), frame.end(), absent), 0) << absent;
     EXPECT_EQ(std::count(frame.begin(), frame.end(), "WindArrows"), 1);
 
-    MapDragging = true;
+    MapPanned = true;
     EXPECT_EQ(Frame(), (Names{"DragLandAndCoast", "CurrentZones", "WaveZones", "UserRoute", "RoutingResult",
                               "NightFilter"}));
     CurrentRoutingConfig.UniqueWind = false;
@@ -145,7 +145,7 @@ TEST_F(MapFrameTest, ADragFrameIsTheQuickFrameAndTouchesNeitherCache)
     AllOff();
     RenderFrame();  // composes the charts
     MainViewport.ViewChanged = true;
-    MapDragging = true;
+    MapPanned = true;
     const uint32_t cached = MainRenderContext.FrameBitmap.PixelAt(10, 10);
     Paint(LayerId::UserRoute, {1, 0, 0, 1});
     EXPECT_EQ(Frame(), (Names{"DragLandAndCoast", "CurrentZones", "WindZones", "WaveZones", "UserRoute",
@@ -189,10 +189,10 @@ TEST_F(MapFrameTest, APartialRenderDrawsOnlyTheOverlaysOverTheFrameCache)
 
 TEST_F(MapFrameTest, FullWindowViewsReplaceTheMap)
 {
-    PolarEditView = true;
+    PolarDiagramShown = true;
     EXPECT_EQ(Frame(), Names{"PolarView"});
     EXPECT_EQ(Pixel(5, 5), 0xFFFFFFFFu) << "on white";
-    PolarEditView = false;
+    PolarDiagramShown = false;
 
     MeteogramMode = true;
     EXPECT_EQ(Frame(), Names{"MeteogramView"});
@@ -201,7 +201,7 @@ TEST_F(MapFrameTest, FullWindowViewsReplaceTheMap)
     MeteogramMode = false;
 
     // The sail-set view forces a complete render and drops the partial request.
-    SailSetViewShown = true;
+    PolarViewMode = true;
     PartialRenderRequested = true;
     EXPECT_EQ(Frame(), Names{"SailSetView"});
     EXPECT_FALSE(PartialRenderRequested);

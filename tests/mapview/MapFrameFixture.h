@@ -1,7 +1,7 @@
 #pragma once
 // A map window without a display: a fresh HOME with its configuration,
 // the render context on an offscreen window, and the view at a known place.
-#include "app/ShellState.h"
+#include "shellstate/ShellState.h"
 #include "core/Configuration.h"
 #include "core/ProgramLog.h"
 #include "core/RoutingConfig.h"
@@ -10,10 +10,11 @@
 #include "mapview/ChartLayer.h"
 #include "mapview/ColourSettings.h"
 #include "mapview/FrameLayers.h"
-#include "mapview/MapViewState.h"
 #include "mapview/RenderFrame.h"
+#include "mapview/StationsInView.h"
 #include "render/DpiScale.h"
 #include "render/RenderContext.h"
+#include "render/TimeScaleBar.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -57,14 +58,14 @@ protected:
 
     void ResetFlags()
     {
-        PartialRenderRequested = MapDragging = PolarEditView = SailSetViewShown = MeteogramMode = false;
+        PartialRenderRequested = MapPanned = PolarDiagramShown = PolarViewMode = MeteogramMode = false;
         IsochroneRedraw = IsochroneRedrawState();
-        SweepRunning = MarkMoveActive = SelectionZoneCreating = SelectionZoneMoving = false;
+        SweepRunning = MarkMoveMode = AreaBoxFirstCorner = AreaBoxHandleDrag = false;
         CoastGridMode = RasterGridMode = false;
         Minimised = false;
         MainWindow = nullptr;
         MouseGeoPosition = MousePosition();
-        TimeBarShown = false;
+        TimeBar.visible = false;
         NmeaReceiving[0] = NmeaReceiving[1] = false;
         LiveMode = false;
         DefineSwitches = DebugSwitches();

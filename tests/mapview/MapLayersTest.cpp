@@ -47,8 +47,8 @@ protected:
         Barriers.ScreenLines.clear();
         TheMeasureLine = MeasureLine();
         AisShown = false;
-        RouteEditMode = MeasureMode = BarrierEditMode = false;
-        BarrierLock = true;
+        RouteDrawMode = MeasureMode = BarrierDrawMode = false;
+        CurrentRoutingConfig.Lock = true;
         SelectedAisMmsi = 0;
     }
     void TearDown() override
@@ -57,7 +57,7 @@ protected:
         Barriers.Lines.clear();
         TheMeasureLine = MeasureLine();
         AisShown = false;
-        BarrierLock = true;
+        CurrentRoutingConfig.Lock = true;
         MapFrameTest::TearDown();
     }
     gfx::PointF Screen(LonLat p) const
@@ -169,7 +169,7 @@ TEST_F(MapLayersTest, BarrierAndMeasuringLineAtTheirPositions)
     EXPECT_TRUE(TheMeasureLine.HitTestLeg(mMid.x + 5, mMid.y + 2, MainViewport));
 
     // Unlocked: the handle's corner is drawn.
-    BarrierLock = false;
+    CurrentRoutingConfig.Lock = false;
     MainViewport.ViewChanged = true;
     RenderFrame();
     EXPECT_TRUE(Near(PixelAt({b0.x - 3, b0.y - 3}), barrierColour, 40)) << std::hex << PixelAt({b0.x - 3, b0.y - 3});
@@ -202,7 +202,7 @@ TEST_F(MapLayersTest, RouteRubberBandShowsWhetherTheNewLegIsAcceptable)
     const gfx::PointF from = Screen({-3.0f, -1.0f});
     const gfx::PointF mouse = Screen({-1.0f, -1.0f});  // about 120 NM east
     MouseGeoPosition = {int(mouse.x), int(std::lround(mouse.y)), -1.0f, -1.0f};
-    RouteEditMode = true;
+    RouteDrawMode = true;
 
     struct Case {
         float maxLength;  // NM

@@ -1,0 +1,375 @@
+#pragma once
+#include "core/DateTime.h"
+#include "core/LonLat.h"
+#include "core/Stopwatch.h"
+#include "platform/gfx/Window.h"
+#include "weather/WeatherSample.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// The state the main window's handlers, the map frame, the dialogs and the
+// routing driver share: one variable per thing. Widgets keep their own
+// visibility (MainToolbar.Shown, TimeBar.visible, RoutingToolbar.Shown,
+// RepeaterGrid.shown); the charts-changed flag is MainViewport.ViewChanged.
+
+class wxWindow;
+class RenderContext;
+class PointKdTree;
+class TideStationList;
+struct AisTarget;
+struct KdPoint;
+struct RoutingPoint;
+struct StoredRouting;
+
+// ---- The main window ----
+
+// What the shell needs of its main window. The toolkit's frame implements
+// it; tests give a window without a display.
+class ShellWindow {
+public:
+    virtual ~ShellWindow() = default;
+    virtual const gfx::Window& Surface() const = 0;  // what the frame is drawn for
+    virtual wxWindow* Owner() const { return nullptr; }  // owner of dialogs and boxes
+    virtual void Place(int x, int y, int width, int height) = 0;  // outer rectangle, screen pixels
+    virtual void Move(int x, int y) = 0;
+    virtual void OuterSize(int& width, int& height) const = 0;
+    virtual void ScreenSize(int& width, int& height) const = 0;
+    virtual void Show() = 0;
+    virtual bool IsIconic() const = 0;
+    virtual void Present() = 0;     // shows the frame drawn last, now
+    virtual void Invalidate() = 0;  // a paint comes later
+    virtual void Close() = 0;       // as the user's close
+    virtual void AddAboutItem(const std::wstring&) {}
+    virtual void Minimise() {}
+    // Fills its monitor without a frame, or comes back to its placement.
+    virtual void SetFullScreen(bool) {}
+    virtual bool IsFullScreen() const { return false; }
+    // Holds the mouse while a button is down (drags leave the window).
+    virtual void CaptureMouse() {}
+    virtual void ReleaseMouse() {}
+};
+
+extern ShellWindow* MainWindow;
+
+// Start-up.
+extern Stopwatch StartupStopwatch;
+extern std::wstring WindowTitle;
+extern bool FirstRunSession;  // the disclaimer was accepted in this run
+
+// Main window state.
+extern bool ClosingFlag;
+extern bool LiveMode, LiveBeforeMinimise, Minimised;
+extern int TickTimerId;          // 45 while the live tick runs, else 0
+extern int TickPeriodMs;         // timers 45 and 48
+// The next frame reuses the cached frame and draws the overlays only.
+extern bool PartialRenderRequested;
+extern bool KeepBoatCentred;
+extern bool TraceSampleDue;      // the next position update appends a trace point
+extern bool SimulationRunning;
+extern int SimulationTimerId;
+// The bars were shown by the pointer and timer 51 runs to hide them.
+extern bool BarsHoverState;
+extern bool NoWindData;
+extern bool ShowWavesLayer;  // the wave field of the main toolbar
+extern bool RoutingRunValid;
+
+// While a progress bar covers the time bar, input is locked out (the frame
+// still paints).
+extern bool ProgressLockout;
+
+// The network NMEA input: the socket (-1 when none), the two receiving
+// flags (serial, network) and the monitor text of the last block.
+extern int NmeaSocket;
+extern bool NmeaReceiving[2];
+extern std::string NetworkMonitorText;
+extern bool SerialMonitorShown, NetworkMonitorShown;
+
+// The displayed time and the routing's start.
+extern DateTime CurrentTime;
+extern DateTime DepartureTime;
+
+// Where the followed boat sits in the window (fractions of the client size).
+extern double FollowFractionX, FollowFractionY;
+extern bool MoveTheMapPrevious;
+
+// ---- Pointer ----
+
+struct MousePosition {
+    int x = 0, y = 0;       // DIPs
+    float lon = 0, lat = 0;
+};
+struct IntPoint { int x = 0, y = 0; };
+// Filled at the start of every mouse handler.
+extern MousePosition MouseGeoPosition;
+extern IntPoint DragAnchor;         // last step of a pan or panel drag, DIPs
+extern LonLat RightClickPosition;   // last right click on the free map (the meteogram's point)
+extern LonLat MovePosition;         // computed by the last mouse move
+
+// ---- Edit modes and drags (none is saved) ----
+
+extern bool RouteDrawMode, RoutePointDrag, RouteInsertPending;
+extern bool BarrierDrawMode, BarrierPointDrag, BarrierInsertPending;
+extern bool MeasureMode, MeasurePointDrag, MeasureInsertPending;
+extern bool FigureAddMode, RblEndPending, MultiRblAddMode;
+extern bool FigureVertexDrag, RblPointDrag, MultiRblVertexDrag, ErblEndDrag, ShapeMoveDrag;
+extern bool ShapesLocked;
+// A user mark being moved: the rubber band runs from MarkMoveOrigin to the mouse.
+extern bool MarkMoveMode;
+extern LonLat MarkMoveOrigin;
+extern bool LaylineTargetPending, LaylineTargetActive, LaylineTargetDrag, LaylineUpwind;
+extern LonLat LaylineTarget;
+// The waypoint and its panel (drawn by the wind pointer layer).
+extern bool GotoWaypointActive, GotoWaypointDrag;
+extern LonLat GotoWaypoint;
+extern bool MapPanDrag, MapPanned;  // MapPanned: quick frames while the map follows the mouse
+extern bool PanelDrag, TimeBarDrag, SecondTimeBarDrag, TouchSwitchDrag;
+extern IntPoint TouchSwitchPressOrigin;
+
+// ---- Views in place of the map interaction ----
+
+extern bool MeteogramMode;      // the meteogram of RightClickPosition fills the window
+extern bool PolarViewMode;      // the polar diagram with the sail grid fills the window
+extern bool PolarDiagramShown;  // the polar being edited is drawn over the map (key P)
+extern bool SavedLiveMode;      // LiveMode to restore when such a view closes
+extern bool MobActive;
+extern bool LiveLayersOff;      // live redraws switch the weather layers off
+extern bool OptionsReopenRequested;  // the options dialog asked to be shown again
+
+// ---- Geometry the layers publish for the mouse (DIPs) ----
+
+struct RectF4 {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool StrictlyContains(float x, float y) const { return left < x && x < right && top < y && y < bottom; }
+};
+struct CircleF {
+    float x = 0, y = 0, radius = 0;
+    bool StrictlyContains(float px, float py) const
+    {
+        return (px - x) * (px - x) + (py - y) * (py - y) < radius * radius;
+    }
+};
+extern std::array<RectF4, 3> CaptionButtonRects;  // minimise, full screen, close
+extern CircleF LiveButton;
+extern std::array<RectF4, 3> PlaybackControls;  // slower, play, faster
+extern float StatusStripTop;
+constexpr float StatusStripHeight = 23.0f;
+extern double ScreenMetresPerPixel;
+// The touch-screen switch: centre, half size (TouchPadRadius) and the
+// placement code 0..8 against the client edges.
+extern float TouchSwitchX, TouchSwitchY;
+extern std::array<float, 2> TouchPadRadius;
+extern int TouchPadEdge;
+
+// The repeater graph panel at the left of the map.
+extern bool RepeaterGraphShown;
+constexpr float RepeaterGraphWidth = 300.0f;
+extern int RepeaterGraphKind;  // repeater type the graph shows
+struct RepeaterGraphRects {
+    CircleF close;
+    RectF4 plus, minus, clear, area;
+};
+extern RepeaterGraphRects RepeaterGraphControls;
+// The graph's samples as last drawn, and its read-out.
+struct GraphSample {
+    float x = 0, y = 0;
+    double value = 0, time = 0;
+};
+extern std::vector<GraphSample> RepeaterGraphSamples;
+struct InstrumentGraphClick {
+    bool shown = false;
+    std::string text;   // "HH:MM:SS : value"
+    double time = 0.0;  // the sample's day count
+};
+extern InstrumentGraphClick InstrumentGraphClickText;
+extern bool InstrumentHistoryCleared;
+
+extern bool VmgPanelShown;
+extern CircleF VmgPanelClose;
+
+// The meteogram's nine curve boxes, close circle and time box.
+struct MeteogramRects {
+    std::array<RectF4, 9> boxes;
+    CircleF close;
+    RectF4 time;
+};
+extern MeteogramRects MeteogramButtons;
+extern int MeteogramLastCurve;
+extern bool MeteogramCursorActive;
+
+// The polar view's close circle, sail boxes and five buttons.
+struct PolarViewRects {
+    CircleF close;
+    std::vector<RectF4> sails;
+    RectF4 addSail, defaults, load, saveAs, save;
+};
+extern PolarViewRects PolarViewButtons;
+extern int SelectedSail;     // -1 none
+extern bool PolarGridClick;  // the next polar frame writes SelectedSail under the pointer
+
+struct GotoWaypointRects {
+    CircleF close;
+    RectF4 move;
+};
+extern GotoWaypointRects GotoWaypointPanel;
+
+// ---- The request zone ----
+
+// The area box of the GRIB request and tile download: north-west corner
+// (lon1, lat1), south-east corner (lon2, lat2), and its nine grips (DIPs,
+// row by row: corner 1, top edge, corner, left edge, interior, ...): grip
+// k is the one AreaBoxDragMode k + 1 drags.
+extern LonLat AreaBox[2];
+extern bool AreaBoxArmed, AreaBoxFirstCorner, AreaBoxShown, AreaBoxHandleDrag;
+extern int AreaBoxDragMode;
+extern IntPoint LastDragPoint;
+struct IntRect { int left = 0, top = 0, right = 0, bottom = 0; };
+extern std::array<IntRect, 9> ZoneHandles;
+extern bool TileMapsOpen, TileDownloadRunning;
+extern int TileZoomFrom, TileZoomTo;  // zoom levels of a tile download
+
+// ---- Picking ----
+
+extern int SelectedStationKind;   // 0 none, 1 tide station, 2 tidal-stream station
+extern int SelectedStationIndex;  // in the list of that kind, -1 none
+extern std::wstring SelectedStationName;
+
+// ---- Hover state (a change asks for a partial render) ----
+
+extern bool GpsIndicatorHovered;  // the live indicator
+// The mark name under the mouse with [Marks] Type 1: at most 255 characters.
+constexpr std::size_t kMarkTooltipLength = 255;
+extern std::wstring MarkHoverText;
+extern std::wstring HoveredBarrierName;
+extern std::array<bool, 2> TimeBarHoverFlags;  // first bar, second bar
+// [0] the playback runs, [1] slower, [2] faster, [3] play/stop hovered.
+extern std::array<bool, 4> FilmButtonFlags;
+extern bool RepeaterGribCellHovered;  // a repeater cell of types 17 to 20
+// [0] a leg of the user route, [1] a leg of the measuring line is hovered
+// (the leg and its bearing are the line's HitLeg and HitBearing).
+extern std::array<bool, 2> RouteHoverFlags;
+// The routing point under the mouse.
+extern bool RoutingPointHovered;
+extern int RoutingPointHoverIndex;  // in the pool, -1 none
+extern LonLat RoutingPointHoverPos;
+extern bool AisShown;  // the AIS display is on
+struct HoveredAis {
+    bool active = false;
+    std::uint32_t mmsi = 0;
+};
+extern HoveredAis HoveredAisTarget;
+extern std::uint32_t SelectedAisMmsi;  // shown in the AIS target dialog, 0 none
+extern int HoveredStoredRouting;  // index in the stored routings, -1 when none
+extern std::array<bool, 11> MeteogramButtonHover;  // nine boxes, close, time
+extern bool PolarCloseHover;
+extern std::array<bool, 3> CaptionButtonHover;  // cleared once drawn
+// The boat display buttons (the scale layer's BoatDisplayButtons).
+extern std::array<bool, 6> BoatDisplayButtonHover;
+extern bool TouchScreenMode;
+
+// ---- Frame kinds and run states ----
+
+// The router redraws after one isochrone: its time (day count) and the
+// wind, current and wave entries of its first point.
+struct IsochroneRedrawState {
+    bool active = false;
+    double time = 0.0;
+    int windEntry = -1, currentEntry = -1, waveEntry = -1;
+};
+extern IsochroneRedrawState IsochroneRedraw;
+extern bool SweepRunning;  // a parameter sweep runs
+extern int MeasuredSegment;  // the leg the measuring tool measures, for its tooltip
+// The grid switches of the coastline and raster chart buttons.
+extern bool CoastGridMode, RasterGridMode;
+// Toggles of the main toolbar that are not settings.
+extern bool MbTilesShown, BathymetryShown;
+// Long operations shown by banners under the first time bar.
+extern bool BathymetryImportBusy, BathymetryLoadBusy, ScreenshotSaved;
+extern float SweepTitleTop;  // DIP; the displayed-files tooltip writes it
+
+// The sweep title's run values (the routing driver keeps them; the sweep
+// switches are the Scan settings of CurrentRoutingConfig).
+struct SweepTitleValues {
+    int runCounter = 0;
+    std::string polarName;  // with ScanBoats
+    int power = 100, windIntensity = 100, windLag = 0, currentIntensity = 100, currentLag = 0, startShift = 0;
+};
+extern SweepTitleValues SweepTitle;
+
+// The options dialog's last page of each tab control (700, 710, 717, 723,
+// 732, 736).
+extern std::array<int, 6> OptionsLastPage;
+
+// The colours of stored routings, routing k taking entry k modulo 15.
+extern std::array<int, 15> StoredRoutingColors;
+// The NMEA handler's last-known course (180 at start) and speed (0).
+extern float LastKnownCog, LastKnownSog;
+// MBTiles packages found at start-up.
+extern std::vector<std::string> MBTilesFiles;
+
+// ---- What other subsystems know ----
+
+// The routing point pool with its kd-tree (longitude as x, latitude as y)
+// and the isochrones of the current leg plus those of all legs.
+struct RoutingPoolView {
+    const std::vector<RoutingPoint>* pool = nullptr;
+    const std::vector<KdPoint>* points = nullptr;
+    const PointKdTree* tree = nullptr;
+    int isochroneCount = 0;
+};
+
+// Where the map layers and handlers get what other subsystems know; each is
+// filled in by its owner when it lands. Empty ones answer "nothing".
+struct MapDataSources {
+    // Points of the routing track (the TrackVector), and the one selected
+    // on the time bar (at or beyond the end: none).
+    std::function<int()> trackPointCount;
+    std::function<int()> selectedTrackPoint;
+    // Stored routings in the list, and one of them by index (null outside).
+    std::function<int()> storedRoutingCount;
+    std::function<const StoredRouting*(int index)> storedRouting;
+    // The routing point pool (empty view when none).
+    std::function<RoutingPoolView()> routingPool;
+    // The live AIS targets by MMSI (null while there are none), and whether
+    // the AIS target details window is visible.
+    std::function<const std::map<std::uint32_t, AisTarget>*()> aisTargets;
+    std::function<bool()> aisDetailsVisible;
+    // Weather of the active weather file at a position and time (day count):
+    // false when there is none. Fills the wind part of the sample.
+    std::function<bool(float lon, float lat, double time, WeatherSample&)> weatherAt;
+    // Waves of the active wave file: false when none. Fills the wave part.
+    std::function<bool(float lon, float lat, double time, WeatherSample&)> wavesAt;
+    // Current: false when none; direction (towards, degrees) and knots.
+    std::function<bool(float lon, float lat, double time, double& direction, double& knots)> currentAt;
+    // Depth of the loaded bathymetry grid (metres, negative below the
+    // surface): false when no grid or no value.
+    std::function<bool(float lon, float lat, double& depth)> depthAt;
+    // Names and intensities of the files the map shows.
+    std::function<bool(std::string& name, int& intensity)> windFile;
+    std::function<bool(std::string& name, int& intensity)> currentFile;
+    // The HDOP of the own boat's fix (metres).
+    std::function<double()> hdop;
+    // The weather entries stored in a track point (wind GRIB, current, wave
+    // GRIB); false for a point the track does not have.
+    std::function<bool(int point, int& wind, int& current, int& wave)> trackPointEntries;
+    // The active entries of the wind, current and wave libraries.
+    std::function<void(int& wind, int& current, int& wave)> activeEntries;
+    // The own boat's true wind (direction it comes from, knots); false while
+    // it is not valid.
+    std::function<bool(double& direction, double& speed)> trueWind;
+    // Whether the machine runs on mains power; false when the power status
+    // cannot be read.
+    std::function<bool(bool& onMains)> onMainsPower;
+    // The wind particle animation runs.
+    std::function<bool()> animationRunning;
+};
+extern MapDataSources MapSources;
+
+// The gauge of one tide station at its position (the tides' owner fills it in).
+extern std::function<void(RenderContext&, const TideStationList&, float lon, float lat, int station)> DrawTideGauge;
+
+inline int SelectedTrackPointNow() { return MapSources.selectedTrackPoint ? MapSources.selectedTrackPoint() : 0; }
