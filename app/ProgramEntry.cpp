@@ -22,6 +22,7 @@
 #include "platform/gfx/Window.h"
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MouseCapture.h"
 #include "platform/ui/PostToUi.h"
 #include "platform/ui/SocketWatch.h"
 #include "app/NmeaInput.h"
@@ -125,6 +126,27 @@ public:
     {
         if (frame_)
             frame_->Close();
+    }
+    void Minimise() override
+    {
+        if (frame_)
+            frame_->Iconize(true);
+    }
+    void SetFullScreen(bool on) override
+    {
+        if (frame_)
+            frame_->ShowFullScreen(on, wxFULLSCREEN_ALL);
+    }
+    bool IsFullScreen() const override { return frame_ && frame_->IsFullScreen(); }
+    void CaptureMouse() override
+    {
+        if (frame_)
+            ui::CaptureMouse(frame_->Map());
+    }
+    void ReleaseMouse() override
+    {
+        if (frame_)
+            ui::ReleaseMouse(frame_->Map());
     }
 
 private:

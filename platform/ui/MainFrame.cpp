@@ -71,6 +71,8 @@ MainFrame::MainFrame(const wxString& title, bool borderless, Dispatcher dispatch
         e.Skip();
     });
     map_->Bind(wxEVT_KEY_DOWN, &MainFrame::OnKeyDown, this);
+    // A capture taken away (another window, a menu) ends like a release.
+    map_->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
     for (auto type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_MOUSEWHEEL})
         map_->Bind(type, &MainFrame::OnMouse, this);
     UiMessage create;

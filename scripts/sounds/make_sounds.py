@@ -1,0 +1,40 @@
+#!/usr/bin/python3
+"""Writes the program's short sounds into Data/Sounds/.
+
+Wave503.wav is the click the mouse wheel makes over the main toolbar: 25 ms
+of a 2 kHz tone under a fast exponential decay, 22050 Hz, 16-bit mono.
+Run from anywhere: python3 scripts/sounds/make_sounds.py
+"""
+import math
+import pathlib
+import struct
+import wave
+
+RATE = 22050
+
+
+def click(frequency=2000.0, length=0.025, decay=180.0, level=0.6):
+    frames = bytearray()
+    for i in range(int(RATE * length)):
+        t = i / RATE
+        value = level * math.exp(-decay * t) * math.sin(2.0 * math.pi * frequency * t)
+        frames += struct.pack('<h', int(round(value * 32767)))
+    return bytes(frames)
+
+
+def write(path, frames):
+    with wave.open(str(path), 'wb') as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(RATE)
+        out.writeframes(frames)
+
+
+def main():
+    folder = pathlib.Path(__file__).resolve().parents[2] / 'Data' / 'Sounds'
+    folder.mkdir(parents=True, exist_ok=True)
+    write(folder / 'Wave503.wav', click())
+
+
+if __name__ == '__main__':
+    main()
