@@ -114,8 +114,8 @@ void OnMainSize(int sizeType, int clientWidth, int clientHeight)
     LiveButton = {widthDips - 24, MainViewport.Borderless ? 48.0f : 24.0f, 10.0f};
 
     const float s = MainViewport.TouchScreen.SizeButtons * 1.4f / 2.0f;
-    TouchSwitchX = std::clamp(TouchSwitchX, s, std::max(s, widthDips - s));
-    TouchSwitchY = std::clamp(TouchSwitchY, s, std::max(s, heightDips - s));
+    Settings.TouchScreen.X = std::clamp(Settings.TouchScreen.X, s, std::max(s, widthDips - s));
+    Settings.TouchScreen.Y = std::clamp(Settings.TouchScreen.Y, s, std::max(s, heightDips - s));
 }
 
 ProgressLockoutScope::ProgressLockoutScope() : previous_(ProgressLockout)

@@ -226,7 +226,7 @@ void DrawTabletMarkers(RenderContext& rc)
         return;
     const int size = MainViewport.SizeButtons > 0 ? MainViewport.SizeButtons : 32;
     TouchPadRadius = {0.7f * float(size), 0.7f * float(size)};
-    const gfx::EllipseF e{{TouchSwitchX, TouchSwitchY}, TouchPadRadius[0], TouchPadRadius[1]};
+    const gfx::EllipseF e{{Settings.TouchScreen.X, Settings.TouchScreen.Y}, TouchPadRadius[0], TouchPadRadius[1]};
     const gfx::Brush button = gfx::Brush::Solid(gfx::Color::FromColorRef(uint32_t(Settings.Toolbars.Button)));
     rc.Target.FillEllipse(e, button);
     rc.Target.DrawEllipse(e, rc.Black, 1.0f);
@@ -237,8 +237,8 @@ void DrawTabletMarkers(RenderContext& rc)
                                   picture);
     if (picture) {
         const float half = float(size) / 2.0f;
-        rc.Target.DrawBitmap(picture, {TouchSwitchX - half, TouchSwitchY - half, TouchSwitchX + half,
-                                       TouchSwitchY + half});
+        rc.Target.DrawBitmap(picture, {Settings.TouchScreen.X - half, Settings.TouchScreen.Y - half, Settings.TouchScreen.X + half,
+                                       Settings.TouchScreen.Y + half});
     }
 }
 

@@ -50,7 +50,7 @@ bool GotoWaypointActive = false, GotoWaypointDrag = false;
 LonLat GotoWaypoint;
 bool MapPanDrag = false, MapPanned = false;
 bool PanelDrag = false, TimeBarDrag = false, SecondTimeBarDrag = false, TouchSwitchDrag = false;
-IntPoint TouchSwitchPressOrigin;
+std::array<float, 2> TouchSwitchPressOrigin{};
 
 bool MeteogramMode = false;
 bool PolarViewMode = false;
@@ -65,7 +65,6 @@ CircleF LiveButton;
 std::array<RectF4, 3> PlaybackControls;
 float StatusStripTop = 0.0f;
 double ScreenMetresPerPixel = 0.0;
-float TouchSwitchX = 0.0f, TouchSwitchY = 0.0f;
 std::array<float, 2> TouchPadRadius{};
 int TouchPadEdge = 4;
 

@@ -128,7 +128,7 @@ extern bool GotoWaypointActive, GotoWaypointDrag;
 extern LonLat GotoWaypoint;
 extern bool MapPanDrag, MapPanned;  // MapPanned: quick frames while the map follows the mouse
 extern bool PanelDrag, TimeBarDrag, SecondTimeBarDrag, TouchSwitchDrag;
-extern IntPoint TouchSwitchPressOrigin;
+extern std::array<float, 2> TouchSwitchPressOrigin;  // the switch centre at the press
 
 // ---- Views in place of the map interaction ----
 
@@ -159,9 +159,8 @@ extern std::array<RectF4, 3> PlaybackControls;  // slower, play, faster
 extern float StatusStripTop;
 constexpr float StatusStripHeight = 23.0f;
 extern double ScreenMetresPerPixel;
-// The touch-screen switch: centre, half size (TouchPadRadius) and the
+// The touch-screen switch ([TouchScreen] X and Y the centre): half size (TouchPadRadius) and the
 // placement code 0..8 against the client edges.
-extern float TouchSwitchX, TouchSwitchY;
 extern std::array<float, 2> TouchPadRadius;
 extern int TouchPadEdge;
 

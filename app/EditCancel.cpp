@@ -1,0 +1,65 @@
+#include "app/EditCancel.h"
+
+#include "app/Redraw.h"
+#include "app/ShellHooks.h"
+#include "navobjects/ShapeList.h"
+#include "shellstate/ShellState.h"
+
+namespace {
+
+struct CancelStep {
+    bool* flag;
+    bool savesObjects;
+};
+
+void SaveDrawingObjects()
+{
+    if (DrawingObjects)
+        DrawingObjects->Save();
+}
+
+bool CancelFirst(const CancelStep* steps, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!*steps[i].flag)
+            continue;
+        *steps[i].flag = false;
+        if (steps[i].savesObjects)
+            SaveDrawingObjects();
+        RedrawMainWindow();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CancelEditByEscape()
+{
+    const CancelStep order[] = {
+        {&RouteDrawMode, false},     {&MeasureMode, false},        {&FigureAddMode, true},
+        {&MultiRblAddMode, true},    {&FigureVertexDrag, true},    {&MultiRblVertexDrag, true},
+        {&BarrierDrawMode, false},
+    };
+    if (CancelFirst(order, std::size(order)))
+        return true;
+    if (!PolarDiagramShown)
+        return false;
+    PolarDiagramShown = false;
+    RedrawMainWindow();
+    if (OptionsReopenRequested) {
+        OptionsReopenRequested = false;
+        if (Hooks.OpenOptionsDialog)
+            Hooks.OpenOptionsDialog(-1, -1);
+    }
+    return true;
+}
+
+bool CancelEditByRightClick()
+{
+    const CancelStep order[] = {
+        {&RouteDrawMode, false}, {&BarrierDrawMode, false}, {&MeasureMode, false},
+        {&FigureAddMode, true},  {&RblEndPending, true},    {&MultiRblAddMode, true},
+    };
+    return CancelFirst(order, std::size(order));
+}

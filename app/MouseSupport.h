@@ -1,0 +1,23 @@
+#pragma once
+// What the three mouse handlers share (inside the shell only).
+#include "core/LonLat.h"
+
+namespace mouse {
+
+// The wind animation stopped, when it ran: the event does nothing else.
+bool StopAnimation();
+bool NmeaInputReceived();
+void Hand();
+// The click of the wheel over the toolbar, with [Toolbars] Sounds.
+void PlayClickSound();
+LonLat Pointer();  // MouseGeoPosition's position
+// The view shifted by 20 DIPs (times DpiScale) when the pointer is that
+// near an edge; once per axis.
+void EdgeScroll();
+// The first live AIS target in the view within the pick distance of the
+// pointer, 0 when none.
+unsigned AisTargetAtPointer();
+// The DIP point within the pick distance of a position, strictly on both axes.
+bool NearPointer(LonLat p);
+
+} // namespace mouse

@@ -1,0 +1,39 @@
+#pragma once
+
+class wxWindow;
+
+// Small operations of the view that keys, clicks, the options dialog and
+// the dialogs call.
+
+// The window fills its monitor without a frame, or comes back to its
+// placement; then a redraw.
+void ToggleFullScreen();
+// Touch-screen sizes (buttons, pick radius) and full screen, or back to
+// the sizes of Config.ini and the window.
+void ToggleTouchScreenMode();
+
+// One zoom factor c about the DIP point (x, y), limited to MaxZoom and then
+// to MinZoom; the point under (x, y) stays there. ViewChanged, a redraw and
+// the stored routings projected again.
+void ZoomAboutPoint(double c, double x, double y);
+// [Map] ZoomFactor, with Shift (ZoomFactor - 1) * 0.1 + 1, inverted to
+// zoom out.
+double ZoomStepFactor(bool zoomIn, bool shift);
+// One step about the window centre; shift from the key record's bits.
+void ZoomStep(bool zoomIn, bool shift);
+
+// The tooltip of main-toolbar button 18 from [TileMap] Type and ByInternet.
+void TileSourceName();
+// TouchPadRadius and TouchPadEdge from the pad centre, the button size and
+// the client size.
+void UpdateTouchPadPlacement();
+
+// The tab-page switchers of the options dialog: the selected page of tab
+// control 700 ... 736 shown alone and kept in OptionsLastPage. 700 also
+// sets the monitor flags and empties both NMEA monitors.
+void ShowOptionsTabPage700(wxWindow* options);
+void ShowOptionsTabPage710(wxWindow* options);
+void ShowOptionsTabPage717(wxWindow* options);
+void ShowOptionsTabPage723(wxWindow* options);
+void ShowOptionsTabPage732(wxWindow* options);
+void ShowOptionsTabPage736(wxWindow* options);
