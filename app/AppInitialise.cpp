@@ -1,6 +1,7 @@
 #include "app/AppInitialise.h"
 
 #include "app/ChartStartup.h"
+#include "app/MapMouse.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShowMessage.h"
 #include "charts/CoastlineReader.h"
@@ -341,6 +342,7 @@ bool AppInitialise()
     LogSkippedStep("Race", "race files");
     MainViewport.NightMode = false;
 
+    InstallMapMouse();
     LiveMode = false;
     TickPeriodMs = 1000;
     TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs);

@@ -1,5 +1,7 @@
 #include "app/AreaBox.h"
 
+#include "app/MapPicking.h"
+
 #include "shellstate/ShellState.h"
 #include "core/Viewport.h"
 
@@ -33,7 +35,7 @@ void DragAreaBox(int x, int y)
     case 9: b.lon = lon; b.lat = lat; break;
     default: break;
     }
-    UpdateZoneHandles();
+    UpdateAreaBoxHandles();
 }
 
 void UpdateZoneHandles()

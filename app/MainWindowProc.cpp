@@ -1,6 +1,7 @@
 #include "app/MainWindowProc.h"
 
 #include "app/AppShutdown.h"
+#include "app/MapMouse.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
@@ -155,11 +156,7 @@ void OnTimer(int id)
     case ui::TimerStopwatchB:
         break;  // the analysis page shows its stopwatches itself
     case ui::TimerBarsHover:
-        if (BarsHoverState) {
-            BarsHoverState = false;
-            MainToolbar.Shown = TimeBar.visible = SecondTimeBar.visible = false;
-            RedrawMainWindow();
-        }
+        OnBarsHoverTimer();
         break;
     }
 }

@@ -164,6 +164,10 @@ void InstallNmeaInput(bool cleanFinishAtStart)
         UpdateNmeaInputState(live);
     };
     Hooks.CloseNmeaSocket = [] { CloseSocket(); };
+    Hooks.ClearNmeaMonitors = [] {
+        live.serialMonitor.Clear();
+        live.networkMonitor.Clear();
+    };
     Hooks.StartNmeaInput = [cleanFinishAtStart] {
         ReadInputSettings();
         inputs->StartInputs(cleanFinishAtStart);

@@ -3,6 +3,7 @@
 #include "app/RefreshDisplay.h"
 #include "app/WorkerThreads.h"
 #include "core/Settings.h"
+#include "shellstate/ShellState.h"
 #include "platform/ui/PostToUi.h"
 
 #include <algorithm>
@@ -33,11 +34,24 @@ void PlayTrack(const std::atomic<bool>& running)
         }
     }
     // Without a track the weather steps would play; nothing to play here.
-    ui::PostToUi([count] { RefreshDisplay(count > 0 ? 0 : 2); });
+    ui::PostToUi([count] {
+        FilmButtonFlags[0] = false;
+        RefreshDisplay(count > 0 ? 0 : 2);
+    });
 }
 
 } // namespace
 
-bool StartPlayback() { return PlaybackWorker.Start(PlayTrack); }
+bool StartPlayback()
+{
+    if (!PlaybackWorker.Start(PlayTrack))
+        return false;
+    FilmButtonFlags[0] = true;  // the play button shows its stop picture
+    return true;
+}
 
-void StopPlayback() { PlaybackWorker.Join(); }
+void StopPlayback()
+{
+    PlaybackWorker.Join();
+    FilmButtonFlags[0] = false;
+}

@@ -20,6 +20,7 @@
 #include "mapview/RenderFrame.h"
 #include "platform/Machine.h"
 #include "platform/gfx/Window.h"
+#include "platform/ui/CursorPosition.h"
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MouseCapture.h"
@@ -138,6 +139,16 @@ public:
             frame_->ShowFullScreen(on, wxFULLSCREEN_ALL);
     }
     bool IsFullScreen() const override { return frame_ && frame_->IsFullScreen(); }
+    bool PointerInClient(int& x, int& y) const override
+    {
+        if (!frame_)
+            return false;
+        const double s = frame_->GetContentScaleFactor();
+        const ui::ClientPoint p = ui::GetCursorClientPos(frame_->Map());
+        x = int(p.x * s);
+        y = int(p.y * s);
+        return true;
+    }
     void CaptureMouse() override
     {
         if (frame_)

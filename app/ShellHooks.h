@@ -106,6 +106,9 @@ struct ShellHooks {
     std::function<void()> UpdateParameterToolbar;
     std::function<void()> LoadRoutingDisplayItems;
     std::function<void()> UpdateTimeBarRange;
+    // Which chart families there are (charts): 0 entries of the S-57
+    // database, 1 the CM93 composite chart, 2 BSB charts, 3 Plexa charts.
+    std::function<bool(int family)> ChartFamilyPresent;
     // The S-52 library's display toggles; empty while it does not exist.
     std::function<void()> ToggleLightsDisplay;
     std::function<void()> ToggleSoundings;

@@ -52,6 +52,8 @@ public:
     // Holds the mouse while a button is down (drags leave the window).
     virtual void CaptureMouse() {}
     virtual void ReleaseMouse() {}
+    // The pointer now, in client device pixels; false when it cannot be read.
+    virtual bool PointerInClient(int& /*x*/, int& /*y*/) const { return false; }
 };
 
 extern ShellWindow* MainWindow;

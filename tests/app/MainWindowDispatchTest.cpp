@@ -107,6 +107,8 @@ TEST_F(MainWindowDispatch, TimerBodiesByIdAndUnknownIdsIgnored)
     SimulationRunning = false;
 
     BarsHoverState = MainToolbar.Shown = TimeBar.visible = SecondTimeBar.visible = true;
+    Settings.Toolbars.AlwaysVisible = false;
+    MouseGeoPosition.y = TimeBar.Bottom() + 11;  // away from the bars
     MainWndProc(Message(ui::MessageKind::Timer, ui::TimerBarsHover));
     EXPECT_FALSE(BarsHoverState || MainToolbar.Shown || TimeBar.visible || SecondTimeBar.visible);
 
