@@ -190,17 +190,19 @@ bool FreeMapHover(int mx, int my)
         Hand();
         return true;
     }
-    if (AreaBoxArmed) {
+    if (AreaBoxArmed)
         ui::SetCursor(ui::CursorKind::UpArrow);
-    } else if (AreaBoxHandleDrag) {
+    // The zone being drawn follows the mouse before its grips are tested:
+    // its south-east grip is always under the pointer.
+    if (AreaBoxHandleDrag) {
         DragAreaBox(mx, my);
         Partial();
-    } else if (AreaBoxShown && SetAreaBoxCursor(mx, my)) {
-        return true;
     } else if (AreaBoxFirstCorner) {
         AreaBox[1] = mouse::Pointer();
         AreaBoxShown = true;
         Partial();
+    } else if (AreaBoxShown && SetAreaBoxCursor(mx, my)) {
+        return true;
     } else {
         const int button = MainToolbar.Shown ? MainToolbar.ButtonAt(mx, my) : -1;
         const int panel = PanelList.PanelIdAt(mx, my);

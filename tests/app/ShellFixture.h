@@ -26,8 +26,8 @@ public:
     gfx::OffscreenWindow surface{{800, 600}};
     int x = 0, y = 0, width = 816, height = 639;
     int screenWidth = 1920, screenHeight = 1080;
-    int presented = 0, closes = 0;
-    bool iconic = false;
+    int presented = 0, closes = 0, minimised = 0, captures = 0, releases = 0;
+    bool iconic = false, fullScreen = false;
 
     const gfx::Window& Surface() const override { return surface; }
     void Place(int px, int py, int w, int h) override { x = px; y = py; width = w; height = h; }
@@ -39,6 +39,11 @@ public:
     void Present() override { ++presented; }
     void Invalidate() override {}
     void Close() override { ++closes; }
+    void Minimise() override { ++minimised; }
+    void SetFullScreen(bool on) override { fullScreen = on; }
+    bool IsFullScreen() const override { return fullScreen; }
+    void CaptureMouse() override { ++captures; }
+    void ReleaseMouse() override { ++releases; }
 };
 
 class ShellTest : public ::testing::Test {
