@@ -62,6 +62,13 @@ void Call(const std::function<void()>& hook)
         hook();
 }
 
+// A dialog opened from a press runs its own loop: the map lets the mouse go.
+void ReleaseForDialog()
+{
+    if (MainWindow)
+        MainWindow->ReleaseMouse();
+}
+
 // Repeater types whose history the graph shows.
 bool IsGraphType(int type)
 {
@@ -114,6 +121,7 @@ std::string ChooseSailFile(bool save)
 {
     if (!wxTheApp)
         return {};
+    ReleaseForDialog();
     wxFileDialog dialog(MainWindow ? MainWindow->Owner() : nullptr, wxString(LanguageTable.Wide(584)),
                         SailsFolder.string(), "", "Sail (*.sail)|*.sail",
                         save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST));
@@ -136,6 +144,7 @@ bool PolarViewClick(int mx, int my)
         Redraw();
         if (OptionsReopenRequested) {
             OptionsReopenRequested = false;
+            ReleaseForDialog();
             if (Hooks.OpenOptionsDialog)
                 Hooks.OpenOptionsDialog(-1, -1);
         }
@@ -148,6 +157,7 @@ bool PolarViewClick(int mx, int my)
             return true;
         }
     if (p.addSail.StrictlyContains(x, y)) {
+        ReleaseForDialog();
         if (Hooks.OpenDialog)
             Hooks.OpenDialog(625);
         Redraw();
@@ -290,6 +300,7 @@ void FreeMapClick(int mx, int my)
         return;
     }
     if (MainViewport.Currents.ShowTides && PickStationAtMouse()) {
+        ReleaseForDialog();
         if (Hooks.OpenDialog)
             Hooks.OpenDialog(631);
         return;
@@ -429,8 +440,10 @@ void OnMainLeftButtonDown(int x, int y, unsigned /*keys*/)
     // 8. The caption buttons of the borderless window.
     if (view.Borderless) {
         if (CaptionButtonRects[0].StrictlyContains(fx, fy)) {
-            if (MainWindow)
+            if (MainWindow) {
+                MainWindow->ReleaseMouse();
                 MainWindow->Minimise();
+            }
             return;
         }
         if (CaptionButtonRects[1].StrictlyContains(fx, fy)) {
@@ -440,14 +453,17 @@ void OnMainLeftButtonDown(int x, int y, unsigned /*keys*/)
         if (CaptionButtonRects[2].StrictlyContains(fx, fy)) {
             ui::KillTimer(ui::TimerLiveTick);
             TickTimerId = 0;
-            if (MainWindow)
+            if (MainWindow) {
+                MainWindow->ReleaseMouse();
                 MainWindow->Close();  // the shut-down runs as the window goes
+            }
             return;
         }
     }
     // 9. The live indicator.
     if (LiveButton.StrictlyContains(fx, fy)) {
         if (!mouse::NmeaInputReceived()) {
+            ReleaseForDialog();
             if (Hooks.OpenOptionsDialog)
                 Hooks.OpenOptionsDialog(3, 2);
         } else {

@@ -120,6 +120,8 @@ void MainFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    if (map_->HasCapture())
+        map_->ReleaseMouse();  // a window going away holds no capture
     UiMessage destroy;
     destroy.kind = MessageKind::Destroy;
     Dispatch(destroy);

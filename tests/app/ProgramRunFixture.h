@@ -1,0 +1,234 @@
+#pragma once
+// The program itself, started from the repository root on a display of
+// its own (Xvfb) with a fresh HOME: the process, the display, the log and
+// screenshots.
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <ctime>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace programrun {
+
+using namespace std::chrono_literals;
+
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const char* folder,
+            const char* output, int keepFd = -1)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (folder)
+        posix_spawn_file_actions_addchdir_np(&actions, folder);
+    posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv, envp;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    (void)keepFd;
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for the child; its exit code, or -1 when it did not end in time.
+inline int WaitFor(pid_t pid, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+}
+
+inline void Stop(pid_t pid)
+{
+    if (pid > 0 && WaitFor(pid, 0ms) == -1) {
+        ::kill(pid, SIGKILL);
+        WaitFor(pid, 5000ms);
+    }
+}
+
+// A virtual display of 1600 x 1000 for one test.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                              nullptr};
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        char buffer[32] = {};
+        std::size_t got = 0;
+        while (got < sizeof buffer - 1) {  // the display number and a line end
+            const ssize_t n = ::read(fds[0], buffer + got, sizeof buffer - 1 - got);
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+            if (buffer[got - 1] == '\n')
+                break;
+        }
+        ::close(fds[0]);
+        if (got > 0)
+            name_ = ":" + std::string(buffer, buffer + got - (buffer[got - 1] == '\n'));
+    }
+    ~VirtualDisplay()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            WaitFor(pid_, 5000ms);
+        }
+    }
+    const std::string& Name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The event texts of the log, without their times.
+inline std::vector<std::string> LogEvents(const std::filesystem::path& log)
+{
+    std::vector<std::string> events;
+    std::istringstream in(ReadFile(log));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > 11 && line[2] == ':' && line.compare(8, 3, " : ") == 0)
+            events.push_back(line.substr(11));
+    }
+    return events;
+}
+
+inline bool WaitForLogLine(const std::filesystem::path& log, const std::string& text, pid_t pid)
+{
+    for (int i = 0; i < 1500; ++i) {
+        for (const auto& e : LogEvents(log))
+            if (e == text)
+                return true;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::string rgb;
+    bool Valid() const { return width > 0 && rgb.size() == std::size_t(width) * height * 3; }
+    uint32_t At(int x, int y) const
+    {
+        const std::size_t i = (std::size_t(y) * width + x) * 3;
+        return uint32_t(uint8_t(rgb[i])) << 16 | uint32_t(uint8_t(rgb[i + 1])) << 8 | uint8_t(rgb[i + 2]);
+    }
+};
+
+// The whole screen, through ImageMagick's import, as binary PPM.
+inline Picture Screenshot(const std::string& display, const std::filesystem::path& file)
+{
+    const pid_t pid = Spawn({"import", "-display", display, "-window", "root", "-depth", "8", "ppm:" + file.string()},
+                            {"PATH=/usr/bin:/bin"}, nullptr, "/dev/null");
+    Picture p;
+    if (pid < 0 || WaitFor(pid, 20000ms) != 0)
+        return p;
+    std::istringstream in(ReadFile(file));
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> p.width >> p.height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255)
+        return {};
+    p.rgb.assign(std::istreambuf_iterator<char>(in), {});
+    return p;
+}
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(display_.Name().empty()) << "Xvfb did not start";
+        data_ = home_.path() / "Documents" / "Corvane";
+        log_ = data_ / "Config" / "Log.txt";
+    }
+    // The finer coastline levels are built at set-up, not shipped: the
+    // coarsest one stands in for them in the user's folder, so that no
+    // missing-file message covers the window.
+    void ProvideCoastlineLevels()
+    {
+        std::filesystem::create_directories(data_ / "Gshhs");
+        for (const char* level : {"i", "h", "f"})
+            std::filesystem::create_symlink(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Gshhs" / "poly-c-1.dat",
+                                       data_ / "Gshhs" / (std::string("poly-") + level + "-1.dat"));
+    }
+    pid_t Start()
+    {
+        return Spawn({CORVANE_BINARY},
+                     {"HOME=" + home_.path().string(), "DISPLAY=" + display_.Name(), "PATH=/usr/bin:/bin",
+                      "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1", "LANG=en_GB.UTF-8"},
+                     CORVANE_SOURCE_DIR, (home_.path() / "output.txt").c_str());
+    }
+
+    TempHome home_;
+    VirtualDisplay display_;
+    std::filesystem::path data_, log_;
+};
+
+// The value of a key in one section of an INI text; empty when absent.
+inline std::string IniValue(const std::string& text, const std::string& section, const std::string& key)
+{
+    std::size_t at = text.find("[" + section + "]");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t end = text.find("\n[", at);
+    at = text.find("\n" + key + "=", at);
+    if (at == std::string::npos || at > end)
+        return {};
+    at += key.size() + 2;
+    return text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+} // namespace programrun
