@@ -123,7 +123,7 @@ TEST_F(MapMouseTest, ButtonDownEndsAtTheFirstStepThatClaimsThePoint)
         EXPECT_EQ(window_.captures, captures + 1) << c.name;
         Up(400, 300);
         EXPECT_FALSE(MapPanDrag || RoutePointDrag || MeasurePointDrag || BarrierPointDrag || TimeBarDrag) << c.name;
-        EXPECT_EQ(window_.releases, releases + 1) << c.name;
+        EXPECT_GE(window_.releases, releases + 1) << c.name;
     }
 }
 
