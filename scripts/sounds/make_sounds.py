@@ -3,11 +3,12 @@
 
 Wave503.wav is the click the mouse wheel makes over the main toolbar: 25 ms
 of a 2 kHz tone under a fast exponential decay, 22050 Hz, 16-bit mono.
-Run from anywhere: python3 scripts/sounds/make_sounds.py
+Run from anywhere: python3 scripts/sounds/make_sounds.py [output folder]
 """
 import math
 import pathlib
 import struct
+import sys
 import wave
 
 RATE = 22050
@@ -31,7 +32,8 @@ def write(path, frames):
 
 
 def main():
-    folder = pathlib.Path(__file__).resolve().parents[2] / 'Data' / 'Sounds'
+    folder = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else \
+        pathlib.Path(__file__).resolve().parents[2] / 'Data' / 'Sounds'
     folder.mkdir(parents=True, exist_ok=True)
     write(folder / 'Wave503.wav', click())
 

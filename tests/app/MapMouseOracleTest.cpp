@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -167,6 +168,30 @@ TEST_F(MapMouseTest, TileCountsMatchEpsg3857CoordinatesFromPROJ)
     }
     TileZoomFrom = 3;
     TileZoomTo = 17;
+}
+
+} // namespace
+
+namespace {
+
+// The shipped click is what its generator writes.
+TEST(ClickSound, TheShippedWaveIsTheGeneratorsOutput)
+{
+    TempHome home;
+    const std::filesystem::path source = CORVANE_SOURCE_DIR;
+    const std::string command = "/usr/bin/python3 '" + (source / "scripts" / "sounds" / "make_sounds.py").string() + "' '" +
+                                home.path().string() + "'";
+    int status = -1;
+    CommandOutput(command, &status);
+    ASSERT_EQ(status, 0);
+    auto bytes = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string made = bytes(home.path() / "Wave503.wav");
+    ASSERT_GT(made.size(), 44u);
+    EXPECT_EQ(made.substr(0, 4), "RIFF");
+    EXPECT_EQ(made, bytes(source / "Data" / "Sounds" / "Wave503.wav"));
 }
 
 } // namespace
