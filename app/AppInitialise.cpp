@@ -261,7 +261,10 @@ bool AppInitialise()
     // The built-in pictures (routing toolbar icons, boat and eye pictures)
     // ship as PNG files; they must be known before the toolbars load them.
     RegisterImageFolder(ProgramFolder / "Data" / "Images");
-    InitMainToolbar(MapWindow, MainToolbarInputs{});
+    MainToolbarInputs toolbarInputs;
+    toolbarInputs.anyMarks = MarkFiles.PointCount() > 0 || TheUserMarks.Count() > 0 ||
+                             (DrawingObjects && !DrawingObjects->Shapes.empty());
+    InitMainToolbar(MapWindow, toolbarInputs);
     InitRoutingToolbar(MapWindow);
     InitTimeBar(MapWindow);
     if (MainWindow)

@@ -110,6 +110,9 @@ void ZoomStep(bool zoomIn, bool shift)
     ZoomAboutPoint(ZoomStepFactor(zoomIn, shift), cx, cy);
 }
 
+void ToggleLightsDisplay() { Call(Hooks.ToggleLightsDisplay); }
+void ToggleSoundings() { Call(Hooks.ToggleSoundings); }
+
 void TileSourceName()
 {
     static const wchar_t* const names[8] = {L"Google Satellite", L"Google Maps",   L"IGN Satellite",

@@ -22,6 +22,12 @@ double ZoomStepFactor(bool zoomIn, bool shift);
 // One step about the window centre; shift from the key record's bits.
 void ZoomStep(bool zoomIn, bool shift);
 
+// The S-52 object class "LIGHTS" shown or hidden, and the soundings
+// (written as [S57] ShowSoundg); nothing while the S-52 library does not
+// exist (its owner fills the hooks).
+void ToggleLightsDisplay();
+void ToggleSoundings();
+
 // The tooltip of main-toolbar button 18 from [TileMap] Type and ByInternet.
 void TileSourceName();
 // TouchPadRadius and TouchPadEdge from the pad centre, the button size and

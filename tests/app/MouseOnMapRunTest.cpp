@@ -6,6 +6,8 @@
 #include "support/ShellCommand.h"
 
 #include <cmath>
+#include <numbers>
+#include <regex>
 
 namespace {
 
@@ -84,6 +86,123 @@ TEST_F(ProgramRun, DragPansWheelZoomsAboutThePointerAndTheCloseButtonQuits)
     EXPECT_NEAR(transX, 650 * (1 - c) + c * transX1, 1e-5 * std::fabs(c * transX1)) << config;
     EXPECT_NEAR(transY, 420 * (1 - c) + c * transY1, 1e-5 * std::fabs(c * transY1)) << config;
     EXPECT_NE(config.find("CleanFinish=1"), std::string::npos);
+}
+
+// The position under a client DIP of the view (Zoom, TransX, TransY).
+struct View {
+    double zoom, transX, transY;
+    double Lon(double x) const { return (x - transX) / zoom; }
+    double Lat(double y) const
+    {
+        return (2 * std::atan(std::exp(-(y - transY) / zoom * std::numbers::pi / 180)) - std::numbers::pi / 2) * 180 /
+               std::numbers::pi;
+    }
+};
+
+// The numbers of every match of a pattern with two groups.
+std::vector<std::pair<double, double>> Pairs(const std::string& text, const std::string& pattern)
+{
+    std::vector<std::pair<double, double>> found;
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+        found.emplace_back(std::stod((*it)[1]), (*it)[2].length() ? std::stod((*it)[2]) : 0.0);
+    return found;
+}
+
+// Pixels of a screenshot band that differ between two pictures.
+int Differing(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+TEST_F(ProgramRun, RoutePointsAndDrawingObjectsAreDraggedAndTheBarsHideThemselves)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    std::filesystem::create_directories(data_ / "Config");
+    for (const char* sub : {"Polars", "Sails"}) {
+        std::filesystem::create_directories(data_ / sub);
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / sub))
+            std::filesystem::copy_file(entry.path(), data_ / sub / entry.path().filename());
+    }
+    const View view{2000, 8600, 110200};
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n"
+        << "[Map]\nZoom=" << view.zoom << "\nTransX=" << view.transX << "\nTransY=" << view.transY << "\n"
+        << "[Marks]\nShow=1\n[Toolbars]\nAlwaysVisible=0\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    {
+        std::ofstream route(data_ / "Config" / "Route.gpx");
+        route << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\"><rte>";
+        for (auto [x, y] : {std::pair{300, 300}, std::pair{400, 350}, std::pair{500, 300}})
+            route << "<rtept lat=\"" << view.Lat(y) << "\" lon=\"" << view.Lon(x) << "\"/>";
+        route << "</rte></gpx>\n";
+        std::ofstream objects(data_ / "Config" / "Objects.xml");
+        objects << "<?xml version=\"1.0\"?>\n<Objects><Object><Type>circle</Type><Lon0>" << view.Lon(700)
+                << "</Lon0><Lat0>" << view.Lat(500) << "</Lat0><Name>c</Name><bShowName>0</bShowName>"
+                << "<ColorBorder>255</ColorBorder><ColorBackgrd>0</ColorBackgrd><Opacity>0.5</Opacity>"
+                << "<Thickness>2</Thickness><LineStyle>0</LineStyle><Range>0.5</Range><Unit>0</Unit>"
+                << "<bLocked>0</bLocked></Object></Objects>\n";
+    }
+    ProvideCoastlineLevels();
+
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    std::this_thread::sleep_for(700ms);
+    const std::string& d = display_.Name();
+    auto move = [&](int x, int y) {
+        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
+        std::this_thread::sleep_for(120ms);
+    };
+    auto drag = [&](std::pair<int, int> from, std::pair<int, int> to) {
+        move(from.first, from.second);
+        ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
+        std::this_thread::sleep_for(100ms);
+        for (int k = 1; k <= 4; ++k)
+            move(from.first + (to.first - from.first) * k / 4, from.second + (to.second - from.second) * k / 4);
+        ASSERT_TRUE(XDoTool(d, {"mouseup", "1"}));
+        std::this_thread::sleep_for(200ms);
+    };
+
+    // The bars: hidden at the start, shown near the top, gone 3 s after the pointer left.
+    move(600, 600);
+    const Picture hidden = Screenshot(d, home_.path() / "hidden.ppm");
+    move(600, 20);
+    std::this_thread::sleep_for(300ms);
+    const Picture shown = Screenshot(d, home_.path() / "shown.ppm");
+    move(600, 600);
+    std::this_thread::sleep_for(4000ms);
+    const Picture again = Screenshot(d, home_.path() / "again.ppm");
+    ASSERT_TRUE(hidden.Valid() && shown.Valid() && again.Valid());
+    // The toolbar's band across the top of the window (screen coordinates).
+    EXPECT_GT(Differing(hidden, shown, 300, 62, 1100, 100), 1000) << "the bars did not show";
+    EXPECT_LT(Differing(hidden, again, 300, 62, 1100, 100), 50) << "the bars did not hide";
+
+    drag({400, 350}, {420, 380});  // the route's middle point
+    drag({700, 500}, {740, 470});  // the circle, picked by the hover first
+    move(1180, 13);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));  // the close button
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << ReadFile(home_.path() / "output.txt");
+
+    const auto points = Pairs(ReadFile(data_ / "Config" / "Route.gpx"), R"re(lat="([-0-9.]+)" lon="([-0-9.]+)")re");
+    ASSERT_EQ(points.size(), 3u) << ReadFile(data_ / "Config" / "Route.gpx");
+    EXPECT_NEAR(points[1].first, view.Lat(380), 1e-5);
+    EXPECT_NEAR(points[1].second, view.Lon(420), 1e-5);
+    EXPECT_NEAR(points[0].second, view.Lon(300), 1e-5) << "the others stay";
+    const std::string objects = ReadFile(data_ / "Config" / "Objects.xml");
+    const auto lon = Pairs(objects, R"re(<Lon0>([-0-9.]+)</Lon0>()?)re");
+    const auto lat = Pairs(objects, R"re(<Lat0>([-0-9.]+)</Lat0>()?)re");
+    ASSERT_EQ(lon.size(), 1u) << objects;
+    EXPECT_NEAR(lon[0].first, view.Lon(740), 1e-4) << objects;
+    EXPECT_NEAR(lat[0].first, view.Lat(470), 1e-4) << objects;
 }
 
 } // namespace
