@@ -4,6 +4,7 @@
 #include "MapMouseFixture.h"
 
 #include "app/EditCancel.h"
+#include "mapview/LayerRegistrations.h"
 #include "app/MapPicking.h"
 #include "app/ShellHooks.h"
 #include "app/ViewModes.h"
@@ -638,6 +639,94 @@ TEST_F(MapMouseTest, AMoveWhileTheAnimationRunsOnlyStopsIt)
     AnimationWorker.Join();
     EXPECT_EQ(MainViewport.TransX, x0);
     EXPECT_FALSE(AnimationWorker.Running());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapMouseTest, DraggedPointsObjectsPanelsAndTheTimeBarFollowTheMouse)
+{
+    // A barrier point, with the lock off.
+    CurrentRoutingConfig.Lock = false;
+    Barriers.Lines = {{At(300, 300), At(400, 300)}};
+    Barriers.LineNames = {L"reef"};
+    Barriers.ScreenLines = {{{300, 300}, {400, 300}}};
+    Down(400, 300);
+    ASSERT_TRUE(BarrierPointDrag);
+    Move(420, 330);
+    EXPECT_NEAR(Barriers.Lines[0][1].lon, At(420, 330).lon, 1e-6);
+    EXPECT_NEAR(Barriers.Lines[0][1].lat, At(420, 330).lat, 1e-6);
+    Up(420, 330);
+    EXPECT_FALSE(BarrierPointDrag);
+
+    // A measuring point.
+    TheMeasureLine.Points = {At(200, 200), At(250, 260)};
+    Down(250, 260);
+    ASSERT_TRUE(MeasurePointDrag);
+    Move(270, 280);
+    ASSERT_EQ(TheMeasureLine.Points.size(), 2u);
+    EXPECT_NEAR(TheMeasureLine.Points[1].lon, At(270, 280).lon, 1e-6);
+    Up(270, 280);
+
+    // A circle: the hover selects it, the press moves it, the release saves.
+    MainViewport.Marks.Show = true;
+    DrawingObjects->Add(std::make_unique<Circle>(At(600, 450)));
+    DrawingObjects->SelectedIndex = -1;
+    Move(600, 450);
+    ASSERT_TRUE(DrawingObjects->HasSelection());
+    Down(600, 450);
+    ASSERT_TRUE(ShapeMoveDrag);
+    Move(640, 420);
+    Up(640, 420);
+    EXPECT_FALSE(ShapeMoveDrag);
+    EXPECT_NEAR(DrawingObjects->Shapes[0]->Points[0].lon, At(640, 420).lon, 1e-6);
+    EXPECT_TRUE(std::filesystem::exists(DrawingObjects->FilePath));
+
+    // A panel by its title bar.
+    PanelDescription d;
+    d.window = MapWindow;
+    d.x = 500;
+    d.y = 100;
+    ItemPanel* panel = PanelList.Add(std::make_unique<ItemPanel>(d));
+    panel->visible = panel->draggable = true;
+    panel->Layout();
+    const int tx = int(panel->titleRect.left + panel->titleRect.right) / 2;
+    const int ty = int(panel->titleRect.top + panel->titleRect.bottom) / 2;
+    const int x0 = panel->x, y0 = panel->y;
+    Move(tx, ty);  // the hover leaves the circle's selection
+    Down(tx, ty);
+    ASSERT_TRUE(PanelDrag);
+    Move(tx - 30, ty + 12);
+    EXPECT_EQ(panel->x, x0 - 30);
+    EXPECT_EQ(panel->y, y0 + 12);
+    Up(tx - 30, ty + 12);
+    EXPECT_FALSE(PanelDrag);
+
+    // The time bar: the displayed time follows the cursor over the wind file's dates.
+    Hooks.ActiveWindFileRange = [](double& first, double& last) { return first = 10000, last = 10004, true; };
+    TimeBar.Setup(MapWindow, 200, 550, 400, 20, 2, L"");
+    TimeBar.visible = true;
+    Down(300, 560);
+    ASSERT_TRUE(TimeBarDrag);
+    Move(500, 300);  // off the bar: its hover ends first
+    Move(500, 300);  // then the drag follows
+    EXPECT_NEAR(CurrentTime.dayCount, 10003.0, 1e-6);
+    Up(500, 300);
+    EXPECT_FALSE(TimeBarDrag);
+}
+
+TEST_F(MapMouseTest, HoveringALegAsksForAPartialFrame)
+{
+    UserRoute.Points = {At(200, 300), At(600, 300)};
+    UserRoute.ComputeLegs(CurrentRoutingConfig, LandTest());
+    RegisterMapLayers();
+    RedrawMainWindow();  // the route layer draws the legs the hover tests
+    Move(400, 302);
+    EXPECT_TRUE(RouteHoverFlags[0]);
+    EXPECT_EQ(CurrentFrame.kind, FrameKind::Partial);
+    Move(400, 380);
+    EXPECT_FALSE(RouteHoverFlags[0]);
 }
 
 } // namespace
