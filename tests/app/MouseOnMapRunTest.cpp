@@ -32,13 +32,7 @@ TEST_F(ProgramRun, DragPansWheelZoomsAboutThePointerAndTheCloseButtonQuits)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    std::filesystem::create_directories(data_ / "Config");
-    for (const char* sub : {"Polars", "Sails"}) {
-        std::filesystem::create_directories(data_ / sub);
-        for (const auto& entry :
-             std::filesystem::directory_iterator(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / sub))
-            std::filesystem::copy_file(entry.path(), data_ / sub / entry.path().filename());
-    }
+    ProvideBoatFiles();
     // A borderless window at 100, 60 of 1200 x 800 over Brittany.
     const double zoom0 = 2000, transX0 = 8600, transY0 = 110200;
     std::ofstream(data_ / "Config" / "Config.ini")
@@ -123,13 +117,7 @@ TEST_F(ProgramRun, RoutePointsAndDrawingObjectsAreDraggedAndTheBarsHideThemselve
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    std::filesystem::create_directories(data_ / "Config");
-    for (const char* sub : {"Polars", "Sails"}) {
-        std::filesystem::create_directories(data_ / sub);
-        for (const auto& entry :
-             std::filesystem::directory_iterator(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / sub))
-            std::filesystem::copy_file(entry.path(), data_ / sub / entry.path().filename());
-    }
+    ProvideBoatFiles();
     const View view{2000, 8600, 110200};
     std::ofstream(data_ / "Config" / "Config.ini")
         << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n"

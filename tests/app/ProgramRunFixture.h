@@ -204,6 +204,18 @@ protected:
             std::filesystem::create_symlink(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Gshhs" / "poly-c-1.dat",
                                        data_ / "Gshhs" / (std::string("poly-") + level + "-1.dat"));
     }
+    // A later run's data folder: the shipped polar and sail set copied, so
+    // that no polar file dialog waits at the start.
+    void ProvideBoatFiles()
+    {
+        std::filesystem::create_directories(data_ / "Config");
+        for (const char* sub : {"Polars", "Sails"}) {
+            std::filesystem::create_directories(data_ / sub);
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / sub))
+                std::filesystem::copy_file(entry.path(), data_ / sub / entry.path().filename());
+        }
+    }
     pid_t Start()
     {
         return Spawn({CORVANE_BINARY},

@@ -44,12 +44,7 @@ TEST_F(ProgramRun, AFirstRunMakesTheDataFolderAndStartsInOrder)
 
 TEST_F(ProgramRun, ShowsTheSeaOverTheMainWindowAndExitsCleanly)
 {
-    std::filesystem::create_directories(data_ / "Config");
-    for (const char* sub : {"Polars", "Sails"}) {
-        std::filesystem::create_directories(data_ / sub);
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / sub))
-            std::filesystem::copy_file(entry.path(), data_ / sub / entry.path().filename());
-    }
+    ProvideBoatFiles();
     // The window at 100, 60, 1200 x 800; a sea of 0x336699 (0x00BBGGRR).
     std::ofstream(data_ / "Config" / "Config.ini")
         << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n[Gshhs]\nColorSea=3368601\n";
@@ -114,12 +109,7 @@ TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
     ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
     const int port = ntohs(address.sin_port);
 
-    std::filesystem::create_directories(data_ / "Config");
-    for (const char* sub : {"Polars", "Sails"}) {
-        std::filesystem::create_directories(data_ / sub);
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / sub))
-            std::filesystem::copy_file(entry.path(), data_ / sub / entry.path().filename());
-    }
+    ProvideBoatFiles();
     std::ofstream(data_ / "Config" / "Config.ini")
         << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
         << "[Wifi]\nIP0=127\nIP1=0\nIP2=0\nIP3=1\nPort=" << port << "\nUDP=0\nConnectAtStart=1\n";
