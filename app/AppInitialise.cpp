@@ -4,6 +4,7 @@
 #include "app/MapMouse.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShowMessage.h"
+#include "app/WeatherLibraries.h"
 #include "charts/CoastlineReader.h"
 #include "shellstate/ShellState.h"
 #include "core/Configuration.h"
@@ -293,11 +294,15 @@ bool AppInitialise()
     UpdateSplashStep(4);
     {
         StepTimer t(StepWinds);
-        NoWindData = true;
-        LogSkippedStep("Winds", "the wind library");
+        LoadWinds();
+        Log("Winds");
     }
     UpdateSplashStep(5);
-    { StepTimer t(StepWaves); LogSkippedStep("Waves", "the wave library"); }
+    {
+        StepTimer t(StepWaves);
+        LoadWaves();
+        Log("Waves");
+    }
 
     UpdateSplashStep(6);
     {

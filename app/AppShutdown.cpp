@@ -1,6 +1,7 @@
 #include "app/AppShutdown.h"
 
 #include "app/ShellHooks.h"
+#include "app/WeatherLibraries.h"
 #include "shellstate/ShellState.h"
 #include "app/WorkerThreads.h"
 #include "core/Configuration.h"
@@ -44,6 +45,7 @@ void AppShutdown()
         ProgramLog::Line("Route not saved: " + RouteFile.string());
     if (!MarkFiles.WriteFileList())
         ProgramLog::Line("Mark file list not saved: " + MarkFiles.ListPath.string());
+    SaveWeatherCatalogs();
 
     MainRenderContext.ReleaseDeviceResources();
 

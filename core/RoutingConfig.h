@@ -82,7 +82,7 @@ struct RoutingConfig {
     bool ScanPolar = false;
     int MinPolar = 80, MaxPolar = 100, StepPolar = 5, PowerInEffect = 0;
     bool ScanWindIntensity = false;
-    int MinWindIntensity = 90, MaxWindIntensity = 110, StepWindIntensity = 5, WindFactorInEffect = 0;
+    int MinWindIntensity = 90, MaxWindIntensity = 110, StepWindIntensity = 5, WindFactorInEffect = 100;
     int WindIntensityReference = 100;  // percent
     bool ScanWindLag = false;
     int MinWindLag = -6, MaxWindLag = 6, StepWindLag = 1, WindLagInEffect = 0;

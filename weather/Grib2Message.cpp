@@ -340,6 +340,12 @@ bool Grib2Message::Parse(Grib2Field& field)
             field.forecastHours = period ? std::optional<int>(*field.forecastHours + *period)
                                          : std::nullopt;
         }
+        field.forecastMinutes = Grib2ForecastMinutes(s4[17], S32(s4 + 18));
+        if (endUnitAt >= 0 && field.forecastMinutes) {
+            const auto period = Grib2ForecastMinutes(s4[endUnitAt], S32(s4 + endUnitAt + 1));
+            field.forecastMinutes = period ? std::optional<int>(*field.forecastMinutes + *period)
+                                           : std::nullopt;
+        }
     }
 
     // Section 5, the packing.

@@ -29,6 +29,7 @@ struct Grib2Field {
     long long surfaceValue = 0;       // its scaled value, the scale factor not applied
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     std::optional<int> forecastHours;  // the end of the period for a statistical field
+    std::optional<int> forecastMinutes;  // the same in minutes, also from seconds
     int gridTemplate = 0;
     int ni = 0, nj = 0;
     double la1 = 0, lo1 = 0, la2 = 0, lo2 = 0;  // degrees

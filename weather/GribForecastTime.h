@@ -14,7 +14,14 @@ struct Grib1Message;
 // taken as hours.
 int Grib1ForecastHours(int timeRangeIndicator, int timeUnit, int p1, int p2);
 int Grib1ForecastHours(const Grib1Message& message);
+// The same time in whole minutes: a time in minutes is kept whole (the
+// current fields step by the quarter hour).
+int Grib1ForecastMinutes(int timeRangeIndicator, int timeUnit, int p1, int p2);
+int Grib1ForecastMinutes(const Grib1Message& message);
 
 // Edition 2, a time of the unit indicator (code table 4.4): minute (integer
 // hours), hour or day; any other unit has no usable time.
 std::optional<int> Grib2ForecastHours(int unit, long long value);
+// In whole minutes: minute, hour, day, or second (unit 13, truncated to the
+// minute); any other unit has no usable time.
+std::optional<int> Grib2ForecastMinutes(int unit, long long value);

@@ -41,14 +41,17 @@ public:
     bool DirectionsAtStep(float lon, float lat, int step, double& windWaveDir, double& swellDir) const;
     bool HeightBetweenSteps(float lon, float lat, double time, double& height, int step) const;
 
+    // The field code a message becomes, or -1: the catalogue's header scan
+    // counts what the loader keeps.
+    int ChooseGrib1(const Grib1Message& message) const override;
+    int ChooseGrib2(const Grib2Field& field) const override;
+
     std::array<uint8_t, kFlagCount> flags{};
     int previousTimeShift = 0;
     uint32_t transparentColour = 0;
     std::array<uint32_t, 20> colourScale{};  // 0xAARRGGBB
 
 protected:
-    int ChooseGrib1(const Grib1Message& message) const override;
-    int ChooseGrib2(const Grib2Field& field) const override;
     void MarkPresent(int code) override;
 
 private:

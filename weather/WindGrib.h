@@ -92,14 +92,17 @@ public:
     void SetTimeShift(int hours);
     void RestoreTimeShift();
 
+    // The field code a message becomes, or -1: the catalogue's header scan
+    // counts what the loader keeps.
+    int ChooseGrib1(const Grib1Message& message) const override;
+    int ChooseGrib2(const Grib2Field& field) const override;
+
     std::array<uint8_t, kFlagCount> flags{};
     WeatherColorTables colorTables;
     int previousTimeShift = 0;
     std::vector<IsobarCrossing> isobarCrossings;
 
 protected:
-    int ChooseGrib1(const Grib1Message& message) const override;
-    int ChooseGrib2(const Grib2Field& field) const override;
     void MarkPresent(int code) override;
 
 private:

@@ -24,7 +24,7 @@ TEST_F(ProgramRun, AFirstRunMakesTheDataFolderAndStartsInOrder)
     const std::vector<std::string> order = {
         "First opening", "Default directories", "Init parameters", "Build: 0", "Parameters", "Language", "D2D",
         "Window", "Delete old gribs", "Gshhs rendering", "Gshhs routing", "TSS", "MarkMgr", "MarkUser", "Tides",
-        "Route", "Barriers", "Colors", "Polar", "Sails", "Delete temp routings", "BSB no",
+        "Route", "Barriers", "Colors", "Winds", "Waves", "Polar", "Sails", "Delete temp routings", "BSB no",
         "Plexa no", "Boat", "Initialise", "Show", "Synchronize", "Loop"};
     const std::vector<std::string> events = LogEvents(log_);
     std::size_t next = 0;
@@ -34,7 +34,7 @@ TEST_F(ProgramRun, AFirstRunMakesTheDataFolderAndStartsInOrder)
     EXPECT_EQ(next, order.size()) << "missing or out of order: " << (next < order.size() ? order[next] : "")
                                   << "\n" << ReadFile(log_);
     // Each step of a subsystem the program does not have yet says so.
-    for (const char* name : {"Winds", "Waves", "Vector charts"}) {
+    for (const char* name : {"Vector charts"}) {
         bool found = false;
         for (const std::string& e : events)
             found |= e.rfind(std::string(name) + ": skipped", 0) == 0;

@@ -1,0 +1,12 @@
+#pragma once
+// The wind and wave libraries in the shell: their start-up steps, their
+// catalogues written at shut-down, and what the map reads of them.
+
+// Start-up: the wind library on the GRIB folder with Config/Winds.xml, the
+// wind colour scale and [Winds] DefaultIntensity; NoWindData when it has no
+// file to show. Also connects the map's weather sources.
+void LoadWinds();
+// The wave library on Config/Waves.xml; false when it has no file to show.
+bool LoadWaves();
+// Shut-down.
+void SaveWeatherCatalogs();

@@ -1,0 +1,83 @@
+#include "weather/WaveLibrary.h"
+
+#include "weather/GribHeaderScan.h"
+
+#include <map>
+
+WaveLibrary TheWaveLibrary;
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+}  // namespace
+
+bool WaveLibrary::Init(const std::filesystem::path& gribFolder, const std::filesystem::path& catalog,
+                       int defaultIntensity)
+{
+    return InitLibrary(gribFolder, catalog, defaultIntensity);
+}
+
+bool WaveLibrary::Scan(GribEntry& entry) { return ScanGribFile(entry, folder, GribScanKind::Wave); }
+
+std::unique_ptr<WaveGrib> WaveLibrary::NewDataObject(const GribEntry& entry) const
+{
+    auto grib = std::make_unique<WaveGrib>();
+    grib->name = entry.Name;
+    grib->InitColourScale();
+    return grib;
+}
+
+void WaveLibrary::KeepCatalogEntries()
+{
+    // One entry per name, the first of each, in byte order of the names.
+    std::map<std::string, GribEntry> byName;
+    for (const GribEntry& e : entries)
+        byName.emplace(e.Name, e);
+    entries.clear();
+    for (auto& [name, entry] : byName)
+        entries.push_back(std::move(entry));
+}
+
+void WaveLibrary::SortByDate() { Sort(CompareGribEntryByDate); }
+
+int WaveLibrary::WavesAt(float lon, float lat, double time, WeatherSample& sample)
+{
+    Guard lock(mutex_);
+    const size_t count = std::min(entries.size(), dataObjects.size());
+    for (size_t i = 0; i < count; ++i) {
+        const GribEntry& e = entries[i];
+        if (e.Selected && e.Loaded && dataObjects[i]->WavesAt(lon, lat, time, sample))
+            return int(i);
+    }
+    return -1;
+}
+
+int WaveLibrary::ActiveWavesAt(float lon, float lat, double time, WeatherSample& sample)
+{
+    Guard lock(mutex_);
+    const int n = activeIndex;
+    if (n < 0 || size_t(n) >= entries.size() || size_t(n) >= dataObjects.size())
+        return -1;
+    const GribEntry& e = entries[size_t(n)];
+    return e.Selected && e.Loaded && dataObjects[size_t(n)]->WavesAt(lon, lat, time, sample) ? n : -1;
+}
+
+void WaveLibrary::SetIntensity(int n, int percent)
+{
+    Guard lock(mutex_);
+    if (n >= 0 && size_t(n) < entries.size())
+        entries[size_t(n)].Intensity = percent;
+}
+
+void WaveLibrary::SetLag(int n, int hours)
+{
+    Guard lock(mutex_);
+    if (n < 0 || size_t(n) >= entries.size() || size_t(n) >= dataObjects.size())
+        return;
+    entries[size_t(n)].Lag = hours;
+    WaveGrib& grib = *dataObjects[size_t(n)];
+    grib.previousTimeShift = grib.timeShift;
+    grib.timeShift = hours;
+    grib.RebuildStepTimes();
+}

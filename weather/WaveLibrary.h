@@ -1,0 +1,40 @@
+#pragma once
+// The library of wave GRIB files (Config/Waves.xml) and the wave queries.
+//
+//   WeatherSample s;
+//   if (TheWaveLibrary.WavesAt(lon, lat, dayCount, s) >= 0) ... s.height (m) ...
+
+#include "weather/GribLibrary.h"
+#include "weather/WaveGrib.h"
+#include "weather/WeatherSample.h"
+
+class WaveLibrary : public GribLibrary<WaveGrib> {
+public:
+    // Start-up (see WindLibrary::Init).
+    bool Init(const std::filesystem::path& gribFolder, const std::filesystem::path& catalog, int defaultIntensity);
+
+    // The first selected, loaded entry in catalogue order that answers, or -1.
+    int WavesAt(float lon, float lat, double time, WeatherSample& sample);
+    // The active entry alone: its index, or -1.
+    int ActiveWavesAt(float lon, float lat, double time, WeatherSample& sample);
+
+    void SortByDate() override;
+    // Entry n's intensity; a loaded file keeps its factor until it is loaded again.
+    void SetIntensity(int n, int percent);
+    // Entry n's lag and its data object's time shift, in whole hours as for
+    // the weather files (the wave list offers kGribLagHours).
+    void SetLag(int n, int hours);
+
+protected:
+    bool Scan(GribEntry& entry) override;
+    std::unique_ptr<WaveGrib> NewDataObject(const GribEntry& entry) const override;
+    void KeepCatalogEntries() override;
+    double IntensityFactor(int percent) const override { return double(float(percent) * 0.01f); }
+    GribCatalogKind Kind() const override { return GribCatalogKind::Waves; }
+    bool SavesAfterMove() const override { return false; }
+};
+
+// The lags the weather and wave lists offer, hours, from the top of their menus.
+inline constexpr int kGribLagHours[] = {6, 5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5, -6};
+
+extern WaveLibrary TheWaveLibrary;
