@@ -86,15 +86,16 @@ inline bool MakeGribFile(const GribFolder& dir, const std::string& name, int edi
     return Filter(rules, sample, dir, name + ".rules") && std::filesystem::exists(path);
 }
 
-// Wind from the west at 10 m/s and 1013 hPa at 0, 6 and 12 hours.
+// Wind from the west at `speed` m/s and 1013 hPa at the forecast hours.
 inline bool MakeWindFile(const GribFolder& dir, const std::string& name, int edition, long date = 20240305,
-                         int time = 1200, const GridKeys& grid = kSampleGrid)
+                         int time = 1200, const GridKeys& grid = kSampleGrid,
+                         const std::vector<int>& hours = {0, 6, 12}, double speed = 10.0)
 {
     std::vector<FixtureMessage> messages;
-    for (int hours : {0, 6, 12}) {
-        messages.push_back({FieldKeys(edition, "u", hours), 10.0, grid});
-        messages.push_back({FieldKeys(edition, "v", hours), 0.0, grid});
-        messages.push_back({FieldKeys(edition, "msl", hours), 101300.0, grid});
+    for (int h : hours) {
+        messages.push_back({FieldKeys(edition, "u", h), speed, grid});
+        messages.push_back({FieldKeys(edition, "v", h), 0.0, grid});
+        messages.push_back({FieldKeys(edition, "msl", h), 101300.0, grid});
     }
     return MakeGribFile(dir, name, edition, messages, date, time);
 }
