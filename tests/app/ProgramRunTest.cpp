@@ -2,6 +2,15 @@
 // its own with a fresh HOME: the start-up order in its log, the map
 // background where the frame must be, and a clean exit.
 #include "ProgramRunFixture.h"
+#include "weather/CatalogueFixtures.h"
+
+#include "core/DateTime.h"
+#include "core/LanguageTable.h"
+#include "mapview/StatusStrip.h"
+#include "render/RenderContext.h"
+#include "weather/GribCatalog.h"
+#include "weather/WaveGrib.h"
+#include "weather/WindGrib.h"
 
 namespace {
 
@@ -81,6 +90,125 @@ TEST_F(ProgramRun, ShowsTheSeaOverTheMainWindowAndExitsCleanly)
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "Close Corvane");
     EXPECT_NE(ReadFile(log_).find("-- END"), std::string::npos);
+}
+
+// The horizontal extent, in screen pixels, of the dark text in a box of a
+// screenshot; {0, -1} when the box holds none (grey texts are not dark).
+std::pair<int, int> DarkTextExtent(const Picture& shot, int left, int right, int top, int bottom)
+{
+    std::pair<int, int> extent{0, -1};
+    for (int x = left; x < right; ++x)
+        for (int y = top; y < bottom; ++y) {
+            const uint32_t c = shot.At(x, y);
+            if (((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60) {
+                if (extent.second < 0)
+                    extent.first = x;
+                extent.second = x;
+            }
+        }
+    return extent;
+}
+
+// The width in DIP of a strip text, laid out as the strip lays it out.
+float StripTextWidth(const std::string& utf8)
+{
+    static const bool ready = gfx::Succeeded(MainRenderContext.Initialize(CORVANE_SOURCE_DIR));
+    if (!ready)
+        return -1;
+    gfx::TextFormat format = MainRenderContext.TextShell12;
+    format.SetWordWrapping(gfx::WordWrapping::NoWrap);
+    gfx::TextLayout layout;
+    if (!gfx::Succeeded(gfx::TextLayout::Create(std::string_view(utf8), format, 2000, 30, layout)))
+        return -1;
+    return layout.GetMetrics().width;
+}
+
+// A GRIB download in the Gribs folder is catalogued at start, unpacked, made
+// active, and its wind, pressure and waves are what the status strip shows
+// under the cursor at the displayed time (now).
+TEST_F(ProgramRun, AGribDownloadIsCataloguedAndShownInTheStatusStrip)
+{
+    ProvideBoatFiles();
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+
+    // The whole globe, today from 00:00 UTC for two days: wind from the west
+    // at 7 m/s, 1010 hPa, waves of 2.5 m.
+    const std::time_t now = std::time(nullptr);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
+    const fixtures::GridKeys globe{36, 19, 90, 0, -90, 350, 10, 10, 0};
+    std::vector<fixtures::FixtureMessage> wind, waves;
+    for (int hours = 0; hours <= 48; hours += 6) {
+        wind.push_back({fixtures::FieldKeys(2, "u", hours), 7.0, globe});
+        wind.push_back({fixtures::FieldKeys(2, "v", hours), 0.0, globe});
+        wind.push_back({fixtures::FieldKeys(2, "msl", hours), 101000.0, globe});
+        waves.push_back({fixtures::FieldKeys(2, "swh", hours), 2.5, globe});
+    }
+    fixtures::GribFolder made;
+    ASSERT_TRUE(fixtures::MakeGribFile(made, "wind.grb2", 2, wind, std::atol(today), 0));
+    ASSERT_TRUE(fixtures::MakeGribFile(made, "waves.grb2", 2, waves, std::atol(today), 0));
+    std::filesystem::create_directories(data_ / "Gribs");
+    int status = -1;
+    fixtures::Run("bzip2 -c " + made / "wind.grb2" + " > '" + (data_ / "Gribs" / "wind.grb2.bz2").string() +
+                      "' && gzip -c " + made / "waves.grb2" + " > '" + (data_ / "Gribs" / "waves.grb2.gz").string() + "'",
+                  &status);
+    ASSERT_EQ(status, 0);
+
+    // The texts the strip must show, from the files and the language's words.
+    LanguageStrings english;
+    ASSERT_TRUE(english.Load(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Languages" / "English.txt"));
+    WindGrib windGrib;
+    WaveGrib waveGrib;
+    ASSERT_TRUE(windGrib.Load(made / "wind.grb2") && waveGrib.Load(made / "waves.grb2"));
+    const double dayCount = (double(now) - 315532800.0) / 86400.0;
+    WeatherSample sample;
+    ASSERT_TRUE(windGrib.WeatherAt(0, 0, dayCount, sample) && waveGrib.WavesAt(0, 0, dayCount, sample));
+    const std::string windText = WeatherFieldText(sample, english), waveText = WaveFieldText(sample, english);
+    ASSERT_NE(windText.find(" hPa"), std::string::npos) << windText;
+
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    std::this_thread::sleep_for(500ms);
+    const Picture shot = Screenshot(display_.Name(), home_.path() / "screen.ppm");
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
+    Stop(pid);
+
+    // The strip: the last 23 rows of the window's client area (x from 100).
+    ASSERT_TRUE(shot.Valid());
+    const int top = 60 + 800 - 23, bottom = 60 + 800;
+    const auto windField = DarkTextExtent(shot, 100 + 170, 100 + 770, top, bottom);
+    const auto waveField = DarkTextExtent(shot, 100 + 900, 100 + 1130, top, bottom);
+    const float windWidth = StripTextWidth(windText), waveWidth = StripTextWidth(waveText);
+    ASSERT_GT(windWidth, 0.0f);
+    EXPECT_NEAR(windField.second - (100 + 170), windWidth, 4.0) << windText;
+    EXPECT_NEAR(waveField.second - (100 + 900), waveWidth, 4.0) << waveText;
+    // The no-data texts are narrower (the wave one is grey besides).
+    EXPECT_GT(windWidth - StripTextWidth(english.Text(221)), 20.0f);
+
+    // Both catalogues hold the unpacked file, active and shown.
+    EXPECT_TRUE(std::filesystem::exists(data_ / "Gribs" / "wind.grb2"));
+    EXPECT_FALSE(std::filesystem::exists(data_ / "Gribs" / "wind.grb2.bz2"));
+    const struct {
+        const char* file;
+        GribCatalogKind kind;
+        const char* name;
+    } catalogues[] = {{"Winds.xml", GribCatalogKind::Winds, "wind.grb2"},
+                      {"Waves.xml", GribCatalogKind::Waves, "waves.grb2"}};
+    for (const auto& c : catalogues) {
+        const std::vector<GribEntry> entries = LoadGribCatalog(data_ / "Config" / c.file, c.kind);
+        ASSERT_EQ(entries.size(), 1u) << ReadFile(data_ / "Config" / c.file);
+        EXPECT_EQ(entries[0].Name, c.name);
+        EXPECT_TRUE(entries[0].Selected && entries[0].Displayed) << c.file;
+        EXPECT_EQ(entries[0].Edition, 2);
+        EXPECT_LE(entries[0].First_date.dayCount, dayCount);
+        EXPECT_GE(entries[0].Last_date.dayCount, dayCount);
+    }
+    EXPECT_TRUE(LoadGribCatalog(data_ / "Config" / "Winds.xml", GribCatalogKind::Winds)[0].HasPRES);
 }
 
 // "$...*hh\r\n" with the checksum of the text between the first character
