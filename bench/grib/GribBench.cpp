@@ -5,6 +5,8 @@
 // (1440 x 721) and a regional 0.1 degree grid, 40 steps of wind and mean sea
 // level pressure each, in edition 2 (simple and complex packing) and
 // edition 1.
+#include "LibraryBench.h"
+
 #include "weather/WindGrib.h"
 
 #include <eccodes.h>
@@ -308,6 +310,7 @@ int main(int argc, char** argv)
         std::printf("%s: peak memory ratio to decoded 32-bit values %.2f (target 2.0)\n", f.name,
                     PeakLoadBytes(PathOf(f)) / floats);
     }
+    PrintLibraryRatios(reporter.seconds);
     std::error_code ec;
     if (!std::getenv("CORVANE_BENCH_KEEP"))  // keep the files to profile a load
         std::filesystem::remove_all(Folder(), ec);
