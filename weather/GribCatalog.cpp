@@ -35,8 +35,9 @@ struct Field {
     Member member;
 };
 
-// Children of a grib element after its Name, in the order each file writes them.
-const Field kWindFields[] = {
+// Children of a grib element after its Name, in the order each file
+// writes them: a head of its own, then the dates, zone, grid and choices.
+const Field kWindHead[] = {
     {"DateCreation", Form::Date, &GribEntry::DateCreation},
     {"Type", Form::Integer, &GribEntry::Type},
     {"Edition", Form::Integer, &GribEntry::Edition},
@@ -49,24 +50,9 @@ const Field kWindFields[] = {
     {"HasCAPE", Form::Has, &GribEntry::HasCAPE},
     {"HasHUMID", Form::Has, &GribEntry::HasHUMID},
     {"Ref_date", Form::Date, &GribEntry::Ref_date},
-    {"First_date", Form::Date, &GribEntry::First_date},
-    {"Last_date", Form::Date, &GribEntry::Last_date},
-    {"Duration", Form::Date, &GribEntry::Duration},
-    {"Lon_1", Form::Float, &GribEntry::Lon_1},
-    {"Lon_2", Form::Float, &GribEntry::Lon_2},
-    {"Lat_1", Form::Float, &GribEntry::Lat_1},
-    {"Lat_2", Form::Float, &GribEntry::Lat_2},
-    {"Nx", Form::Integer, &GribEntry::Nx},
-    {"Ny", Form::Integer, &GribEntry::Ny},
-    {"Dx", Form::Float, &GribEntry::Dx},
-    {"Dy", Form::Float, &GribEntry::Dy},
-    {"Selected", Form::Choice, &GribEntry::Selected},
-    {"Displayed", Form::Choice, &GribEntry::Displayed},
-    {"Intensity", Form::Integer, &GribEntry::Intensity},
-    {"Lag", Form::Integer, &GribEntry::Lag},
 };
 
-const Field kWaveFields[] = {
+const Field kWaveHead[] = {
     {"DateCreation", Form::Date, &GribEntry::DateCreation},
     {"Type", Form::Integer, &GribEntry::Type},
     {"Edition", Form::Integer, &GribEntry::Edition},
@@ -75,26 +61,14 @@ const Field kWaveFields[] = {
     {"HasSWDIR", Form::Has, &GribEntry::HasSWDIR},
     {"HasWVPER", Form::Has, &GribEntry::HasWVPER},
     {"HasSWPER", Form::Has, &GribEntry::HasSWPER},
-    {"First_date", Form::Date, &GribEntry::First_date},
-    {"Last_date", Form::Date, &GribEntry::Last_date},
-    {"Duration", Form::Date, &GribEntry::Duration},
-    {"Lon_1", Form::Float, &GribEntry::Lon_1},
-    {"Lon_2", Form::Float, &GribEntry::Lon_2},
-    {"Lat_1", Form::Float, &GribEntry::Lat_1},
-    {"Lat_2", Form::Float, &GribEntry::Lat_2},
-    {"Nx", Form::Integer, &GribEntry::Nx},
-    {"Ny", Form::Integer, &GribEntry::Ny},
-    {"Dx", Form::Float, &GribEntry::Dx},
-    {"Dy", Form::Float, &GribEntry::Dy},
-    {"Selected", Form::Choice, &GribEntry::Selected},
-    {"Displayed", Form::Choice, &GribEntry::Displayed},
-    {"Intensity", Form::Integer, &GribEntry::Intensity},
-    {"Lag", Form::Integer, &GribEntry::Lag},
 };
 
-const Field kCurrentFields[] = {
+const Field kCurrentHead[] = {
     {"Type", Form::Integer, &GribEntry::Type},
     {"Edition", Form::Integer, &GribEntry::Edition},
+};
+
+const Field kCommonTail[] = {
     {"First_date", Form::Date, &GribEntry::First_date},
     {"Last_date", Form::Date, &GribEntry::Last_date},
     {"Duration", Form::Date, &GribEntry::Duration},
@@ -112,14 +86,23 @@ const Field kCurrentFields[] = {
     {"Lag", Form::Integer, &GribEntry::Lag},
 };
 
-std::span<const Field> FieldsOf(GribCatalogKind kind)
+std::vector<Field> Joined(std::span<const Field> head)
 {
+    std::vector<Field> fields(head.begin(), head.end());
+    fields.insert(fields.end(), std::begin(kCommonTail), std::end(kCommonTail));
+    return fields;
+}
+
+const std::vector<Field>& FieldsOf(GribCatalogKind kind)
+{
+    static const std::vector<Field> winds = Joined(kWindHead), waves = Joined(kWaveHead),
+                                     currents = Joined(kCurrentHead);
     switch (kind) {
-    case GribCatalogKind::Winds: return kWindFields;
-    case GribCatalogKind::Waves: return kWaveFields;
+    case GribCatalogKind::Winds: return winds;
+    case GribCatalogKind::Waves: return waves;
     case GribCatalogKind::Currents: break;
     }
-    return kCurrentFields;
+    return currents;
 }
 
 // Six decimals, whatever the C locale.

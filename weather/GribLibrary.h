@@ -18,6 +18,7 @@
 #include "weather/GribCatalogOrder.h"
 #include "weather/GribEntry.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -111,6 +112,28 @@ protected:
     virtual GribCatalogKind Kind() const = 0;
     virtual bool SavesAfterMove() const = 0;
 
+    // The first entry in catalogue order that is selected and loaded and
+    // whose data object answers, or -1.
+    template <class Ask>
+    int FirstAnswering(Ask ask) const
+    {
+        const size_t count = std::min(entries.size(), dataObjects.size());
+        for (size_t i = 0; i < count; ++i) {
+            if (entries[i].Selected && entries[i].Loaded && ask(*dataObjects[i]))
+                return int(i);
+        }
+        return -1;
+    }
+    // The active entry when it is selected and loaded and answers, or -1.
+    template <class Ask>
+    int ActiveAnswering(Ask ask) const
+    {
+        const int n = activeIndex;
+        if (n < 0 || size_t(n) >= entries.size() || size_t(n) >= dataObjects.size())
+            return -1;
+        const GribEntry& e = entries[size_t(n)];
+        return e.Selected && e.Loaded && ask(*dataObjects[size_t(n)]) ? n : -1;
+    }
     void Sort(int (*compare)(const GribEntry&, const GribEntry&));
     // Entries by the permutation; the data objects too when they are as many.
     void Reorder(const CatalogOrder& order);

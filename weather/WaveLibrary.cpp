@@ -44,23 +44,13 @@ void WaveLibrary::SortByDate() { Sort(CompareGribEntryByDate); }
 int WaveLibrary::WavesAt(float lon, float lat, double time, WeatherSample& sample)
 {
     Guard lock(mutex_);
-    const size_t count = std::min(entries.size(), dataObjects.size());
-    for (size_t i = 0; i < count; ++i) {
-        const GribEntry& e = entries[i];
-        if (e.Selected && e.Loaded && dataObjects[i]->WavesAt(lon, lat, time, sample))
-            return int(i);
-    }
-    return -1;
+    return FirstAnswering([&](const WaveGrib& g) { return g.WavesAt(lon, lat, time, sample); });
 }
 
 int WaveLibrary::ActiveWavesAt(float lon, float lat, double time, WeatherSample& sample)
 {
     Guard lock(mutex_);
-    const int n = activeIndex;
-    if (n < 0 || size_t(n) >= entries.size() || size_t(n) >= dataObjects.size())
-        return -1;
-    const GribEntry& e = entries[size_t(n)];
-    return e.Selected && e.Loaded && dataObjects[size_t(n)]->WavesAt(lon, lat, time, sample) ? n : -1;
+    return ActiveAnswering([&](const WaveGrib& g) { return g.WavesAt(lon, lat, time, sample); });
 }
 
 void WaveLibrary::SetIntensity(int n, int percent)

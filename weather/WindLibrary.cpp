@@ -92,13 +92,8 @@ int WindLibrary::WeatherAt(float lon, float lat, double time, RoutingConfig& set
         const int n = HistoricalEntry(lon, lat, time);
         return n >= 0 && dataObjects[size_t(n)]->WeatherAt(lon, lat, time, sample) ? n : -2;
     }
-    const size_t count = std::min(entries.size(), dataObjects.size());
-    for (size_t i = 0; i < count; ++i) {
-        const GribEntry& e = entries[i];
-        if (e.Selected && e.Loaded && dataObjects[i]->WeatherAt(lon, lat, time, sample))
-            return int(i);
-    }
-    return -2;
+    const int n = FirstAnswering([&](const WindGrib& g) { return g.WeatherAt(lon, lat, time, sample); });
+    return n >= 0 ? n : -2;
 }
 
 int WindLibrary::ActiveWeatherAt(float lon, float lat, double time, RoutingConfig& settings,
@@ -111,11 +106,8 @@ int WindLibrary::ActiveWeatherAt(float lon, float lat, double time, RoutingConfi
     }
     if (entries.empty())
         return -1;
-    const int n = activeIndex;
-    if (n < 0 || size_t(n) >= entries.size() || size_t(n) >= dataObjects.size())
-        return -2;
-    const GribEntry& e = entries[size_t(n)];
-    return e.Selected && e.Loaded && dataObjects[size_t(n)]->WeatherAt(lon, lat, time, sample) ? n : -2;
+    const int n = ActiveAnswering([&](const WindGrib& g) { return g.WeatherAt(lon, lat, time, sample); });
+    return n >= 0 ? n : -2;
 }
 
 int WindLibrary::WindAt(float lon, float lat, double time, RoutingConfig& settings, double& direction,
@@ -126,12 +118,10 @@ int WindLibrary::WindAt(float lon, float lat, double time, RoutingConfig& settin
         ManualWindAt(settings, time, direction, speed);
         return -1;
     }
-    const size_t count = std::min(entries.size(), dataObjects.size());
-    for (size_t i = 0; i < count; ++i) {
-        const GribEntry& e = entries[i];
-        if (e.Selected && e.Loaded && dataObjects[i]->WindAt(lon, lat, time, direction, speed, gust))
-            return int(i);
-    }
+    const int n =
+        FirstAnswering([&](const WindGrib& g) { return g.WindAt(lon, lat, time, direction, speed, gust); });
+    if (n >= 0)
+        return n;
     direction = 0;
     speed = 0;
     return -2;
@@ -142,13 +132,7 @@ bool WindLibrary::HasWeatherAt(float lon, float lat, RoutingConfig& settings, do
     Guard lock(mutex_);
     if (settings.UniqueWind)
         return true;
-    const size_t count = std::min(entries.size(), dataObjects.size());
-    for (size_t i = 0; i < count; ++i) {
-        const GribEntry& e = entries[i];
-        if (e.Selected && e.Loaded && dataObjects[i]->CoversLonLatTime(lon, lat, time))
-            return true;
-    }
-    return false;
+    return FirstAnswering([&](const WindGrib& g) { return g.CoversLonLatTime(lon, lat, time); }) >= 0;
 }
 
 void WindLibrary::SetLag(int n, int hours)

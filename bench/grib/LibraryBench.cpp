@@ -165,56 +165,40 @@ void RunWalk(benchmark::State& state, double first, double last, Query query)
     state.counters["answered"] = benchmark::Counter(double(answered), benchmark::Counter::kAvgIterations);
 }
 
-void BM_WindLibraryWeatherAt(benchmark::State& state)
+enum class Asked { WindLibrary, WindGrib, WaveLibrary, WaveGrib };
+
+// One query on the walk: a library's, or its first data object's alone.
+void BM_Query(benchmark::State& state, Asked asked)
 {
     Libraries& l = Shared();
     if (!l.ready)
-        return state.SkipWithError("the five wind files did not load");
+        return state.SkipWithError("the five files of each kind did not load");
     RoutingConfig settings;
-    const WindGrib& first = *l.wind.dataObjects[0];
+    const WindGrib& wind = *l.wind.dataObjects[0];
+    const WaveGrib& waves = *l.waves.dataObjects[0];
+    const bool isWind = asked == Asked::WindLibrary || asked == Asked::WindGrib;
+    const GribData& first = isWind ? static_cast<const GribData&>(wind) : waves;
     RunWalk(state, first.firstStepTime, first.lastStepTime, [&](float lon, float lat, double t, WeatherSample& s) {
-        return l.wind.WeatherAt(lon, lat, t, settings, s) == 0;
+        switch (asked) {
+        case Asked::WindLibrary: return l.wind.WeatherAt(lon, lat, t, settings, s) == 0;
+        case Asked::WindGrib: return wind.WeatherAt(lon, lat, t, s);
+        case Asked::WaveLibrary: return l.waves.WavesAt(lon, lat, t, s) == 0;
+        case Asked::WaveGrib: break;
+        }
+        return waves.WavesAt(lon, lat, t, s);
     });
-}
-
-void BM_WindGribWeatherAt(benchmark::State& state)
-{
-    Libraries& l = Shared();
-    if (!l.ready)
-        return state.SkipWithError("the five wind files did not load");
-    const WindGrib& first = *l.wind.dataObjects[0];
-    RunWalk(state, first.firstStepTime, first.lastStepTime,
-            [&](float lon, float lat, double t, WeatherSample& s) { return first.WeatherAt(lon, lat, t, s); });
-}
-
-void BM_WaveLibraryWavesAt(benchmark::State& state)
-{
-    Libraries& l = Shared();
-    if (!l.ready)
-        return state.SkipWithError("the five wave files did not load");
-    const WaveGrib& first = *l.waves.dataObjects[0];
-    RunWalk(state, first.firstStepTime, first.lastStepTime, [&](float lon, float lat, double t, WeatherSample& s) {
-        return l.waves.WavesAt(lon, lat, t, s) == 0;
-    });
-}
-
-void BM_WaveGribWavesAt(benchmark::State& state)
-{
-    Libraries& l = Shared();
-    if (!l.ready)
-        return state.SkipWithError("the five wave files did not load");
-    const WaveGrib& first = *l.waves.dataObjects[0];
-    RunWalk(state, first.firstStepTime, first.lastStepTime,
-            [&](float lon, float lat, double t, WeatherSample& s) { return first.WavesAt(lon, lat, t, s); });
 }
 
 // The fastest of five runs: the machine's other work only ever adds time.
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_WindLibraryWeatherAt)->Repetitions(5)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_WindGribWeatherAt)->Repetitions(5)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_WaveLibraryWavesAt)->Repetitions(5)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_WaveGribWavesAt)->Repetitions(5)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+#define LIBRARY_BENCHMARK(asked) \
+    BENCHMARK_CAPTURE(BM_Query, asked, Asked::asked)->Repetitions(5)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true)
+LIBRARY_BENCHMARK(WindLibrary);
+LIBRARY_BENCHMARK(WindGrib);
+LIBRARY_BENCHMARK(WaveLibrary);
+LIBRARY_BENCHMARK(WaveGrib);
+#undef LIBRARY_BENCHMARK
 
 }  // namespace
 
@@ -226,8 +210,8 @@ void PrintLibraryRatios(const std::map<std::string, double>& seconds)
             std::printf("%s over five loaded entries / the answering file alone: %.3f (aim 1.1)\n", what,
                         a->second / b->second);
     };
-    ratio("BM_WindLibraryWeatherAt/repeats:5_min", "BM_WindGribWeatherAt/repeats:5_min", "WindLibrary::WeatherAt");
-    ratio("BM_WaveLibraryWavesAt/repeats:5_min", "BM_WaveGribWavesAt/repeats:5_min", "WaveLibrary::WavesAt");
+    ratio("BM_Query/WindLibrary/repeats:5_min", "BM_Query/WindGrib/repeats:5_min", "WindLibrary::WeatherAt");
+    ratio("BM_Query/WaveLibrary/repeats:5_min", "BM_Query/WaveGrib/repeats:5_min", "WaveLibrary::WavesAt");
     std::error_code ec;
     std::filesystem::remove_all(Folder(), ec);
 }

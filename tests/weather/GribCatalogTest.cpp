@@ -151,13 +151,14 @@ TEST(GribCatalog, ReadsBackWhatEachFileKeeps)
             EXPECT_EQ(r.DateCreation, kind == GribCatalogKind::Currents ? 0.0 : w.DateCreation);
             EXPECT_EQ(r.Ref_date.dayCount, winds ? w.Ref_date.dayCount : 0.0);
             EXPECT_EQ(r.Ref_date.year, winds ? 2024 : 0);  // cleared when not stored
-            for (bool GribEntry::*has : {&GribEntry::HasWIND, &GribEntry::HasPRES, &GribEntry::HasGUST,
-                                         &GribEntry::HasTCDC, &GribEntry::HasAPCP, &GribEntry::HasTEMP,
-                                         &GribEntry::HasCAPE, &GribEntry::HasHUMID})
-                EXPECT_EQ(r.*has, winds);
-            for (bool GribEntry::*has : {&GribEntry::HasHTSGW, &GribEntry::HasWVDIR, &GribEntry::HasWVPER,
-                                         &GribEntry::HasSWDIR, &GribEntry::HasSWPER})
-                EXPECT_EQ(r.*has, waves);
+            // The eight meteorological flags, then the five wave ones.
+            bool GribEntry::*const has[] = {&GribEntry::HasWIND,  &GribEntry::HasPRES,  &GribEntry::HasGUST,
+                                            &GribEntry::HasTCDC,  &GribEntry::HasAPCP,  &GribEntry::HasTEMP,
+                                            &GribEntry::HasCAPE,  &GribEntry::HasHUMID, &GribEntry::HasHTSGW,
+                                            &GribEntry::HasWVDIR, &GribEntry::HasWVPER, &GribEntry::HasSWDIR,
+                                            &GribEntry::HasSWPER};
+            for (size_t k = 0; k < std::size(has); ++k)
+                EXPECT_EQ(r.*has[k], k < 8 ? winds : waves) << k;
         }
     }
 }

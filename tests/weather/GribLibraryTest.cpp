@@ -189,6 +189,22 @@ TEST_F(LibraryTest, ANameOutsideTheFolderIsDropped)
     EXPECT_FALSE(std::filesystem::exists(gribs() / "a.grb"));
 }
 
+// A file name beyond single bytes, as long as the file system allows, is
+// registered, loaded and written back whole.
+TEST_F(LibraryTest, UnicodeAndLongFileNamesStayWhole)
+{
+    const std::string name = "pr\xC3\xA9vision \xE2\x98\x82 " + std::string(230, 'n') + ".grb2";
+    Wind("plain.grb2");
+    std::filesystem::rename(gribs() / "plain.grb2", gribs() / name);
+    WindLibrary wind;
+    ASSERT_TRUE(InitWinds(wind));
+    ASSERT_EQ(Names(wind.entries), std::vector<std::string>{name});
+    EXPECT_TRUE(wind.entries[0].Loaded);
+    EXPECT_EQ(Names(LoadGribCatalog(winds(), GribCatalogKind::Winds)), std::vector<std::string>{name});
+    wind.Refresh(100);  // known by its whole name: not registered twice
+    EXPECT_EQ(wind.entries.size(), 1u);
+}
+
 TEST_F(LibraryTest, AddingWithLoadPlacesTheFileByDateAndMakesItActive)
 {
     Wind("mid.grb", 20240305);
