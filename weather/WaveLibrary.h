@@ -22,7 +22,7 @@ public:
     // Entry n's intensity; a loaded file keeps its factor until it is loaded again.
     void SetIntensity(int n, int percent);
     // Entry n's lag and its data object's time shift, in whole hours as for
-    // the weather files (the wave list offers kGribLagHours).
+    // the weather files: the wave list offers the wind list's hours.
     void SetLag(int n, int hours);
 
 protected:
@@ -33,8 +33,5 @@ protected:
     GribCatalogKind Kind() const override { return GribCatalogKind::Waves; }
     bool SavesAfterMove() const override { return false; }
 };
-
-// The lags the weather and wave lists offer, hours, from the top of their menus.
-inline constexpr int kGribLagHours[] = {6, 5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5, -6};
 
 extern WaveLibrary TheWaveLibrary;
