@@ -1,6 +1,8 @@
 #include "weather/Grib1Message.h"
 
 #include "weather/GribLimits.h"
+#include "weather/GribScanRows.h"
+#include "weather/GribSimplePacking.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -67,38 +70,6 @@ bool IsGridOfNiNj(int gridType)
            gridType == 5 || gridType == 10;
 }
 
-// Big-endian 64-bit load; the buffer is padded so that 8 bytes are always there.
-uint64_t Load64(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return __builtin_bswap64(v);
-}
-
-// Unpacks count values of width bits from bit offset, scaled, into out.
-void UnpackScaled(const uint8_t* bytes, uint64_t bitOffset, int width, size_t count,
-                  double reference, double scale, float* out)
-{
-    if (width == 16 && bitOffset % 8 == 0) {
-        const uint8_t* p = bytes + bitOffset / 8;
-        for (size_t k = 0; k < count; ++k, p += 2)
-            out[k] = float(reference + double((uint32_t(p[0]) << 8) | p[1]) * scale);
-        return;
-    }
-    if (width == 8 && bitOffset % 8 == 0) {
-        const uint8_t* p = bytes + bitOffset / 8;
-        for (size_t k = 0; k < count; ++k)
-            out[k] = float(reference + double(p[k]) * scale);
-        return;
-    }
-    const uint64_t mask = width == 32 ? 0xFFFFFFFFull : ((uint64_t(1) << width) - 1);
-    for (size_t k = 0; k < count; ++k, bitOffset += width) {
-        const uint64_t word = Load64(bytes + bitOffset / 8);
-        const uint64_t packed = (word >> (64 - int(bitOffset % 8) - width)) & mask;
-        out[k] = float(reference + double(packed) * scale);
-    }
-}
-
 }  // namespace
 
 void GetBits(const uint8_t* bytes, uint32_t& out, uint64_t bitOffset, int count)
@@ -126,6 +97,51 @@ double IbmFloatToDouble(const uint8_t* bytes, uint64_t bitOffset)
 }
 
 namespace {
+
+// Messages over 2^24 - 1 octets keep their length in 120-octet units with
+// the top bit of the length set; their data section's length then holds a
+// number below 120, the units' excess less 4 (an encoding of ECMWF's that
+// ecCodes writes). A message of 8 to 16 MB may set the top bit with its
+// plain length: only a data section length below 120 tells the two apart.
+bool IsLargeLength(uint32_t coded, uint32_t dataSectionLength)
+{
+    return (coded & 0x800000u) != 0 && dataSectionLength < 120;
+}
+
+uint64_t LargeLength(uint32_t coded, uint32_t dataSectionLength)
+{
+    return uint64_t(coded & 0x7FFFFFu) * 120 - dataSectionLength + 4;
+}
+
+// The data section's length field of the message whose octet 9 the stream
+// is at, found by reading the lengths of the sections before it; the stream
+// is left where it was. False when they cannot be read.
+bool ReadDataSectionLength(std::FILE* file, uint32_t& length)
+{
+    const long start = std::ftell(file);
+    if (start < 8)
+        return false;
+    const auto at = [&](long long offset, uint8_t* out, size_t n) {
+        return std::fseek(file, long(start - 8 + offset), SEEK_SET) == 0 &&
+               std::fread(out, 1, n, file) == n;
+    };
+    uint8_t pds[8], length3[3];
+    bool ok = at(8, pds, 8);
+    long long offset = 8 + U24(pds);
+    if (ok && (pds[7] & 128)) {
+        ok = at(offset, length3, 3);
+        offset += U24(length3);
+    }
+    if (ok && (pds[7] & 64)) {
+        ok = at(offset, length3, 3);
+        offset += U24(length3);
+    }
+    ok = ok && at(offset, length3, 3);
+    if (ok)
+        length = U24(length3);
+    std::fseek(file, start, SEEK_SET);
+    return ok;
+}
 
 // Finds the next "GRIB" and reads the 4 octets behind it; the stream is left
 // behind them. Sets the message's edition and length (31 for edition 0).
@@ -181,6 +197,16 @@ int FindMessage(std::FILE* file, uint8_t head[4], Grib1Message& message, uint32_
             message.error = "message length " + std::to_string(length) + " is too short";
             return kGrib1Refused;
         }
+        uint32_t dataLength = 0;
+        if ((length & 0x800000u) && ReadDataSectionLength(file, dataLength) &&
+            IsLargeLength(length, dataLength)) {
+            const uint64_t large = LargeLength(length, dataLength);
+            if ((length & 0x7FFFFFu) == 0 || large < 8 + 28 + 11) {
+                message.error = "large message length " + std::to_string(large) + " is wrong";
+                return kGrib1Refused;
+            }
+            length = uint32_t(large);
+        }
     }
     const long long left = BytesLeft(file);
     if (left >= 0 && (long long)length - 8 > left) {
@@ -191,10 +217,10 @@ int FindMessage(std::FILE* file, uint8_t head[4], Grib1Message& message, uint32_
     return kGrib1Decoded;
 }
 
-void FinishBytes(Grib1Message& message, uint32_t length)
+void FinishBytes(Grib1Message& message, uint32_t length, bool warn = true)
 {
     std::memset(message.bytes.data() + length, 0, 4 + kPadding);
-    if (message.edition == 1 && std::memcmp(message.bytes.data() + length - 4, "7777", 4) != 0)
+    if (warn && message.edition == 1 && std::memcmp(message.bytes.data() + length - 4, "7777", 4) != 0)
         std::fprintf(stderr, "Warning: no end section found\n");
 }
 
@@ -234,7 +260,7 @@ int SkipGrib1Message(std::FILE* file, Grib1Span& span, std::string& error)
     return kGrib1Decoded;
 }
 
-int ReadGrib1MessageAt(int fd, const Grib1Span& span, Grib1Message& message)
+int ReadGrib1MessageAt(int fd, const Grib1Span& span, Grib1Message& message, bool warn)
 {
     message.error.clear();
     message.ni = 0;
@@ -255,7 +281,73 @@ int ReadGrib1MessageAt(int fd, const Grib1Span& span, Grib1Message& message)
     } else {
         message.edition = 1;
     }
-    FinishBytes(message, span.length);
+    FinishBytes(message, span.length, warn);
+    return kGrib1Decoded;
+}
+
+namespace {
+
+// Octets of a message before its first packed value, from the lengths in the
+// first `got` octets: larger than got when more must be read first; the
+// whole length when the lengths do not lead to a data section.
+size_t HeadLength(const uint8_t* b, size_t got, size_t length)
+{
+    if (length <= 31 || got < 16)
+        return length;
+    const size_t pds = U24(b + 8);
+    const uint8_t flags = b[15];
+    if (pds < 28)
+        return length;
+    size_t offset = 8 + pds;
+    for (const uint8_t flag : {uint8_t(128), uint8_t(64)}) {
+        if (!(flags & flag))
+            continue;
+        if (offset + 6 > got)
+            return offset + 6 <= length ? offset + 6 : length;
+        const size_t section = U24(b + offset);
+        if (section < 6)
+            return length;
+        offset += section;
+    }
+    return offset + 11 <= length ? offset + 11 : length;
+}
+
+}  // namespace
+
+int ReadGrib1HeadAt(int fd, const Grib1Span& span, Grib1Message& message, bool warn)
+{
+    message.error.clear();
+    message.ni = 0;
+    message.nj = 0;
+    size_t want = std::min<size_t>(span.length, 4096);
+    size_t got = 0;
+    for (;;) {
+        message.bytes.resize(want + kPadding);
+        while (got < want) {
+            const ssize_t n = ::pread(fd, message.bytes.data() + got, want - got,
+                                      off_t(span.offset + (long long)got));
+            if (n <= 0)
+                return kGrib1Truncated;
+            got += size_t(n);
+        }
+        const size_t head = HeadLength(message.bytes.data(), got, span.length);
+        if (head <= got)
+            break;
+        want = std::max(head, std::min<size_t>(span.length, got * 2));
+    }
+    std::memset(message.bytes.data() + got, 0, kPadding);
+    message.bytes.resize(got + kPadding);
+    message.messageLength = int32_t(span.length);
+    if (U24(message.bytes.data() + 4) == 24 && span.length == 31) {
+        message.edition = 0;
+        message.pdsLength = 24;
+    } else {
+        message.edition = 1;
+        uint8_t end[4];
+        if (warn && (::pread(fd, end, 4, off_t(span.offset + span.length - 4)) != 4 ||
+                     std::memcmp(end, "7777", 4) != 0))
+            std::fprintf(stderr, "Warning: no end section found\n");
+    }
     return kGrib1Decoded;
 }
 
@@ -300,13 +392,13 @@ bool DecodeGrib1Pds(Grib1Message& m)
     if (m.edition == 0) {
         m.subCentre = 0;
         m.decimalScale = 0;
-        m.bitCursor = int32_t(start + 24) * 8;
+        m.bitCursor = int64_t(start + 24) * 8;
         return true;
     }
     m.year += int32_t(U8(s + 24)) * 100 - 100;
     m.subCentre = int32_t(U8(s + 25));
     m.decimalScale = S16(s + 26);
-    m.bitCursor = int32_t(start + 28) * 8;
+    m.bitCursor = int64_t(start + 28) * 8;
     if (m.pdsLength > 28) {
         m.pdsExtension.clear();
         if (m.pdsLength >= 40) {
@@ -317,7 +409,7 @@ bool DecodeGrib1Pds(Grib1Message& m)
             m.pdsExtensionLength = m.pdsLength - 28;
             m.pdsExtension.assign(s + 28, s + m.pdsLength);
         }
-        m.bitCursor = int32_t(start + uint32_t(m.pdsLength)) * 8;
+        m.bitCursor = int64_t(start + uint32_t(m.pdsLength)) * 8;
     }
     return true;
 }
@@ -400,10 +492,12 @@ bool DecodeGrib1Data(Grib1Message& m, bool decodeValues)
     const uint32_t end = uint32_t(m.messageLength);
     const uint8_t* base = m.bytes.data();
     uint32_t offset = uint32_t(m.bitCursor / 8);
+    m.pointCount = 0;
+    m.bitmapOctet = 0;
+    m.dataBit = 0;
 
     // Section 3, the bit map.
     size_t bitmapCount = 0;
-    size_t bitmapPresent = 0;
     m.bitmap.clear();
     if (m.hasBms) {
         if (offset + 6 > end)
@@ -412,22 +506,14 @@ bool DecodeGrib1Data(Grib1Message& m, bool decodeValues)
         const uint32_t length = U24(s);
         const uint32_t unused = U8(s + 3);
         const uint32_t table = U16(s + 4);
-        if (table != 0) {
-            std::fprintf(stderr, "Aborting: unknown pre-defined bit-map %u\n", table);
+        if (table != 0)
             return Refuse(m, "unknown pre-defined bit map " + std::to_string(table));
-        }
         if (length < 6 || offset + length > end || length * 8 < unused + 48)
             return Refuse(m, "bit map length " + std::to_string(length) + " does not fit the message");
         bitmapCount = length * 8 - unused - 48;
-        m.bitmap.resize(bitmapCount);
-        const uint8_t* bits = s + 6;
-        for (size_t k = 0; k < bitmapCount; ++k) {
-            const uint8_t flag = (bits[k / 8] >> (7 - k % 8)) & 1u;
-            m.bitmap[k] = flag;
-            bitmapPresent += flag;
-        }
+        m.bitmapOctet = offset + 6;
         offset += length;
-        m.bitCursor = int32_t(offset) * 8;
+        m.bitCursor = int64_t(offset) * 8;
     }
 
     // Section 4, the binary data.
@@ -435,6 +521,9 @@ bool DecodeGrib1Data(Grib1Message& m, bool decodeValues)
         return Refuse(m, "data section lies beyond the message");
     const uint8_t* s = base + offset;
     m.bdsLength = int32_t(U24(s));
+    if (IsLargeLength(U24(base + 4), uint32_t(m.bdsLength)) &&
+        LargeLength(U24(base + 4), uint32_t(m.bdsLength)) == uint64_t(m.messageLength))
+        m.bdsLength = int32_t(end - offset - 4);  // runs to the end section
     if (m.bdsLength < 11 || offset + uint32_t(m.bdsLength) > end)
         return Refuse(m, "data section length " + std::to_string(m.bdsLength) +
                              " does not fit the message");
@@ -445,10 +534,8 @@ bool DecodeGrib1Data(Grib1Message& m, bool decodeValues)
     m.bitsPerValue = int32_t(U8(s + 10));
     const double tenToD = std::pow(10.0, m.decimalScale);
     m.reference = r / tenToD;
-    if (m.dataFlags & 4) {
-        std::fprintf(stderr, "Aborting: complex packing not currently supported\n");
+    if (m.dataFlags & 4)
         return Refuse(m, "complex packing is not supported");
-    }
     if (m.dataFlags & 8)
         return Refuse(m, "spherical harmonic data are not supported");
     if (m.bitsPerValue > 32)
@@ -456,61 +543,72 @@ bool DecodeGrib1Data(Grib1Message& m, bool decodeValues)
 
     uint64_t dataBit = uint64_t(offset + 11) * 8;
     const uint64_t sectionBits = uint64_t(m.bdsLength) * 8;
-    size_t packedCount = 0;
-    if (m.bitsPerValue >= 1 && sectionBits >= unusedBits + 88)
-        packedCount = size_t((sectionBits - unusedBits - 88) / uint64_t(m.bitsPerValue));
-    if (m.bitsPerValue >= 1 && packedCount > 0 &&
+    // Bits of packed values the section holds.
+    uint64_t available = sectionBits >= unusedBits + 88 ? sectionBits - unusedBits - 88 : 0;
+    if (m.bitsPerValue >= 1 && available >= uint64_t(m.bitsPerValue) &&
         (m.gridType == 0 || m.gridType == 4 || m.gridType == 10) &&
         (m.gridIdentifier == 23 || m.gridIdentifier == 24 || m.gridIdentifier == 26 ||
          m.gridIdentifier == 63 || m.gridIdentifier == 64)) {
         dataBit += uint64_t(m.bitsPerValue);
-        --packedCount;
+        available -= uint64_t(m.bitsPerValue);
     }
+    const uint64_t packedCount = m.bitsPerValue >= 1 ? available / uint64_t(m.bitsPerValue) : 0;
 
     uint64_t count = IsGridOfNiNj(m.gridType) ? uint64_t(m.ni) * uint64_t(m.nj)
-                                              : uint64_t(std::max(bitmapCount, packedCount));
+                                              : std::max<uint64_t>(bitmapCount, packedCount);
     if (m.edition == 0)
         count = 0;  // its later sections are not read
-    if (count > kGribMaxGridPoints || count * sizeof(float) > GribMemoryBudget())
-        return Refuse(m, "grid of " + std::to_string(count) + " points does not fit in memory");
     if (m.hasBms && bitmapCount < count)
         return Refuse(m, "bit map has " + std::to_string(bitmapCount) + " flags for " +
                              std::to_string(count) + " points");
-    size_t needed = m.hasBms ? 0 : size_t(count);
-    if (m.hasBms) {
-        for (size_t k = 0; k < count; ++k)
-            needed += m.bitmap[k];
+    const uint64_t needed = m.hasBms ? CountSetBits(base + m.bitmapOctet, count) : count;
+    // The section holds the values the grid needs, bar the padding of its
+    // last octets (to an even length).
+    if (m.bitsPerValue >= 1) {
+        const uint64_t bits = needed * uint64_t(m.bitsPerValue);
+        if (bits > available || available - bits >= std::max<uint64_t>(uint64_t(m.bitsPerValue), 16))
+            return Refuse(m, "data section holds " + std::to_string(packedCount) + " values for " +
+                                 std::to_string(needed) + " points");
     }
-    if (m.bitsPerValue >= 1 && packedCount < needed)
-        return Refuse(m, "data section holds " + std::to_string(packedCount) + " values for " +
-                             std::to_string(needed) + " points");
-    m.bitCursor = int32_t(offset + uint32_t(m.bdsLength)) * 8;
+    if (count > kGribMaxGridPoints)
+        return Refuse(m, "a grid of " + std::to_string(count) + " points (" + std::to_string(m.ni) +
+                             " x " + std::to_string(m.nj) + ") is too large to read");
+    m.pointCount = count;
+    m.dataBit = dataBit;
+    m.bitCursor = int64_t(offset + uint32_t(m.bdsLength)) * 8;
     if (!decodeValues)
         return true;
+    if (count * sizeof(float) > GribMemoryBudget())
+        return Refuse(m, "a grid of " + std::to_string(count) + " points does not fit in memory");
 
     m.values.resize(size_t(count));
-    const double scale = std::ldexp(1.0, m.binaryScale) / tenToD;
     float* out = m.values.data();
+    GribSimplePacking packing{base, m.bytes.size(), dataBit, m.bitsPerValue, m.reference,
+                              std::ldexp(1.0, m.binaryScale) / tenToD};
     if (!m.hasBms) {
-        if (m.bitsPerValue == 0) {
-            std::fill(out, out + count, float(m.reference));
-        } else {
-            UnpackScaled(base, dataBit, m.bitsPerValue, size_t(count), m.reference, scale, out);
-        }
+        packing.Unpack(size_t(count), out);
         return true;
     }
     // With a bit map: unpack the present values, then spread them over the grid.
-    if (m.bitsPerValue == 0) {
-        for (size_t k = 0; k < count; ++k)
-            out[k] = m.bitmap[k] ? float(m.reference) : kGrib1Missing;
-        return true;
-    }
-    std::vector<float> packed(needed);
-    UnpackScaled(base, dataBit, m.bitsPerValue, needed, m.reference, scale, packed.data());
+    m.bitmap.resize(bitmapCount);
+    const uint8_t* bits = base + m.bitmapOctet;
+    for (size_t k = 0; k < bitmapCount; ++k)
+        m.bitmap[k] = (bits[k / 8] >> (7 - k % 8)) & 1u;
+    std::vector<float> packed(static_cast<size_t>(needed));
+    packing.Unpack(packed.size(), packed.data());
     size_t next = 0;
     for (size_t k = 0; k < count; ++k)
         out[k] = m.bitmap[k] ? packed[next++] : kGrib1Missing;
     return true;
+}
+
+void DecodeGrib1Rows(const Grib1Message& m, GribScanRows& rows)
+{
+    const uint8_t* base = m.bytes.data();
+    GribSimplePacking packing{base, m.bytes.size(), m.dataBit, m.bitsPerValue, m.reference,
+                              std::ldexp(1.0, m.binaryScale) / std::pow(10.0, m.decimalScale)};
+    PutSimpleValues(packing, m.hasBms ? base + m.bitmapOctet : nullptr, m.pointCount,
+                    std::numeric_limits<float>::quiet_NaN(), rows);
 }
 
 int ReadGrib1Message(std::FILE* file, Grib1Message& message, bool decodeValues)

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class GribScanRows;
+
 struct Grib1Message {
     int32_t messageLength = 0;
     int32_t pdsLength = 0;
@@ -42,7 +44,7 @@ struct Grib1Message {
     int32_t hasGds = 0;
     int32_t hasBms = 0;
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    int32_t bitCursor = 0;  // bits from the start of the message to the next section
+    int64_t bitCursor = 0;  // bits from the start of the message to the next section
     int32_t binaryScale = 0;
     int32_t decimalScale = 0;
     int32_t gridType = 0;
@@ -66,6 +68,11 @@ struct Grib1Message {
     GribValues values;
 
     std::string error;  // why the last message was refused (result 2)
+
+    // Where DecodeGrib1Data found the values, for DecodeGrib1Rows.
+    uint64_t pointCount = 0;     // values of the grid
+    uint64_t bitmapOctet = 0;    // first octet of the bit map's flags, 0 without one
+    uint64_t dataBit = 0;        // first packed value
 };
 
 inline constexpr float kGrib1Missing = 1e30f;
@@ -93,11 +100,22 @@ struct Grib1Span {
 // refusal in error).
 int SkipGrib1Message(std::FILE* file, Grib1Span& span, std::string& error);
 // Reads a message found by SkipGrib1Message through a file descriptor, at
-// its offset: several threads may read one file at once.
-int ReadGrib1MessageAt(int fd, const Grib1Span& span, Grib1Message& message);
+// its offset: several threads may read one file at once. With warn false a
+// message without its end section is read without the warning (a message
+// read a second time).
+int ReadGrib1MessageAt(int fd, const Grib1Span& span, Grib1Message& message, bool warn = true);
+// The same for the octets before the first packed value alone (every
+// section but the data, and the data section's header): enough for
+// DecodeGrib1Pds, DecodeGrib1Gds and DecodeGrib1Data without values. A
+// message whose section lengths do not lead there is read whole.
+int ReadGrib1HeadAt(int fd, const Grib1Span& span, Grib1Message& message, bool warn = true);
 bool DecodeGrib1Pds(Grib1Message& message);
 bool DecodeGrib1Gds(Grib1Message& message);
 bool DecodeGrib1Data(Grib1Message& message, bool decodeValues = true);
+// After DecodeGrib1Data (values or not): the values in the file's order into
+// rows (their lines as the message's grid and scanning mode lay them out),
+// NaN where the bit map marks a point absent.
+void DecodeGrib1Rows(const Grib1Message& message, GribScanRows& rows);
 
 // Reads count bits (1 to 32) from bit offset (bit 0 is the top bit of byte 0),
 // most significant first. A count of 0 or above 32 leaves out unchanged.

@@ -3,6 +3,9 @@
 #include "weather/GribForecastTime.h"
 #include "weather/GribGrid.h"
 #include "weather/GribLimits.h"
+#include "weather/GribScanRows.h"
+#include "weather/GribSimplePacking.h"
+#include "weather/Grib2Png.h"
 
 extern "C" {
 #include <grib2.h>
@@ -27,6 +30,12 @@ uint64_t U64(const uint8_t* p) { return (uint64_t(U32(p)) << 32) | U32(p + 4); }
 long long S32(const uint8_t* p)
 {
     const long long magnitude = U32(p) & 0x7FFFFFFFu;
+    return (p[0] & 0x80) ? -magnitude : magnitude;
+}
+// Sign bit, then magnitude.
+int S16(const uint8_t* p)
+{
+    const int magnitude = int(U16(p) & 0x7FFF);
     return (p[0] & 0x80) ? -magnitude : magnitude;
 }
 float Ieee32(const uint8_t* p)
@@ -187,6 +196,7 @@ Grib2File::Status Grib2File::Next(Grib2Field& field)
 bool ReadGrib2MessageAt(int fd, const Grib2Span& span, Grib2Message& message)
 {
     message.number = span.number;
+    message.length_ = span.length;
     message.bytes.resize(size_t(span.length));
     size_t done = 0;
     while (done < span.length) {
@@ -201,17 +211,58 @@ bool ReadGrib2MessageAt(int fd, const Grib2Span& span, Grib2Message& message)
     return true;
 }
 
+bool ReadGrib2HeadAt(int fd, const Grib2Span& span, Grib2Message& message, Grib2Field& field)
+{
+    message.number = span.number;
+    message.length_ = span.length;
+    const auto read = [&](uint8_t* out, size_t count, uint64_t at) {
+        for (size_t done = 0; done < count;) {
+            const ssize_t got = ::pread(fd, out + done, count - done, off_t(span.offset + (long long)(at + done)));
+            if (got <= 0)
+                return false;
+            done += size_t(got);
+        }
+        return true;
+    };
+    if (span.length < 20 || !read(message.tail_, 4, span.length - 4)) {
+        message.error_ = "message " + std::to_string(span.number) + " is cut short";
+        return false;
+    }
+    size_t want = size_t(std::min<uint64_t>(span.length, 65536));
+    size_t have = 0;
+    for (;;) {
+        message.bytes.resize(want);
+        if (!read(message.bytes.data() + have, want - have, have)) {
+            message.error_ = "message " + std::to_string(span.number) + " is cut short";
+            return false;
+        }
+        have = want;
+        if (message.Parse(field))
+            return true;
+        if (message.needed_ <= have || have == span.length) {
+            message.error_ = "message " + std::to_string(span.number) + ": " + message.error_;
+            return false;
+        }
+        want = size_t(std::min<uint64_t>(span.length, std::max<uint64_t>(message.needed_, have * 2)));
+    }
+}
+
 bool Grib2Message::Parse(Grib2Field& field)
 {
     const uint8_t* m = bytes.data();
-    const size_t end = bytes.size();
+    // The octets read: the whole message, or its first sections (the end
+    // section's octets kept apart).
+    const size_t loaded = bytes.size();
+    const size_t end = length_ > loaded ? size_t(length_) : loaded;
+    const uint8_t* tail = end > loaded ? tail_ : m + end - 4;
+    needed_ = 0;
     field = Grib2Field();
-    if (end < 16 + 4 || std::memcmp(m, "GRIB", 4) != 0 || m[7] != 2) {
+    if (end < 16 + 4 || loaded < 16 || std::memcmp(m, "GRIB", 4) != 0 || m[7] != 2) {
         error_ = "not a GRIB edition 2 message";
         return false;
     }
     field.discipline = m[6];
-    if (std::memcmp(m + end - 4, "7777", 4) != 0) {
+    if (std::memcmp(tail, "7777", 4) != 0) {
         error_ = "no end section";
         return false;
     }
@@ -223,6 +274,11 @@ bool Grib2Message::Parse(Grib2Field& field)
     while (offset < end - 4) {
         if (offset + 5 > end - 4) {
             error_ = "sections run into the end section";
+            return false;
+        }
+        if (offset + 5 > loaded) {
+            needed_ = offset + 5;
+            error_ = "message " + std::to_string(number) + " not read far enough";
             return false;
         }
         const uint32_t length = U32(m + offset);
@@ -250,6 +306,11 @@ bool Grib2Message::Parse(Grib2Field& field)
         case 1: {
             if (length < 21) {
                 error_ = "identification section too short";
+                return false;
+            }
+            if (offset + 21 > loaded) {
+                needed_ = offset + 21;
+                error_ = "message " + std::to_string(number) + " not read far enough";
                 return false;
             }
             const uint8_t* s = m + offset;
@@ -314,21 +375,25 @@ bool Grib2Message::Parse(Grib2Field& field)
     }
     field.productTemplate = int(U16(s4 + 7));
     int endUnitAt = -1;  // where a statistical template keeps the length of its period
+    productOctets_ = -1;
     switch (field.productTemplate) {
-    case 0: case 1: case 2: field.productKnown = true; break;
-    case 8: field.productKnown = true; endUnitAt = 48; break;
-    case 11: field.productKnown = true; endUnitAt = 51; break;
-    case 12: field.productKnown = true; endUnitAt = 50; break;
+    case 0: productOctets_ = 25; break;
+    case 1: productOctets_ = 28; break;
+    case 2: productOctets_ = 27; break;
+    case 8: endUnitAt = 48; break;
+    case 11: endUnitAt = 51; break;
+    case 12: endUnitAt = 50; break;
     default: break;
     }
-    // No hybrid coordinates, and the template (with its time ranges) within the section.
-    if (field.productKnown && (len4_ < 34 || U16(s4 + 5) != 0))
-        field.productKnown = false;
-    if (field.productKnown && endUnitAt >= 0) {
-        const size_t ranges = s4[endUnitAt - 7];
-        if (ranges < 1 || len4_ < size_t(endUnitAt) - 2 + 12 * ranges)
-            field.productKnown = false;
+    if (endUnitAt >= 0 && len4_ > size_t(endUnitAt - 7)) {
+        // Its time ranges, of 12 octets each, end the template.
+        const long long ranges = s4[endUnitAt - 7];
+        if (ranges >= 1)
+            productOctets_ = endUnitAt - 11 + 12 * ranges;
     }
+    // No hybrid coordinates, and the template within the section.
+    field.productKnown = productOctets_ >= 0 && U16(s4 + 5) == 0 &&
+                         (long long)len4_ >= 9 + productOctets_;
     if (field.productKnown) {
         field.category = s4[9];
         field.number = s4[10];
@@ -336,6 +401,7 @@ bool Grib2Message::Parse(Grib2Field& field)
         field.surfaceValue = S32(s4 + 24);
         field.forecastHours = Grib2ForecastHours(s4[17], S32(s4 + 18));
         if (endUnitAt >= 0 && field.forecastHours) {
+            field.periodStartHours = field.forecastHours;
             const auto period = Grib2ForecastHours(s4[endUnitAt], S32(s4 + endUnitAt + 1));
             field.forecastHours = period ? std::optional<int>(*field.forecastHours + *period)
                                          : std::nullopt;
@@ -366,17 +432,40 @@ bool Grib2Message::CheckData(const Grib2Field& field)
                  " is not supported (only regular latitude/longitude grids are)";
         return false;
     }
+    // g2c reads the product template and the coordinate values behind it
+    // without looking at the section's length.
+    if (productOctets_ < 0) {
+        error_ = "product template 4." + std::to_string(field.productTemplate) + " is not supported";
+        return false;
+    }
+    const uint64_t coordinates = U16(m + sec4_ + 5);
+    if (9 + uint64_t(productOctets_) + 4 * coordinates > len4_) {
+        error_ = "the product section of " + std::to_string(len4_) + " octets cannot hold its " +
+                 std::to_string(coordinates) + " coordinate values";
+        return false;
+    }
     const uint64_t points = uint64_t(field.ni) * uint64_t(field.nj);
     if (uint64_t(field.gridPoints) != points) {
         error_ = "the grid has " + std::to_string(field.gridPoints) + " points, not " +
                  std::to_string(field.ni) + " x " + std::to_string(field.nj);
         return false;
     }
-    if (points > kGribMaxGridPoints || points * 2 * sizeof(float) > GribMemoryBudget()) {
-        error_ = "a grid of " + std::to_string(points) + " points does not fit in memory";
+    const uint64_t packed = uint64_t(field.packedPoints);
+    if (!CheckPacking(field, points, packed))
+        return false;
+    // Sizes first: a grid that its sections contradict says so, not that
+    // it is too large.
+    if (points > kGribMaxGridPoints) {
+        error_ = "a grid of " + std::to_string(points) + " points (" + std::to_string(field.ni) +
+                 " x " + std::to_string(field.nj) + ") is too large to read";
         return false;
     }
-    const uint64_t packed = uint64_t(field.packedPoints);
+    return true;
+}
+
+bool Grib2Message::CheckPacking(const Grib2Field& field, uint64_t points, uint64_t packed)
+{
+    const uint8_t* m = bytes.data();
 
     // Section 6: the bit map must hold one flag per point and as many set
     // flags as there are packed values.
@@ -390,12 +479,7 @@ bool Grib2Message::CheckData(const Grib2Field& field)
             error_ = "bit map shorter than the grid";
             return false;
         }
-        const uint8_t* bits = m + sec6_ + 6;
-        uint64_t set = 0;
-        for (uint64_t k = 0; k < points / 8; ++k)
-            set += uint64_t(__builtin_popcount(bits[k]));
-        for (uint64_t k = points / 8 * 8; k < points; ++k)
-            set += (bits[k / 8] >> (7 - k % 8)) & 1u;
+        const uint64_t set = CountSetBits(m + sec6_ + 6, points);
         if (set != packed) {
             error_ = "bit map marks " + std::to_string(set) + " points for " +
                      std::to_string(packed) + " packed values";
@@ -415,6 +499,10 @@ bool Grib2Message::CheckData(const Grib2Field& field)
 
     // Section 5 and 7: enough packed bits for every value.
     const uint8_t* s5 = m + sec5_;
+    if (!SimplePacked(field) && sec7_ + len7_ > bytes.size()) {
+        error_ = "message " + std::to_string(number) + " not read whole";
+        return false;
+    }
     const uint8_t* data = m + sec7_ + 5;
     const size_t dataBytes = len7_ - 5;
     const auto need = [&](size_t n) {
@@ -456,7 +544,13 @@ bool Grib2Message::CheckData(const Grib2Field& field)
             error_ = "complex packing field widths out of range";
             return false;
         }
-        if (packed == 0)
+        const int management = s5[22];
+        if (management > 2) {
+            error_ = "missing value management " + std::to_string(management) + " is not supported";
+            return false;
+        }
+        // A constant field: no groups, every value the reference.
+        if (packed == 0 || (nbits == 0 && groups == 0))
             return true;
         if (groups == 0 || groups > packed) {
             error_ = std::to_string(groups) + " groups for " + std::to_string(packed) + " values";
@@ -596,14 +690,106 @@ bool Grib2Message::CheckData(const Grib2Field& field)
 
 bool Grib2Message::DecodeValues(const GribGrid& grid, GribValues& values)
 {
+    values.resize(grid.PointCount());
+    GribGridSink sink(values.data(), grid.nx);
+    return DecodeRows(grid.nx, grid.ny, sink);
+}
+
+bool Grib2Message::Prepare(int nx, int ny, Grib2Field& field, GribSimplePacking& packing)
+{
     // Describe again from the message: the caller's field record may be stale.
-    Grib2Field field;
     if (!Parse(field) || !CheckData(field)) {
         error_ = "message " + std::to_string(number) + ": " + error_;
         return false;
     }
-    if (size_t(grid.nx) * size_t(grid.ny) != size_t(field.gridPoints)) {
+    if (field.ni != nx || field.nj != ny) {
         error_ = "message " + std::to_string(number) + ": grid size mismatch";
+        return false;
+    }
+    const uint8_t* s5 = bytes.data() + sec5_;
+    const double tenToD = std::pow(10.0, double(S16(s5 + 17)));
+    packing = GribSimplePacking{bytes.data(), bytes.size(), uint64_t(sec7_ + 5) * 8, s5[19],
+                                double(Ieee32(s5 + 11)) / tenToD,
+                                std::ldexp(1.0, S16(s5 + 15)) / tenToD};
+    return true;
+}
+
+bool Grib2Message::SimplePacked(const Grib2Field& field) const
+{
+    return field.packingTemplate == 0 || IsConstant(field);
+}
+
+bool Grib2Message::IsConstant(const Grib2Field& field) const
+{
+    // No bits per value (and no groups in complex packing): every value is the reference.
+    const uint8_t* s5 = bytes.data() + sec5_;
+    if (s5[19] != 0)
+        return false;
+    return field.packingTemplate == 0 || field.packingTemplate == 40 || field.packingTemplate == 41 ||
+           ((field.packingTemplate == 2 || field.packingTemplate == 3) && U32(s5 + 31) == 0);
+}
+
+bool Grib2Message::SimpleRows(int nx, int ny, GribSimplePacking& packing, const uint8_t*& bitmap,
+                              int& scanningMode)
+{
+    error_.clear();
+    Grib2Field field;
+    if (!Prepare(nx, ny, field, packing))
+        return false;
+    const bool constant = IsConstant(field);
+    if ((field.packingTemplate != 0 && !constant) || (field.scanningMode & 0x30) != 0)
+        return false;
+    if (constant)
+        packing.width = 0;
+    bitmap = bytes[sec6_ + 5] == 0 ? bytes.data() + sec6_ + 6 : nullptr;
+    scanningMode = field.scanningMode;
+    return true;
+}
+
+bool Grib2Message::DecodeRows(int nx, int ny, GribRowSink& sink)
+{
+    if (!Whole()) {
+        error_ = "message " + std::to_string(number) + " not read whole";
+        return false;
+    }
+    Grib2Field field;
+    GribSimplePacking packing;
+    if (!Prepare(nx, ny, field, packing))
+        return false;
+    const uint8_t* m = bytes.data();
+    const uint64_t points = uint64_t(field.gridPoints);
+    const uint8_t* bitmap = m[sec6_ + 5] == 0 ? m + sec6_ + 6 : nullptr;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    GribScanRows rows(nx, ny, field.scanningMode, sink);
+
+    // Simple packing, constant fields and PNG images are read here; g2c
+    // unpacks complex packing and JPEG 2000.
+    if (field.packingTemplate == 0 || IsConstant(field)) {
+        if (IsConstant(field))
+            packing.width = 0;
+        PutSimpleValues(packing, bitmap, points, nan, rows);
+        return true;
+    }
+    if (field.packingTemplate == 41) {
+        GribPointValues spread(rows, bitmap, points, nan);
+        std::string why;
+        if (!ReadGrib2PngValues(m + sec7_ + 5, len7_ - 5, packing.width, packing.reference,
+                                packing.scale, spread, why)) {
+            error_ = "message " + std::to_string(number) + ": PNG image is damaged (" + why + ")";
+            return false;
+        }
+        spread.Finish();
+        return true;
+    }
+    return UnpackWithG2c(field, rows);
+}
+
+bool Grib2Message::UnpackWithG2c(const Grib2Field& field, GribScanRows& rows)
+{
+    // g2c holds the field twice over while it unpacks.
+    if (uint64_t(field.gridPoints) * 2 * sizeof(float) > GribMemoryBudget()) {
+        error_ = "message " + std::to_string(number) + ": a grid of " +
+                 std::to_string(field.gridPoints) + " points does not fit in memory";
         return false;
     }
     g2int listsec0[3], listsec1[13], numfields = 0, numlocal = 0;
@@ -623,30 +809,26 @@ bool Grib2Message::DecodeValues(const GribGrid& grid, GribValues& values)
             g2_free(gfld);
         return false;
     }
-    float* fld = gfld->fld;
-    const size_t points = size_t(gfld->ngrdpts);
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    if (gfld->ibmap == 0 && gfld->bmap) {
-        for (size_t k = 0; k < points; ++k) {
-            if (!gfld->bmap[k])
-                fld[k] = nan;
-        }
-    }
+    const float* fld = gfld->fld;
+    const g2int* bmap = gfld->ibmap == 0 ? gfld->bmap : nullptr;
     // Complex packing may mark points missing by substitute values.
-    if ((field.packingTemplate == 2 || field.packingTemplate == 3) && len5_ >= 31) {
-        const uint8_t* s5 = bytes.data() + sec5_;
-        const int management = s5[22];
-        if (management == 1 || management == 2) {
-            const float primary = Ieee32(s5 + 23);
-            const float secondary = management == 2 ? Ieee32(s5 + 27) : primary;
-            for (size_t k = 0; k < points; ++k) {
-                if (fld[k] == primary || fld[k] == secondary)
-                    fld[k] = nan;
-            }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const uint8_t* s5 = bytes.data() + sec5_;
+    const int management = field.packingTemplate == 40 ? 0 : s5[22];
+    const float primary = Ieee32(s5 + 23);
+    const float secondary = management == 2 ? Ieee32(s5 + 27) : primary;
+    size_t k = 0;
+    for (size_t line = 0; line < rows.Lines(); ++line) {
+        float* out = rows.Line();
+        for (size_t p = 0; p < rows.LineLength(); ++p, ++k) {
+            const float v = fld[k];
+            const bool missing = (bmap && !bmap[k]) ||
+                                 (management != 0 && (v == primary || v == secondary));
+            out[p] = missing ? nan : v;
         }
+        rows.EndLine();
     }
-    values.resize(points);
-    ReorderToGrid(fld, values.data(), grid.nx, grid.ny, field.scanningMode);
+    rows.Finish();
     g2_free(gfld);
     return true;
 }

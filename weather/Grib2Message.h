@@ -10,6 +10,7 @@
 
 #include "weather/GribValues.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -17,6 +18,9 @@
 #include <vector>
 
 struct GribGrid;
+class GribRowSink;
+class GribScanRows;
+struct GribSimplePacking;
 
 // Identification of the first field of a message.
 struct Grib2Field {
@@ -30,6 +34,7 @@ struct Grib2Field {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     std::optional<int> forecastHours;  // the end of the period for a statistical field
     std::optional<int> forecastMinutes;  // the same in minutes, also from seconds
+    std::optional<int> periodStartHours;  // the start of a statistical field's period
     int gridTemplate = 0;
     int ni = 0, nj = 0;
     double la1 = 0, lo1 = 0, la2 = 0, lo2 = 0;  // degrees
@@ -50,6 +55,11 @@ class Grib2Message;
 // Reads a message found by Grib2File::Skip through a file descriptor at its
 // offset: several threads may read one file at once.
 bool ReadGrib2MessageAt(int fd, const Grib2Span& span, Grib2Message& message);
+// Reads only as much of it as describes its first field (its sections up to
+// the data section's header, and its end section) and parses that. What the
+// data section holds is checked for simple packing and constant fields
+// alone; a message of any other packing is read whole to be decoded.
+bool ReadGrib2HeadAt(int fd, const Grib2Span& span, Grib2Message& message, Grib2Field& field);
 
 // One message read whole, with the places of its first field's sections.
 class Grib2Message {
@@ -60,19 +70,46 @@ public:
     // Walks the chain of sections to the end section and describes the
     // first field; false, with Error() telling why, when they do not fit.
     bool Parse(Grib2Field& field);
+    // Checks the first field's data sections before anything is unpacked:
+    // point counts, bit map, the group layout of complex packing, the image
+    // size of JPEG 2000 and PNG. False, with Error() telling why, for a
+    // field that its message cannot back.
+    bool CheckData(const Grib2Field& field);
     // Unpacks the first field into rows from the south, west to east, on the
     // grid made from its description; points that a bit map masks, or that
     // complex packing marks missing, are NaN. Messages may be decoded on
     // several threads at once, one thread a message.
     bool DecodeValues(const GribGrid& grid, GribValues& values);
+    // The same, row by row into a sink, for a field of nx x ny points.
+    bool DecodeRows(int nx, int ny, GribRowSink& sink);
+    // For a simple-packed or constant field whose points run row by row:
+    // its packing, bit map (null when every point has a value) and scanning
+    // mode, for reading rows straight from the message. False with Error()
+    // empty for any other field, or with Error() telling why it cannot be read.
+    bool SimpleRows(int nx, int ny, GribSimplePacking& packing, const uint8_t*& bitmap,
+                    int& scanningMode);
     const std::string& Error() const { return error_; }
+    // Simple packing, or a constant field of any packing.
+    bool SimplePacked(const Grib2Field& field) const;
+    // Whether the whole message is read (not its first sections alone).
+    bool Whole() const { return bytes.size() >= length_; }
 
 private:
     friend bool ReadGrib2MessageAt(int fd, const Grib2Span& span, Grib2Message& message);
-    bool CheckData(const Grib2Field& field);
+    friend bool ReadGrib2HeadAt(int fd, const Grib2Span& span, Grib2Message& message, Grib2Field& field);
+    bool CheckPacking(const Grib2Field& field, uint64_t points, uint64_t packed);
+    bool UnpackWithG2c(const Grib2Field& field, GribScanRows& rows);
+    // Parses and checks the message for a field of nx x ny points; the
+    // field's simple packing (the reference and scale of every template).
+    bool Prepare(int nx, int ny, Grib2Field& field, GribSimplePacking& packing);
+    bool IsConstant(const Grib2Field& field) const;
 
     size_t sec3_ = 0, sec4_ = 0, sec5_ = 0, sec6_ = 0, sec7_ = 0;
     size_t len3_ = 0, len4_ = 0, len5_ = 0, len6_ = 0, len7_ = 0;
+    long long productOctets_ = -1;  // of the product template, -1 when its layout is unknown
+    uint64_t length_ = 0;           // of the message, when only its first octets are read
+    uint8_t tail_[4] = {};          // then its last four
+    size_t needed_ = 0;             // octets Parse needs read when it stops short
     std::string error_;
 };
 

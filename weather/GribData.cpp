@@ -6,13 +6,17 @@
 #include "weather/Grib2Message.h"
 #include "weather/GribForecastTime.h"
 #include "weather/GribLimits.h"
+#include "weather/GribRecordReader.h"
 #include "weather/ParallelFor.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -88,6 +92,7 @@ bool GribData::Refuse(std::string why)
     records.shrink_to_fit();
     steps.clear();
     stepCount = 0;
+    source_.reset();
     return false;
 }
 
@@ -100,14 +105,24 @@ bool GribData::Load(const std::string& path)
     }
 }
 
+void GribData::NoteDamage(int message, const std::string& why)
+{
+    if (damage_.empty() || message < damageAt_) {
+        damage_ = why;
+        damageAt_ = message;
+    }
+}
+
 bool GribData::LoadFile(const std::string& path)
 {
     error_.clear();
-    reserved_ = 0;
+    damage_.clear();
+    damageAt_ = 0;
     records.clear();
     steps.clear();
     stepCount = 0;
     selectedStep = -1;
+    ClearPresent();
     name = FileNameOf(path);
     edition = ReadGribEdition(path);
     bool loaded = false;
@@ -120,13 +135,37 @@ bool GribData::LoadFile(const std::string& path)
                                                             " is not supported");
     if (!loaded)
         return false;
-    if (!BuildGrid())
-        return Refuse(error_.empty() ? "no time step can be built from the file" : error_);
+    // A record whose values cannot be read is damage like a message cut
+    // short: the steps are built again from the messages before it.
+    for (;;) {
+        reserved_ = 0;
+        damagedMessage_ = 0;
+        error_.clear();
+        if (BuildGrid())
+            break;
+        if (damagedMessage_ == 0)
+            return Refuse(error_.empty() ? "no time step can be built from the file" : error_);
+        const std::string why = error_;
+        NoteDamage(damagedMessage_, why);
+        const int cut = damagedMessage_;
+        std::erase_if(records, [cut](const GribRecord& r) { return r.message >= cut; });
+        if (records.empty())
+            return Refuse(damage_);
+        ClearPresent();
+        for (const GribRecord& r : records)
+            MarkPresent(r.code);
+    }
+    source_.reset();
     records.clear();
     records.shrink_to_fit();
     stepCount = steps.size();
     if (stepCount == 0)
         return Refuse("no time step can be built from the file");
+    error_.clear();
+    if (!damage_.empty()) {
+        error_ = damage_ + "; the fields before it are kept";
+        std::fprintf(stderr, "GRIB file %s read in part: %s\n", name.c_str(), error_.c_str());
+    }
 
     firstTime.Set(steps.front().day, steps.front().month, steps.front().year,
                   steps.front().hour + steps.front().forecastHours, 0, 0, 0);
@@ -150,8 +189,10 @@ bool GribData::Reserve(uint64_t bytes)
 bool GribData::Gather(std::vector<Outcome>& outcomes)
 {
     for (Outcome& o : outcomes) {
-        if (!o.error.empty())
-            return Refuse(o.error);
+        if (!o.error.empty()) {
+            NoteDamage(o.record.message, o.error);
+            break;
+        }
         if (!o.kept)
             continue;
         MarkPresent(o.record.code);
@@ -159,12 +200,67 @@ bool GribData::Gather(std::vector<Outcome>& outcomes)
         records.push_back(std::move(o.record));
     }
     if (records.empty())
-        return Refuse("the file holds no field of this kind");
+        return Refuse(damage_.empty() ? "the file holds no field of this kind" : damage_);
     return true;
 }
 
-// Messages are found one after another, then read and unpacked on worker
-// threads, each into its own record; the records keep the file's order.
+uint64_t GribData::DecodeBuffers(const std::vector<const GribRecord*>& step)
+{
+    // A field unpacked whole keeps its plane; g2c holds it twice over (and
+    // its integers in 64 bits) while it unpacks.
+    uint64_t planes = 0, largest = 0;
+    for (const GribRecord* r : step) {
+        if (r && r->decodedWhole) {
+            planes += r->grid.PointCount() * sizeof(float);
+            largest = std::max<uint64_t>(largest, r->grid.PointCount());
+        }
+    }
+    return planes + largest * (sizeof(float) + sizeof(int64_t));
+}
+
+bool GribData::PackSteps(size_t count, uint64_t stepBytes, uint64_t buffersPerWorker,
+                         const std::function<const GribRecord*(size_t, GribRecordReader&)>& pack)
+{
+    // The workers' decoding buffers stay within a quarter of the data.
+    size_t workers = ParallelWorkerCount(count);
+    if (buffersPerWorker > 0)
+        workers = std::clamp<size_t>(size_t(stepBytes / (4 * buffersPerWorker)), 1, workers);
+    if (!Reserve(stepBytes + workers * buffersPerWorker)) {
+        error_ = "the file's fields need more memory than this computer has";
+        return false;
+    }
+    const int fd = source_ ? ::fileno(source_.get()) : -1;
+    std::vector<GribRecordReader> readers(workers, GribRecordReader(fd));
+    std::mutex mutex;
+    int first = 0;
+    std::string why;
+    std::atomic<bool> failed{false};
+    ParallelFor(count, workers, [&](size_t step, size_t worker) {
+        if (failed)
+            return;
+        GribRecordReader& reader = readers[worker];
+        reader.Reset();
+        const GribRecord* bad = pack(step, reader);
+        if (!bad)
+            return;
+        failed = true;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (first == 0 || bad->message < first) {
+            first = bad->message;
+            why = reader.Error();
+        }
+    });
+    if (first == 0)
+        return true;
+    steps.clear();
+    damagedMessage_ = first;
+    error_ = why;
+    return false;
+}
+
+// Messages are found one after another, then read and described on worker
+// threads, each into its own record; the records keep the file's order. The
+// values stay in the file until the grid builder reads them.
 bool GribData::LoadGrib1(const std::string& path)
 {
     StdioFile file(std::fopen(path.c_str(), "rb"));
@@ -177,28 +273,38 @@ bool GribData::LoadGrib1(const std::string& path)
         const int found = SkipGrib1Message(file.get(), span, why);
         if (found == kGrib1End)
             break;
-        const std::string number = std::to_string(spans.size() + 1);
-        if (found == kGrib1Truncated)
-            return Refuse("the file ends inside message " + number);
-        if (found == kGrib1Refused)
-            return Refuse("message " + number + ": " + why);
+        const int number = int(spans.size()) + 1;
+        if (found == kGrib1Truncated) {
+            NoteDamage(number, "the file ends inside message " + std::to_string(number));
+            break;
+        }
+        if (found == kGrib1Refused) {
+            NoteDamage(number, "message " + std::to_string(number) + ": " + why);
+            break;
+        }
         spans.push_back(span);
     }
     const int fd = ::fileno(file.get());
     std::vector<Outcome> outcomes(spans.size());
     std::vector<Grib1Message> scratch(ParallelWorkerCount(spans.size()));
-    std::atomic<bool> failed{false};
+    std::atomic<size_t> firstFailed{spans.size()};
     ParallelFor(spans.size(), [&](size_t k, size_t worker) {
-        if (failed)
-            return;
+        if (k > firstFailed)
+            return;  // the load ends before this message
         Outcome& o = outcomes[k];
         Grib1Message& m = scratch[worker];
+        GribRecord& r = o.record;
+        r.edition = 1;
+        r.message = int(k) + 1;
+        r.offset = spans[k].offset;
+        r.length = spans[k].length;
         const std::string where = "message " + std::to_string(k + 1) + ": ";
         const auto refuse = [&](std::string why) {
             o.error = std::move(why);
-            failed = true;
+            for (size_t seen = firstFailed; k < seen && !firstFailed.compare_exchange_weak(seen, k);) {
+            }
         };
-        if (ReadGrib1MessageAt(fd, spans[k], m) != kGrib1Decoded)
+        if (ReadGrib1HeadAt(fd, spans[k], m) != kGrib1Decoded)
             return refuse("the file ends inside message " + std::to_string(k + 1));
         if (!DecodeGrib1Pds(m))
             return refuse(where + m.error);
@@ -217,19 +323,12 @@ bool GribData::LoadGrib1(const std::string& path)
         // Edition 1 defines the three top flags only.
         if (m.scanningMode & 0x1F)
             return refuse(where + "scanning mode " + std::to_string(m.scanningMode) + " is not supported");
-        GribRecord& r = o.record;
         std::string why;
         if (!MakeGribGrid(m.ni, m.nj, m.la1, m.lo1, m.la2, m.lo2, m.scanningMode, r.grid, why))
             return refuse(where + why);
-        if (!Reserve(r.grid.PointCount() * sizeof(float)))
-            return refuse("the file's fields need more memory than this computer has");
-        if (!DecodeGrib1Data(m))
+        if (!DecodeGrib1Data(m, false))
             return refuse(where + m.error);
-        if (m.values.size() != r.grid.PointCount())
-            return refuse(where + "holds " + std::to_string(m.values.size()) + " values for " +
-                          std::to_string(r.grid.PointCount()) + " points");
-        TakeGridValues(m.values, r.values, r.grid.nx, r.grid.ny, m.scanningMode,
-                       m.hasBms ? kGrib1Missing : 0.0f);
+        r.decodedWhole = (m.scanningMode & 0x20) != 0;
         r.code = code;
         r.year = m.year;
         r.month = m.month;
@@ -237,10 +336,12 @@ bool GribData::LoadGrib1(const std::string& path)
         r.hour = m.hour;
         r.minute = m.minute;
         r.forecastHours = Grib1ForecastHours(m);
+        r.periodStart = Grib1PeriodStartHours(m);
         o.kept = true;
     });
     if (!Gather(outcomes))
         return false;
+    source_ = std::move(file);
     edition = 1;
     return true;
 }
@@ -256,29 +357,35 @@ bool GribData::LoadGrib2(const std::string& path)
         const Grib2File::Status status = file.Skip(span);
         if (status == Grib2File::kEnd)
             break;
-        if (status == Grib2File::kDamaged)
-            return Refuse(file.Error());
+        if (status == Grib2File::kDamaged) {
+            NoteDamage(file.MessageNumber(), file.Error());
+            break;
+        }
         spans.push_back(span);
     }
     const int fd = file.Descriptor();
     std::vector<Outcome> outcomes(spans.size());
     std::vector<Grib2Message> scratch(ParallelWorkerCount(spans.size()));
-    std::atomic<bool> failed{false};
+    std::atomic<size_t> firstFailed{spans.size()};
     ParallelFor(spans.size(), [&](size_t k, size_t worker) {
-        if (failed)
-            return;
+        if (k > firstFailed)
+            return;  // the load ends before this message
         Outcome& o = outcomes[k];
         Grib2Message& m = scratch[worker];
+        GribRecord& r = o.record;
+        r.edition = 2;
+        r.message = spans[k].number;
+        r.offset = spans[k].offset;
+        r.length = spans[k].length;
         const std::string where = "message " + std::to_string(spans[k].number) + ": ";
         const auto refuse = [&](std::string why) {
             o.error = std::move(why);
-            failed = true;
+            for (size_t seen = firstFailed; k < seen && !firstFailed.compare_exchange_weak(seen, k);) {
+            }
         };
         Grib2Field field;
-        if (!ReadGrib2MessageAt(fd, spans[k], m))
+        if (!ReadGrib2HeadAt(fd, spans[k], m, field))
             return refuse(m.Error());
-        if (!m.Parse(field))
-            return refuse(where + m.Error());
         if (!field.productKnown || !field.forecastHours)
             return;
         const int code = ChooseGrib2(field);
@@ -289,15 +396,20 @@ bool GribData::LoadGrib2(const std::string& path)
         if (field.gridTemplate != 0)
             return refuse(where + "grid template 3." + std::to_string(field.gridTemplate) +
                           " is not supported (only regular latitude/longitude grids are)");
-        GribRecord& r = o.record;
         std::string why;
         if (!MakeGribGrid(field.ni, field.nj, field.la1, field.lo1, field.la2, field.lo2,
                           field.scanningMode, r.grid, why))
             return refuse(where + why);
-        if (!Reserve(r.grid.PointCount() * sizeof(float)))
-            return refuse("the file's fields need more memory than this computer has");
-        if (!m.DecodeValues(r.grid, r.values))
-            return refuse(m.Error());
+        // What the data section holds is checked now: other packings whole.
+        if (!m.SimplePacked(field)) {
+            if (!ReadGrib2MessageAt(fd, spans[k], m))
+                return refuse(m.Error());
+            if (!m.Parse(field))
+                return refuse(where + m.Error());
+        }
+        if (!m.CheckData(field))
+            return refuse(where + m.Error());
+        r.decodedWhole = !m.SimplePacked(field) || (field.scanningMode & 0x30) != 0;
         r.code = code;
         r.year = field.year;
         r.month = field.month;
@@ -305,10 +417,14 @@ bool GribData::LoadGrib2(const std::string& path)
         r.hour = field.hour;
         r.minute = field.minute;
         r.forecastHours = *field.forecastHours;
+        r.periodStart = field.periodStartHours.value_or(0);
         o.kept = true;
     });
     if (!Gather(outcomes))
         return false;
+    source_.reset(::fdopen(::dup(fd), "rb"));
+    if (!source_)
+        return Refuse("the file cannot be opened");
     edition = 2;
     return true;
 }

@@ -15,17 +15,20 @@
 // grid serves the map layers, which walk one step's points.
 
 #include "core/DateTime.h"
+#include "core/StdioFile.h"
 #include "weather/GribGrid.h"
 #include "weather/GribRecord.h"
 #include "weather/GribValues.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 struct Grib1Message;
 struct Grib2Field;
+class GribRecordReader;
 
 struct GribTimeStep {
     int year = 0, month = 0, day = 0, hour = 0;  // reference time
@@ -67,8 +70,10 @@ public:
     GribData& operator=(const GribData&) = delete;
 
     // Reads the file and builds its steps. False, with LastError() telling
-    // why, for a file that cannot be read, is not GRIB, is damaged, holds no
-    // field of this kind, or would not fit in memory.
+    // why, for a file that cannot be read, is not GRIB, holds no whole field
+    // of this kind, or would not fit in memory. A file damaged further on
+    // (most often a download cut short) keeps the fields before the damage;
+    // LastError() then tells what was left out.
     bool Load(const std::string& path);
     const std::string& LastError() const { return error_; }
 
@@ -118,7 +123,9 @@ protected:
     virtual int ChooseGrib2(const Grib2Field& field) const = 0;
     // Sets the presence flag of a field code kept from the file.
     virtual void MarkPresent(int code) = 0;
-    // Turns the records into steps; false when no step can be built.
+    virtual void ClearPresent() = 0;
+    // Turns the records into steps, reading their values from the file;
+    // false when no step can be built (PackSteps notes a damaged message).
     virtual bool BuildGrid() = 0;
 
     bool LoadFile(const std::string& path);
@@ -131,18 +138,39 @@ protected:
     // them (worker threads call it).
     bool Reserve(uint64_t bytes);
     // What a worker made of one message: a record, nothing (a field of no
-    // interest), or the reason the file is refused.
+    // interest), or why the message cannot be read.
     struct Outcome {
         bool kept = false;
         GribRecord record;
         std::string error;
     };
-    // Records of the messages in file order, or the first refusal.
+    // The records of the messages in file order up to the first that
+    // cannot be read (the damage, noted); false when there is none.
     bool Gather(std::vector<Outcome>& outcomes);
+    // Fills the steps on worker threads: pack(step, reader) reads the
+    // records of step `step` through its thread's reader and returns the
+    // record whose values could not be read, or null. The steps' bytes and
+    // each worker's decoding buffers must fit the memory budget; there are
+    // no more workers than keep those buffers within a quarter of the
+    // steps. False when they do not fit (error_ says so), or when a
+    // record's values could not be read: the steps are dropped and the
+    // earliest such message is noted.
+    bool PackSteps(size_t count, uint64_t stepBytes, uint64_t buffersPerWorker,
+                   const std::function<const GribRecord*(size_t step, GribRecordReader& reader)>& pack);
+    // The decoding buffers a worker keeps for the records of one step.
+    static uint64_t DecodeBuffers(const std::vector<const GribRecord*>& step);
+    // The damage: the load keeps the records of the messages before it.
+    void NoteDamage(int message, const std::string& why);
 
     size_t stride_ = 0;
     std::string error_;
     std::atomic<uint64_t> reserved_{0};
+
+private:
+    StdioFile source_;          // the file of the records, until the steps are built
+    int damagedMessage_ = 0;    // from PackSteps: the first message whose values failed
+    std::string damage_;        // what cut the file short
+    int damageAt_ = 0;          // at which message
 };
 
 // Folds degrees into [0, 360).

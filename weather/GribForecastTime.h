@@ -18,6 +18,10 @@ int Grib1ForecastHours(const Grib1Message& message);
 // current fields step by the quarter hour).
 int Grib1ForecastMinutes(int timeRangeIndicator, int timeUnit, int p1, int p2);
 int Grib1ForecastMinutes(const Grib1Message& message);
+// The start of the period of indicators 2 to 5 (P1), in the same hours; 0
+// for the others.
+int Grib1PeriodStartHours(int timeRangeIndicator, int timeUnit, int p1);
+int Grib1PeriodStartHours(const Grib1Message& message);
 
 // Edition 2, a time of the unit indicator (code table 4.4): minute (integer
 // hours), hour or day; any other unit has no usable time.

@@ -115,29 +115,6 @@ void ReorderToGrid(const float* in, float* out, int nx, int ny, int scanningMode
     }
 }
 
-void TakeGridValues(GribValues& in, GribValues& out, int nx, int ny,
-                    int scanningMode, float missingMarker)
-{
-    if ((scanningMode & 0xB0) != 0) {
-        out.resize(in.size());
-        ReorderToGrid(in.data(), out.data(), nx, ny, scanningMode, missingMarker);
-        return;
-    }
-    const size_t row = size_t(nx);
-    if ((scanningMode & 0x40) == 0) {
-        // Rows north to south: swap them end for end.
-        for (size_t a = 0, b = size_t(ny) - 1; a < b; ++a, --b)
-            std::swap_ranges(in.begin() + long(a * row), in.begin() + long((a + 1) * row),
-                             in.begin() + long(b * row));
-    }
-    if (missingMarker > 0.0f) {
-        const float nan = std::numeric_limits<float>::quiet_NaN();
-        for (float& v : in)
-            v = v >= missingMarker ? nan : v;
-    }
-    out = std::move(in);
-}
-
 bool LocateCell(const GribGrid& grid, float lon, float lat, GribCell& cell)
 {
     const double y = double(lat) - grid.south;

@@ -49,11 +49,6 @@ bool MakeGribGrid(int ni, int nj, double la1, double lo1, double la2, double lo2
 void ReorderToGrid(const float* in, float* out, int nx, int ny, int scanningMode,
                    float missingMarker = 0.0f);
 
-// The same for values the caller no longer needs: the common row orders are
-// put right in place and the buffer moves into out.
-void TakeGridValues(GribValues& in, GribValues& out, int nx, int ny,
-                    int scanningMode, float missingMarker = 0.0f);
-
 // The four points around a position and its weights along x and y.
 struct GribCell {
     size_t sw = 0, se = 0, nw = 0, ne = 0;

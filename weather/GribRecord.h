@@ -1,13 +1,13 @@
 #pragma once
-// One decoded GRIB field as the loaders keep it until the grid builder has
-// turned the file's records into time steps.
+// One GRIB field of a file as the loaders find it: what it is, when, on
+// which grid, and where its message lies. The grid builder reads the values
+// from the message when it packs the steps, straight into their place.
 
 #include "core/DateTime.h"
 #include "weather/GribGrid.h"
-#include "weather/GribValues.h"
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
 // Field codes of a record.
 enum GribFieldCode : int {
@@ -35,9 +35,16 @@ struct GribRecord {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;  // reference time
     int forecastHours = 0;
     std::string TimeUnit;  // "min", "hr" or "day": read only by the current code
+    // The start of the period of an accumulated or otherwise statistical
+    // field, in hours after the reference time; 0 when the product gives none.
+    int periodStart = 0;
     GribGrid grid;
-    // Rows from the south, each from west to east; NaN where the file has no value.
-    GribValues values;
+    // Its message in the file.
+    bool decodedWhole = false;  // unpacked whole (not row by row) before its rows are read
+    int edition = 0;
+    int message = 0;  // number in the file, from 1
+    long long offset = 0;
+    uint64_t length = 0;
 };
 
 // Records of one run: the same reference date and hour (the minute aside).

@@ -1,5 +1,7 @@
 #include "weather/ParallelFor.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -7,14 +9,33 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// The processors this thread may run on (a process bound to a few cores
+// runs as many workers).
+size_t UsableProcessors()
+{
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return size_t(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
 size_t ParallelWorkerCount(size_t count)
 {
-    return std::max<size_t>(1, std::min<size_t>(count, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8)));
+    return std::max<size_t>(1, std::min<size_t>(count, std::clamp<size_t>(UsableProcessors(), 1, 8)));
 }
 
 void ParallelFor(size_t count, const std::function<void(size_t index, size_t worker)>& fn)
 {
-    const size_t threads = ParallelWorkerCount(count);
+    ParallelFor(count, ParallelWorkerCount(count), fn);
+}
+
+void ParallelFor(size_t count, size_t workers, const std::function<void(size_t index, size_t worker)>& fn)
+{
+    const size_t threads = std::clamp<size_t>(workers, 1, ParallelWorkerCount(count));
     if (threads <= 1) {
         for (size_t k = 0; k < count; ++k)
             fn(k, 0);

@@ -10,3 +10,5 @@
 
 size_t ParallelWorkerCount(size_t count);
 void ParallelFor(size_t count, const std::function<void(size_t index, size_t worker)>& fn);
+// The same on at most `workers` threads.
+void ParallelFor(size_t count, size_t workers, const std::function<void(size_t index, size_t worker)>& fn);

@@ -2,8 +2,7 @@
 
 #include "weather/Grib1Message.h"
 #include "weather/Grib2Message.h"
-#include "weather/GribLimits.h"
-#include "weather/ParallelFor.h"
+#include "weather/GribRecordReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +55,8 @@ int WaveGrib::ChooseGrib2(const Grib2Field& f) const
     }
 }
 
+void WaveGrib::ClearPresent() { flags.fill(0); }
+
 void WaveGrib::MarkPresent(int code)
 {
     const int* found = std::find(std::begin(kCodeOfField), std::end(kCodeOfField), code);
@@ -101,11 +102,11 @@ bool WaveGrib::BuildGrid()
     stride_ = size_t(next);
 
     struct Build {
-        GribRecord* base;
-        GribRecord* field[kFieldCount] = {};
+        const GribRecord* base;
+        const GribRecord* field[kFieldCount] = {};
     };
     std::vector<Build> builds;
-    for (GribRecord& r : records) {
+    for (const GribRecord& r : records) {
         if (r.code == defining) {
             Build b{&r};
             b.field[std::find(std::begin(kCodeOfField), std::end(kCodeOfField), defining) -
@@ -115,7 +116,7 @@ bool WaveGrib::BuildGrid()
     }
     std::stable_sort(builds.begin(), builds.end(),
                      [](const Build& a, const Build& b) { return ValidTime(*a.base) < ValidTime(*b.base); });
-    for (GribRecord& r : records) {
+    for (const GribRecord& r : records) {
         const int* found = std::find(std::begin(kCodeOfField), std::end(kCodeOfField), r.code);
         if (found == std::end(kCodeOfField))
             continue;
@@ -128,28 +129,51 @@ bool WaveGrib::BuildGrid()
         }
     }
 
+    // The steps are the only copy of the data; the workers add their
+    // decoding buffers.
+    uint64_t bytes = 0, buffers = 0;
+    for (const Build& b : builds) {
+        bytes += uint64_t(b.base->grid.PointCount()) * stride_ * sizeof(float);
+        buffers = std::max(buffers, DecodeBuffers({std::begin(b.field), std::end(b.field)}));
+    }
+
+    // Each step reads its records from the file, a few rows at a time,
+    // straight into its point records, on a worker thread.
     steps.assign(builds.size(), GribTimeStep());
-    ParallelFor(builds.size(), [&](size_t index, size_t) {
-        Build& b = builds[index];
+    const bool packed = PackSteps(builds.size(), bytes, buffers, [&](size_t index, GribRecordReader& reader) -> const GribRecord* {
+        const Build& b = builds[index];
         GribTimeStep& step = steps[index];
         step.CopyTimeAndGrid(*b.base);
-        const size_t n = step.PointCount();
-        step.values.resize(n * stride_);
-        std::fill(step.values.begin(), step.values.end(), kNaN);
+        GribFieldRows* in[kFieldCount] = {};
         for (int f = 0; f < kFieldCount; ++f) {
-            if (slot_[size_t(f)] < 0 || !b.field[f])
-                continue;
-            const float* in = b.field[f]->values.data();
-            float* out = step.values.data() + slot_[size_t(f)];
-            for (size_t k = 0; k < n; ++k, out += stride_) {
-                const float v = in[k];
-                *out = v >= 1000.0f ? kNaN : Valid(f, v);
+            if (slot_[size_t(f)] >= 0 && b.field[f] && !(in[f] = reader.Open(*b.field[f])))
+                return b.field[f];
+        }
+        const size_t nx = size_t(step.Nx());
+        step.values.resize(step.PointCount() * stride_);
+        const int block = int(std::max<size_t>(1, 8192 / nx));
+        for (int first = 0; first < step.Ny(); first += block) {
+            const int rows = std::min(block, step.Ny() - first);
+            const size_t m = size_t(rows) * nx;
+            float* out = step.values.data() + size_t(first) * nx * stride_;
+            for (int f = 0; f < kFieldCount; ++f) {
+                const int slot = slot_[size_t(f)];
+                if (slot < 0)
+                    continue;
+                const float* values = in[f] ? in[f]->Rows(first, rows) : nullptr;
+                if (in[f] && !values)
+                    return b.field[f];
+                float* o = out + slot;
+                for (size_t k = 0; k < m; ++k, o += stride_) {
+                    const float v = values ? values[k] : kNaN;
+                    *o = v >= 1000.0f ? kNaN : Valid(f, v);
+                }
             }
         }
+        return nullptr;
     });
-    // A record may serve two steps of the same time: released only now.
-    for (GribRecord& r : records)
-        GribValues().swap(r.values);
+    if (!packed)
+        return false;
     stepCount = steps.size();
     return stepCount > 0;
 }

@@ -53,6 +53,7 @@ public:
 
 protected:
     void MarkPresent(int code) override;
+    void ClearPresent() override;
 
 private:
     struct Values {

@@ -2,12 +2,12 @@
 
 #include "weather/Grib1Message.h"
 #include "weather/Grib2Message.h"
-#include "weather/GribLimits.h"
-#include "weather/ParallelFor.h"
+#include "weather/GribRecordReader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -31,11 +31,45 @@ inline float Angle0To2Pi(float y, float x)
     return r >= kTwoPi ? r - kTwoPi : r;
 }
 
-void Release(GribRecord* record)
+// The wind of m points from their U and V into the angle and speed slots of
+// their records. In chunks: the arithmetic runs on contiguous arrays
+// (vectorised, eight lanes wide where the processor has AVX2), then goes
+// into the records.
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+void PackWind(const float* u, const float* v, size_t m, float* out, size_t stride)
 {
-    if (record)
-        GribValues().swap(record->values);
+    constexpr size_t kChunk = 512;
+    float angle[kChunk], speed[kChunk];
+    for (size_t base = 0; base < m; base += kChunk) {
+        const size_t c = std::min(kChunk, m - base);
+        for (size_t k = 0; k < c; ++k) {
+            const float uk = u[base + k], vk = v[base + k];
+            // The decoders' missing markers and NaN: no wind at the point.
+            const bool ok = (std::fabs(uk) <= 9900.0f) & (std::fabs(vk) <= 9900.0f);
+            const float a = Angle0To2Pi(vk, uk);
+            const float s = std::sqrt(uk * uk + vk * vk);
+            angle[k] = ok ? a : kNaN;
+            speed[k] = ok ? s : kNaN;
+        }
+        float* o = out + base * stride;
+        for (size_t k = 0; k < c; ++k) {
+            o[k * stride + WindGrib::kSlotAngle] = angle[k];
+            o[k * stride + WindGrib::kSlotSpeed] = speed[k];
+        }
+    }
 }
+
+// One field of m points into its slot: convert(value, record), NaN as the
+// value where the step has no record of the field.
+template <class Convert>
+void PackField(const float* in, size_t m, float* out, size_t stride, int slot, Convert convert)
+{
+    float* o = out + slot;
+    for (size_t k = 0; k < m; ++k, o += stride)
+        *o = convert(in ? in[k] : kNaN, o - slot);
+}
+
+inline float RainValue(float x) { return (x >= 0.0f && x <= 200.0f) ? x : kNaN; }
 
 }  // namespace
 
@@ -79,6 +113,8 @@ int WindGrib::ChooseGrib2(const Grib2Field& f) const
     return -1;
 }
 
+void WindGrib::ClearPresent() { flags.fill(0); }
+
 void WindGrib::MarkPresent(int code)
 {
     switch (code) {
@@ -98,17 +134,22 @@ bool WindGrib::BuildGrid()
 {
     steps.clear();
     struct Build {
-        GribRecord* u = nullptr;
-        GribRecord* v = nullptr;
-        GribRecord* field[kFieldCount] = {};
-        GribValues rain;
+        const GribRecord* u = nullptr;
+        const GribRecord* v = nullptr;
+        const GribRecord* field[kFieldCount] = {};
+        // Rain: the record of the step's hours, or the records before and
+        // after them with the fraction of the way between.
+        const GribRecord* rain = nullptr;
+        const GribRecord* rainAfter = nullptr;
+        double rainFraction = 0;
+        std::optional<int> rainStart;  // where its accumulation starts
     };
     std::vector<Build> builds;
-    for (GribRecord& r : records) {
+    for (const GribRecord& r : records) {
         if (r.code == kGribWindU) {
             Build b;
             b.u = &r;
-            builds.push_back(std::move(b));
+            builds.push_back(b);
         }
     }
     if (builds.empty()) {
@@ -127,7 +168,7 @@ bool WindGrib::BuildGrid()
         }
         return nullptr;
     };
-    for (GribRecord& r : records) {
+    for (const GribRecord& r : records) {
         Build* b = nullptr;
         int field = -1;
         switch (r.code) {
@@ -153,69 +194,34 @@ bool WindGrib::BuildGrid()
         return false;
     }
 
-    // Rain: the record of the step's forecast hours, else the value half-way
+    // Rain: the record of the step's forecast hours, else the value part way
     // (by hours) between the records of the same run around it.
-    std::vector<GribRecord*> rains;
-    for (GribRecord& r : records) {
+    std::vector<const GribRecord*> rains;
+    for (const GribRecord& r : records) {
         if (r.code == kGribRain)
             rains.push_back(&r);
     }
-    bool anyRain = false;
     for (Build& b : builds) {
         const GribRecord* before = nullptr;
-        for (GribRecord* r : rains) {
+        for (const GribRecord* r : rains) {
             if (!SameRun(*r, *b.u) || !SameGrid(r->grid, b.u->grid))
                 continue;
-            const size_t n = r->values.size();
             if (r->forecastHours == b.u->forecastHours) {
-                b.rain.resize(n);
-                for (size_t k = 0; k < n; ++k) {
-                    const float v = r->values[k];
-                    b.rain[k] = (v >= 0.0f && v <= 200.0f) ? v : kNaN;
-                }
+                b.rain = r;
+                b.rainStart = r->periodStart;
                 break;
             }
             if (before && before->forecastHours < b.u->forecastHours &&
                 r->forecastHours > b.u->forecastHours) {
-                const double f = double(b.u->forecastHours - before->forecastHours) /
+                b.rain = before;
+                b.rainAfter = r;
+                b.rainFraction = double(b.u->forecastHours - before->forecastHours) /
                                  double(r->forecastHours - before->forecastHours);
-                b.rain.resize(n);
-                for (size_t k = 0; k < n; ++k) {
-                    const float a = before->values[k], c = r->values[k];
-                    const bool ok = a >= 0.0f && a <= 200.0f && c >= 0.0f && c <= 200.0f;
-                    b.rain[k] = ok ? float(a + (c - a) * f) : kNaN;
-                }
+                if (before->periodStart == r->periodStart)
+                    b.rainStart = r->periodStart;
                 break;
             }
             before = r;
-        }
-        anyRain = anyRain || !b.rain.empty();
-    }
-    if (anyRain) {
-        // Totals since the start of the run never fall by more than 0.2 mm;
-        // amounts per step may. Totals become amounts per step.
-        bool perStep = false;
-        for (size_t i = 1; i < builds.size() && !perStep; ++i) {
-            const Build& a = builds[i - 1];
-            const Build& b = builds[i];
-            if (a.rain.empty() || b.rain.empty() || !SameRun(*a.u, *b.u))
-                continue;
-            for (size_t k = 0; k < b.rain.size(); ++k) {
-                if (b.rain[k] + 0.2f < a.rain[k]) {
-                    perStep = true;
-                    break;
-                }
-            }
-        }
-        if (!perStep) {
-            for (size_t i = builds.size() - 1; i >= 1; --i) {
-                Build& b = builds[i];
-                const Build& a = builds[i - 1];
-                if (a.rain.empty() || b.rain.empty() || !SameRun(*a.u, *b.u))
-                    continue;
-                for (size_t k = 0; k < b.rain.size(); ++k)
-                    b.rain[k] -= a.rain[k];  // NaN stays NaN
-            }
         }
     }
 
@@ -233,72 +239,137 @@ bool WindGrib::BuildGrid()
     }
     stride_ = size_t(next);
 
-    // Each step packs its own records on a worker thread and releases them.
+    // The steps are the only copy of the data; the workers add their
+    // decoding buffers.
+    uint64_t bytes = 0, buffers = 0;
+    for (const Build& b : builds) {
+        bytes += uint64_t(b.u->grid.PointCount()) * stride_ * sizeof(float);
+        std::vector<const GribRecord*> step = {b.u, b.v, b.rain, b.rainAfter};
+        step.insert(step.end(), std::begin(b.field), std::end(b.field));
+        buffers = std::max(buffers, DecodeBuffers(step));
+    }
+
+    // Each step reads its records from the file, a few rows at a time,
+    // straight into its point records, on a worker thread.
     steps.assign(builds.size(), GribTimeStep());
-    ParallelFor(builds.size(), [&](size_t index, size_t) {
-        Build& b = builds[index];
+    const bool packed = PackSteps(builds.size(), bytes, buffers, [&](size_t index, GribRecordReader& reader) -> const GribRecord* {
+        const Build& b = builds[index];
         GribTimeStep& step = steps[index];
         step.CopyTimeAndGrid(*b.u);
-        const size_t n = step.PointCount();
+        GribFieldRows* u = reader.Open(*b.u);
+        if (!u)
+            return b.u;
+        GribFieldRows* v = reader.Open(*b.v);
+        if (!v)
+            return b.v;
+        GribFieldRows* in[kFieldCount] = {};
+        for (int f = 0; f < kFieldCount; ++f) {
+            if (slot_[f] >= 0 && b.field[f] && !(in[f] = reader.Open(*b.field[f])))
+                return b.field[f];
+        }
+        GribFieldRows* rain = nullptr;
+        GribFieldRows* rainAfter = nullptr;
+        if (slot_[kFieldRain] >= 0 && b.rain && !(rain = reader.Open(*b.rain)))
+            return b.rain;
+        if (rain && b.rainAfter && !(rainAfter = reader.Open(*b.rainAfter)))
+            return b.rainAfter;
+
         const size_t stride = stride_;
-        step.values.resize(n * stride);
-        float* out = step.values.data();
-        const float* u = b.u->values.data();
-        const float* v = b.v->values.data();
-        // In chunks: the arithmetic runs on contiguous arrays (vectorised),
-        // then goes into the point records.
-        constexpr size_t kChunk = 512;
-        float angle[kChunk], speed[kChunk];
-        for (size_t base = 0; base < n; base += kChunk) {
-            const size_t m = std::min(kChunk, n - base);
-            for (size_t k = 0; k < m; ++k) {
-                const float uk = u[base + k], vk = v[base + k];
-                // The decoders' missing markers and NaN: no wind at the point.
-                const bool ok = (std::fabs(uk) <= 9900.0f) & (std::fabs(vk) <= 9900.0f);
-                const float a = Angle0To2Pi(vk, uk);
-                const float s = std::sqrt(uk * uk + vk * vk);
-                angle[k] = ok ? a : kNaN;
-                speed[k] = ok ? s : kNaN;
+        const size_t nx = size_t(step.Nx());
+        step.values.resize(step.PointCount() * stride);
+        const int block = int(std::max<size_t>(1, 8192 / nx));
+        for (int first = 0; first < step.Ny(); first += block) {
+            const int rows = std::min(block, step.Ny() - first);
+            const size_t m = size_t(rows) * nx;
+            float* out = step.values.data() + size_t(first) * nx * stride;
+            // The rows of every record, or the record the file fails on.
+            const float* pu = u->Rows(first, rows);
+            const float* pv = v->Rows(first, rows);
+            if (!pu || !pv)
+                return pu ? b.v : b.u;
+            const float* pf[kFieldCount] = {};
+            for (int f = 0; f < kFieldCount; ++f) {
+                if (in[f] && !(pf[f] = in[f]->Rows(first, rows)))
+                    return b.field[f];
             }
-            float* o = out + base * stride;
-            for (size_t k = 0; k < m; ++k) {
-                o[k * stride + kSlotAngle] = angle[k];
-                o[k * stride + kSlotSpeed] = speed[k];
+            const float* a = rain ? rain->Rows(first, rows) : nullptr;
+            const float* c = rainAfter ? rainAfter->Rows(first, rows) : nullptr;
+            if ((rain && !a) || (rainAfter && !c))
+                return a ? b.rainAfter : b.rain;
+            PackWind(pu, pv, m, out, stride);
+            const auto field = [&](Field f, auto convert) {
+                if (slot_[f] >= 0)
+                    PackField(pf[f], m, out, stride, slot_[f], convert);
+            };
+            field(kFieldPressure, [](float x, const float*) {
+                const float p = x * 0.01f;
+                return (p >= 870.0f && p <= 1085.0f) ? p : kNaN;
+            });
+            // A point without gust gusts at its mean wind.
+            field(kFieldGust, [](float x, const float* point) { return x > 0.0f ? x : point[kSlotSpeed]; });
+            field(kFieldCloud, [](float x, const float*) {
+                return (x >= 0.0f && x <= 100.0f) ? std::trunc(x) : kNaN;
+            });
+            field(kFieldTemperature, [](float x, const float*) {
+                return (x >= 0.0f && x <= 400.0f) ? float(double(x) - 273.15) : kNaN;
+            });
+            field(kFieldCape, [](float x, const float*) { return x; });
+            field(kFieldHumidity, [](float x, const float*) { return std::trunc(x); });
+            if (slot_[kFieldRain] >= 0) {
+                const double f = b.rainFraction;
+                float* o = out + slot_[kFieldRain];
+                for (size_t k = 0; k < m; ++k, o += stride) {
+                    const float x = a ? RainValue(a[k]) : kNaN;
+                    *o = (c && !std::isnan(x)) ? (std::isnan(RainValue(c[k])) ? kNaN : float(x + (c[k] - x) * f))
+                                               : x;
+                }
             }
         }
-        const auto fill = [&](Field field, auto convert) {
-            const int slot = slot_[field];
-            if (slot < 0)
-                return;
-            const float* in = b.field[field] ? b.field[field]->values.data() : nullptr;
-            float* o = out + slot;
-            for (size_t k = 0; k < n; ++k)
-                o[k * stride] = convert(in ? in[k] : kNaN, out[k * stride + kSlotSpeed]);
-        };
-        fill(kFieldPressure, [](float x, float) {
-            const float p = x * 0.01f;
-            return (p >= 870.0f && p <= 1085.0f) ? p : kNaN;
-        });
-        // A point without gust gusts at its mean wind.
-        fill(kFieldGust, [](float x, float speed) { return x > 0.0f ? x : speed; });
-        fill(kFieldCloud, [](float x, float) { return (x >= 0.0f && x <= 100.0f) ? std::trunc(x) : kNaN; });
-        fill(kFieldTemperature, [](float x, float) {
-            return (x >= 0.0f && x <= 400.0f) ? float(double(x) - 273.15) : kNaN;
-        });
-        fill(kFieldCape, [](float x, float) { return x; });
-        fill(kFieldHumidity, [](float x, float) { return std::trunc(x); });
-        if (slot_[kFieldRain] >= 0) {
-            float* o = out + slot_[kFieldRain];
-            for (size_t k = 0; k < n; ++k)
-                o[k * stride] = b.rain.empty() ? kNaN : b.rain[k];
-        }
-        // The records of this step are no longer needed: keep one copy of the data.
-        Release(b.u);
-        Release(b.v);
-        for (GribRecord* r : b.field)
-            Release(r);
-        GribValues().swap(b.rain);
+        return nullptr;
     });
+    if (!packed)
+        return false;
+
+    const int rainSlot = slot_[kFieldRain];
+    if (rainSlot >= 0) {
+        // Accumulations: a step's amount less the one of the step before,
+        // when both accumulate from the same start (totals since the start of
+        // the run, or the same bucket), so that each step holds what fell in
+        // it. Values that fall by more than 0.2 mm between such steps are
+        // amounts per step already: the file is left as it is.
+        const size_t s = size_t(rainSlot);
+        std::vector<bool> fromSameStart(builds.size(), false);
+        bool perStep = false;
+        for (size_t i = 1; i < builds.size() && !perStep; ++i) {
+            const Build& a = builds[i - 1];
+            const Build& b = builds[i];
+            fromSameStart[i] = a.rain && b.rain && a.rainStart && b.rainStart &&
+                               *a.rainStart == *b.rainStart && SameRun(*a.u, *b.u) &&
+                               SameGrid(a.u->grid, b.u->grid);
+            if (!fromSameStart[i])
+                continue;
+            const float* pa = steps[i - 1].values.data() + s;
+            const float* pb = steps[i].values.data() + s;
+            const size_t n = steps[i].PointCount();
+            for (size_t k = 0; k < n; ++k) {
+                if (pb[k * stride_] + 0.2f < pa[k * stride_]) {
+                    perStep = true;
+                    break;
+                }
+            }
+        }
+        if (!perStep) {
+            for (size_t i = builds.size() - 1; i >= 1; --i) {
+                if (!fromSameStart[i])
+                    continue;
+                const float* pa = steps[i - 1].values.data() + s;
+                float* pb = steps[i].values.data() + s;
+                const size_t n = steps[i].PointCount();
+                for (size_t k = 0; k < n; ++k)
+                    pb[k * stride_] -= pa[k * stride_];  // NaN stays NaN
+            }
+        }
+    }
     stepCount = steps.size();
     return stepCount > 0;
 }

@@ -104,6 +104,7 @@ public:
 
 protected:
     void MarkPresent(int code) override;
+    void ClearPresent() override;
 
 private:
     bool Cell(float lon, float lat, int step, GribCell& cell, const float*& values) const;

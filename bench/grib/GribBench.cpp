@@ -1,5 +1,7 @@
 // Load time and peak memory of meteorological GRIB files, against ecCodes
-// decoding the same messages in the same run.
+// decoding the same messages in the same run. The load runs once on all its
+// worker threads and once bound to one core, where its CPU time is the work
+// it does; ecCodes decodes on one thread.
 //
 // The files are made at start with ecCodes: a global 0.25 degree grid
 // (1440 x 721) and a regional 0.1 degree grid, 40 steps of wind and mean sea
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -177,6 +180,24 @@ void BM_Corvane(benchmark::State& state, size_t file)
     }
 }
 
+// The load bound to the core it starts on: it runs one worker.
+void BM_CorvaneOneCore(benchmark::State& state, size_t file)
+{
+    const std::string& path = Paths()[file];
+    cpu_set_t all, one;
+    ::sched_getaffinity(0, sizeof all, &all);
+    CPU_ZERO(&one);
+    CPU_SET(::sched_getcpu(), &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+    for (auto _ : state) {
+        WindGrib grib;
+        if (!grib.Load(path))
+            state.SkipWithError(grib.LastError().c_str());
+        benchmark::DoNotOptimize(grib.stepCount);
+    }
+    ::sched_setaffinity(0, sizeof all, &all);
+}
+
 void BM_EcCodes(benchmark::State& state, size_t file)
 {
     const std::string& path = Paths()[file];
@@ -263,13 +284,18 @@ int PrintPeakOfLoad(const char* path)
     return 0;
 }
 
+// Keeps the median of each benchmark's repetitions: a load that lands on
+// memory the system has just taken back (cold pages cost several times warm
+// ones on a virtual machine) does not decide the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
+                continue;
+            seconds[run.run_name.str()] = run.GetAdjustedRealTime();
+            cpu[run.run_name.str()] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -287,9 +313,15 @@ int main(int argc, char** argv)
     Paths();  // make the files before timing anything
     for (size_t k = 0; k < std::size(kFiles); ++k) {
         benchmark::RegisterBenchmark((std::string("Corvane/") + kFiles[k].name).c_str(), BM_Corvane, k)
-            ->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+            ->MeasureProcessCPUTime()->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("CorvaneOneCore/") + kFiles[k].name).c_str(),
+                                     BM_CorvaneOneCore, k)
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+            ->MeasureProcessCPUTime()->UseRealTime();
         benchmark::RegisterBenchmark((std::string("EcCodes/") + kFiles[k].name).c_str(), BM_EcCodes, k)
-            ->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+            ->MeasureProcessCPUTime()->UseRealTime();
     }
     benchmark::RegisterBenchmark("WeatherAt/global_025_grib1/anywhere", BM_WeatherAt)->Arg(0);
     benchmark::RegisterBenchmark("WeatherAt/global_025_grib1/walking", BM_WeatherAt)->Arg(1);
@@ -297,17 +329,19 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (size_t k = 0; k < std::size(kFiles); ++k) {
         const BenchFile& f = kFiles[k];
-        const std::string suffix = std::string(f.name) + "/iterations:3/process_time/real_time";
+        const std::string suffix = std::string(f.name) + "/iterations:1/repeats:5/process_time/real_time";
         const double ours = reporter.seconds["Corvane/" + suffix];
         const double peer = reporter.seconds["EcCodes/" + suffix];
-        const double oursCpu = reporter.cpu["Corvane/" + suffix];
+        const double oneCoreCpu = reporter.cpu["CorvaneOneCore/" + suffix];
         const double peerCpu = reporter.cpu["EcCodes/" + suffix];
-        // The load unpacks on up to 8 threads: the CPU ratio is the work done.
+        if (oneCoreCpu > 0 && peerCpu > 0)
+            std::printf("%s: one-core CPU time ratio Corvane/ecCodes %.2f (target 1.5)\n", f.name,
+                        oneCoreCpu / peerCpu);
         if (ours > 0 && peer > 0)
-            std::printf("%s: decode time ratio Corvane/ecCodes %.2f (target 1.5), CPU time ratio %.2f\n",
-                        f.name, ours / peer, oursCpu / peerCpu);
+            std::printf("%s: decode time ratio Corvane/ecCodes %.2f on all worker threads\n", f.name,
+                        ours / peer);
         const double floats = double(f.ni) * f.nj * kSteps * 3 * sizeof(float);
-        std::printf("%s: peak memory ratio to decoded 32-bit values %.2f (target 2.0)\n", f.name,
+        std::printf("%s: peak memory ratio to decoded 32-bit values %.2f (target 1.5)\n", f.name,
                     PeakLoadBytes(PathOf(f)) / floats);
     }
     PrintLibraryRatios(reporter.seconds);
