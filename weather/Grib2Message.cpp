@@ -714,6 +714,15 @@ bool Grib2Message::Prepare(int nx, int ny, Grib2Field& field, GribSimplePacking&
     return true;
 }
 
+void Grib2Message::TakeConstant(GribSimplePacking& packing) const
+{
+    // Without bits every value is the reference as it stands, whatever the
+    // decimal scale: g2c writes constant fields so and reads them so in
+    // every packing (ecCodes alike, but for complex packing).
+    packing.width = 0;
+    packing.reference = double(Ieee32(bytes.data() + sec5_ + 11));
+}
+
 bool Grib2Message::SimplePacked(const Grib2Field& field) const
 {
     return field.packingTemplate == 0 || IsConstant(field);
@@ -740,7 +749,7 @@ bool Grib2Message::SimpleRows(int nx, int ny, GribSimplePacking& packing, const 
     if ((field.packingTemplate != 0 && !constant) || (field.scanningMode & 0x30) != 0)
         return false;
     if (constant)
-        packing.width = 0;
+        TakeConstant(packing);
     bitmap = bytes[sec6_ + 5] == 0 ? bytes.data() + sec6_ + 6 : nullptr;
     scanningMode = field.scanningMode;
     return true;
@@ -766,7 +775,7 @@ bool Grib2Message::DecodeRows(int nx, int ny, GribRowSink& sink)
     // unpacks complex packing and JPEG 2000.
     if (field.packingTemplate == 0 || IsConstant(field)) {
         if (IsConstant(field))
-            packing.width = 0;
+            TakeConstant(packing);
         PutSimpleValues(packing, bitmap, points, nan, rows);
         return true;
     }

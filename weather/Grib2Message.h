@@ -103,6 +103,7 @@ private:
     // field's simple packing (the reference and scale of every template).
     bool Prepare(int nx, int ny, Grib2Field& field, GribSimplePacking& packing);
     bool IsConstant(const Grib2Field& field) const;
+    void TakeConstant(GribSimplePacking& packing) const;
 
     size_t sec3_ = 0, sec4_ = 0, sec5_ = 0, sec6_ = 0, sec7_ = 0;
     size_t len3_ = 0, len4_ = 0, len5_ = 0, len6_ = 0, len7_ = 0;

@@ -1,5 +1,7 @@
 #include "weather/GribGrid.h"
 
+#include "weather/GribScanRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -75,44 +77,18 @@ bool MakeGribGrid(int ni, int nj, double la1, double lo1, double la2, double lo2
 
 void ReorderToGrid(const float* in, float* out, int nx, int ny, int scanningMode, float missingMarker)
 {
-    const bool eastToWest = (scanningMode & 0x80) != 0;
-    const bool southToNorth = (scanningMode & 0x40) != 0;
-    const bool byColumns = (scanningMode & 0x20) != 0;
-    const bool alternate = (scanningMode & 0x10) != 0;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const bool mark = missingMarker > 0.0f;
-    const size_t rowLength = size_t(nx);
-
-    if (!byColumns && !alternate && !eastToWest) {
-        for (int b = 0; b < ny; ++b) {
-            const int row = southToNorth ? b : ny - 1 - b;
-            float* dst = out + size_t(row) * rowLength;
-            const float* src = in + size_t(b) * rowLength;
-            if (mark) {
-                for (size_t i = 0; i < rowLength; ++i)
-                    dst[i] = src[i] >= missingMarker ? nan : src[i];
-            } else {
-                std::memcpy(dst, src, rowLength * sizeof(float));
-            }
-        }
-        return;
+    GribGridSink sink(out, nx);
+    GribScanRows rows(nx, ny, scanningMode, sink);
+    const size_t length = rows.LineLength();
+    for (size_t line = 0; line < rows.Lines(); ++line, in += length) {
+        float* dst = rows.Line();
+        for (size_t k = 0; k < length; ++k)
+            dst[k] = (mark && in[k] >= missingMarker) ? nan : in[k];
+        rows.EndLine();
     }
-    // General case: walk the file's points and place each one.
-    const int lines = byColumns ? nx : ny;     // the lines the file writes one after another
-    const int alongLine = byColumns ? ny : nx;
-    size_t k = 0;
-    for (int line = 0; line < lines; ++line) {
-        const bool reversed = alternate && (line % 2 == 1);
-        for (int p = 0; p < alongLine; ++p, ++k) {
-            const int q = reversed ? alongLine - 1 - p : p;
-            const int a = byColumns ? line : q;   // position along i in file terms
-            const int b = byColumns ? q : line;   // position along j in file terms
-            const int column = eastToWest ? nx - 1 - a : a;
-            const int row = southToNorth ? b : ny - 1 - b;
-            const float v = in[k];
-            out[size_t(row) * rowLength + size_t(column)] = (mark && v >= missingMarker) ? nan : v;
-        }
-    }
+    rows.Finish();
 }
 
 bool LocateCell(const GribGrid& grid, float lon, float lat, GribCell& cell)

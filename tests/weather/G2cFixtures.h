@@ -1,8 +1,8 @@
 #pragma once
 // GRIB edition 2 messages written with g2c's encoder, for what ecCodes
-// cannot write (PNG packing, second-order spatial differencing): a 16 x 31
-// grid from 60 N to the equator and 0 to 30 E, every 2 degrees, of 2 m
-// temperature at 6 h.
+// cannot write (PNG packing, second-order spatial differencing, constant
+// fields in complex packing): a 16 x 31 grid from 60 N to the equator and 0
+// to 30 E, every 2 degrees, by default of 2 m temperature at 6 h.
 
 extern "C" {
 #include <grib2.h>
@@ -15,10 +15,19 @@ namespace fixtures {
 
 constexpr int kG2cNi = 16, kG2cNj = 31;
 
+// What a message holds: parameter category and number, first fixed
+// surface and its value, forecast hours.
+struct G2cProduct {
+    g2int category = 0, number = 0, surfaceType = 103, surfaceValue = 2, hours = 6;
+    g2int decimalScale = 2;  // of the packing
+};
+inline const G2cProduct kG2cWindU{2, 2, 103, 10, 0};
+inline const G2cProduct kG2cWindV{2, 3, 103, 10, 0};
+
 // A message written with g2c's encoder: ecCodes can write neither PNG nor
 // second-order spatial differencing.
 inline std::vector<unsigned char> G2cMessage(int packing, const std::vector<float>& field,
-                                      const std::vector<g2int>* bitmap)
+                                      const std::vector<g2int>* bitmap, const G2cProduct& product = {})
 {
     std::vector<unsigned char> cgrib(200000);
     g2int listsec0[2] = {0, 2};
@@ -28,8 +37,9 @@ inline std::vector<unsigned char> G2cMessage(int packing, const std::vector<floa
     g2int igdstmpl[19] = {6, 0, 0, 0, 0, 0, 0, kG2cNi, kG2cNj, 0, 0,
                           60000000, 0, 48, 0, 30000000, 2000000, 2000000, 0};
     g2_addgrid(cgrib.data(), igds, igdstmpl, nullptr, 0);
-    g2int ipdstmpl[15] = {0, 0, 2, 0, 96, 0, 0, 1, 6, 103, 0, 2, 255, 0, 0};
-    g2int idrstmpl[18] = {0, 0, 2, 16, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0};
+    g2int ipdstmpl[15] = {product.category, product.number, 2, 0, 96, 0, 0, 1, product.hours,
+                          product.surfaceType, 0, product.surfaceValue, 255, 0, 0};
+    g2int idrstmpl[18] = {0, 0, product.decimalScale, 16, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0};
     std::vector<float> values = field;
     std::vector<g2int> bmap = bitmap ? *bitmap : std::vector<g2int>();
     g2_addfield(cgrib.data(), 0, ipdstmpl, nullptr, 0, packing, idrstmpl, values.data(), kG2cNi * kG2cNj,

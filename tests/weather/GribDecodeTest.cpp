@@ -1,11 +1,14 @@
 // Every packing decodes to ecCodes' values, point by point.
 #include "EcCodesFixtures.h"
 #include "G2cFixtures.h"
+#include "GribLayout.h"
 
 #include "weather/Grib1Message.h"
 #include "weather/Grib2Message.h"
 #include "weather/GribGrid.h"
+#include "weather/WindGrib.h"
 
+#include <eccodes.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -160,10 +163,6 @@ TEST(GribDecode, EveryPackingMatchesEcCodes)
     }
 }
 
-namespace {
-
-}  // namespace
-
 TEST(GribDecode, PngAndSecondOrderDifferencingMatchEcCodes)
 {
     GribFolder dir;
@@ -217,4 +216,138 @@ TEST(GribDecode, Grib1BitsAndIbmFloats)
     EXPECT_EQ(out, 0x110u);
     EXPECT_DOUBLE_EQ(IbmFloatToDouble(bytes, 0), -1.0);    // 0xC1100000
     EXPECT_DOUBLE_EQ(IbmFloatToDouble(bytes, 32), 100.0);  // 0x42640000
+}
+
+// A constant field in complex packing has no bits per value and no groups
+// (g2c writes it so); g2c and ecCodes read it as the reference value.
+TEST(GribDecode, ConstantComplexFieldsAreTheirReferenceValue)
+{
+    GribFolder dir;
+    std::vector<g2int> bitmap(kNi * kNj, 1);
+    bitmap[9] = 0;
+    G2cProduct unscaled;
+    unscaled.decimalScale = 0;
+    for (const int packing : {2, 3}) {
+        for (const float constant : {0.0f, 287.5f}) {
+            for (const bool masked : {false, true}) {
+                const std::vector<unsigned char> message = G2cMessage(
+                    packing, std::vector<float>(kNi * kNj, constant), masked ? &bitmap : nullptr, unscaled);
+                const size_t s5 = Grib2Section(message, 0, 5);
+                ASSERT_EQ(message[s5 + 19], 0);                // bits per value
+                ASSERT_EQ(BigEndian(message, s5 + 31, 4), 0u);  // groups
+                const std::string path = dir / ("constant_complex_" + std::to_string(packing) + ".grb2");
+                WriteBytes(path, message);
+                const Decoded d = DecodeFirst(path);
+                ASSERT_TRUE(d.error.empty()) << path << ": " << d.error;
+                EXPECT_EQ(ExpectSameAsOracle(path, d), masked ? 1u : 0u) << path;
+            }
+        }
+    }
+    // With a decimal scale the two differ for complex packing (ecCodes
+    // divides the reference by it): read as g2c, whose encoder writes them.
+    for (const int packing : {0, 2, 3, 41}) {
+        const std::string path = dir / ("constant_scaled_" + std::to_string(packing) + ".grb2");
+        WriteBytes(path, G2cMessage(packing, std::vector<float>(kNi * kNj, 287.5f), nullptr));
+        const Decoded d = DecodeFirst(path);
+        ASSERT_TRUE(d.error.empty()) << path << ": " << d.error;
+        EXPECT_EQ(d.values[100], 287.5f) << path;
+    }
+    // A file whose V is all zero in this packing loads.
+    std::vector<unsigned char> file = G2cMessage(2, std::vector<float>(kNi * kNj, 5.0f), nullptr, kG2cWindU);
+    const std::vector<unsigned char> v = G2cMessage(2, std::vector<float>(kNi * kNj, 0.0f), nullptr, kG2cWindV);
+    file.insert(file.end(), v.begin(), v.end());
+    WriteBytes(dir / "calm_v.grb2", file);
+    WindGrib grib;
+    ASSERT_TRUE(grib.Load(dir / "calm_v.grb2")) << grib.LastError();
+    double direction = 0, speed = 0;
+    ASSERT_TRUE(grib.WindAtStep(15.f, 31.f, 0, direction, speed, false));
+    EXPECT_NEAR(direction, 270.0, 1e-3);
+    EXPECT_NEAR(speed, 5.0 * kMsToKnots, 1e-4);
+}
+
+namespace {
+
+void CheckCodes(int err, const char* what)
+{
+    ASSERT_EQ(err, 0) << what << ": " << codes_get_error_message(err);
+}
+
+// One edition 1 message of ni x nj values of `bits` bits, written with
+// ecCodes' C API (the tools cannot hold millions of values).
+std::vector<unsigned char> LargeGrib1Message(long ni, long nj, long bits, std::vector<double>& values)
+{
+    codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_sfc_grib1");
+    std::vector<unsigned char> bytes;
+    if (!h) {
+        ADD_FAILURE() << "no ecCodes sample";
+        return bytes;
+    }
+    CheckCodes(codes_set_long(h, "Ni", ni), "Ni");
+    CheckCodes(codes_set_long(h, "Nj", nj), "Nj");
+    CheckCodes(codes_set_double(h, "latitudeOfFirstGridPointInDegrees", (nj - 1) * 0.05), "la1");
+    CheckCodes(codes_set_double(h, "latitudeOfLastGridPointInDegrees", 0.0), "la2");
+    CheckCodes(codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 0.0), "lo1");
+    CheckCodes(codes_set_double(h, "longitudeOfLastGridPointInDegrees", (ni - 1) * 0.05), "lo2");
+    CheckCodes(codes_set_double(h, "iDirectionIncrementInDegrees", 0.05), "di");
+    CheckCodes(codes_set_double(h, "jDirectionIncrementInDegrees", 0.05), "dj");
+    CheckCodes(codes_set_long(h, "bitsPerValue", bits), "bits");
+    values.resize(size_t(ni * nj));
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = 10.0 * std::sin(double(k) * 0.001) + double(k % 7);
+    CheckCodes(codes_set_double_array(h, "values", values.data(), values.size()), "values");
+    // ecCodes' own reading of what it wrote is the oracle.
+    size_t size = values.size();
+    CheckCodes(codes_get_double_array(h, "values", values.data(), &size), "values back");
+    const void* message = nullptr;
+    size_t length = 0;
+    CheckCodes(codes_get_message(h, &message, &length), "message");
+    bytes.assign(static_cast<const unsigned char*>(message), static_cast<const unsigned char*>(message) + length);
+    codes_handle_delete(h);
+    return bytes;
+}
+
+}  // namespace
+
+// Edition 1 keeps message lengths in 24 bits. Over 8 MB the top bit is set:
+// up to 16 MB by the plain length, beyond that in 120-octet units with the
+// data section's length as the excess (ecCodes' large-message form).
+TEST(GribDecode, Grib1MessagesOver8MegabytesAreRead)
+{
+    GribFolder dir;
+    struct Case {
+        const char* name;
+        long bits;
+        bool largeForm;
+    };
+    const Case cases[] = {
+        {"9 MB, plain length with the top bit", 16, false},
+        {"18 MB, large-message form", 32, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> expected;
+        const std::vector<unsigned char> message = LargeGrib1Message(3000, 1500, c.bits, expected);
+        ASSERT_GT(message.size(), 8u << 20) << c.name;
+        ASSERT_TRUE(BigEndian(message, 4, 3) & 0x800000) << c.name;
+        const size_t bds = Grib1Section(message, 0, 4);
+        ASSERT_EQ(BigEndian(message, bds, 3) < 120, c.largeForm) << c.name;
+        // Behind it, a second message: the first one's end must be found.
+        std::vector<unsigned char> file = message;
+        const std::vector<unsigned char> small = ReadBytes(kSamples + "regular_ll_sfc_grib1.tmpl");
+        file.insert(file.end(), small.begin(), small.end());
+        const std::string path = dir / "large.grb";
+        WriteBytes(path, file);
+
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+        Grib1Message m;
+        ASSERT_EQ(ReadGrib1Message(in.get(), m), kGrib1Decoded) << c.name << ": " << m.error;
+        EXPECT_EQ(size_t(m.messageLength), message.size()) << c.name;
+        ASSERT_EQ(m.values.size(), expected.size()) << c.name;
+        size_t wrong = 0;
+        for (size_t k = 0; k < expected.size(); ++k)
+            wrong += std::fabs(m.values[k] - expected[k]) > 1e-4 * std::max(1.0, std::fabs(expected[k]));
+        EXPECT_EQ(wrong, 0u) << c.name;
+        EXPECT_EQ(ReadGrib1Message(in.get(), m), kGrib1Decoded) << c.name << ": " << m.error;
+        EXPECT_EQ(m.ni, kNi) << c.name;
+        EXPECT_EQ(ReadGrib1Message(in.get(), m), kGrib1End) << c.name;
+    }
 }

@@ -1,5 +1,6 @@
 // Meteorological files of both editions, made with ecCodes, loaded and asked.
 #include "EcCodesFixtures.h"
+#include "GribLayout.h"
 
 #include "weather/GribForecastTime.h"
 #include "weather/WindGrib.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <sstream>
 
 using namespace fixtures;
 
@@ -21,23 +24,26 @@ struct Message {
     int missingPoint = -1;  // file index of one point without data (bitmap)
 };
 
+// Fields by name: "u", "v", "msl", "t2", and "rain" accumulated from the
+// start of the run, or "rain:S" from S hours on.
 std::string Keys(int edition, const std::string& field, int hours)
 {
+    const int start = field.rfind("rain:", 0) == 0 ? std::stoi(field.substr(5)) : 0;
     if (edition == 1) {
         if (field == "u") return "set indicatorOfParameter=33; set indicatorOfTypeOfLevel=105; set level=10; set timeRangeIndicator=0; set P1=" + std::to_string(hours) + "; set P2=0;";
         if (field == "v") return "set indicatorOfParameter=34; set indicatorOfTypeOfLevel=105; set level=10; set timeRangeIndicator=0; set P1=" + std::to_string(hours) + "; set P2=0;";
         if (field == "msl") return "set indicatorOfParameter=2; set indicatorOfTypeOfLevel=102; set level=0; set timeRangeIndicator=0; set P1=" + std::to_string(hours) + "; set P2=0;";
         if (field == "t2") return "set indicatorOfParameter=11; set indicatorOfTypeOfLevel=105; set level=2; set timeRangeIndicator=0; set P1=" + std::to_string(hours) + "; set P2=0;";
-        // Rain accumulated from the start: the period's end is P2.
-        return "set indicatorOfParameter=61; set indicatorOfTypeOfLevel=1; set level=0; set timeRangeIndicator=4; set P1=0; set P2=" + std::to_string(hours) + ";";
+        // Rain accumulated from P1 to P2.
+        return "set indicatorOfParameter=61; set indicatorOfTypeOfLevel=1; set level=0; set timeRangeIndicator=4; set P1=" + std::to_string(start) + "; set P2=" + std::to_string(hours) + ";";
     }
     const std::string time = "set productDefinitionTemplateNumber=0; set indicatorOfUnitOfTimeRange=1; set forecastTime=" + std::to_string(hours) + ";";
     if (field == "u") return "set discipline=0; set parameterCategory=2; set parameterNumber=2; set typeOfFirstFixedSurface=103; set scaleFactorOfFirstFixedSurface=0; set scaledValueOfFirstFixedSurface=10;" + time;
     if (field == "v") return "set discipline=0; set parameterCategory=2; set parameterNumber=3; set typeOfFirstFixedSurface=103; set scaleFactorOfFirstFixedSurface=0; set scaledValueOfFirstFixedSurface=10;" + time;
     if (field == "msl") return "set discipline=0; set parameterCategory=3; set parameterNumber=1; set typeOfFirstFixedSurface=101;" + time;
     if (field == "t2") return "set discipline=0; set parameterCategory=0; set parameterNumber=0; set typeOfFirstFixedSurface=103; set scaleFactorOfFirstFixedSurface=0; set scaledValueOfFirstFixedSurface=2;" + time;
-    // Rain as a statistical field from 0 to the step (template 4.8).
-    return "set discipline=0; set productDefinitionTemplateNumber=8; set parameterCategory=1; set parameterNumber=8; set typeOfFirstFixedSurface=1; set indicatorOfUnitOfTimeRange=1; set forecastTime=0; set indicatorOfUnitForTimeRange=1; set lengthOfTimeRange=" + std::to_string(hours) + ";";
+    // Rain as a statistical field from its start to the step (template 4.8).
+    return "set discipline=0; set productDefinitionTemplateNumber=8; set parameterCategory=1; set parameterNumber=8; set typeOfFirstFixedSurface=1; set indicatorOfUnitOfTimeRange=1; set forecastTime=" + std::to_string(start) + "; set indicatorOfUnitForTimeRange=1; set lengthOfTimeRange=" + std::to_string(hours - start) + ";";
 }
 
 // One message per line of the table, in order, into one file.
@@ -64,6 +70,18 @@ std::string MakeFile(const GribFolder& dir, int edition, const std::string& name
 }
 
 double Day(int day, int hour) { return DayCountFromFields(day, 3, 2024, hour, 0, 0, 0); }
+
+// A memory figure of this process, in bytes.
+double StatusBytes(const char* key)
+{
+    std::istringstream in(ReadText("/proc/self/status"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(key)) * 1024.0;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -143,6 +161,76 @@ TEST(WindGrib, LoadsAndAnswersInBothEditions)
             EXPECT_NEAR(rain, expected[k], 1e-3) << k;
         }
     }
+}
+
+// GFS keeps rain in buckets of six hours: 0-3, 0-6, then 6-9, 6-12. Only an
+// accumulation from the same start is taken off, so that each step holds
+// what fell in it (1 mm an hour here); totals from the run's start and
+// amounts that fall are read as before.
+TEST(WindGrib, RainAccumulationsGiveWhatFellInEachStep)
+{
+    GribFolder dir;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, double>> rain;  // at 3, 6, 9, 12 h
+        std::vector<double> perStep;
+    };
+    const Case cases[] = {
+        {"six-hour buckets", {{"rain:0", 3}, {"rain:0", 6}, {"rain:6", 3}, {"rain:6", 6}}, {3, 3, 3, 3}},
+        {"totals from the start", {{"rain:0", 1}, {"rain:0", 3}, {"rain:0", 4}, {"rain:0", 8}}, {1, 2, 1, 4}},
+        {"three-hour amounts", {{"rain:0", 2}, {"rain:3", 1}, {"rain:6", 4}, {"rain:9", 0}}, {2, 1, 4, 0}},
+        {"totals that fall", {{"rain:0", 2}, {"rain:0", 1}, {"rain:0", 3}, {"rain:0", 2}}, {2, 1, 3, 2}},
+    };
+    for (const int edition : {1, 2}) {
+        for (const Case& c : cases) {
+            std::vector<std::tuple<std::string, int, double, int>> messages;
+            for (int k = 0; k < 4; ++k) {
+                const int hours = 3 * (k + 1);
+                messages.push_back({"u", hours, 3.0, -1});
+                messages.push_back({"v", hours, 4.0, -1});
+                messages.push_back({c.rain[size_t(k)].first, hours, c.rain[size_t(k)].second, -1});
+            }
+            const std::string path = MakeFile(dir, edition, "rain" + std::to_string(edition) + ".grb", messages);
+            WindGrib grib;
+            ASSERT_TRUE(grib.Load(path)) << grib.LastError();
+            ASSERT_EQ(grib.stepCount, 4u);
+            for (int k = 0; k < 4; ++k) {
+                double rain = -1;
+                ASSERT_TRUE(grib.RainAtStep(15.f, 31.f, k, rain)) << c.name << " " << k;
+                EXPECT_NEAR(rain, c.perStep[size_t(k)], 1e-3) << c.name << " edition " << edition << " step " << k;
+            }
+        }
+    }
+}
+
+// A constant field decodes without values of its own; the steps are the one
+// copy of its data, as the memory budget counts it (16384 x 16384 points
+// once peaked at twice their size).
+TEST(WindGrib, ConstantFieldsLoadNearTheirOwnSize)
+{
+    GribFolder dir;
+    std::vector<unsigned char> file;
+    for (const double value : {3.0, 4.0}) {
+        const std::string path = MakeFile(dir, 1, value == 3.0 ? "u.grb" : "v.grb",
+                                          {{value == 3.0 ? "u" : "v", 0, value, -1}});
+        std::vector<unsigned char> bytes = ReadBytes(path);
+        const size_t gds = Grib1Section(bytes, 0, 2);
+        ASSERT_EQ(bytes[Grib1Section(bytes, 0, 4) + 10], 0) << "a constant field has no values";
+        PutBigEndian(bytes, gds + 6, 2, 4096);
+        PutBigEndian(bytes, gds + 8, 2, 4096);
+        file.insert(file.end(), bytes.begin(), bytes.end());
+    }
+    WriteBytes(dir / "constant_4096.grb", file);
+    const double values = 4096.0 * 4096.0 * 2 * sizeof(float);
+    WriteText("/proc/self/clear_refs", "5");  // the peak starts again from here
+    const double before = StatusBytes("VmRSS:");
+    WindGrib grib;
+    ASSERT_TRUE(grib.Load(dir / "constant_4096.grb")) << grib.LastError();
+    const double peak = StatusBytes("VmHWM:") - before;
+    EXPECT_LT(peak, 1.25 * values) << "peak " << peak / 1e6 << " MB for " << values / 1e6 << " MB of values";
+    double direction = 0, speed = 0;
+    ASSERT_TRUE(grib.WindAtStep(15.f, 31.f, 0, direction, speed, false));
+    EXPECT_NEAR(speed, 5.0 * kMsToKnots, 1e-4);
 }
 
 TEST(WindGrib, FilesWithoutWindOrOfOtherGridsAreRefused)
