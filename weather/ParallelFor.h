@@ -1,7 +1,8 @@
 #pragma once
 // Runs fn(index, worker) for every index below count on a few worker threads
-// and returns when all are done; worker (below ParallelWorkerCount(count))
-// names the thread, so that each may keep its own scratch buffers. An
+// (at most 8, and no more than the processors the caller may run on) and
+// returns when all are done; worker (below ParallelWorkerCount(count)) names
+// the thread, so that each may keep its own scratch buffers. An
 // exception thrown by one of them is thrown again here. Used inside a file
 // load only: the threads live for one call.
 

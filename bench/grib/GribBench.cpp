@@ -284,18 +284,13 @@ int PrintPeakOfLoad(const char* path)
     return 0;
 }
 
-// Keeps the median of each benchmark's repetitions: a load that lands on
-// memory the system has just taken back (cold pages cost several times warm
-// ones on a virtual machine) does not decide the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
-                continue;
-            seconds[run.run_name.str()] = run.GetAdjustedRealTime();
-            cpu[run.run_name.str()] = run.GetAdjustedCPUTime();
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -329,7 +324,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (size_t k = 0; k < std::size(kFiles); ++k) {
         const BenchFile& f = kFiles[k];
-        const std::string suffix = std::string(f.name) + "/iterations:1/repeats:5/process_time/real_time";
+        // The medians of five loads: one that lands on memory the system has
+        // just taken back (cold pages cost several times warm ones on a
+        // virtual machine) does not decide the ratio.
+        const std::string suffix = std::string(f.name) + "/iterations:1/repeats:5/process_time/real_time_median";
         const double ours = reporter.seconds["Corvane/" + suffix];
         const double peer = reporter.seconds["EcCodes/" + suffix];
         const double oneCoreCpu = reporter.cpu["CorvaneOneCore/" + suffix];
