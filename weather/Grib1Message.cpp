@@ -260,20 +260,24 @@ int SkipGrib1Message(std::FILE* file, Grib1Span& span, std::string& error)
     return kGrib1Decoded;
 }
 
-int ReadGrib1MessageAt(int fd, const Grib1Span& span, Grib1Message& message, bool warn)
+namespace {
+
+// count octets of the file from offset into out; false when it ends before.
+bool ReadAt(int fd, uint8_t* out, size_t count, long long offset)
 {
-    message.error.clear();
-    message.ni = 0;
-    message.nj = 0;
-    message.bytes.resize(span.length + 4 + kPadding);
-    size_t done = 0;
-    while (done < span.length) {
-        const ssize_t got = ::pread(fd, message.bytes.data() + done, span.length - done,
-                                    off_t(span.offset + (long long)done));
+    for (size_t done = 0; done < count;) {
+        const ssize_t got = ::pread(fd, out + done, count - done, off_t(offset + (long long)done));
         if (got <= 0)
-            return kGrib1Truncated;
+            return false;
         done += size_t(got);
     }
+    return true;
+}
+
+// A message read at its span starts afresh: its length, and its edition from
+// its length field.
+void StartMessageAt(const Grib1Span& span, Grib1Message& message)
+{
     message.messageLength = int32_t(span.length);
     if (U24(message.bytes.data() + 4) == 24 && span.length == 31) {
         message.edition = 0;
@@ -281,6 +285,19 @@ int ReadGrib1MessageAt(int fd, const Grib1Span& span, Grib1Message& message, boo
     } else {
         message.edition = 1;
     }
+}
+
+}  // namespace
+
+int ReadGrib1MessageAt(int fd, const Grib1Span& span, Grib1Message& message, bool warn)
+{
+    message.error.clear();
+    message.ni = 0;
+    message.nj = 0;
+    message.bytes.resize(span.length + 4 + kPadding);
+    if (!ReadAt(fd, message.bytes.data(), span.length, span.offset))
+        return kGrib1Truncated;
+    StartMessageAt(span, message);
     FinishBytes(message, span.length, warn);
     return kGrib1Decoded;
 }
@@ -323,31 +340,20 @@ int ReadGrib1HeadAt(int fd, const Grib1Span& span, Grib1Message& message, bool w
     size_t got = 0;
     for (;;) {
         message.bytes.resize(want + kPadding);
-        while (got < want) {
-            const ssize_t n = ::pread(fd, message.bytes.data() + got, want - got,
-                                      off_t(span.offset + (long long)got));
-            if (n <= 0)
-                return kGrib1Truncated;
-            got += size_t(n);
-        }
+        if (!ReadAt(fd, message.bytes.data() + got, want - got, span.offset + (long long)got))
+            return kGrib1Truncated;
+        got = want;
         const size_t head = HeadLength(message.bytes.data(), got, span.length);
         if (head <= got)
             break;
         want = std::max(head, std::min<size_t>(span.length, got * 2));
     }
     std::memset(message.bytes.data() + got, 0, kPadding);
-    message.bytes.resize(got + kPadding);
-    message.messageLength = int32_t(span.length);
-    if (U24(message.bytes.data() + 4) == 24 && span.length == 31) {
-        message.edition = 0;
-        message.pdsLength = 24;
-    } else {
-        message.edition = 1;
-        uint8_t end[4];
-        if (warn && (::pread(fd, end, 4, off_t(span.offset + span.length - 4)) != 4 ||
-                     std::memcmp(end, "7777", 4) != 0))
-            std::fprintf(stderr, "Warning: no end section found\n");
-    }
+    StartMessageAt(span, message);
+    uint8_t end[4];
+    if (warn && message.edition == 1 &&
+        (!ReadAt(fd, end, 4, span.offset + span.length - 4) || std::memcmp(end, "7777", 4) != 0))
+        std::fprintf(stderr, "Warning: no end section found\n");
     return kGrib1Decoded;
 }
 
