@@ -310,7 +310,7 @@ bool Grib2Message::Parse(Grib2Field& field)
             }
             if (offset + 21 > loaded) {
                 needed_ = offset + 21;
-                error_ = "message " + std::to_string(number) + " not read far enough";
+                error_ = "message " + std::to_string(this->number) + " not read far enough";
                 return false;
             }
             const uint8_t* s = m + offset;
@@ -824,7 +824,7 @@ bool Grib2Message::UnpackWithG2c(const Grib2Field& field, GribScanRows& rows)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const uint8_t* s5 = bytes.data() + sec5_;
     const int management = field.packingTemplate == 40 ? 0 : s5[22];
-    const float primary = Ieee32(s5 + 23);
+    const float primary = management != 0 ? Ieee32(s5 + 23) : 0.0f;
     const float secondary = management == 2 ? Ieee32(s5 + 27) : primary;
     size_t k = 0;
     for (size_t line = 0; line < rows.Lines(); ++line) {
