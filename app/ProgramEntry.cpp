@@ -4,6 +4,7 @@
 #include "app/AppShutdown.h"
 #include "app/FirstRun.h"
 #include "app/MainWindowProc.h"
+#include "app/OptionsWiring.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
@@ -263,6 +264,7 @@ bool StartCorvane()
         return false;
     MainWindow = toolkitWindow.get();
     MapWindow = &MainWindow->Surface();
+    InstallOptionsServices();
 
     if (FirstOpening) {
         int screenWidth = 0, screenHeight = 0;

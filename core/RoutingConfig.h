@@ -113,3 +113,8 @@ struct RoutingConfig {
 };
 
 extern RoutingConfig CurrentRoutingConfig;
+
+// The user picked the departure on the routing parameters page; while it is
+// clear a run starts at the displayed time. The options dialog clears it
+// when it builds its pages.
+extern bool DepartureChosen;

@@ -5,6 +5,7 @@
 AppSettings Settings;
 PanelPlacement PanelPlacements[PanelCount];
 RoutingConfig CurrentRoutingConfig;
+bool DepartureChosen = false;
 DebugSwitches DefineSwitches;
 
 double TimeZoneOffset = 0.0;

@@ -1,0 +1,75 @@
+#include "options/OptionsTabs.h"
+
+#include "core/LanguageTable.h"
+
+const std::array<OptionsTabControl, OptionsCategoryCount>& OptionsTabControls()
+{
+    static const std::array<OptionsTabControl, OptionsCategoryCount> tabs = {{
+        {717,
+         {
+             {137, L"", 721},  // winds
+             {191, L"", 722},  // manual wind
+             {138, L"", 718},  // currents
+             {722, L"", 720},  // waves
+             {139, L"", 719},  // sea state
+         }},
+        {736,
+         {
+             {133, L"", 738},  // routing parameters
+             {839, L"", 737},  // routing constraints
+             {134, L"", 740},  // routing scans
+             {499, L"", 741},  // polar set
+             {30, L"", 739},   // routing files
+         }},
+        {732,
+         {
+             {127, L"", 735},  // route
+             {140, L"", 734},  // barrier files
+             {471, L"", 733},  // mark files
+         }},
+        {700,
+         {
+             {224, L"", 702},        // boat, polar and sails
+             {141, L"", 704},        // boat display
+             {130, L"", 708},        // serial NMEA
+             {-1, L"Wi-Fi", 709},    // network NMEA
+             {-1, L"Log NMEA", 706}, // NMEA logs and simulation
+             {-1, L"AIS", 701},      // AIS
+             {629, L"", 703},        // two-record analysis
+             {961, L"", 707},        // races
+         }},
+        {710,
+         {
+             {18, L"", 712},   // coastlines
+             {643, L"", 716},  // vector charts
+             {655, L"", 714},  // raster charts
+             {681, L"", 713},  // tile maps
+             {830, L"", 711},  // bathymetry
+             {129, L"", 715},  // traffic separation
+         }},
+        {723,
+         {
+             {122, L"", 728},   // windows and toolbars
+             {1002, L"", 730},  // time zone, busy cursor and night display
+             {1006, L"", 731},  // touch screen
+             {51, L"", 725},    // colours
+             {125, L"", 726},   // folders
+             {61, L"", 727},    // weather display
+             {534, L"", 724},   // help and version
+             {536, L"", 729},   // keyboard shortcuts
+         }},
+    }};
+    return tabs;
+}
+
+std::wstring OptionsTabCaption(const OptionsTabItem& item)
+{
+    return item.captionEntry >= 0 ? LanguageTable.Wide(item.captionEntry) : std::wstring(item.caption);
+}
+
+int OptionsTabItemCount(int category)
+{
+    if (category < 0 || category >= OptionsCategoryCount)
+        return 0;
+    return int(OptionsTabControls()[std::size_t(category)].items.size());
+}

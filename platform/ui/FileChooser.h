@@ -1,0 +1,27 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace ui {
+
+// One open or save box: its title, its one filter, the extension added to a
+// name typed without one, and the folder it starts in.
+struct FileChoice {
+    bool save = false;
+    std::wstring title;
+    std::wstring filterName;  // "Parameters (*.ini)"
+    std::wstring pattern;     // "*.ini"
+    std::wstring defaultExtension;
+    std::filesystem::path folder;
+};
+
+// The toolkit's box over the main window: the chosen file, or an empty path
+// when the user cancels or no toolkit runs. An open box accepts existing
+// files only; a save box asks before an existing file is replaced.
+std::filesystem::path ChooseFile(const FileChoice& choice);
+
+// Answers every box in place of the user (tests); empty: the real box.
+void SetFileChooserHandler(std::function<std::filesystem::path(const FileChoice&)> handler);
+
+} // namespace ui
