@@ -6,6 +6,8 @@
 Main toolbar icon set: Data/Icons/Set05/<name>.png, 32 x 32.
 Built-in pictures ("Image" resources): Data/Images/<name>.png, 32 x 32
 (PNG_Eye 16 x 16).
+Options dialog categories: Data/Images/BMP_<id>.png, opaque pictures of an
+icon above the category's word in three states and three sizes.
 
 Every icon is a dark glyph on a transparent ground: the toolbar makes its
 hover and themed forms from the glyph's alpha, so nothing but the glyph may
@@ -631,6 +633,111 @@ IMAGES = {
 }
 
 
+# --- Options dialog categories ----------------------------------------------
+
+# Each picture: the icon above the word, on a white (normal), light grey
+# (hover) or blue-to-green (selected) ground; 96 x 72, 120 x 90 and 144 x 108
+# under three consecutive ids. Opaque (24-bit), unlike the glyphs above.
+
+def forecasts_glyph(cr):
+    cloud(cr, 0, -3)
+    for y, x0, x1 in ((22, 6, 22), (26.5, 10, 27)):
+        cr.move_to(x0, y)
+        cr.line_to(x1, y)
+        cr.stroke()
+
+
+def routing_glyph(cr):
+    rtg_iso(cr)
+    arrow(cr, 5, 28, 24, 10, head=5)
+
+
+def route_glyph(cr):
+    route(cr, dots=True)
+
+
+def boat_glyph(cr):
+    sail(cr, 11, 1.0)
+    cr.move_to(4, 26)
+    cr.line_to(28, 26)
+    cr.line_to(24, 30)
+    cr.line_to(8, 30)
+    cr.close_path()
+    cr.fill()
+
+
+def chart_glyph(cr):
+    folded_map(cr, "")
+    wave(cr, 7, 25, 16, amp=2, period=6)
+
+
+CATEGORY_PICTURES = [
+    # word, French word, first ids of the normal, hover and selected groups
+    # (English, then French), icon
+    ("Forecasts", "Prévisions", (866, 872, 878), (869, 875, 881), forecasts_glyph),
+    ("Routing", "Routage", (931, 937, 943), (934, 940, 946), routing_glyph),
+    ("Route", None, (920, 923, 926), None, route_glyph),
+    ("Boat", "Bateau", (812, 818, 824), (815, 821, 827), boat_glyph),
+    ("Chart", "Carte", (834, 840, 846), (837, 843, 849), chart_glyph),
+    ("Options", None, (900, 903, 906), None, parameters),
+]
+CATEGORY_SIZES = [(96, 72), (120, 90), (144, 108)]
+HOVER_GREY = (0.86, 0.86, 0.86)
+SELECTED_FROM = (0.16, 0.40, 0.82)  # blue, top left
+SELECTED_TO = (0.18, 0.66, 0.38)    # green, bottom right
+
+
+def category_picture(word, glyph, state, width, height):
+    surface = cairo.ImageSurface(cairo.FORMAT_RGB24, width, height)
+    cr = cairo.Context(surface)
+    if state == 2:
+        ground = cairo.LinearGradient(0, 0, width, height)
+        ground.add_color_stop_rgb(0, *SELECTED_FROM)
+        ground.add_color_stop_rgb(1, *SELECTED_TO)
+        cr.set_source(ground)
+        ink = (1, 1, 1)
+    else:
+        cr.set_source_rgb(*((1, 1, 1) if state == 0 else HOVER_GREY))
+        ink = INK
+    cr.paint()
+    k = width / 96.0
+    cr.save()
+    cr.translate(width / 2 - 20 * k, 4 * k)
+    cr.scale(40 * k / S, 40 * k / S)
+    cr.set_source_rgb(*ink)
+    cr.set_line_width(2)
+    cr.set_line_cap(cairo.LINE_CAP_ROUND)
+    cr.set_line_join(cairo.LINE_JOIN_ROUND)
+    glyph(cr)
+    cr.restore()
+    cr.set_source_rgb(*ink)
+    size = 14 * k
+    cr.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    cr.set_font_size(size)
+    while cr.text_extents(word).width > width - 8 * k and size > 6:
+        size -= 0.5
+        cr.set_font_size(size)
+    text(cr, word, width / 2, 58 * k, size)
+    surface.flush()
+    return surface
+
+
+def write_category_pictures(folder):
+    count = 0
+    for word, french, ids, french_ids, glyph in CATEGORY_PICTURES:
+        forms = [(word, ids)] + ([(french, french_ids)] if french else [])
+        for label, first_ids in forms:
+            for state, first in enumerate(first_ids):
+                for n, (width, height) in enumerate(CATEGORY_SIZES):
+                    surface = category_picture(label, glyph, state, width, height)
+                    path = os.path.join(folder, "BMP_%d.png" % (first + n))
+                    tmp = path + ".tmp"
+                    surface.write_to_png(tmp)
+                    os.replace(tmp, path)
+                    count += 1
+    return count
+
+
 def write(folder, name, draw, size=S):
     surface, cr = canvas(size)
     draw(cr)
@@ -652,7 +759,8 @@ def main():
     for name, draw in IMAGES.items():
         write(images, name, draw)
     write(images, "PNG_Eye", eye, 16)
-    print(f"{len(MAIN)} icons in {icons}, {len(IMAGES) + 1} pictures in {images}")
+    categories = write_category_pictures(images)
+    print(f"{len(MAIN)} icons in {icons}, {len(IMAGES) + 1 + categories} pictures in {images}")
 
 
 if __name__ == "__main__":
