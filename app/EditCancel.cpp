@@ -3,6 +3,7 @@
 #include "app/Redraw.h"
 #include "app/ShellHooks.h"
 #include "navobjects/ShapeList.h"
+#include "options/OptionsState.h"
 #include "shellstate/ShellState.h"
 
 namespace {
@@ -47,8 +48,8 @@ bool CancelEditByEscape()
         return false;
     PolarDiagramShown = false;
     RedrawMainWindow();
-    if (OptionsReopenRequested) {
-        OptionsReopenRequested = false;
+    if (ReopenOptions) {  // the polar editor's hand-over
+        ReopenOptions = false;
         if (Hooks.OpenOptionsDialog)
             Hooks.OpenOptionsDialog(-1, -1);
     }

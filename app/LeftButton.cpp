@@ -28,6 +28,7 @@
 #include "navobjects/MeasureLine.h"
 #include "navobjects/Route.h"
 #include "navobjects/ShapeList.h"
+#include "options/OptionsState.h"
 #include "navobjects/UserMarks.h"
 #include "platform/ui/UiTimers.h"
 #include "render/ItemPanel.h"
@@ -142,8 +143,8 @@ bool PolarViewClick(int mx, int my)
         LiveMode = SavedLiveMode;
         PolarViewMode = false;
         Redraw();
-        if (OptionsReopenRequested) {
-            OptionsReopenRequested = false;
+        if (ReopenOptionsAfterSails) {
+            ReopenOptionsAfterSails = false;
             ReleaseForDialog();
             if (Hooks.OpenOptionsDialog)
                 Hooks.OpenOptionsDialog(-1, -1);

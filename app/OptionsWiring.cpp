@@ -2,24 +2,23 @@
 
 #include "app/Redraw.h"
 #include "app/ShellHooks.h"
-#include "app/ShellState.h"
 #include "app/ShowMessage.h"
 #include "options/OptionsShell.h"
 #include "options/RunOptionsDialog.h"
+#include "shellstate/ShellState.h"
 
 void InstallOptionsServices()
 {
-    OptionsShell.liveMode = &LiveMode;
     OptionsShell.owner = [] { return MainWindow ? MainWindow->Owner() : nullptr; };
     OptionsShell.redrawMainWindow = RedrawMainWindow;
     OptionsShell.showMessage = [](const std::wstring& caption, const std::wstring& text, int kind) {
         return ShowMessage(caption, text, kind);
     };
-    // The network monitor fills only while its page shows, and starts empty.
-    OptionsShell.boatTabShown = [](int item) {
-        NetworkMonitorShown = item == 3;
-        NetworkMonitorText.clear();
+    OptionsShell.clearNmeaMonitors = [] {
+        if (Hooks.ClearNmeaMonitors)
+            Hooks.ClearNmeaMonitors();
     };
+    Hooks.OpenOptionsDialog = [](int category, int item) { RunOptionsDialog(category, item); };
     InstallOptionsDialog();
     if (!Hooks.OnMainKeyDown)
         Hooks.OnMainKeyDown = [](int key, int, unsigned) {

@@ -7,16 +7,12 @@
 #include "core/Settings.h"
 #include "core/Viewport.h"
 #include "mapview/RenderFrame.h"
-#include "platform/ui/BookPages.h"
 #include "render/DpiScale.h"
 #include "render/TimeScaleBar.h"
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
 #include "render/VerticalToolbar.h"
 #include "shellstate/ShellState.h"
-
-#include <wx/bookctrl.h>
-#include <wx/window.h>
 
 namespace {
 
@@ -40,17 +36,6 @@ void LayOutBars()
     const gfx::RectF bar = TimeBar.GetOuterRectF();
     const float r = bar.right, t = bar.top, b = bar.bottom;
     PlaybackControls = {RectF4{r + 10, t, r + 30, b}, RectF4{r + 34, t, r + 54, b}, RectF4{r + 58, t, r + 78, b}};
-}
-
-void ShowTabPage(wxWindow* options, int control, int slot)
-{
-    if (!options)
-        return;
-    auto* book = dynamic_cast<wxBookCtrlBase*>(wxWindow::FindWindowById(control, options));
-    if (!book)
-        return;
-    const int page = ui::ShowSelectedPage(*book);
-    OptionsLastPage[std::size_t(slot)] = page < 0 ? 0 : page;
 }
 
 } // namespace
@@ -146,16 +131,3 @@ void UpdateTouchPadPlacement()
     else TouchPadEdge = 4;
 }
 
-void ShowOptionsTabPage700(wxWindow* options)
-{
-    ShowTabPage(options, 700, 0);
-    SerialMonitorShown = OptionsLastPage[0] == 2;   // the serial NMEA page
-    NetworkMonitorShown = OptionsLastPage[0] == 3;  // the network NMEA page
-    NetworkMonitorText.clear();
-    Call(Hooks.ClearNmeaMonitors);
-}
-void ShowOptionsTabPage710(wxWindow* options) { ShowTabPage(options, 710, 1); }
-void ShowOptionsTabPage717(wxWindow* options) { ShowTabPage(options, 717, 2); }
-void ShowOptionsTabPage723(wxWindow* options) { ShowTabPage(options, 723, 3); }
-void ShowOptionsTabPage732(wxWindow* options) { ShowTabPage(options, 732, 4); }
-void ShowOptionsTabPage736(wxWindow* options) { ShowTabPage(options, 736, 5); }

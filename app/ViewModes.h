@@ -1,7 +1,5 @@
 #pragma once
 
-class wxWindow;
-
 // Small operations of the view that keys, clicks, the options dialog and
 // the dialogs call.
 
@@ -34,12 +32,3 @@ void TileSourceName();
 // the client size.
 void UpdateTouchPadPlacement();
 
-// The tab-page switchers of the options dialog: the selected page of tab
-// control 700 ... 736 shown alone and kept in OptionsLastPage. 700 also
-// sets the monitor flags and empties both NMEA monitors.
-void ShowOptionsTabPage700(wxWindow* options);
-void ShowOptionsTabPage710(wxWindow* options);
-void ShowOptionsTabPage717(wxWindow* options);
-void ShowOptionsTabPage723(wxWindow* options);
-void ShowOptionsTabPage732(wxWindow* options);
-void ShowOptionsTabPage736(wxWindow* options);

@@ -12,9 +12,11 @@
 #include "options/ParameterFiles.h"
 #include "options/RunOptionsDialog.h"
 #include "platform/gfx/ImageResources.h"
+#include "platform/ui/BookPages.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "render/DpiScale.h"
+#include "shellstate/ShellState.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -75,10 +77,8 @@ OptionsDialog::OptionsDialog(wxWindow* owner)
     SetClientSize(ConvertDialogToPixels(wxSize(567, 306)));
 
     // 1. The live tick does not redraw while the dialog is open.
-    if (OptionsShell.liveMode) {
-        OptionsSavedLiveMode = *OptionsShell.liveMode;
-        *OptionsShell.liveMode = false;
-    }
+    OptionsSavedLiveMode = LiveMode;
+    LiveMode = false;
     // 2. Centred on the owner, or at the stored place.
     Place();
     // 3. Icon and title.
@@ -307,8 +307,8 @@ void OptionsDialog::MouseDown(int x, int y)
 
 void OptionsDialog::Finish(int result, bool restoreLiveMode)
 {
-    if (restoreLiveMode && OptionsShell.liveMode)
-        *OptionsShell.liveMode = OptionsSavedLiveMode;
+    if (restoreLiveMode)
+        LiveMode = OptionsSavedLiveMode;
     if (IsModal()) {
         EndModal(result);
     } else {
@@ -374,10 +374,15 @@ void ShowOptionsTabPage(OptionsDialog& dialog, int category)
     wxNotebook* tabs = dialog.Tabs(category);
     if (!tabs)
         return;
-    const int item = tabs->GetSelection();
-    if (item == wxNOT_FOUND)
+    const int item = ui::ShowSelectedPage(*tabs);
+    if (item < 0)
         return;
     OptionsTabSelection[std::size_t(category)] = item;
-    if (category == 3 && OptionsShell.boatTabShown)
-        OptionsShell.boatTabShown(item);
+    if (category != 3)
+        return;
+    // The NMEA monitors fill only while their page shows, and start empty.
+    SerialMonitorShown = item == 2;
+    NetworkMonitorShown = item == 3;
+    NetworkMonitorText.clear();
+    Call(OptionsShell.clearNmeaMonitors);
 }

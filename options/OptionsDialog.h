@@ -68,7 +68,7 @@ private:
 // that page's item (ShowOptionsTabPage). A category outside 0..5 does
 // nothing.
 void ShowOptionsCategory(OptionsDialog& dialog, int category);
-// The selected item of a category's tab control is kept in
-// OptionsTabSelection; for the boat tab control the NMEA monitors are told
-// which page shows.
+// The selected page of a category's tab control shows and its item is kept
+// in OptionsTabSelection; on the boat tab control the serial and network
+// monitors run only while their page is the selected one, and start empty.
 void ShowOptionsTabPage(OptionsDialog& dialog, int category);

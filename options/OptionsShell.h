@@ -8,7 +8,6 @@ class wxWindow;
 // above it or have not landed: the shell fills these in at start-up. An
 // empty entry does nothing (or answers "no").
 struct OptionsShellServices {
-    bool* liveMode = nullptr;            // the live tick redraws while it is set
     std::function<wxWindow*()> owner;    // the main window, owner of the dialog and its boxes
     std::function<void()> redrawMainWindow;
     std::function<void()> updateStatusBar;
@@ -19,8 +18,8 @@ struct OptionsShellServices {
     std::function<bool()> routingRunning;
     // The colour picker on a 0x00BBGGRR colour: true and the new colour on OK.
     std::function<bool(int& colour)> pickColor;
-    // Item `item` of the boat tab control is shown: the NMEA monitors follow it.
-    std::function<void(int item)> boatTabShown;
+    // Both NMEA monitors emptied, texts and identifier sets.
+    std::function<void()> clearNmeaMonitors;
 };
 
 extern OptionsShellServices OptionsShell;

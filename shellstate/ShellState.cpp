@@ -58,7 +58,6 @@ bool PolarDiagramShown = false;
 bool SavedLiveMode = false;
 bool MobActive = false;
 bool LiveLayersOff = false;
-bool OptionsReopenRequested = false;
 
 std::array<RectF4, 3> CaptionButtonRects;
 CircleF LiveButton;
@@ -124,7 +123,6 @@ bool MbTilesShown = false, BathymetryShown = false;
 bool BathymetryImportBusy = false, BathymetryLoadBusy = false, ScreenshotSaved = false;
 float SweepTitleTop = 0.0f;
 SweepTitleValues SweepTitle;
-std::array<int, 6> OptionsLastPage{};
 
 std::array<int, 15> StoredRoutingColors{};
 float LastKnownCog = 180.0f, LastKnownSog = 0.0f;

@@ -140,7 +140,6 @@ extern bool PolarDiagramShown;  // the polar being edited is drawn over the map 
 extern bool SavedLiveMode;      // LiveMode to restore when such a view closes
 extern bool MobActive;
 extern bool LiveLayersOff;      // live redraws switch the weather layers off
-extern bool OptionsReopenRequested;  // the options dialog asked to be shown again
 
 // ---- Geometry the layers publish for the mouse (DIPs) ----
 
@@ -301,9 +300,6 @@ struct SweepTitleValues {
 };
 extern SweepTitleValues SweepTitle;
 
-// The options dialog's last page of each tab control (700, 710, 717, 723,
-// 732, 736).
-extern std::array<int, 6> OptionsLastPage;
 
 // The colours of stored routings, routing k taking entry k modulo 15.
 extern std::array<int, 15> StoredRoutingColors;

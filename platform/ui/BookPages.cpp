@@ -7,11 +7,14 @@ namespace ui {
 
 int ShowSelectedPage(wxBookCtrlBase& book)
 {
+    // The book shows its selected page alone; a page hidden by hand would
+    // also lose its tab and could never be selected again (GTK).
     const int selected = book.GetSelection();
-    for (size_t i = 0; i < book.GetPageCount(); ++i)
-        if (wxWindow* page = book.GetPage(i))
-            page->Show(int(i) == selected);
-    return selected == wxNOT_FOUND ? -1 : selected;
+    if (selected == wxNOT_FOUND)
+        return -1;
+    if (wxWindow* page = book.GetPage(std::size_t(selected)))
+        page->Show();
+    return selected;
 }
 
 void InsertListRow(wxListCtrl& list, long row, const std::wstring& text)

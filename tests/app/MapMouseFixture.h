@@ -17,6 +17,7 @@
 #include "navobjects/Route.h"
 #include "navobjects/ShapeList.h"
 #include "navobjects/UserMarks.h"
+#include "options/OptionsState.h"
 #include "render/ItemPanel.h"
 #include "render/LegendPanels.h"
 #include "render/RepeaterPanel.h"
@@ -37,7 +38,7 @@ inline void ClearMapInteraction()
           &ShapesLocked, &MarkMoveMode, &LaylineTargetPending, &LaylineTargetActive, &LaylineTargetDrag,
           &GotoWaypointActive, &GotoWaypointDrag, &MapPanDrag, &MapPanned, &PanelDrag, &TimeBarDrag,
           &SecondTimeBarDrag, &TouchSwitchDrag, &MeteogramMode, &PolarViewMode, &PolarDiagramShown,
-          &OptionsReopenRequested, &RepeaterGraphShown, &VmgPanelShown, &AreaBoxArmed, &AreaBoxFirstCorner,
+          &ReopenOptions, &ReopenOptionsAfterSails, &RepeaterGraphShown, &VmgPanelShown, &AreaBoxArmed, &AreaBoxFirstCorner,
           &AreaBoxShown, &AreaBoxHandleDrag, &AisShown, &BarsHoverState, &PartialRenderRequested,
           &TouchScreenMode, &RoutingPointHovered, &GpsIndicatorHovered})
         *flag = false;

@@ -16,17 +16,26 @@
 
 namespace {
 
-TEST(UiPieces, OnlyTheSelectedPageOfABookIsShown)
+TEST(UiPieces, TheSelectedPageOfABookShowsAndEveryOtherStaysSelectable)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "pages");
     auto* book = new wxNotebook(frame, 700);
     for (const char* name : {"a", "b", "c", "d"})
         book->AddPage(new wxPanel(book), name);
     frame->Show();
+    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_ALL);
     book->ChangeSelection(2);
     EXPECT_EQ(ui::ShowSelectedPage(*book), 2);
+    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_ALL);
+    EXPECT_TRUE(book->GetPage(2)->IsShownOnScreen());
     for (size_t i = 0; i < book->GetPageCount(); ++i)
-        EXPECT_EQ(book->GetPage(i)->IsShown(), i == 2) << i;
+        if (i != 2)
+            EXPECT_FALSE(book->GetPage(i)->IsShownOnScreen()) << i;
+    // Pages hidden by hand would refuse the next choice of a tab.
+    book->SetSelection(0);
+    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_ALL);
+    EXPECT_EQ(book->GetSelection(), 0);
+    EXPECT_TRUE(book->GetPage(0)->IsShownOnScreen());
     frame->Destroy();
 }
 

@@ -1,0 +1,3 @@
+// The toolkit, started once for the whole program: the dialog tests build
+// real windows on the display (xvfb-run).
+#include "support/ToolkitEnvironment.h"
