@@ -13,15 +13,6 @@ namespace {
 
 using namespace programrun;
 
-// Runs xdotool with these arguments on the display; false when it fails.
-bool XDoTool(const std::string& display, const std::vector<std::string>& args)
-{
-    std::vector<std::string> command = {"xdotool"};
-    command.insert(command.end(), args.begin(), args.end());
-    const pid_t pid = Spawn(command, {"DISPLAY=" + display, "PATH=/usr/bin:/bin"}, nullptr, "/dev/null");
-    return pid > 0 && WaitFor(pid, 10000ms) == 0;
-}
-
 double IniNumber(const std::string& text, const std::string& section, const std::string& key)
 {
     const std::string value = IniValue(text, section, key);

@@ -52,19 +52,26 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
     return pid;
 }
 
-// Waits for the child; its exit code, or -1 when it did not end in time.
+// Waits for the child, looking at least once; its exit code, -1 when it did
+// not end in time, -2 when it is no child of ours (already waited for).
 inline int WaitFor(pid_t pid, std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
+    for (;;) {
         int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
+        const pid_t got = ::waitpid(pid, &status, WNOHANG);
+        if (got == pid)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (got < 0)
+            return -2;
+        if (std::chrono::steady_clock::now() >= end)
+            return -1;
         std::this_thread::sleep_for(20ms);
     }
-    return -1;
 }
 
+// Kills the child when it still runs. A child already waited for is left
+// alone: its number may belong to another process by now.
 inline void Stop(pid_t pid)
 {
     if (pid > 0 && WaitFor(pid, 0ms) == -1) {
@@ -228,6 +235,18 @@ protected:
     VirtualDisplay display_;
     std::filesystem::path data_, log_;
 };
+
+// Runs xdotool with these arguments on the display; false when it fails or
+// takes more than ten seconds. Its output goes to `output` when given.
+inline bool XDoTool(const std::string& display, const std::vector<std::string>& args, const char* output = "/dev/null")
+{
+    std::vector<std::string> command = {"xdotool"};
+    command.insert(command.end(), args.begin(), args.end());
+    const pid_t pid = Spawn(command, {"DISPLAY=" + display, "PATH=/usr/bin:/bin"}, nullptr, output);
+    const bool done = pid > 0 && WaitFor(pid, 10000ms) == 0;
+    Stop(pid);
+    return done;
+}
 
 // The value of a key in one section of an INI text; empty when absent.
 inline std::string IniValue(const std::string& text, const std::string& section, const std::string& key)

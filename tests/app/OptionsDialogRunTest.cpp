@@ -1,0 +1,145 @@
+// The options dialog in the running program, driven by xdotool on a
+// virtual display: Tab on the map opens it, Save... writes a parameter file
+// into Param through the toolkit's file box, Load... reads one back and the
+// dialog opens once more; the loaded value reaches Config.ini at shut-down.
+#include "ProgramRunFixture.h"
+#include "support/ConfigParser.h"
+#include "support/ShellCommand.h"
+
+#include <sstream>
+
+namespace {
+
+using namespace programrun;
+
+struct WindowBox {
+    std::string id;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The visible window whose title is exactly `title`, waiting for it up to
+// ten seconds; an empty id when none shows.
+WindowBox FindWindow(const std::string& display, const std::string& title, const std::filesystem::path& scratch)
+{
+    WindowBox box;
+    const std::string found = (scratch / "found.txt").string();
+    std::filesystem::remove(found);
+    if (!XDoTool(display, {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, found.c_str()))
+        return box;
+    std::istringstream ids(ReadFile(found));
+    ids >> box.id;
+    if (box.id.empty())
+        return box;
+    const std::string geometry = (scratch / "geometry.txt").string();
+    std::filesystem::remove(geometry);
+    XDoTool(display, {"getwindowgeometry", "--shell", box.id}, geometry.c_str());
+    std::istringstream lines(ReadFile(geometry));
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X") box.x = value;
+        if (key == "Y") box.y = value;
+        if (key == "WIDTH") box.width = value;
+        if (key == "HEIGHT") box.height = value;
+    }
+    return box;
+}
+
+// The screen point of a place in the dialog's template (dialog units of its
+// 567 x 306 client area).
+std::vector<std::string> At(const WindowBox& w, int dluX, int dluY)
+{
+    return {"mousemove", std::to_string(w.x + w.width * dluX / 567), std::to_string(w.y + w.height * dluY / 306)};
+}
+
+bool WaitForFile(const std::filesystem::path& file)
+{
+    for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
+        std::this_thread::sleep_for(20ms);
+    return std::filesystem::exists(file);
+}
+
+TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideBoatFiles();
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
+        << "[Routing]\nSeaStateUp=80\n[Race]\nPassword=\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    std::filesystem::create_directories(data_ / "Param");
+    const std::filesystem::path passage = data_ / "Param" / "Passage.ini";
+    ASSERT_TRUE(WriteWithConfigParser(passage, {{{"Routing", "SeaStateUp"}, "70"},
+                                                {{"Windows", "X"}, "100"},
+                                                {{"Windows", "Y"}, "60"},
+                                                {{"Windows", "Width"}, "1200"},
+                                                {{"Windows", "Height"}, "800"}}));
+    ProvideCoastlineLevels();
+
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    std::this_thread::sleep_for(700ms);
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+
+    // Tab on the map.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "460"}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "Tab"}));
+    const WindowBox first = FindWindow(d, "Options", scratch);
+    ASSERT_FALSE(first.id.empty()) << "no options dialog\n" << ReadFile(home_.path() / "output.txt");
+    ASSERT_GT(first.width, 500);
+
+    // Save... into Param.
+    const std::filesystem::path saved = data_ / "Param" / "Saved.ini";
+    ASSERT_TRUE(XDoTool(d, At(first, 162, 294)));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    ASSERT_FALSE(FindWindow(d, "Save a file", scratch).id.empty()) << "no save box";
+    std::this_thread::sleep_for(1000ms);  // the box takes the keys once it is drawn
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", saved.string()}));
+    std::this_thread::sleep_for(1500ms);  // the box checks the typed name before it takes Return
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    ASSERT_TRUE(WaitForFile(saved));
+    std::this_thread::sleep_for(300ms);
+
+    // Load... from Param: the dialog is ended and opened again.
+    const WindowBox back = FindWindow(d, "Options", scratch);
+    ASSERT_FALSE(back.id.empty());
+    ASSERT_TRUE(XDoTool(d, At(back, 217, 294)));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    ASSERT_FALSE(FindWindow(d, "Load a file", scratch).id.empty()) << "no open box";
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", passage.string()}));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    std::this_thread::sleep_for(700ms);
+    const WindowBox reopened = FindWindow(d, "Options", scratch);
+    ASSERT_FALSE(reopened.id.empty()) << "the dialog did not open again";
+    EXPECT_NE(reopened.id, first.id);
+
+    // Close, then the session ends.
+    ASSERT_TRUE(XDoTool(d, At(reopened, 534, 294)));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << ReadFile(home_.path() / "output.txt");
+
+    const auto written = ReadWithConfigParser(saved);
+    ASSERT_TRUE(written) << ReadFile(saved);
+    EXPECT_EQ(written->at({"Routing", "SeaStateUp"}), "80");
+    EXPECT_EQ(written->at({"Windows", "Width"}), "1200");
+    for (const auto& [name, value] : *written)
+        EXPECT_EQ(name.second.find("Password"), std::string::npos) << name.first << "/" << name.second;
+    const auto config = ReadWithConfigParser(data_ / "Config" / "Config.ini");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->at({"Routing", "SeaStateUp"}), "70");  // loaded, then written at shut-down
+}
+
+} // namespace
