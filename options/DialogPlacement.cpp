@@ -32,11 +32,16 @@ ScreenPlace KeepInsideArea(int x, int y, int width, int height, const ScreenArea
     return {KeepInside(x, width, area.left, area.width), KeepInside(y, height, area.top, area.height)};
 }
 
+ScreenPlace ScaledDialogPlace(int controlX, int controlY, float dpiX, float dpiY)
+{
+    return {TruncatedInt(double(controlX) * dpiX), TruncatedInt(double(controlY) * dpiY)};
+}
+
 ScreenPlace StoredDialogPlace(int controlX, int controlY, float dpiX, float dpiY, int width, int height,
                               const ScreenArea& workArea)
 {
-    const int x = TruncatedInt(double(controlX) * dpiX), y = TruncatedInt(double(controlY) * dpiY);
-    return KeepInsideArea(x, y, width, height, workArea);
+    const ScreenPlace p = ScaledDialogPlace(controlX, controlY, dpiX, dpiY);
+    return KeepInsideArea(p.x, p.y, width, height, workArea);
 }
 
 ScreenPlace CentredOnOwner(const ScreenArea& owner, int width, int height, const ScreenArea& workArea)

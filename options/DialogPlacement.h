@@ -17,6 +17,9 @@ struct ScreenPlace {
 // window larger than the area sits at its left or top edge.
 ScreenPlace KeepInsideArea(int x, int y, int width, int height, const ScreenArea& area);
 
+// ControlX / ControlY (DIP) at the DPI factors, truncated into the int range.
+ScreenPlace ScaledDialogPlace(int controlX, int controlY, float dpiX, float dpiY);
+
 // The place from the stored ControlX / ControlY (DIP) at the DPI factors.
 ScreenPlace StoredDialogPlace(int controlX, int controlY, float dpiX, float dpiY, int width, int height,
                               const ScreenArea& workArea);

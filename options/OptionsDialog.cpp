@@ -168,9 +168,11 @@ void OptionsDialog::Place()
         Move(place.x, place.y);
         return;
     }
-    const int x = int(Settings.Windows.ControlX * DpiScale.x / scale);
-    const int y = int(Settings.Windows.ControlY * DpiScale.y / scale);
-    const int index = wxDisplay::GetFromPoint(wxPoint(x, y));
+    // The work area of the monitor that holds the stored corner, else the
+    // primary one.
+    const ScreenPlace corner = ScaledDialogPlace(Settings.Windows.ControlX, Settings.Windows.ControlY, DpiScale.x,
+                                                 DpiScale.y);
+    const int index = wxDisplay::GetFromPoint(wxPoint(int(corner.x / scale), int(corner.y / scale)));
     const wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
     const wxRect device(int(work.x * scale), int(work.y * scale), int(work.width * scale), int(work.height * scale));
     place = StoredDialogPlace(Settings.Windows.ControlX, Settings.Windows.ControlY, DpiScale.x, DpiScale.y, width,
