@@ -42,11 +42,13 @@ TEST_F(ProgramRun, DragPansWheelZoomsAboutThePointerAndTheCloseButtonQuits)
     // Drag from (600, 400) to (650, 420) client DIPs, in steps.
     ASSERT_TRUE(XDoTool(d, at(600, 400)));
     std::this_thread::sleep_for(200ms);
+    // Each step waits for the program to take it: on a busy machine the
+    // toolkit hands motion over late.
     ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(250ms);
     for (auto [x, y] : {std::pair{615, 405}, std::pair{630, 412}, std::pair{650, 420}}) {
         ASSERT_TRUE(XDoTool(d, at(x, y)));
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(250ms);
     }
     ASSERT_TRUE(XDoTool(d, {"mouseup", "1"}));
     std::this_thread::sleep_for(300ms);
@@ -137,12 +139,12 @@ TEST_F(ProgramRun, RoutePointsAndDrawingObjectsAreDraggedAndTheBarsHideThemselve
     const std::string& d = display_.Name();
     auto move = [&](int x, int y) {
         ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
-        std::this_thread::sleep_for(120ms);
+        std::this_thread::sleep_for(250ms);
     };
     auto drag = [&](std::pair<int, int> from, std::pair<int, int> to) {
         move(from.first, from.second);
         ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(250ms);
         for (int k = 1; k <= 4; ++k)
             move(from.first + (to.first - from.first) * k / 4, from.second + (to.second - from.second) * k / 4);
         ASSERT_TRUE(XDoTool(d, {"mouseup", "1"}));

@@ -55,6 +55,32 @@ std::vector<std::string> At(const WindowBox& w, int dluX, int dluY)
     return {"mousemove", std::to_string(w.x + w.width * dluX / 567), std::to_string(w.y + w.height * dluY / 306)};
 }
 
+// Whether a window titled exactly `title` shows now.
+bool WindowShown(const std::string& display, const std::string& title, const std::filesystem::path& scratch)
+{
+    const std::string found = (scratch / "shown.txt").string();
+    std::filesystem::remove(found);
+    XDoTool(display, {"search", "--onlyvisible", "--name", "^" + title + "$"}, found.c_str());
+    std::istringstream ids(ReadFile(found));
+    std::string id;
+    ids >> id;
+    return !id.empty();
+}
+
+// Return in a file box until it takes it: the box checks a typed name for
+// a while before its button answers, longer on a busy machine.
+bool ConfirmBox(const std::string& display, const std::string& title, const std::filesystem::path& scratch)
+{
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(500ms);
+        if (!WindowShown(display, title, scratch))
+            return true;
+        if (!XDoTool(display, {"key", "Return"}))
+            return false;
+    }
+    return !WindowShown(display, title, scratch);
+}
+
 bool WaitForFile(const std::filesystem::path& file)
 {
     for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
@@ -101,9 +127,8 @@ TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     ASSERT_FALSE(FindWindow(d, "Save a file", scratch).id.empty()) << "no save box";
     std::this_thread::sleep_for(1000ms);  // the box takes the keys once it is drawn
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", saved.string()}));
-    std::this_thread::sleep_for(1500ms);  // the box checks the typed name before it takes Return
-    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", "Saved.ini"}));  // the box opens in Param
+    ASSERT_TRUE(ConfirmBox(d, "Save a file", scratch));
     ASSERT_TRUE(WaitForFile(saved));
     std::this_thread::sleep_for(300ms);
 
@@ -114,9 +139,8 @@ TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     ASSERT_FALSE(FindWindow(d, "Load a file", scratch).id.empty()) << "no open box";
     std::this_thread::sleep_for(1000ms);
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", passage.string()}));
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", "Passage.ini"}));
+    ASSERT_TRUE(ConfirmBox(d, "Load a file", scratch));
     std::this_thread::sleep_for(700ms);
     const WindowBox reopened = FindWindow(d, "Options", scratch);
     ASSERT_FALSE(reopened.id.empty()) << "the dialog did not open again";
