@@ -9,7 +9,9 @@ namespace {
 // angle, where subtracting 360 changes nothing, cannot loop forever.
 constexpr double kManyTurns = 36000.0;
 
-double Fold360(double a)
+} // namespace
+
+double NormalizeAngle360(double a)
 {
     if (!std::isfinite(a))
         return std::numeric_limits<double>::quiet_NaN();
@@ -19,15 +21,13 @@ double Fold360(double a)
         a -= 360.0;
     while (a < 0.0)
         a += 360.0;
-    return a;
+    return a < 360.0 ? a : 0.0;
 }
-
-} // namespace
 
 double AngleDifference(double a, double b)
 {
-    const double d = std::fabs(Fold360(a) - Fold360(b));
-    return d >= 180.0 ? Fold360(std::fabs(360.0 - d)) : d;
+    const double d = std::fabs(NormalizeAngle360(a) - NormalizeAngle360(b));
+    return d >= 180.0 ? NormalizeAngle360(std::fabs(360.0 - d)) : d;
 }
 
 double MeanBearing(double a, double b)
@@ -46,9 +46,9 @@ double MeanBearing(double a, double b)
 
 void AngleSector::Include(double& start, double& end, double bearing)
 {
-    start = Fold360(start);
-    end = Fold360(end);
-    bearing = Fold360(bearing);
+    start = NormalizeAngle360(start);
+    end = NormalizeAngle360(end);
+    bearing = NormalizeAngle360(bearing);
     const double c = AngleDifference(start, end);
     const double d = AngleDifference(bearing, start);
     const double r = AngleDifference(end, bearing);

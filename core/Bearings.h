@@ -4,6 +4,11 @@
 // 360 until they lie in range, as the callers expect to the last bit; an
 // infinite or NaN angle gives NaN instead of folding forever.
 
+// The angle brought into [0, 360): 360 subtracted while it is at least 360,
+// added while it is below 0 (-30 gives 330, 720 gives 0). A tiny negative
+// angle that rounds up to 360 gives 0.
+double NormalizeAngle360(double angle);
+
 // The smaller angle between two bearings, 0 to 180.
 double AngleDifference(double a, double b);
 

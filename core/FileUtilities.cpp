@@ -1,6 +1,7 @@
 #include "core/FileUtilities.h"
 #include "core/DateTime.h"
 #include "core/FileNames.h"
+#include "core/PendingFile.h"
 #include "core/StdioFile.h"
 #include "core/TextConversions.h"
 #include "platform/Download.h"
@@ -181,57 +182,6 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 16;
 
-// The output of one unpacking: a temporary file beside the target, renamed
-// into place by Commit; removed when not committed.
-class PendingOutput {
-public:
-    explicit PendingOutput(const fs::path& target) : target_(target)
-    {
-        std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(name.data());
-        if (fd < 0)
-            return;
-        ::fchmod(fd, 0644);
-        file_ = ::fdopen(fd, "wb");
-        if (!file_) {
-            ::close(fd);
-            ::unlink(name.c_str());
-            return;
-        }
-        temp_ = name;
-    }
-    ~PendingOutput()
-    {
-        if (file_)
-            std::fclose(file_);
-        if (!temp_.empty())
-            ::unlink(temp_.c_str());
-    }
-    PendingOutput(const PendingOutput&) = delete;
-    PendingOutput& operator=(const PendingOutput&) = delete;
-
-    bool Opened() const { return file_ != nullptr; }
-    bool Write(const void* data, std::size_t size)
-    {
-        return size == 0 || std::fwrite(data, 1, size, file_) == size;
-    }
-    bool Commit()
-    {
-        const bool flushed = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!flushed || !closed || std::rename(temp_.c_str(), target_.c_str()) != 0)
-            return false;
-        temp_.clear();
-        return true;
-    }
-
-private:
-    fs::path target_;
-    std::string temp_;
-    std::FILE* file_ = nullptr;
-};
-
 // One decoder step over the input buffer: consumes input, produces output.
 enum class Step { More, StreamEnd, Error };
 
@@ -241,7 +191,7 @@ enum class Step { More, StreamEnd, Error };
 // bytes after a complete stream are ignored, as the command-line tools do.
 // Succeeds only when the last stream ended properly.
 template <class Decoder>
-bool Unpack(std::FILE* in, PendingOutput& out, Decoder& decoder, std::string_view magic)
+bool Unpack(std::FILE* in, PendingFile& out, Decoder& decoder, std::string_view magic)
 {
     std::vector<char> input(kBlock), output(kBlock);
     std::size_t start = 0, end = 0;
@@ -363,7 +313,7 @@ DecompressResult Decompress(const fs::path& folder, const std::string& fileName,
     StdioFile in(std::fopen(source.c_str(), "rb"));
     if (!in)
         return DecompressResult::Failed;
-    PendingOutput out(target);
+    PendingFile out(target);
     Decoder decoder;
     if (!out.Opened() || !decoder.Ready() || !Unpack(in.get(), out, decoder, magic) || !out.Commit())
         return DecompressResult::Failed;
@@ -417,7 +367,7 @@ bool ReplaceFileContents(const fs::path& file, std::span<const std::uint8_t> byt
 {
     if (file.filename().empty())
         return false;
-    PendingOutput out(file.parent_path().empty() ? fs::path(".") / file : file);
+    PendingFile out(file.parent_path().empty() ? fs::path(".") / file : file);
     return out.Opened() && out.Write(bytes.data(), bytes.size()) && out.Commit();
 }
 

@@ -72,6 +72,11 @@ struct AppSettings {
         int ColorCoast = 0, ColorLand = 0, ColorSea = 0, ColorCities = 0;
     } Gshhs;
     struct {
+        // The servers of the eight web tile sources, by [TileMap] Type: a
+        // host name, with ":port" when needed.
+        std::string Server[8];
+    } TileMap;
+    struct {
         std::string File;  // the bathymetry grid to load
         bool LoadAtStartup = false;
     } Bathymetry;

@@ -242,6 +242,16 @@ std::vector<Setting> BuildTable()
     B(L"ByInternet", &v.TileMap.ByInternet, true);
     I(L"Type", &v.TileMap.Type, 0);
     R(L"Opacity", &v.TileMap.Opacity, 1);
+    {
+        static const wchar_t* const keys[8] = {L"Server0", L"Server1", L"Server2", L"Server3",
+                                               L"Server4", L"Server5", L"Server6", L"Server7"};
+        static const wchar_t* const hosts[8] = {
+            L"mt0.google.com",       L"mt1.google.com", L"data.geopf.fr",
+            L"tile.openstreetmap.org", L"tile.opentopomap.org", L"ecn.t0.tiles.virtualearth.net",
+            L"ecn.t1.tiles.virtualearth.net", L"server.arcgisonline.com"};
+        for (int i = 0; i < 8; ++i)
+            T(keys[i], &a.TileMap.Server[i], hosts[i]);
+    }
 
     section = L"Bathymetry";
     T(L"File", &a.Bathymetry.File, L"", FromConfig);

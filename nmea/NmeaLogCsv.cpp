@@ -1,5 +1,6 @@
 #include "nmea/NmeaLogCsv.h"
 
+#include "core/Bearings.h"
 #include "core/DateTime.h"
 #include "core/NavMath.h"
 #include "core/StdioFile.h"

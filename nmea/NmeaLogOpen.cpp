@@ -1,5 +1,6 @@
 #include "nmea/NmeaLogOpen.h"
 
+#include "core/Bearings.h"
 #include "core/StdioFile.h"
 #include "core/SunAlmanac.h"
 #include "nmea/AisTarget.h"

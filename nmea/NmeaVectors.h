@@ -20,13 +20,3 @@ struct SpeedVector {
     double Length() const { return std::sqrt(double(x) * x + double(y) * y); }
     double Direction() const { return std::atan2(double(x), double(y)) * 57.29577951308232; }
 };
-
-// The angle brought into [0, 360).
-inline double NormalizeAngle360(double a)
-{
-    if (!std::isfinite(a)) return a;
-    a = std::fmod(a, 360.0);
-    if (a < 0.0) a += 360.0;
-    if (a >= 360.0) a -= 360.0;
-    return a;
-}

@@ -68,3 +68,18 @@ TEST(Bearings, WrapLon180)
     EXPECT_TRUE(huge >= -180 && huge <= 180) << huge;
     EXPECT_TRUE(std::isnan(WrapLon180(-std::numeric_limits<float>::infinity())));
 }
+
+TEST(Bearings, NormalizeAngle360)
+{
+    struct Case {
+        double angle, folded;
+    };
+    const Case cases[] = {
+        {-30, 330}, {720, 0}, {359.5, 359.5}, {360, 0}, {0, 0}, {-360, 0}, {-1e-20, 0}, {1080.25, 0.25},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(NormalizeAngle360(c.angle), c.folded) << c.angle;
+    const double huge = NormalizeAngle360(-1e300);
+    EXPECT_TRUE(huge >= 0 && huge < 360) << huge;
+    EXPECT_TRUE(std::isnan(NormalizeAngle360(-std::numeric_limits<double>::infinity())));
+}

@@ -73,15 +73,18 @@ struct SettingsFixture : ::testing::Test {
 };
 
 // A value unlike the default, that every reader keeps as it is.
-void SetOther(const Setting& s, int n)
+// A value other than the default: texts numbered by n, so no two are the
+// same; numbers from n modulo 50.
+void SetOther(const Setting& s, int count)
 {
+    const int n = count % 50;
     std::visit(
         [&](auto* p) {
             using T = std::remove_pointer_t<decltype(p)>;
             if constexpr (std::is_same_v<T, std::string>)
-                *p = "v" + std::to_string(n) + " \xC3\xA9";
+                *p = "v" + std::to_string(count) + " \xC3\xA9";
             else if constexpr (std::is_same_v<T, std::wstring>)
-                *p = L"w" + std::to_wstring(n);
+                *p = L"w" + std::to_wstring(count);
             else if constexpr (std::is_same_v<T, bool>)
                 *p = !*p;
             else if constexpr (std::is_same_v<T, int>)
@@ -144,7 +147,7 @@ TEST_F(SettingsFixture, EveryKeyWrittenReadsBackEqual)
     std::map<std::string, std::string> written;
     for (const Setting& s : SettingsTable())
         if (Kept(s)) {
-            SetOther(s, n++ % 50);
+            SetOther(s, n++);
             written[Label(s)] = Held(s);
         }
     Settings.Routing.Number = 2;  // a boat file that exists
