@@ -2,7 +2,7 @@
 
 #include "app/AreaBox.h"
 #include "app/ShellHooks.h"
-#include "charts/TileCoordinates.h"
+#include "charts/WebTiles.h"
 #include "core/NumberText.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"

@@ -1,0 +1,87 @@
+// The depth layer and the safety mask: one bitmap over the view, sampled
+// from the grid at every pixel (or every 2 x 2 pixels at small scales).
+#include "charts/BathyGrid.h"
+
+#include "core/Viewport.h"
+#include "platform/gfx/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+template <class Colour>
+void DrawSamples(BathyGrid& grid, gfx::Canvas& target, const Viewport& view, Colour colour)
+{
+    if (!grid.loaded || !(view.Zoom > 0))
+        return;
+    const float widthDips = float(view.WidthDips()), heightDips = float(view.HeightDips());
+    const float left = std::clamp(view.LonToX(view.West), 0.0f, widthDips);
+    const float right = std::clamp(view.LonToX(view.East), 0.0f, widthDips);
+    const float top = std::clamp(view.LatToY(view.North), 0.0f, heightDips);
+    const float bottom = std::clamp(view.LatToY(view.South), 0.0f, heightDips);
+    const int width = int(right - left), height = int(bottom - top);
+
+    grid.bitmap.Reset();
+    if (width <= 0 || height <= 0)
+        return;
+    gfx::Bitmap bitmap = gfx::Bitmap::Create({uint32_t(width), uint32_t(height)});
+    if (!bitmap)
+        return;
+
+    // Every row shares its latitude and every column its longitude.
+    const int step = view.Zoom < view.Factor4 ? 2 : 1;
+    std::vector<float> lons(std::size_t(width), 0.0f);
+    for (int q = 0; q < width; q += step) {
+        double lon = (q + left - view.TransX) / view.Zoom;
+        while (lon < -180)
+            lon += 360;
+        while (lon > 180)
+            lon -= 360;
+        lons[std::size_t(q)] = float(lon);
+    }
+    {
+        gfx::PixelLock lock(bitmap);
+        if (!lock.Data())
+            return;
+        for (int p = 0; p + step <= height; p += step) {
+            const double m = -((p + top - view.TransY) / view.Zoom);
+            const float lat = float((2 * std::atan(std::exp(m * kPi / 180)) - kPi / 2) * 180 / kPi);
+            auto* row = reinterpret_cast<uint32_t*>(lock.Row(uint32_t(p)));
+            for (int q = 0; q + step <= width; q += step) {
+                float value = 0;
+                const uint32_t pixel = grid.GetDepthAt(lons[std::size_t(q)], lat, value) ? colour(value) : 0;
+                row[q] = pixel;
+                if (step == 2)
+                    row[q + 1] = pixel;
+            }
+            if (step == 2)
+                std::memcpy(lock.Row(uint32_t(p + 1)), row, std::size_t(width) * 4);
+        }
+    }
+    grid.bitmap = bitmap;
+    target.DrawBitmap(bitmap, {left, top, right, bottom}, view.Bathymetry.Opacity, gfx::Interpolation::Linear);
+}
+
+} // namespace
+
+void BathyGrid::Draw(gfx::Canvas& target, const Viewport& view, bool safetyMode)
+{
+    if (safetyMode) {
+        DrawSafetyMask(target, view);
+        return;
+    }
+    const auto& b = view.Bathymetry;
+    DrawSamples(*this, target, view, [&b](float v) {
+        return BathyBandPixel(v, b.ShallowContour, b.SafetyContour, b.DeepContour);
+    });
+}
+
+void BathyGrid::DrawSafetyMask(gfx::Canvas& target, const Viewport& view)
+{
+    const float safety = view.Bathymetry.SafetyDepth;
+    DrawSamples(*this, target, view, [safety](float v) { return BathySafetyPixel(v, safety); });
+}
