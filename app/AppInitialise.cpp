@@ -1,5 +1,6 @@
 #include "app/AppInitialise.h"
 
+#include "app/BaseMaps.h"
 #include "app/ChartStartup.h"
 #include "app/MapMouse.h"
 #include "app/RefreshDisplay.h"
@@ -192,8 +193,6 @@ void LoadDefaultSails()
     ProgramLog::Line("Sail file not read: " + name);
 }
 
-void LoadBathymetryAtStart() { LogSkippedStep("Bathymetry", "bathymetry grids"); }
-
 bool AppInitialise()
 {
     wxLogNull quiet;  // the toolkit's own log messages stay silent
@@ -224,7 +223,7 @@ bool AppInitialise()
         TheUserMarks.Load(MarksGpxFile);
         Log("MarkUser");
     }
-    { StepTimer t(StepCities); LogSkippedStep("Cities", "place names"); }
+    { StepTimer t(StepCities); LoadPlaceNamesAtStart(); }
 
     UpdateSplashStep(2);
     {
@@ -282,6 +281,7 @@ bool AppInitialise()
         StepTimer t(StepPanels);
         BuildLegendPanels(MapWindow, int(StatusStripHeight));
         RegisterMapLayers();
+        RegisterBaseMapLayers();
         Log("Toolbars");
     }
     {

@@ -14,7 +14,6 @@ bool AppInitialise();
 
 bool LoadDefaultPolar();
 void LoadDefaultSails();
-void LoadBathymetryAtStart();
 
 // The boat's polar and sail set made current at start-up.
 extern std::unique_ptr<Polar> PolarPtr;

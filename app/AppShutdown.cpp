@@ -1,5 +1,6 @@
 #include "app/AppShutdown.h"
 
+#include "app/BaseMaps.h"
 #include "app/ShellHooks.h"
 #include "app/WeatherLibraries.h"
 #include "shellstate/ShellState.h"
@@ -26,6 +27,7 @@ void AppShutdown()
     // Playback and animation: asked to stop, then waited for, before
     // anything they use goes.
     StopAndJoinWorkers();
+    StopTileDownloads();
     // The NMEA input: recording, parser and the serial link, which is closed
     // whether or not it received anything.
     if (Hooks.StopNmeaInput)
