@@ -47,7 +47,10 @@ bool DrawPackage(RenderContext& rc, const Viewport& view, MbTilesPackage& packag
                 continue;
             const TileScreenRect r = TileRectOnScreen(view, c, y, z);
             const gfx::RectF rect{r.left, r.top, r.right, r.bottom};
+            // Aliased edges: neighbouring tiles meet without a seam.
+            rc.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
             rc.Target.DrawBitmap(bitmap, rect, view.TileMap.Opacity, gfx::Interpolation::Linear);
+            rc.Target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
             if (view.OutlinesRaster)
                 rc.Target.DrawRectangle(rect, rc.Black, 1.0f);
         }

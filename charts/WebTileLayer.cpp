@@ -91,12 +91,12 @@ void DrawWebTileLayer(RenderContext& rc, const Viewport& view, const WebTileLaye
                 continue;
             const TileScreenRect r = TileRectOnScreen(view, t.column, t.row, z);
             const gfx::RectF rect{r.left, r.top, r.right, r.bottom};
+            // Aliased edges: neighbouring tiles meet without a seam.
+            rc.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
             rc.Target.DrawBitmap(bitmap, rect, view.TileMap.Opacity, gfx::Interpolation::Linear);
-            if (inputs.tileMapsDialogOpen) {
-                rc.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
+            if (inputs.tileMapsDialogOpen)
                 rc.Target.DrawRectangle(rect, rc.CornflowerBlue, 1.0f);
-                rc.Target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
-            }
+            rc.Target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
         }
     }
     DrawAttribution(rc, view, inputs, z);
