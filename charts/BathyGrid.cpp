@@ -2,35 +2,64 @@
 
 #include <algorithm>
 
-bool BathyGrid::GetDepthAt(float lon, float lat, float& value) const
+// Cell centres sit half a cell in: column c is the centre at or west of the
+// point, row r the centre south of it and row r - 1 the one north. A point
+// within rounding of the south or east edge must not index one past the
+// last row or column.
+BathyGrid::AxisSample BathyGrid::SampleLongitude(float lon) const
 {
-    if (!loaded || cells.empty())
-        return false;
-    const double W = xllcorner, S = yllcorner, s = cellsize, h = halfCell;
-    const int nc = ncols, nr = nrows;
-    const double x = lon, y = lat;
-    if (!(W < x && x < W + nc * s && S < y && y < S + nr * s))
-        return false;
+    AxisSample a;
+    const double x = lon, W = xllcorner, s = cellsize;
+    a.inside = W < x && x < W + ncols * s;
+    if (!a.inside)
+        return a;
+    const double u = (x - W - halfCell) / s;
+    a.centre = int(u);
+    a.fraction = u - a.centre;
+    a.cell = std::min(int((x - W) / s), ncols - 1);
+    return a;
+}
 
-    // Cell centres sit half a cell in: column c is the centre at or west of
-    // the point, row r the centre south of it, row r - 1 the one north.
-    const double u = (x - W - h) / s, w = nr - (y - S - h) / s;
-    const int c = int(u), r = int(w);
-    const double dx = u - c, dy = w - r;
-    auto at = [&](int row, int col) { return cells[std::size_t(row) * std::size_t(nc) + std::size_t(col)]; };
-    if (c + 1 < nc && r >= 1 && r < nr) {
-        const float nw = at(r - 1, c), ne = at(r - 1, c + 1), sw = at(r, c), se = at(r, c + 1);
+BathyGrid::AxisSample BathyGrid::SampleLatitude(float lat) const
+{
+    AxisSample a;
+    const double y = lat, S = yllcorner, s = cellsize;
+    const int nr = nrows;
+    a.inside = S < y && y < S + nr * s;
+    if (!a.inside)
+        return a;
+    const double w = nr - (y - S - halfCell) / s;
+    a.centre = int(w);
+    a.fraction = w - a.centre;
+    a.cell = std::min(int(nr - (y - S) / s), nr - 1);
+    return a;
+}
+
+bool BathyGrid::DepthAt(const AxisSample& x, const AxisSample& y, float& value) const
+{
+    if (!x.inside || !y.inside || !loaded || cells.empty())
+        return false;
+    const std::size_t nc = std::size_t(ncols);
+    const int c = x.centre, r = y.centre;
+    const double dx = x.fraction, dy = y.fraction;
+    if (c + 1 < ncols && r >= 1 && r < nrows) {
+        const float* north = &cells[std::size_t(r - 1) * nc + std::size_t(c)];
+        const float* south = north + nc;
+        const float nw = north[0], ne = north[1], sw = south[0], se = south[1];
         if (nw != BathyNoData && ne != BathyNoData && sw != BathyNoData && se != BathyNoData) {
             value = float((1 - dx) * (1 - dy) * nw + dx * (1 - dy) * ne + (1 - dx) * dy * sw + dx * dy * se);
             return true;
         }
     }
-    // The containing cell. A point within rounding of the south or east
-    // edge must not index one past the last row or column.
-    const int row = std::min(int(nr - (y - S) / s), nr - 1);
-    const int column = std::min(int((x - W) / s), nc - 1);
-    value = at(row, column);
+    value = cells[std::size_t(y.cell) * nc + std::size_t(x.cell)];
     return value != BathyNoData;
+}
+
+bool BathyGrid::GetDepthAt(float lon, float lat, float& value) const
+{
+    if (!loaded || cells.empty())
+        return false;
+    return DepthAt(SampleLongitude(lon), SampleLatitude(lat), value);
 }
 
 bool BathyGrid::IsTooShallow(float lon, float lat, float safetyDepth) const

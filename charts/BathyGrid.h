@@ -89,6 +89,18 @@ public:
     // Translucent red where the grid is at or above the safety depth.
     void DrawSafetyMask(gfx::Canvas& target, const Viewport& view);
 
+    // GetDepthAt in two steps, for callers that share a longitude or a
+    // latitude among many queries: each axis once, then the pair.
+    struct AxisSample {
+        bool inside = false;  // strictly between the grid's edges
+        int centre = 0;       // column at or west of the point, row south of it
+        double fraction = 0;  // from that centre towards the next
+        int cell = 0;         // the containing column or row
+    };
+    AxisSample SampleLongitude(float lon) const;
+    AxisSample SampleLatitude(float lat) const;
+    bool DepthAt(const AxisSample& x, const AxisSample& y, float& value) const;
+
 private:
     bool SetHeader(int32_t cols, int32_t rows, double xll, double yll, double size, int32_t noData,
                    uint64_t byteSize, bool dtm, BathyStatus& status);

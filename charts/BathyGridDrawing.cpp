@@ -32,16 +32,17 @@ void DrawSamples(BathyGrid& grid, gfx::Canvas& target, const Viewport& view, Col
     if (!bitmap)
         return;
 
-    // Every row shares its latitude and every column its longitude.
+    // Every row shares its latitude and every column its longitude: each is
+    // placed in the grid once.
     const int step = view.Zoom < view.Factor4 ? 2 : 1;
-    std::vector<float> lons(std::size_t(width), 0.0f);
+    std::vector<BathyGrid::AxisSample> columns(static_cast<std::size_t>(width));
     for (int q = 0; q < width; q += step) {
         double lon = (q + left - view.TransX) / view.Zoom;
         while (lon < -180)
             lon += 360;
         while (lon > 180)
             lon -= 360;
-        lons[std::size_t(q)] = float(lon);
+        columns[std::size_t(q)] = grid.SampleLongitude(float(lon));
     }
     {
         gfx::PixelLock lock(bitmap);
@@ -50,10 +51,13 @@ void DrawSamples(BathyGrid& grid, gfx::Canvas& target, const Viewport& view, Col
         for (int p = 0; p + step <= height; p += step) {
             const double m = -((p + top - view.TransY) / view.Zoom);
             const float lat = float((2 * std::atan(std::exp(m * kPi / 180)) - kPi / 2) * 180 / kPi);
+            const BathyGrid::AxisSample y = grid.SampleLatitude(lat);
             auto* row = reinterpret_cast<uint32_t*>(lock.Row(uint32_t(p)));
+            if (!y.inside)
+                continue;
             for (int q = 0; q + step <= width; q += step) {
                 float value = 0;
-                const uint32_t pixel = grid.GetDepthAt(lons[std::size_t(q)], lat, value) ? colour(value) : 0;
+                const uint32_t pixel = grid.DepthAt(columns[std::size_t(q)], y, value) ? colour(value) : 0;
                 row[q] = pixel;
                 if (step == 2)
                     row[q + 1] = pixel;
