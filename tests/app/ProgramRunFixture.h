@@ -2,6 +2,7 @@
 // The program itself, started from the repository root on a display of
 // its own (Xvfb) with a fresh HOME: the process, the display, the log and
 // screenshots.
+#include "render/RenderContext.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,37 @@ inline bool XDoTool(const std::string& display, const std::vector<std::string>& 
     const bool done = pid > 0 && WaitFor(pid, 10000ms) == 0;
     Stop(pid);
     return done;
+}
+
+// The horizontal extent, in screen pixels, of the dark text in a box of a
+// screenshot; {0, -1} when the box holds none (grey texts are not dark).
+inline std::pair<int, int> DarkTextExtent(const Picture& shot, int left, int right, int top, int bottom)
+{
+    std::pair<int, int> extent{0, -1};
+    for (int x = left; x < right; ++x)
+        for (int y = top; y < bottom; ++y) {
+            const uint32_t c = shot.At(x, y);
+            if (((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60) {
+                if (extent.second < 0)
+                    extent.first = x;
+                extent.second = x;
+            }
+        }
+    return extent;
+}
+
+// The width in DIP of a strip text, laid out as the strip lays it out.
+inline float StripTextWidth(const std::string& utf8)
+{
+    static const bool ready = gfx::Succeeded(MainRenderContext.Initialize(CORVANE_SOURCE_DIR));
+    if (!ready)
+        return -1;
+    gfx::TextFormat format = MainRenderContext.TextShell12;
+    format.SetWordWrapping(gfx::WordWrapping::NoWrap);
+    gfx::TextLayout layout;
+    if (!gfx::Succeeded(gfx::TextLayout::Create(std::string_view(utf8), format, 2000, 30, layout)))
+        return -1;
+    return layout.GetMetrics().width;
 }
 
 // The value of a key in one section of an INI text; empty when absent.
