@@ -2,6 +2,7 @@
 
 #include "charts/WebTiles.h"
 #include "core/Viewport.h"
+#include "render/AttributionBox.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>
@@ -37,13 +38,8 @@ void FetchTiles(const std::vector<TileJob>& jobs, const net::DownloadOptions& op
 void DrawAttribution(RenderContext& rc, const Viewport& view, const WebTileLayerInputs& inputs, int z)
 {
     const float right = float(view.WidthDips()), bottom = inputs.mapBottom;
-    const gfx::RectF box{right - 160.0f, bottom - 13.0f, right, bottom};
-    rc.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
-    rc.Target.FillRectangle(box, rc.White50);
-    rc.Target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
-    gfx::TextFormat format = rc.TextShell11;  // a copy: the shared format stays leading
-    format.SetTextAlignment(gfx::TextAlignment::Center);
-    rc.Target.DrawText(TileAttribution(view.TileMap.Type, z), format, box, rc.Black);
+    DrawAttributionBox(rc, {right - 160.0f, bottom - 13.0f, right, bottom}, TileAttribution(view.TileMap.Type, z),
+                       rc.TextShell11);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/Viewport.h"
 #include "shellstate/ShellState.h"
 #include "mapview/RenderFrame.h"
+#include "render/AttributionBox.h"
 #include "render/RenderContext.h"
 
 ChartLayerSources ChartSources;
@@ -159,11 +160,5 @@ void DrawCoastAttribution(RenderContext& rc)
 {
     const float width = CurrentFrame.dips.right;
     const float bottom = CurrentFrame.dips.bottom - 23.0f;  // above the status strip
-    const gfx::RectF box{width - 130.0f, bottom - 13.0f, width, bottom};
-    rc.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
-    rc.Target.FillRectangle(box, rc.White50);
-    rc.Target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
-    gfx::TextFormat format = rc.TextShell9;  // a copy: the shared format stays leading
-    format.SetTextAlignment(gfx::TextAlignment::Center);
-    rc.Target.DrawText(OsmAttribution, format, box, rc.Black);
+    DrawAttributionBox(rc, {width - 130.0f, bottom - 13.0f, width, bottom}, OsmAttribution, rc.TextShell9);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A render context without a display for the base-map layers: the fonts of
-// the program's font file, a frame of the given size at 96 DPI, cleared to
-// transparent, and views with (west, north) at the top-left corner.
-#include "core/Viewport.h"
+// the program's font file and a frame of the given size at 96 DPI; views
+// come from MakeView (FakeCharts.h).
+#include "FakeCharts.h"
 #include "platform/gfx/Window.h"
 #include "render/RenderContext.h"
 
@@ -24,21 +24,4 @@ inline RenderContext& BaseMapContext(uint32_t width, uint32_t height)
     const gfx::OffscreenWindow window({width, height});
     EXPECT_TRUE(gfx::Succeeded(rc.CreateDeviceResources(window)));
     return rc;
-}
-
-// zoom DIPs a degree, one pixel a DIP.
-inline Viewport BaseMapView(double west, double north, int width, int height, double zoom)
-{
-    Viewport v;
-    v.DpiX = v.DpiY = 1;
-    v.ClientWidth = width;
-    v.ClientHeight = height;
-    v.Zoom = zoom;
-    v.TransX = -west * zoom;
-    v.TransY = MercatorY(north) * zoom;
-    v.West = float(west);
-    v.East = float(west + width / zoom);
-    v.North = float(north);
-    v.South = v.YToLat(height);
-    return v;
 }

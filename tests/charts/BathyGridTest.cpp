@@ -3,12 +3,12 @@
 // (bilinear between cell centres), the .dtm cache byte by byte, and the
 // files refused.
 #include "charts/BathyGrid.h"
-#include "core/Viewport.h"
 #include "platform/gfx/Canvas.h"
 #include "support/FileBytes.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "support/WriteLimit.h"
+#include "FakeCharts.h"
 
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
@@ -449,27 +449,12 @@ TEST(BathyGrid, BandColoursAndThePremultipliedSafetyMask)
 
 namespace {
 
-// A view of width x height DIPs at 100 DIPs a degree, (west, north) at the
-// top-left corner, one pixel a DIP.
-Viewport ViewAt(double west, double north, int width, int height, double zoom = 100)
+// The default depth bands over a view of width x height DIPs.
+Viewport ViewAt(double west, double north, int width, int height, double zoom)
 {
-    Viewport v;
-    v.DpiX = v.DpiY = 1;
-    v.ClientWidth = width;
-    v.ClientHeight = height;
-    v.Zoom = zoom;
-    v.TransX = -west * zoom;
-    v.TransY = MercatorY(north) * zoom;
-    v.West = float(west);
-    v.East = float(west + width / zoom);
-    v.North = float(north);
-    v.South = v.YToLat(height);
+    Viewport v = MakeView(west, north, zoom, width, height);
     v.Factor4 = 1948;
-    v.Bathymetry.ShallowContour = -10;
-    v.Bathymetry.SafetyContour = -20;
-    v.Bathymetry.DeepContour = -50;
-    v.Bathymetry.SafetyDepth = -10;
-    v.Bathymetry.Opacity = 1;
+    v.Bathymetry = {-10, -10, -20, -50, 1};  // safety depth, the three contours, opacity 1
     return v;
 }
 

@@ -64,7 +64,7 @@ fs::path MakePackage(const TempFolder& dir, const std::string& name, const std::
 // A view of width x height DIPs whose tile zoom level is z: 256 DIPs a tile.
 Viewport ViewAtZoom(double west, double north, int width, int height, int z)
 {
-    Viewport v = BaseMapView(west, north, width, height, 256 * std::ldexp(1.0, z) / 360);
+    Viewport v = MakeView(west, north, 256 * std::ldexp(1.0, z) / 360, width, height);
     v.TileMap.Opacity = 1;
     EXPECT_EQ(ViewTileZoom(v), z);
     return v;

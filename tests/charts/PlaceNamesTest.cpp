@@ -172,7 +172,7 @@ TEST(PlaceNames, DrawnByKindSwitchAndScale)
     };
     for (const Case& c : cases) {
         RenderContext& rc = BaseMapContext(600, 400);
-        Viewport v = BaseMapView(-5, 3, 600, 400, c.zoom);
+        Viewport v = MakeView(-5, 3, c.zoom, 600, 400);
         v.ShowCoastalCities = c.coastal;
         v.ShowLakeCities = c.lake;
         v.ShowCapitals = c.capitals;
@@ -197,7 +197,7 @@ TEST(PlaceNames, CellsVisitedAcrossZeroAndAcrossTheAntimeridian)
     {
         // -10.5 to 10.5: cells 349 .. 359 and 0 .. 10.
         RenderContext& rc = BaseMapContext(630, 100);
-        Viewport v = BaseMapView(-10.5, 2, 630, 100, 30);
+        Viewport v = MakeView(-10.5, 2, 30, 630, 100);
         v.ShowCapitals = true;
         rc.Target.BeginDraw();
         rc.Target.Clear({0, 0, 0, 0});
@@ -215,7 +215,7 @@ TEST(PlaceNames, CellsVisitedAcrossZeroAndAcrossTheAntimeridian)
     {
         // 170 to 190: the place at -175 is drawn where 185 is.
         RenderContext& rc = BaseMapContext(400, 100);
-        Viewport v = BaseMapView(170, 2, 400, 100, 20);
+        Viewport v = MakeView(170, 2, 20, 400, 100);
         v.ShowCapitals = true;
         rc.Target.BeginDraw();
         rc.Target.Clear({0, 0, 0, 0});

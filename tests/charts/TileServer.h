@@ -4,24 +4,14 @@
 // the bytes of tile.bin in its folder (404 while there is none), after an
 // optional delay per request.
 #include "support/FileBytes.h"
+#include "support/PythonServer.h"
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
 
-extern char** environ;
-
-class TileServer {
-public:
-    explicit TileServer(const std::filesystem::path& folder, double delaySeconds = 0) : folder_(folder)
-    {
-        static const char* const kScript = R"(
+inline constexpr const char* kTileServerScript = R"(
 import http.server, os, sys, time
 folder, delay = sys.argv[1], float(sys.argv[2])
 log = open(os.path.join(folder, 'requests.log'), 'a', buffering=1)
@@ -47,32 +37,18 @@ with open(port + '.tmp', 'w') as f: f.write(str(server.server_address[1]))
 os.rename(port + '.tmp', port)
 server.serve_forever()
 )";
-        std::filesystem::create_directories(folder);
-        std::vector<std::string> args = {"/usr/bin/python3", "-c", kScript, folder.string(), std::to_string(delaySeconds)};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        for (int i = 0; i < 400 && port_ == 0 && pid_ > 0; ++i) {
-            std::ifstream in(folder / "port");
-            if (!(in >> port_))
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    }
-    ~TileServer()
+
+class TileServer {
+public:
+    explicit TileServer(const std::filesystem::path& folder, double delaySeconds = 0)
+        : folder_(Made(folder)), server_(kTileServerScript, {folder.string(), std::to_string(delaySeconds)}, folder / "port")
     {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
     }
     TileServer(const TileServer&) = delete;
     TileServer& operator=(const TileServer&) = delete;
 
-    int Port() const { return port_; }
-    std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+    int Port() const { return server_.Port(); }
+    std::string Host() const { return "127.0.0.1:" + std::to_string(Port()); }
     void Serve(const std::vector<uint8_t>& bytes) const { WriteBytes(folder_ / "tile.bin", bytes.data(), bytes.size()); }
     void ServeNothing() const
     {
@@ -91,7 +67,11 @@ server.serve_forever()
     void ClearRequests() const { std::ofstream(folder_ / "requests.log", std::ios::trunc).flush(); }
 
 private:
+    static std::filesystem::path Made(const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
     std::filesystem::path folder_;
-    pid_t pid_ = -1;
-    int port_ = 0;
+    PythonServer server_;
 };

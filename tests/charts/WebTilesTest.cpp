@@ -159,7 +159,7 @@ TEST(WebTiles, AddressesCachePathsAndAttributions)
 TEST(WebTiles, ZoomLevelOfTheView)
 {
     // 1000 pixels high over one degree about the equator: log2(1408.8) = 10.46.
-    Viewport v = BaseMapView(0, 0.5, 1000, 1000, 1000);
+    Viewport v = MakeView(0, 0.5, 1000, 1000, 1000);
     v.South = -0.5f;
     EXPECT_EQ(ViewTileZoom(v), 10);
     v.North = 0.25f;
@@ -198,7 +198,7 @@ struct LayerRun {
 // A view of 512 x 512 DIPs, a tile of zoom 6 (5.625 degrees) 256 DIPs wide.
 Viewport TileView(double west, double north, int source)
 {
-    Viewport v = BaseMapView(west, north, 512, 512, 256 / 5.625);
+    Viewport v = MakeView(west, north, 256 / 5.625, 512, 512);
     v.TileMap.Active = true;
     v.TileMap.Type = source;
     v.TileMap.ByInternet = true;

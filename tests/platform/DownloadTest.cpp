@@ -1,5 +1,6 @@
 #include "platform/Download.h"
 #include "support/FileBytes.h"
+#include "support/PythonServer.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -44,37 +45,17 @@ server.serve_forever()
 class LocalWebServer {
 public:
     LocalWebServer(const std::filesystem::path& root, const std::filesystem::path& work, const std::string& cert = "")
+        : server_(kServer, {root.string(), (work / "port").string(), cert}, work / "port")
     {
-        const std::string portFile = (work / "port").string();
-        std::vector<std::string> args = {"/usr/bin/python3", "-c", kServer, root.string(), portFile, cert};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        for (int i = 0; i < 200 && port_ == 0 && pid_ > 0; ++i) {
-            std::ifstream in(portFile);
-            if (!(in >> port_))
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
     }
-    ~LocalWebServer()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    int port() const { return port_; }
+    int port() const { return server_.Port(); }
     std::string Url(const std::string& scheme, const std::string& path) const
     {
-        return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
+        return scheme + "://127.0.0.1:" + std::to_string(port()) + path;
     }
 
 private:
-    pid_t pid_ = -1;
-    int port_ = 0;
+    PythonServer server_;
 };
 
 size_t FileCount(const std::filesystem::path& folder)

@@ -1,0 +1,50 @@
+#pragma once
+// A server script run by Debian's Python for the life of a test on the
+// loopback address. The script gets the arguments given and writes its port
+// to the port file (through a temporary file and a rename); it is ended with
+// SIGTERM when the test's object goes.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+class PythonServer {
+public:
+    PythonServer(const char* script, std::vector<std::string> args, const std::filesystem::path& portFile)
+    {
+        args.insert(args.begin(), {"/usr/bin/python3", "-c", script});
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        for (int i = 0; i < 400 && port_ == 0 && pid_ > 0; ++i) {
+            std::ifstream in(portFile);
+            if (!(in >> port_))
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+    ~PythonServer()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    PythonServer(const PythonServer&) = delete;
+    PythonServer& operator=(const PythonServer&) = delete;
+
+    int Port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
