@@ -171,6 +171,11 @@ struct Viewport {
     // Positions and DIPs. Inside means West <= lon <= East and South <= lat
     // <= North, or the same with lon + 360 when the view runs past 180.
     bool PointToScreen(LonLat point, float& x, float& y) const;
+    bool IsLonLatInView(float lon, float lat) const
+    {
+        float used = lon;
+        return lat >= South && lat <= North && InsideLon(lon, used);
+    }
     float LonToX(float lon) const;
     float LatToY(float lat) const;
     // Projects a segment for drawing across the 180th meridian; false when it

@@ -4,6 +4,7 @@
 #include "mapview/EditOverlays.h"
 #include "mapview/FrameLayers.h"
 #include "mapview/RouteLayer.h"
+#include "mapview/WeatherLayers.h"
 
 namespace {
 
@@ -26,4 +27,5 @@ void RegisterMapLayers()
 {
     for (const Registration& r : kRegistrations)
         RegisterLayer(r.id, r.draw);
+    RegisterWeatherLayers();
 }

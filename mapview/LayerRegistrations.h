@@ -1,6 +1,6 @@
 #pragma once
 
 // Fills the slots of the map layers whose drawing lives outside the map
-// view's built-in set: the user route, the barriers, the measuring tool and
-// the live AIS targets. The start-up calls it once, before the first frame.
+// view's built-in set: the user route, the barriers, the measuring tool,
+// the live AIS targets and the weather layers. The start-up calls it once, before the first frame.
 void RegisterMapLayers();

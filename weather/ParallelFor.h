@@ -4,7 +4,8 @@
 // returns when all are done; worker (below ParallelWorkerCount(count)) names
 // the thread, so that each may keep its own scratch buffers. An
 // exception thrown by one of them is thrown again here. Used inside a file
-// load only: the threads live for one call.
+// load and for the block rows of a colour field: the threads live for one
+// call.
 
 #include <cstddef>
 #include <functional>

@@ -9,11 +9,15 @@
 // Queries are const (see GribData); directions are degrees the waves come
 // from.
 
+#include "platform/gfx/Bitmap.h"
 #include "weather/GribData.h"
 #include "weather/WeatherSample.h"
 
 #include <array>
 #include <cstdint>
+
+class RenderContext;
+struct Viewport;
 
 class WaveGrib : public GribData {
 public:
@@ -46,6 +50,16 @@ public:
     int ChooseGrib1(const Grib1Message& message) const override;
     int ChooseGrib2(const Grib2Field& field) const override;
 
+    // ---- Map layers at a time (day count); each selects the step in force.
+    // The colour field of the heights, kept in heightBitmap until the next.
+    void DrawHeightField(RenderContext& rc, const Viewport& view, double time);
+    // Swell (orange, twice as wide) then wind-wave (blue) arrows, 1.5 x
+    // LengthArrow long, on the lattice or at the grid points in view.
+    void DrawDirectionArrows(RenderContext& rc, const Viewport& view, double time);
+    void DrawGridArrows(RenderContext& rc, const Viewport& view, double time);
+    void DrawGrid(RenderContext& rc, const Viewport& view, double time);
+    gfx::Bitmap heightBitmap;
+
     std::array<uint8_t, kFlagCount> flags{};
     int previousTimeShift = 0;
     uint32_t transparentColour = 0;
@@ -56,6 +70,8 @@ protected:
     void ClearPresent() override;
 
 private:
+    void DrawArrowPair(RenderContext& rc, const Viewport& view, float x, float y, float lon, float lat,
+                       double time);
     struct Values {
         double height, windWaveDir, windWavePeriod, swellDir, swellPeriod;  // NaN when missing
     };

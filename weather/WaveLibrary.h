@@ -8,6 +8,9 @@
 #include "weather/WaveGrib.h"
 #include "weather/WeatherSample.h"
 
+class RenderContext;
+struct Viewport;
+
 class WaveLibrary : public GribLibrary<WaveGrib> {
 public:
     // Start-up (see WindLibrary::Init).
@@ -24,6 +27,13 @@ public:
     // Entry n's lag and its data object's time shift, in whole hours as for
     // the weather files: the wave list offers the wind list's hours.
     void SetLag(int n, int hours);
+
+    // The heights of entry `index`'s file at a time (day count), with its
+    // direction arrows at the grid points and the grid's lines (onGrid) or
+    // on the lattice; an index outside the data objects draws nothing.
+    void DrawLayer(RenderContext& rc, const Viewport& view, double time, int index, bool onGrid);
+    // The outlines and titles of the catalogue; the boxes go into the entries.
+    void DrawZones(RenderContext& rc, const Viewport& view);
 
 protected:
     bool Scan(GribEntry& entry) override;

@@ -12,6 +12,8 @@
 // day counts (UTC). Every query is const and touches four point records per
 // step: safe to call from several threads while nothing loads the file.
 
+#include "core/LonLat.h"
+#include "platform/gfx/Bitmap.h"
 #include "weather/GribData.h"
 #include "weather/WeatherColorTables.h"
 #include "weather/WeatherSample.h"
@@ -19,6 +21,18 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+
+class RenderContext;
+struct Viewport;
+struct ScalarLayer;
+
+// One join of two isobar crossings of a level; saddle: the cell had four
+// crossings of that level alone.
+struct IsobarSegment {
+    LonLat a, b;
+    int level = 0;
+    bool saddle = false;
+};
 
 // m/s to knots, as the program has always converted GRIB winds.
 inline constexpr double kMsToKnots = 1.9433722907500877;
@@ -97,6 +111,37 @@ public:
     int ChooseGrib1(const Grib1Message& message) const override;
     int ChooseGrib2(const Grib2Field& field) const override;
 
+    // ---- Map layers. Each selects the step in force (the layers walk its
+    // points); gust: the gust speed in place of the mean wind.
+    // Wind symbols on the lattice, from their node or centred on it, and at
+    // the grid points of the step (always centred).
+    void DrawArrows(RenderContext& rc, const Viewport& view, double time, bool gust);
+    void DrawArrowsCentred(RenderContext& rc, const Viewport& view, double time, bool gust);
+    void DrawArrowsOnGrid(RenderContext& rc, const Viewport& view, double time, bool gust);
+    void DrawGrid(RenderContext& rc, const Viewport& view, double time);
+    // The colour fields; the values flags of the view add their labels.
+    void DrawGradient(RenderContext& rc, const Viewport& view, double time, bool gust);
+    void DrawCloud(RenderContext& rc, const Viewport& view, double time);
+    void DrawCape(RenderContext& rc, const Viewport& view, double time);
+    void DrawHumidity(RenderContext& rc, const Viewport& view, double time);
+    void DrawRain(RenderContext& rc, const Viewport& view, double time);
+    void DrawTemperature(RenderContext& rc, const Viewport& view, double time);
+    void DrawPressure(RenderContext& rc, const Viewport& view, double time);
+    // Circles on the pressure highs and lows.
+    void DrawPressureCentres(RenderContext& rc, const Viewport& view, double time);
+    // The table of pressures at the step's grid points at the time (rows
+    // from the south), NaN where there is none; false at the gate.
+    bool PressureTable(double time, std::vector<std::vector<double>>& table);
+    // Lines of every whole hPa over the cells with a corner in view.
+    void DrawIsobars(RenderContext& rc, const Viewport& view, double time);
+    // The joins DrawIsobars draws, in longitude and latitude; false at the gate.
+    bool IsobarSegments(const Viewport& view, double time, std::vector<IsobarSegment>& out);
+
+    // The colour-field bitmaps, one per layer, kept until the layer's next draw.
+    enum Layer { kLayerWind, kLayerCloud, kLayerRain, kLayerTemperature, kLayerCape, kLayerHumidity,
+                 kLayerPressure, kLayerCount };
+    std::array<gfx::Bitmap, kLayerCount> layerBitmaps;
+
     std::array<uint8_t, kFlagCount> flags{};
     WeatherColorTables colorTables;
     int previousTimeShift = 0;
@@ -107,6 +152,8 @@ protected:
     void ClearPresent() override;
 
 private:
+    void DrawSymbols(RenderContext& rc, const Viewport& view, double time, bool gust, bool centred);
+    void DrawScalar(RenderContext& rc, const Viewport& view, double time, const ScalarLayer& layer);
     bool Cell(float lon, float lat, int step, GribCell& cell, const float*& values) const;
     bool HasWind(const GribTimeStep& step, const GribCell& cell) const;
     void SampleCell(const float* values, const GribCell& cell, WeatherSample& sample) const;

@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <vector>
 
+class RenderContext;
+struct Viewport;
+
 class WindLibrary : public GribLibrary<WindGrib> {
 public:
     // Start-up: the folder, the catalogue file, the wind colour scale (Windows
@@ -47,6 +50,30 @@ public:
     // Back to the shift each file had before the sweep's first SetTimeShift; saved.
     void RestoreTimeShift();
 
+    // ---- Map layers of entry `index`'s file at a time (day count); an
+    // index outside the data objects draws nothing. gust: the gust speed in
+    // place of the mean wind.
+    // Lattice symbols: the manual wind when it is on, else the file's.
+    void DrawArrows(RenderContext& rc, const Viewport& view, RoutingConfig& settings, double time, int index,
+                    bool gust);
+    void DrawArrowsOnGrid(RenderContext& rc, const Viewport& view, double time, int index, bool gust);
+    void DrawManualArrows(RenderContext& rc, const Viewport& view, const RoutingConfig& settings);
+    void DrawManualArrowsCentred(RenderContext& rc, const Viewport& view, const RoutingConfig& settings);
+    void DrawGradient(RenderContext& rc, const Viewport& view, double time, int index, bool gust);
+    // The whole window in the colour of the manual wind's speed (whole knots).
+    void FillManualGradient(RenderContext& rc, const Viewport& view, int speed);
+    void DrawCloudLayer(RenderContext& rc, const Viewport& view, double time, int index);
+    void DrawCapeLayer(RenderContext& rc, const Viewport& view, double time, int index);
+    void DrawHumidityLayer(RenderContext& rc, const Viewport& view, double time, int index);
+    void DrawRainLayer(RenderContext& rc, const Viewport& view, double time, int index);
+    void DrawTemperatureLayer(RenderContext& rc, const Viewport& view, double time, int index);
+    // The pressure field, then its highs and lows when centres is set.
+    void DrawPressureLayer(RenderContext& rc, const Viewport& view, double time, int index, bool centres);
+    void DrawIsobars(RenderContext& rc, const Viewport& view, double time, int index);
+    void DrawGrid(RenderContext& rc, const Viewport& view, double time, int index);
+    // The outlines and titles of the catalogue; the boxes go into the entries.
+    void DrawZones(RenderContext& rc, const Viewport& view);
+
 protected:
     bool Scan(GribEntry& entry) override;
     std::unique_ptr<WindGrib> NewDataObject(const GribEntry& entry) const override;
@@ -58,6 +85,9 @@ protected:
 private:
     // The historical selection's entry for a point and time, or -1.
     int HistoricalEntry(float lon, float lat, double time);
+    // The data object of a drawing's index, or null.
+    WindGrib* Drawn(int index);
+    void DrawManual(RenderContext& rc, const Viewport& view, const RoutingConfig& settings, bool centred);
 
     int colourCount_ = 0;
     std::vector<uint32_t> colours_;

@@ -1,0 +1,123 @@
+// Isobars: every whole hPa, cell by cell on the grid of the step in force,
+// the pressure interpolated in time between it and the next step.
+#include "core/Viewport.h"
+#include "render/RenderContext.h"
+#include "weather/WindGrib.h"
+
+#include <cmath>
+
+namespace {
+
+// The high side of a level holds the values that reach it.
+bool AtOrAbove(double value, int level) { return value >= level; }
+
+}  // namespace
+
+bool WindGrib::IsobarSegments(const Viewport& view, double time, std::vector<IsobarSegment>& out)
+{
+    out.clear();
+    const int k = TimeStepIndex(time);
+    if (!flags[kPressure] || k < 0 || slot_[kFieldPressure] < 0)
+        return false;
+    SelectTimeStep(k);
+    const bool last = size_t(k) + 1 >= steps.size();
+    const bool samePoints = !last && steps[size_t(k)].PointCount() == steps[size_t(k) + 1].PointCount();
+    double w = 0;
+    if (!last) {
+        const double span = stepTimes[size_t(k) + 1] - stepTimes[size_t(k)];
+        w = span > 0 ? (time - stepTimes[size_t(k)]) / span : 0.0;
+    }
+    // Cells of step k, or of step k + 1 when the two grids differ.
+    const int cellStep = last || samePoints ? k : k + 1;
+    const GribGrid grid = steps[size_t(cellStep)].grid;
+    if (!samePoints && !last)
+        SelectTimeStep(cellStep);
+    const size_t slot = size_t(slot_[kFieldPressure]);
+    const auto valueAt = [&](size_t point, float lon, float lat, double& v) {
+        if (last || samePoints) {
+            const double a = PointRecord(k, point)[slot];
+            if (std::isnan(a))
+                return false;
+            if (last || w == 0.0) {
+                v = a;
+                return true;
+            }
+            const double b = PointRecord(k + 1, point)[slot];
+            if (std::isnan(b))
+                return false;
+            v = a + (b - a) * w;
+            return true;
+        }
+        double a = 0, b = 0;
+        if (!PressureAtStep(lon, lat, k, a) || !PressureAtStep(lon, lat, k + 1, b))
+            return false;
+        v = a + (b - a) * w;
+        return true;
+    };
+    const size_t nx = size_t(grid.nx);
+    std::vector<float> lons(nx);
+    for (size_t j = 0; j < nx; ++j)
+        lons[j] = float(grid.LongitudeOf(int(j)));
+    for (int i = 0; i + 1 < grid.ny; ++i) {
+        const float south = float(grid.LatitudeOf(i)), north = float(grid.LatitudeOf(i + 1));
+        for (size_t j = 0; j + 1 < nx; ++j) {
+            const float west = lons[j], east = lons[j + 1];
+            if (!view.IsLonLatInView(west, south) && !view.IsLonLatInView(east, south) &&
+                !view.IsLonLatInView(west, north) && !view.IsLonLatInView(east, north))
+                continue;
+            const size_t sw = size_t(i) * nx + j, se = sw + 1, nw = sw + nx, ne = nw + 1;
+            double pSW = 0, pSE = 0, pNW = 0, pNE = 0;
+            if (!valueAt(sw, west, south, pSW) || !valueAt(se, east, south, pSE) ||
+                !valueAt(nw, west, north, pNW) || !valueAt(ne, east, north, pNE))
+                continue;
+            isobarCrossings.clear();
+            AddIsobarCrossings(cellStep, sw, se, pSW, pSE, true);
+            AddIsobarCrossings(cellStep, se, ne, pSE, pNE, false);
+            AddIsobarCrossings(cellStep, nw, ne, pNW, pNE, true);
+            AddIsobarCrossings(cellStep, sw, nw, pSW, pNW, false);
+            const std::vector<IsobarCrossing>& c = isobarCrossings;
+            const auto join = [&](size_t a, size_t b, bool saddle) {
+                out.push_back({{c[a].longitude, c[a].latitude}, {c[b].longitude, c[b].latitude}, c[a].level, saddle});
+            };
+            if (c.size() == 4 && c[0].level == c[1].level && c[0].level == c[2].level && c[0].level == c[3].level) {
+                // Four crossings of one level, one an edge: the side of the
+                // level the middle lies on tells which corners it joins.
+                const int level = c[0].level;
+                const float midLon = (c[0].longitude + c[2].longitude) / 2, midLat = (c[0].latitude + c[2].latitude) / 2;
+                double m = (pSW + pSE + pNW + pNE) / 4;
+                double a = 0, b = 0;
+                if (PressureAtStep(midLon, midLat, k, a)) {
+                    m = a;
+                    if (!last && w != 0.0 && PressureAtStep(midLon, midLat, k + 1, b))
+                        m = a + (b - a) * w;
+                }
+                if (AtOrAbove(m, level) == AtOrAbove(pSE, level)) {
+                    join(0, 3, true);  // south to west, north to east
+                    join(2, 1, true);
+                } else {
+                    join(0, 1, true);  // south to east, north to west
+                    join(2, 3, true);
+                }
+                continue;
+            }
+            for (size_t a = 0; a < c.size(); ++a)
+                for (size_t b = a + 1; b < c.size(); ++b)
+                    if (c[a].level == c[b].level)
+                        join(a, b, false);
+        }
+    }
+    return true;
+}
+
+void WindGrib::DrawIsobars(RenderContext& rc, const Viewport& view, double time)
+{
+    std::vector<IsobarSegment> segments;
+    if (!IsobarSegments(view, time, segments))
+        return;
+    const gfx::Brush& brush = rc.Theme(ThemeSlotId::WindsColorIsobars);
+    for (const IsobarSegment& s : segments) {
+        float ax = 0, ay = 0, bx = 0, by = 0;
+        if (view.SegmentToScreen(s.a, s.b, ax, ay, bx, by))
+            rc.Target.DrawLine({ax, ay}, {bx, by}, brush, s.level == 1015 ? 2.0f : 1.0f);
+    }
+}
