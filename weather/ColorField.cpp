@@ -45,21 +45,24 @@ gfx::Bitmap FillColorField(const Viewport& view, const ColorFieldBox& box, const
     gfx::Bitmap bitmap = gfx::Bitmap::Create({uint32_t(box.width), uint32_t(box.height)});
     if (!bitmap)
         return {};
-    gfx::PixelLock lock(bitmap);
-    if (!lock.Data())
-        return {};
-    const uint32_t blockRows = lock.Height() / 2, blockColumns = lock.Width() / 2;
-    ParallelFor(blockRows, [&](size_t row, size_t) {
-        const uint32_t r = uint32_t(row) * 2;
-        const float lat = view.YToLat(box.top + r);
-        auto* upper = reinterpret_cast<uint32_t*>(lock.Row(r));
-        auto* lower = reinterpret_cast<uint32_t*>(lock.Row(r + 1));
-        for (uint32_t b = 0; b < blockColumns; ++b) {
-            const uint32_t c = b * 2;
-            const uint32_t word = Premultiply(sample(view.XToLon(box.left + c), lat));
-            upper[c] = upper[c + 1] = lower[c] = lower[c + 1] = word;
-        }
-    });
+    {
+        // The lock ends (the pixels marked changed) before the bitmap leaves.
+        gfx::PixelLock lock(bitmap);
+        if (!lock.Data())
+            return {};
+        const uint32_t blockRows = lock.Height() / 2, blockColumns = lock.Width() / 2;
+        ParallelFor(blockRows, [&](size_t row, size_t) {
+            const uint32_t r = uint32_t(row) * 2;
+            const float lat = view.YToLat(box.top + r);
+            auto* upper = reinterpret_cast<uint32_t*>(lock.Row(r));
+            auto* lower = reinterpret_cast<uint32_t*>(lock.Row(r + 1));
+            for (uint32_t b = 0; b < blockColumns; ++b) {
+                const uint32_t c = b * 2;
+                const uint32_t word = Premultiply(sample(view.XToLon(box.left + c), lat));
+                upper[c] = upper[c + 1] = lower[c] = lower[c + 1] = word;
+            }
+        });
+    }
     return bitmap;
 }
 
