@@ -1,0 +1,173 @@
+// Isobars: the cells of the drawing's rules, and every crossing against
+// GDAL's contours of the same file.
+#include "FieldFixtures.h"
+#include "LayerFixture.h"
+
+#include "core/DateTime.h"
+#include "weather/WindGrib.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using namespace fixtures;
+
+namespace {
+
+double Day(int day, int hour) { return DayCountFromFields(day, 3, 2024, hour, 0, 0, 0); }
+
+// One cell from (0, 0) to (1, 1) with its corner pressures (hPa).
+std::vector<IsobarSegment> CellSegments(const GribFolder& dir, double sw, double se, double ne, double nw)
+{
+    const GridKeys cell{2, 2, 1, 0, 0, 1, 1, 1, 0};
+    const auto p = [=](double lon, double lat) { return 100 * (lat > 0.5 ? (lon > 0.5 ? ne : nw) : (lon > 0.5 ? se : sw)); };
+    const std::string name = "cell" + std::to_string(int(sw * 10 + se + ne + nw)) + ".grb2";
+    EXPECT_TRUE(MakeFieldFile(dir, name, cell, WindAndPressure(p, {0})));
+    WindGrib g;
+    EXPECT_TRUE(g.Load(dir / name)) << g.LastError();
+    std::vector<IsobarSegment> segments;
+    EXPECT_TRUE(g.IsobarSegments(ViewAt(400, 300, 0.5, 0.5, 100), Day(5, 12), segments));
+    return segments;
+}
+
+// Which edge a crossing of the unit cell lies on: S, E, N or W.
+char Edge(LonLat p)
+{
+    if (std::fabs(p.lat) < 1e-4) return 'S';
+    if (std::fabs(p.lat - 1) < 1e-4) return 'N';
+    if (std::fabs(p.lon) < 1e-4) return 'W';
+    if (std::fabs(p.lon - 1) < 1e-4) return 'E';
+    return '?';
+}
+
+std::string Joins(const std::vector<IsobarSegment>& segments)
+{
+    std::string out;
+    for (const IsobarSegment& s : segments)
+        out += std::to_string(s.level) + Edge(s.a) + Edge(s.b) + (s.saddle ? "s " : " ");
+    return out;
+}
+
+}  // namespace
+
+TEST(Isobars, CellsCrossTheirLevelsAndPairSaddlesByTheMiddle)
+{
+    GribFolder dir;
+    struct Case {
+        double sw, se, ne, nw;
+        const char* joins;
+    };
+    const Case cases[] = {
+        // 1016.0 at NE counts on the edges where it is the larger value: its
+        // join lies in that corner (N and N).
+        {1013.4, 1014.2, 1016.0, 1015.1, "1014SW 1015EW 1016NN "},
+        // Saddles: the middle on the SE corner's side joins S-W and N-E,
+        // on the other side S-E and N-W.
+        {1014.2, 1015.6, 1014.4, 1015.9, "1015SWs 1015NEs "},
+        {1014.2, 1015.1, 1014.4, 1015.2, "1015SEs 1015NWs "},
+        {1013.5, 1013.7, 1013.9, 1013.2, ""},
+    };
+    for (const Case& c : cases) {
+        const std::vector<IsobarSegment> s = CellSegments(dir, c.sw, c.se, c.ne, c.nw);
+        EXPECT_EQ(Joins(s), c.joins) << c.sw << " " << c.se << " " << c.ne << " " << c.nw;
+        if (std::string(c.joins).find("1016NN") != std::string::npos) {
+            const IsobarSegment& last = s.back();
+            EXPECT_NEAR(last.a.lon, last.b.lon, 1e-3);
+            EXPECT_NEAR(last.a.lat, last.b.lat, 1e-3);
+        }
+    }
+}
+
+// 1000 hPa + 1 a degree east, 4 hPa more six hours on: a quarter of the way
+// the level L crosses at longitude L - 1001.
+TEST(Isobars, CornersAreInterpolatedInTime)
+{
+    GribFolder dir;
+    const GridKeys grid{11, 3, 2, 0, 0, 10, 1, 1, 0};
+    std::vector<FieldMessage> m = WindAndPressure([](double lon, double) { return 100000 + 100 * lon; }, {0});
+    std::vector<FieldMessage> later = WindAndPressure([](double lon, double) { return 100400 + 100 * lon; }, {6});
+    m.insert(m.end(), later.begin(), later.end());
+    ASSERT_TRUE(MakeFieldFile(dir, "ramp.grb2", grid, m));
+    WindGrib g;
+    ASSERT_TRUE(g.Load(dir / "ramp.grb2"));
+    std::vector<IsobarSegment> segments;
+    ASSERT_TRUE(g.IsobarSegments(ViewAt(800, 400, 5, 1, 60), Day(5, 13) + 0.5 / 24, segments));
+    ASSERT_FALSE(segments.empty());
+    for (const IsobarSegment& s : segments) {
+        EXPECT_NEAR(s.a.lon, s.level - 1001, 1e-3) << s.level;
+        EXPECT_NEAR(s.b.lon, s.level - 1001, 1e-3) << s.level;
+    }
+    EXPECT_FALSE(g.IsobarSegments(ViewAt(800, 400, 5, 1, 60), Day(5, 18) + 1.0 / 86400, segments))
+        << "a second after the last step";
+}
+
+// gdal_contour on the same file (band 3, the pressure): each crossing lies
+// on GDAL's line of its level (outside saddle cells, where the two pair
+// differently).
+TEST(Isobars, CrossingsLieOnGdalContours)
+{
+    GribFolder dir;
+    const GridKeys grid{41, 31, 45, 0, 30, 20, 0.5, 0.5, 0};
+    const auto p = [](double lon, double lat) {
+        return 101300 + 1200 * std::sin(lon / 3) * std::cos(lat / 2.5) + 30 * lon;
+    };
+    ASSERT_TRUE(MakeFieldFile(dir, "field.grb2", grid, WindAndPressure(p, {0})));
+    std::string levels;
+    for (int hPa = 990; hPa <= 1040; ++hPa)
+        levels += " " + std::to_string(hPa * 100);
+    int status = -1;
+    fixtures::Run("gdal_contour -q -b 3 -a level -f CSV -lco GEOMETRY=AS_WKT -fl" + levels + " " + dir / "field.grb2" + " " +
+            dir / "contours.csv",
+        &status);
+    ASSERT_EQ(status, 0);
+    // level -> polylines
+    std::map<int, std::vector<std::vector<LonLat>>> gdal;
+    std::ifstream csv(dir / "contours.csv");
+    std::string line;
+    std::getline(csv, line);  // header
+    while (std::getline(csv, line)) {
+        const size_t open = line.find('('), close = line.find(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::vector<LonLat> points;
+        std::istringstream coords(line.substr(open + 1, close - open - 1));
+        for (std::string pair; std::getline(coords, pair, ',');) {
+            std::istringstream xy(pair);
+            LonLat q;
+            xy >> q.lon >> q.lat;
+            points.push_back(q);
+        }
+        const double level = std::stod(line.substr(line.rfind(',') + 1));
+        gdal[int(std::lround(level / 100))].push_back(points);
+    }
+    ASSERT_GT(gdal.size(), 10u) << ReadText(dir / "contours.csv").substr(0, 300);
+
+    WindGrib g;
+    ASSERT_TRUE(g.Load(dir / "field.grb2"));
+    std::vector<IsobarSegment> segments;
+    ASSERT_TRUE(g.IsobarSegments(ViewAt(800, 800, 10, 37.5, 30), Day(5, 12), segments));
+    const auto distance = [&](LonLat q, int level) {
+        double best = 1e9;
+        for (const auto& poly : gdal[level])
+            for (size_t k = 0; k + 1 < poly.size(); ++k) {
+                const double ax = poly[k].lon, ay = poly[k].lat, bx = poly[k + 1].lon, by = poly[k + 1].lat;
+                const double dx = bx - ax, dy = by - ay, len = dx * dx + dy * dy;
+                const double t = len > 0 ? std::clamp(((q.lon - ax) * dx + (q.lat - ay) * dy) / len, 0.0, 1.0) : 0;
+                best = std::min(best, std::hypot(q.lon - (ax + t * dx), q.lat - (ay + t * dy)));
+            }
+        return best;
+    };
+    size_t checked = 0;
+    for (const IsobarSegment& s : segments) {
+        if (s.saddle)
+            continue;
+        const LonLat mid{(s.a.lon + s.b.lon) / 2, (s.a.lat + s.b.lat) / 2};
+        for (LonLat q : {s.a, s.b, mid})
+            EXPECT_LT(distance(q, s.level), 1e-4) << s.level << " at " << q.lon << "," << q.lat;
+        ++checked;
+    }
+    EXPECT_GT(checked, 200u);
+}
