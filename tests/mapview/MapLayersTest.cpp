@@ -75,9 +75,11 @@ protected:
 
 TEST_F(MapLayersTest, RegistrationFillsTheLayersWhoseDrawingExists)
 {
-    for (LayerId id : {LayerId::Barriers, LayerId::UserRoute, LayerId::MeasureTool, LayerId::AisTargets})
+    for (LayerId id : {LayerId::Barriers, LayerId::UserRoute, LayerId::MeasureTool, LayerId::AisTargets,
+                       LayerId::WindGradient, LayerId::Pressure, LayerId::Waves, LayerId::Isobars,
+                       LayerId::WindZones, LayerId::WaveZones, LayerId::WindGribGrid, LayerId::WindArrows})
         EXPECT_TRUE(LayerRegistered(id)) << LayerName(id);
-    for (LayerId id : {LayerId::TraceAndBoat, LayerId::IsochronesAndSegments, LayerId::WindGradient,
+    for (LayerId id : {LayerId::TraceAndBoat, LayerId::IsochronesAndSegments, LayerId::CurrentArrows,
                        LayerId::RecordedAisTargets})
         EXPECT_FALSE(LayerRegistered(id)) << LayerName(id);
 }

@@ -1,0 +1,116 @@
+// The running program with a GRIB file active and the wind layers switched
+// on in its settings: barbs, the gradient, isobars and the zone probed on
+// the screen.
+#include "ProgramRunFixture.h"
+#include "weather/CatalogueFixtures.h"
+
+#include "core/Viewport.h"
+#include "weather/WeatherColorClasses.h"
+#include "weather/WindGrib.h"
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+bool Close(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift <= 16; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// Straight 0xAARRGGBB at opacity over 0xRRGGBB.
+uint32_t Over(uint32_t c, double opacity, uint32_t background)
+{
+    const double a = (c >> 24) / 255.0 * opacity;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        out |= uint32_t(((c >> shift) & 0xFF) * a + ((background >> shift) & 0xFF) * (1 - a) + 0.5) << shift;
+    return out;
+}
+
+// The Atlantic from 35 W to 5 W, 40 N to 55 N, every half degree: wind from
+// the west at 7 m/s, 1000 hPa at 35 W rising 1 hPa a degree eastwards (the
+// 1015 isobar along 20 W). The view: 20 pixels a degree, 20 W and 47 N at
+// the client's (600, 400), so the isobars run down columns 20 pixels apart.
+TEST_F(ProgramRun, AGribFileShowsBarbsGradientIsobarsAndZone)
+{
+    ProvideBoatFiles();
+    const double transY = 400 + MercatorY(47) * 20;
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
+        << "[Gshhs]\nColorSea=3368601\n[Map]\nZoom=20\nTransX=1000\nTransY=" << transY << "\n"
+        << "[Winds]\nShowArrows=1\nShowGradient=1\nShowIsobars=1\nShowZones=1\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+
+    const std::time_t now = std::time(nullptr);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
+    const fixtures::GridKeys atlantic{61, 31, 55, -35, 40, -5, 0.5, 0.5, 0};
+    fixtures::GribFolder made;
+    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=24;\n";
+    for (int hours = 0; hours <= 48; hours += 6) {
+        for (const char* field : {"u", "v", "msl"}) {
+            std::vector<double> values;
+            for (int j = 0; j < atlantic.nj; ++j)
+                for (int i = 0; i < atlantic.ni; ++i)
+                    values.push_back(field[0] == 'u' ? 7.0 : field[0] == 'v' ? 0.0 : 100000 + 50.0 * i);
+            rules += fixtures::GridRules(atlantic) + "\n" + fixtures::FieldKeys(2, field, hours) +
+                     "\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(values) + ";\nwrite \"" +
+                     made / "wind.grb2" + "\";\n";
+        }
+    }
+    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
+    std::filesystem::create_directories(data_ / "Gribs");
+    std::filesystem::copy_file(made / "wind.grb2", data_ / "Gribs" / "wind.grb2");
+
+    // The gradient's colour: the per-knot entry of the file's speed.
+    WindGrib grib;
+    ASSERT_TRUE(grib.Load(made / "wind.grb2"));
+    const WindColorScale scale = DefaultWindColorScale();
+    grib.SetColorTables(int(scale.colours.size()), scale.colours.data(), scale.interval);
+    double direction = 0, knots = 0;
+    ASSERT_TRUE(grib.WindAt(-20, 47, (double(now) - 315532800.0) / 86400.0, direction, knots, false));
+    const uint32_t sea = 0x996633;
+    const uint32_t gradient = Over(WindSpeedColor(grib.colorTables, knots, true), 0.6, sea);
+
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    std::this_thread::sleep_for(700ms);
+    const Picture shot = Screenshot(display_.Name(), home_.path() / "screen.ppm");
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
+    Stop(pid);
+    ASSERT_TRUE(shot.Valid());
+
+    // Client (x, y) is screen (100 + x, 60 + y).
+    const auto at = [&](int x, int y) { return shot.At(100 + x, 60 + y); };
+    // The gradient between the lines and symbols.
+    for (auto [x, y] : {std::pair{610, 425}, {510, 325}, {710, 475}})
+        EXPECT_TRUE(Close(at(x, y), gradient, 6)) << x << "," << y << std::hex << ": " << at(x, y) << " not " << gradient;
+    // The 1015 isobar two pixels wide on columns 599 and 600, grey.
+    EXPECT_EQ(at(599, 425), 0x808080u) << std::hex << at(599, 425);
+    EXPECT_EQ(at(600, 425), 0x808080u) << std::hex << at(600, 425);
+    // The barb of the lattice node (600, 400): its shaft runs 30 pixels
+    // west (wind from the west), white over the gradient.
+    for (int x : {575, 585, 595})
+        EXPECT_EQ(at(x, 400), 0xFFFFFFu) << x << std::hex << ": " << at(x, 400);
+    // The zone: the file's title in bold beside the corner (35 W, 55 N), in
+    // the zone colour (0x400040).
+    const int cornerX = 600 - 15 * 20, cornerY = int(400 - (MercatorY(55) - MercatorY(47)) * 20);
+    int title = 0;
+    for (int y = cornerY - 14; y < cornerY + 2; ++y)
+        for (int x = cornerX + 14; x < cornerX + 60; ++x)
+            title += Close(at(x, y), 0x400040, 0x30);
+    EXPECT_GT(title, 10);
+    int outline = 0;  // the west edge, between the symbols
+    for (int y = cornerY + 20; y < cornerY + 200; ++y)
+        outline += Close(at(cornerX, y), 0x400040, 0x40) || Close(at(cornerX - 1, y), 0x400040, 0x40);
+    EXPECT_GT(outline, 100);
+}
+
+} // namespace
