@@ -69,26 +69,35 @@ void Feathers(WindSymbol& s, const Frame& f, double spacing, int first, int five
         Feather(s, f, spacing, first + full, 0.5);
 }
 
+// The part both symbols share: the plain arrow without barbs, the calm
+// circle, else the shaft; false when the symbol is complete.
+bool BeginSymbol(WindSymbol& s, ScreenPoint p, const Frame& f, bool centred, bool barbs, int fives)
+{
+    s.anchor = p;
+    if (!barbs) {
+        Shaft(s, p, f, centred);
+        Feather(s, f, 0.2, 0, 1.0);  // at the tip: the spacing does not matter
+        return false;
+    }
+    if (fives == 0) {
+        s.calm = true;
+        return false;
+    }
+    Shaft(s, p, f, centred);
+    return true;
+}
+
 }  // namespace
 
 WindSymbol GribWindSymbol(ScreenPoint p, double direction, double speed, WindSymbolSize size, bool centred,
                           bool barbs)
 {
     WindSymbol s;
-    s.anchor = p;
     const Frame f = MakeFrame(p, direction, size, centred);
     constexpr double kSpacing = 0.2;
-    if (!barbs) {
-        Shaft(s, p, f, centred);
-        Feather(s, f, kSpacing, 0, 1.0);
-        return s;
-    }
     const int n = FiveKnotClass(speed, 20);  // 0 calm .. 20 a hundred knots
-    if (n == 0) {
-        s.calm = true;
+    if (!BeginSymbol(s, p, f, centred, barbs, n))
         return s;
-    }
-    Shaft(s, p, f, centred);
     const ScreenPoint tipFeather = Plus(f.tip, f, 1.0);
     if (n == 20) {
         const ScreenPoint s1 = Station(f, kSpacing, 1), s2 = Station(f, kSpacing, 2);
@@ -113,20 +122,11 @@ WindSymbol ManualWindSymbol(ScreenPoint p, double direction, double speed, WindS
                             bool barbs)
 {
     WindSymbol s;
-    s.anchor = p;
     const Frame f = MakeFrame(p, direction, size, centred);
     constexpr double kSpacing = 0.25;
-    if (!barbs) {
-        Shaft(s, p, f, centred);
-        Feather(s, f, kSpacing, 0, 1.0);
-        return s;
-    }
     const int n = FiveKnotClass(speed, 8);  // 37.5 up to 45 stays at 40
-    if (n == 0) {
-        s.calm = true;
+    if (!BeginSymbol(s, p, f, centred, barbs, n))
         return s;
-    }
-    Shaft(s, p, f, centred);
     if (speed >= 45.0) {
         const double theta = direction * kPi / 180.0 - kPi / 2.0;
         const ScreenPoint s1 = Station(f, kSpacing, 1);
