@@ -98,6 +98,10 @@ std::size_t DelaunayTriangulation::Legalize(std::size_t a)
 {
     std::size_t i = 0, ar = 0;
     edgeStack_.clear();
+    // One insertion flips each edge at most once when the in-circle test is
+    // exact; rounding can make it flip a pair back and forth. Past this many
+    // flips the mesh is left as it is (still a valid triangulation).
+    std::size_t flipsLeft = triangles.size() + 3;
     for (;;) {
         const std::size_t b = halfedges[a];
         const std::size_t a0 = 3 * (a / 3);
@@ -113,23 +117,28 @@ std::size_t DelaunayTriangulation::Legalize(std::size_t a)
         const std::size_t p0 = triangles[ar], pr = triangles[a], pl = triangles[al], p1 = triangles[bl];
         const bool illegal = InCircle(coords[2 * p0], coords[2 * p0 + 1], coords[2 * pr], coords[2 * pr + 1],
                                       coords[2 * pl], coords[2 * pl + 1], coords[2 * p1], coords[2 * p1 + 1]);
-        if (!illegal) {
-            if (i == 0) break;
+        if (!illegal || flipsLeft == 0) {
+            if (i == 0 || flipsLeft == 0) break;
             a = edgeStack_[--i];
             continue;
         }
+        --flipsLeft;
         triangles[a] = p1;
         triangles[b] = p0;
         const std::size_t hbl = halfedges[bl];
         if (hbl == Invalid) {
+            // The hull as it was before this insertion, walked backwards: the
+            // insertion marks the points it removes with hullNext[e] == e but
+            // leaves every hullPrev link of the old hull in place.
             std::size_t e = hullStart;
-            do {
+            for (std::size_t steps = hullPrev.size(); steps-- > 0;) {
                 if (hullTri[e] == bl) {
                     hullTri[e] = a;
                     break;
                 }
-                e = hullNext[e];
-            } while (e != hullStart);
+                e = hullPrev[e];
+                if (e == hullStart) break;
+            }
         }
         Link(a, hbl);
         Link(b, halfedges[ar]);
@@ -270,15 +279,21 @@ void DelaunayTriangulation::Triangulate(const std::vector<double>& coordinates)
         hullTri[i] = Legalize(t + 2);
         hullTri[e] = t;
 
+        // Each walk removes hull points, so it ends within n steps; rounding
+        // must not make it circle.
         std::size_t next = hullNext[e];
-        while (q = hullNext[next], Orient(x, y, coords[2 * next], coords[2 * next + 1], coords[2 * q], coords[2 * q + 1])) {
+        for (std::size_t steps = n;
+             steps-- > 0 &&
+             (q = hullNext[next], Orient(x, y, coords[2 * next], coords[2 * next + 1], coords[2 * q], coords[2 * q + 1]));) {
             t = AddTriangle(next, i, q, hullTri[i], Invalid, hullTri[next]);
             hullTri[i] = Legalize(t + 2);
             hullNext[next] = next;  // removed from the hull
             next = q;
         }
         if (e == start) {
-            while (q = hullPrev[e], Orient(x, y, coords[2 * q], coords[2 * q + 1], coords[2 * e], coords[2 * e + 1])) {
+            for (std::size_t steps = n;
+                 steps-- > 0 &&
+                 (q = hullPrev[e], Orient(x, y, coords[2 * q], coords[2 * q + 1], coords[2 * e], coords[2 * e + 1]));) {
                 t = AddTriangle(q, i, e, Invalid, hullTri[e], hullTri[q]);
                 Legalize(t + 2);
                 hullTri[q] = t;

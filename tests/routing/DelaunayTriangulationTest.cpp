@@ -124,3 +124,27 @@ TEST(DelaunayTriangulation, DegenerateSets)
         }
     }
 }
+
+TEST(DelaunayTriangulation, FrontThatLooped)
+{
+    // Ten points of an isochrone front (the default polar, 7 kt from dead
+    // ahead, 20 NM along the equator): a flip of a hull edge used to search
+    // the hull along hullNext, met a point that this insertion had just
+    // removed (hullNext[e] == e) and circled there for ever.
+    const std::vector<double> front = {
+        -3.9867749214172363, 0.014523890800774097,
+        -3.9868087768554688, 0.014512844383716583,
+        -3.9872293472290039, 0.014707323163747787,
+        -3.9869053363800049, 0.014247342944145203,
+        -3.9865903854370117, 0.013058123178780079,
+        -3.9865732192993164, 0.012670544907450676,
+        -3.9865732192993164, 1.4841212703231577e-09,
+        -3.986586332321167, -0.00033853124477900565,
+        -3.9872152805328369, -0.0020213380921632051,
+        -3.9872152805328369, -0.014691881835460663,
+    };
+    DelaunayTriangulation d;
+    d.Triangulate(front);
+    ExpectConsistentMesh(d);
+    EXPECT_EQ(OurTriangles(d), CgalTriangles(front));
+}
