@@ -5,6 +5,7 @@
 #include "core/NavMath.h"
 #include "core/TackLoss.h"
 #include "routing/Polar.h"
+#include "routing/RhumbLines.h"
 #include "routing/RoutingEngine.h"
 #include "routing/RoutingMath.h"
 #include "routing/SailSet.h"
@@ -39,7 +40,7 @@ void RoutingEngine::SimulateBoatStepAtHeading(RoutingPoint& from, RoutingPoint& 
     BoatStep<false>(from, out, headingGiven, heading, targetIndex, timeStep, false);
 }
 
-// Speeds in m/s, angles in degrees, the vectors in single precision. `out`
+// Speeds in m/s, angles in degrees. `out`
 // is overwritten except poolIndex and isochroneNumber; its sail name keeps
 // its capacity, so a reused candidate does not allocate.
 template <bool Clamp>
@@ -109,10 +110,21 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
             }
         }
         rd.windSpeed = s * KnotsToMs;
-        // The wind felt over the moving water.
+        // The wind felt over the moving water, in knots for the polar. In
+        // still water it is the wind as given: a round trip through the
+        // vector and the m/s factors would put a 4 kt wind a hair under a
+        // polar's 4 kt column.
         rd.waterWind = SpeedVector::Over(rd.sample.windDirection + 180.0, rd.windSpeed) - current;
-        rd.waterWindSpeed = rd.waterWind.Length();
-        rd.waterWindDirection = Normalize360(rd.waterWind.Bearing() + 180.0);
+        if (current.east == 0.0 && current.north == 0.0) {
+            rd.waterWindKnots = s;
+            rd.waterWindDirection = Normalize360(rd.sample.windDirection);
+        } else {
+            const SpeedVector knotsOver =
+                SpeedVector::Over(rd.sample.windDirection + 180.0, s) - SpeedVector::Over(direction, knots);
+            rd.waterWindKnots = knotsOver.Length();
+            rd.waterWindDirection = Normalize360(knotsOver.Bearing() + 180.0);
+        }
+        rd.waterWindSpeed = rd.waterWindKnots * KnotsToMs;
 
         rd.night = env_.almanac && env_.almanac->IsDark(p.lon, p.lat, from.time);
         rd.waveResult = env_.waves ? env_.waves->WavesAt(p.lon, p.lat, t, rd.sample) : -1;
@@ -149,7 +161,7 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
     // Speed through the water.
     double twa = std::fabs(wanted - out.waterWindDirection);
     if (twa > 180.0) twa = 360.0 - twa;
-    const double tws = out.waterWindSpeed * MsToKnots;
+    const double tws = rd.waterWindKnots;
     double speed;
     double boatHeading = wanted;
     if constexpr (!Clamp) {
@@ -167,6 +179,10 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
         }
         bool clamped = false;
         speed = polar_.GetSpeedClampedToVmg(twa, tws, clamped) * KnotsToMs;
+        // The table holds the speed at the nearest 0.01 kt of wind; the boat
+        // sails at the polar's speed for this wind, so that its track can be
+        // sailed again through the polar.
+        if (clamped) speed = polar_.GetSpeed(twa, tws) * KnotsToMs;
         out.vmgClamped = clamped;
         if (clamped || moved) {
             // The two headings with that wind angle; the distances to the
@@ -199,8 +215,8 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
     }
 
     SpeedVector boat = SpeedVector::Over(boatHeading, speed);
-    if (boatHeading == 0.0 || boatHeading == 180.0) boat.east = 0.0f;
-    if (boatHeading == 90.0 || boatHeading == 270.0) boat.north = 0.0f;
+    if (boatHeading == 0.0 || boatHeading == 180.0) boat.east = 0.0;
+    if (boatHeading == 90.0 || boatHeading == 270.0) boat.north = 0.0;
     SpeedVector ground = boat + current;
 
     out.engineOn = false;
@@ -235,10 +251,10 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
         if (distance < 0.0) distance = 0.0;
     }
     out.stepDistance = distance;
-    out.currentGain = double(boat.north) * double(current.north) + double(boat.east) * double(current.east);
+    out.currentGain = boat.north * current.north + boat.east * current.east;
 
     out.time = rd.endTime;
-    RhumbDestination(p.lon, p.lat, out.courseOverGround * DegToRad, distance, out.position.lon, out.position.lat);
+    out.position = RhumbStep(p, out.courseOverGround, distance);
     out.positionDrawn = out.position;
     out.valid = env_.wind && env_.wind->HasWeatherAt(out.position.lon, out.position.lat, config_, out.time.dayCount);
 

@@ -6,9 +6,49 @@
 #include "core/NavMath.h"
 #include "routing/Polar.h"
 #include "routing/RoutingEngine.h"
+#include "routing/RhumbLines.h"
 #include "routing/RoutingMath.h"
 
 using namespace routing;
+
+namespace {
+
+// The waypoint lies within the next step of the candidate: the way it
+// makes over the ground (in a current) or through the water covers what
+// is left.
+bool WithinOneStep(const RoutingPoint& point, double timeStep)
+{
+    return std::max(point.boatSpeed, point.speedOverGround) * timeStep > point.distanceToWaypoint;
+}
+
+// Candidates of one parent that land where the parent is (no way made) or
+// where the one taken before them landed (the current alone moves a boat
+// that makes no way through the water) are one point: left alone they
+// would pile up on one spot, 51 more at every isochrone.
+class SameSpot {
+public:
+    explicit SameSpot(LonLat parent) : parent_(parent) {}
+    bool Repeats(LonLat p)
+    {
+        if (SamePosition(p, parent_)) {
+            if (atParent_) return true;
+            atParent_ = true;
+            return false;
+        }
+        return haveLast_ && SamePosition(p, last_);
+    }
+    void Taken(LonLat p)
+    {
+        last_ = p;
+        haveLast_ = true;
+    }
+
+private:
+    LonLat parent_, last_;
+    bool atParent_ = false, haveLast_ = false;
+};
+
+}  // namespace
 
 void RoutingResults::Clear()
 {
@@ -170,18 +210,37 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
         }
     };
 
+    // The isochrones of this call (a kept earlier run's are not finished from).
+    const size_t firstOwn = legIsochrones.size();
     RoutingPoint cand;
     cand.isochroneNumber = -1;
     std::vector<RoutingPoint> next;
-    std::vector<RoutingPoint> toFinish;
     bool arrived = false;
-    bool finishFirstFan = false;
+    bool stalled = false;  // no candidate made way through the water: the front cannot advance
+    // Parents of the isochrone being made whose fans lie in a wind under
+    // the polar's lowest column: when the front stalls, the failure report
+    // shows them as wind below the minimum.
+    std::int32_t becalmed = 0;
+    auto noteBecalmed = [&](bool& noted) {
+        if (noted || cand.boatSpeed > 0.0 || !(cand.waterWindSpeed * MsToKnots < polar_.GetMinWindSpeed())) return;
+        noted = true;
+        ++becalmed;
+    };
+    auto stall = [&] {
+        results_.rejects.windBelow += becalmed;
+        next.clear();
+        stalled = true;
+        SetStatus(RoutingRunFlags::Failed);
+    };
 
     // The first fan, around the leg's bearing.
     {
         const double b = route_.legBearings[size_t(legStart)];
         double rememberedAngle = 0.0;
         int rememberedTack = -1;
+        SameSpot spot(start.position);
+        bool moved = false;  // some candidate makes way through the water
+        bool noted = false;
         const int h = firstCount / 2;
         for (int k = -h; k <= h; ++k) {
             const double heading = Normalize360(b + k * firstSpacing);
@@ -190,40 +249,34 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
             rememberedAngle = cand.apparentWindAngle;
             rememberedTack = cand.tack;
             if (!IsAcceptable(cand)) continue;
+            if (cand.boatSpeed > 0.0) moved = true;
+            noteBecalmed(noted);
+            if (spot.Repeats(cand.position)) continue;
+            // Arrival before the corridor: on a short leg the first fan may
+            // pass the waypoint and leave the ellipse.
+            const double back = InitialBearing(cand.position.lon, cand.position.lat, wp.lon, wp.lat);
+            if (std::cos(back * DegToRad - b * DegToRad) < 0.0 || WithinOneStep(cand, dt)) arrived = true;
             if (config_.Ellipse && !InsideEllipse(cand, legStart)) {
                 SetStatus(RoutingRunFlags::Failed);
                 ++results_.rejects.outsideEllipse;
                 continue;
             }
             next.push_back(cand);
-            const double back = InitialBearing(cand.position.lon, cand.position.lat, wp.lon, wp.lat);
-            if (std::cos(back * DegToRad - b * DegToRad) < 0.0) {
-                // Past the waypoint in the first step: finish from these points.
-                for (auto& point : next) {
-                    point.poolIndex = std::int32_t(pool.size());
-                    pool.push_back(point);
-                }
-                results_.finishPoolStart = std::int32_t(pool.size());
-                toFinish = next;
-                finishFirstFan = true;
-                arrived = true;
-                break;
-            }
+            spot.Taken(cand.position);
         }
-        if (!finishFirstFan) {
-            if (next.empty()) {
-                SetStatus(RoutingRunFlags::Failed);
-            } else {
-                SetStatus(RoutingRunFlags::Found);
-                numberAndPool(next);
-                legIsochrones.push_back(next);
-                BuildIsochroneEdges(int(legIsochrones.size()) - 1);
-            }
-            RedrawAfter(next);
+        if (!moved && !arrived) stall();
+        if (next.empty()) {
+            SetStatus(arrived ? RoutingRunFlags::Found : RoutingRunFlags::Failed);
+        } else {
+            SetStatus(RoutingRunFlags::Found);
+            numberAndPool(next);
+            legIsochrones.push_back(next);
+            BuildIsochroneEdges(int(legIsochrones.size()) - 1);
         }
+        RedrawAfter(next);
     }
 
-    if (!finishFirstFan) {
+    if (!arrived && !stalled) {
         // Growth: every point of the last isochrone sends a fan towards the
         // target; the survivors are pruned to the front.
         std::int32_t nearest = 0;
@@ -236,8 +289,12 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
         const int h = furtherCount / 2;
         while (!flags_.stopRequested.load(std::memory_order_relaxed) && !next.empty() && !legIsochrones.empty()) {
             next.clear();
+            bool moved = false;  // some candidate makes way through the water
+            becalmed = 0;
             auto& parents = legIsochrones.back();
             for (auto& parent : parents) {
+                // A run on the user-interface thread stops within one fan.
+                if (flags_.stopRequested.load(std::memory_order_relaxed)) break;
                 const double b1 = InitialBearing(legStartPoint.lon, legStartPoint.lat, parent.position.lon,
                                                  parent.position.lat);
                 const double b2 = InitialBearing(parent.position.lon, parent.position.lat, wp.lon, wp.lat);
@@ -245,21 +302,46 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
                     Normalize360(std::fabs(b2 - b1) <= 180.0 ? b1 / 2 + b2 / 2 : (b1 + 360.0) / 2 + b2 / 2);
                 double rememberedAngle = 0.0;
                 int rememberedTack = -1;
+                SameSpot spot(parent.position);
+                bool noted = false;
+                // False when the candidate is refused.
+                auto take = [&]() {
+                    if (!IsAcceptable(cand)) return false;
+                    if (cand.boatSpeed > 0.0) moved = true;
+                    noteBecalmed(noted);
+                    if (spot.Repeats(cand.position)) return false;
+                    if (WithinOneStep(cand, dt)) arrived = true;
+                    if (config_.Ellipse && !InsideEllipse(cand, legStart)) {
+                        SetStatus(RoutingRunFlags::Failed);
+                        ++results_.rejects.outsideEllipse;
+                        return false;
+                    }
+                    next.push_back(cand);
+                    spot.Taken(cand.position);
+                    return true;
+                };
                 for (int k = -h; k <= h; ++k) {
                     const double heading = Normalize360(centre + k * furtherSpacing);
                     SimulateBoatStep(parent, cand, true, heading, target, dt, false);
                     if (cand.apparentWindAngle == rememberedAngle && cand.tack == rememberedTack) continue;
-                    if (!IsAcceptable(cand)) continue;
-                    if (cand.boatSpeed * dt > cand.distanceToWaypoint) arrived = true;
-                    if (config_.Ellipse && !InsideEllipse(cand, legStart)) {
-                        SetStatus(RoutingRunFlags::Failed);
-                        ++results_.rejects.outsideEllipse;
-                        continue;
-                    }
-                    next.push_back(cand);
+                    if (!take()) continue;
                     rememberedAngle = cand.apparentWindAngle;
                     rememberedTack = cand.tack;
                 }
+                // And the heading whose track leads straight to the waypoint, which
+                // the fan's spacing misses (in a current, by the drift).
+                double course, length, outside;
+                RhumbCourse(parent.position, wp, course, length);
+                if (length > 0.0 && StepOnCourse(parent, target, course, dt, cand, outside) && outside <= 0.0) take();
+            }
+            if (flags_.stopRequested.load(std::memory_order_relaxed)) {
+                next.clear();
+                arrived = false;
+                break;
+            }
+            if (!moved && !arrived) {
+                stall();
+                break;
             }
 
             if (config_.PruningMethod == 0)
@@ -287,51 +369,37 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
             RedrawAfter(next);
             if (arrived) break;
         }
-
-        // End of the leg.
-        auto& track = results_.track;
-        double approachEnd = 0.0;
-        if (track.size() >= 2) {
-            std::vector<RoutingPoint> approach;
-            FinishLeg(track[track.size() - 2], target, dt, approach);
-            approachEnd = approach.empty() ? track.back().time.dayCount : approach.back().time.dayCount;
-        }
-        if (!legIsochrones.empty()) toFinish = legIsochrones.back();
-        if (arrived && track.size() >= 2 && !legIsochrones.empty() && track.back().time.dayCount > approachEnd) {
-            // The last isochrone overshoots: finish from the one before.
-            const size_t n = legIsochrones.back().size();
-            if (!next.empty()) {
-                legIsochrones.pop_back();
-                if (!results_.isochroneEdges.empty()) results_.isochroneEdges.pop_back();
-            }
-            for (size_t i = pool.size() - std::min(n, pool.size()); i < pool.size(); ++i)
-                pool[i].isochroneNumber = -1;
-            if (!legIsochrones.empty())
-                toFinish = legIsochrones.back();
-            else
-                toFinish.push_back(start);
-        }
-        if (!legIsochrones.empty())
-            for (auto& point : legIsochrones.back()) point.kept = true;
-        ProgressStep();
-        results_.finishPoolStart = std::int32_t(pool.size());
     }
 
+    // End of the leg.
     auto& track = results_.track;
+    if (!legIsochrones.empty())
+        for (auto& point : legIsochrones.back()) point.kept = true;
+    ProgressStep();
+    results_.finishPoolStart = std::int32_t(pool.size());
     if (arrived) {
-        if (toFinish.empty()) toFinish.push_back(start);
-        for (auto& point : toFinish) {
+        // The arrival lies within a step of the last isochrone or of the one
+        // before (the start for the first): finish from both, and keep the
+        // earliest arrival that the boat really makes.
+        const size_t own = legIsochrones.size() - firstOwn;
+        auto finishFrom = [&](RoutingPoint& point) {
             finishing_.clear();
             FinishLeg(point, target, dt, finishing_);
-            if (finishing_.empty()) continue;
-            finishing_[0].poolIndex = std::int32_t(pool.size());
-            pool.push_back(finishing_[0]);
-            if (finishing_.size() == 2) {
-                finishing_[1].poolIndex = std::int32_t(pool.size());
-                finishing_[1].parentIndex = finishing_[0].poolIndex;
-                pool.push_back(finishing_[1]);
+            std::int32_t parent = point.poolIndex;
+            for (auto& step : finishing_) {
+                step.poolIndex = std::int32_t(pool.size());
+                step.parentIndex = parent;
+                parent = step.poolIndex;
+                pool.push_back(step);
             }
-        }
+        };
+        if (own >= 2)
+            for (auto& point : legIsochrones[legIsochrones.size() - 2]) finishFrom(point);
+        else
+            finishFrom(start);
+        const size_t fromLast = pool.size();
+        if (own >= 1)
+            for (auto& point : legIsochrones.back()) finishFrom(point);
         ProgressStep();
         std::int32_t best = 0;
         for (size_t i = size_t(results_.finishPoolStart); i < pool.size(); ++i)
@@ -339,11 +407,18 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
                 best = std::int32_t(i);
         results_.bestArrivalIndex = best;
         ProgressStep();
-        const RoutingPoint& bestPoint = pool[size_t(best)];
-        const bool secondOfTwo = best != 0 && bestPoint.poolIndex == bestPoint.parentIndex + 1 &&
-                                 bestPoint.parentIndex >= 0 && !pool[size_t(bestPoint.parentIndex)].arrived;
-        results_.isochroneEdges.emplace_back();
-        if (secondOfTwo) results_.isochroneEdges.emplace_back();
+        if (best != 0 && size_t(best) < fromLast && own >= 1) {
+            // The last isochrone lies beyond the arrival: it is withdrawn.
+            for (const auto& point : legIsochrones.back()) pool[size_t(point.poolIndex)].isochroneNumber = -1;
+            legIsochrones.pop_back();
+            if (!results_.isochroneEdges.empty()) results_.isochroneEdges.pop_back();
+            if (!legIsochrones.empty())
+                for (auto& point : legIsochrones.back()) point.kept = true;
+        }
+        // One empty edge list per finishing step of the best arrival (one when there is none).
+        if (best == 0) results_.isochroneEdges.emplace_back();
+        for (std::int32_t i = best; i >= results_.finishPoolStart; i = pool[size_t(i)].parentIndex)
+            results_.isochroneEdges.emplace_back();
         if (best != 0) RebuildTrack(best);
     } else {
         const std::int32_t nearest = NearestToTarget(target);

@@ -2,6 +2,7 @@
 
 #include "core/FileUtilities.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -188,6 +189,7 @@ Polar::Polar(const std::filesystem::path& path, bool splineFlag)
     working_.reserve(size_t(rows_) * size_t(columns_));
     for (const auto& row : table) working_.insert(working_.end(), row.begin(), row.end());
     loaded_ = working_;
+    for (int r = 1; r <= angleRows_; ++r) angles_.push_back(Cell(r, 0));
     firstAngle_ = Cell(1, 0);
     lastAngle_ = Cell(angleRows_, 0);
     minWindSpeed_ = Cell(0, 1);
@@ -234,15 +236,20 @@ double Polar::BilinearSpeed(double twa, double tws) const
 {
     if (std::isnan(twa) || twa < firstAngle_ || twa > lastAngle_) return 0.0;
     if (std::isnan(tws)) return 0.0;
-    int r = 1;
-    while (r < angleRows_ && Cell(r, 0) < twa) ++r;
+    // The first row whose angle is not below twa (both axes ascend).
+    const auto row = std::lower_bound(angles_.begin(), angles_.end(), twa,
+                                      [](float angle, double value) { return double(angle) < value; });
+    const int r = std::min(angleRows_, int(row - angles_.begin()) + 1);
 
-    // The column bracket is the same for every row.
+    // The column bracket is the same for every row: the first wind speed above tws.
     const bool beyond = tws >= maxWindSpeed_;
     int c = 1;
     double t = 0.0;
     if (!beyond) {
-        while (c < windColumns_ && !(Cell(0, c) > tws)) ++c;
+        const float* winds = working_.data() + 1;
+        const float* above = std::upper_bound(winds, winds + windColumns_, tws,
+                                              [](double value, float wind) { return value < double(wind); });
+        c = std::min(windColumns_, int(above - winds) + 1);
         if (c > 1) {
             const double w0 = Cell(0, c - 1), w1 = Cell(0, c);
             t = (tws - w0) / (w1 - w0);
@@ -263,10 +270,28 @@ double Polar::BilinearSpeed(double twa, double tws) const
 
 // ---- best VMG ----
 
+namespace {
+
+// cos(n x 0.01 degrees), as the VMG scans compute it, for the angles they
+// step through (a little past 180 degrees on the downwind side).
+double CosOfHundredths(int n)
+{
+    static const std::vector<double> table = [] {
+        std::vector<double> t(18401);
+        for (size_t i = 0; i < t.size(); ++i) t[i] = std::cos(double(i) * 0.01 * DegToRad);
+        return t;
+    }();
+    return n >= 0 && size_t(n) < table.size() ? table[size_t(n)] : std::cos(n * 0.01 * DegToRad);
+}
+
+}  // namespace
+
+// The nearest entry: truncating reads one entry low whenever w x 100 comes
+// out a hair under a whole number (12 kt as 1199.9999).
 int Polar::VmgIndex(double tws, double maxWindSpeed)
 {
     const double w = tws < maxWindSpeed ? tws : maxWindSpeed;
-    int k = int(w * 100.0);
+    int k = int(std::lround(w * 100.0));
     if (k < 0) k = 0;
     if (k >= VmgTableSize) k = VmgTableSize - 1;
     return k;
@@ -274,109 +299,125 @@ int Polar::VmgIndex(double tws, double maxWindSpeed)
 
 void Polar::BuildVmgTables()
 {
-    // Entries the scans do not write say "no best angle": nothing is clamped.
-    upwindSpeed_.fill(0.0);
-    upwindAngle_.fill(0.0);
-    downwindSpeed_.fill(0.0);
-    downwindAngle_.fill(180.0);
-    if (!usable_) return;
+    for (int k = 0; k < VmgTableSize; ++k) Vmg(k);
+}
 
-    int kFirst = int(std::trunc(minWindSpeed_)) * 100;
-    int kLast = int(maxWindSpeed_ * 100.0);
-    if (kFirst < 0) kFirst = 0;
-    if (kLast >= VmgTableSize) kLast = VmgTableSize - 1;
-    for (int k = kFirst; k <= kLast; ++k) {
-        const double tws = k * 0.01;
+void Polar::ForgetVmgTables()
+{
+    for (auto& ready : vmgReady_) ready.store(false, std::memory_order_relaxed);
+}
 
-        // Coarse whole degrees until the VMG stops growing, then 0.01 degree
-        // from 1.59 degrees before that. The coarse scan turns back only once
-        // some VMG was positive: a table that starts with a row of zero
-        // speeds must not stop on that row.
-        int n = int(firstAngle_ * 100.0), step = 100;
-        bool fine = false;
-        double best = 0.0;
-        while (n < 9000) {
-            const double a = n * 0.01;
-            const double s = GetSpeed(a, tws);
-            const double v = std::cos(a * DegToRad) * s;
-            if (v > best) {
-                best = v;
-            } else if (fine) {
-                upwindAngle_[size_t(k)] = a;
-                upwindSpeed_[size_t(k)] = s;
-                break;
-            } else if (best > 0.0) {
-                n -= 160;
-                fine = true;
-                step = 1;
-                best = 0.0;
-            }
-            n += step;
-        }
-
-        n = int(lastAngle_ * 100.0);
-        step = 100;
-        fine = false;
-        best = 0.0;
-        while (n > 9000) {
-            const double a = n * 0.01;
-            const double s = GetSpeed(a, tws);
-            const double v = -std::cos(a * DegToRad) * s;
-            if (v > best) {
-                best = v;
-            } else if (fine) {
-                downwindAngle_[size_t(k)] = a;
-                downwindSpeed_[size_t(k)] = s;
-                break;
-            } else if (best > 0.0) {
-                n += 160;
-                fine = true;
-                step = 1;
-                best = 0.0;
-            }
-            n -= step;
+// Entry k, worked out the first time it is read: a reader of the file
+// builds none, a routing only those of the winds it meets.
+const Polar::VmgEntry& Polar::Vmg(int k) const
+{
+    if (!vmgReady_[size_t(k)].load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> lock(vmgMutex_);
+        if (!vmgReady_[size_t(k)].load(std::memory_order_relaxed)) {
+            vmg_[size_t(k)] = ScanVmg(k);
+            vmgReady_[size_t(k)].store(true, std::memory_order_release);
         }
     }
+    return vmg_[size_t(k)];
+}
+
+Polar::VmgEntry Polar::ScanVmg(int k) const
+{
+    // An entry the scans do not write says "no best angle": nothing is clamped.
+    VmgEntry entry;
+    const int kFirst = std::max(0, int(std::trunc(minWindSpeed_)) * 100);
+    if (!usable_ || k < kFirst || k > VmgIndex(maxWindSpeed_, maxWindSpeed_)) return entry;
+    const double tws = k * 0.01;
+
+    // Coarse whole degrees until the VMG stops growing, then 0.01 degree
+    // from 1.59 degrees before that. The coarse scan turns back only once
+    // some VMG was positive: a table that starts with a row of zero speeds
+    // must not stop on that row.
+    int n = int(firstAngle_ * 100.0), step = 100;
+    bool fine = false;
+    double best = 0.0;
+    while (n < 9000) {
+        const double a = n * 0.01;
+        const double s = GetSpeed(a, tws);
+        const double v = CosOfHundredths(n) * s;
+        if (v > best) {
+            best = v;
+        } else if (fine) {
+            entry.upwindAngle = a;
+            entry.upwindSpeed = s;
+            break;
+        } else if (best > 0.0) {
+            n -= 160;
+            fine = true;
+            step = 1;
+            best = 0.0;
+        }
+        n += step;
+    }
+
+    n = int(lastAngle_ * 100.0);
+    step = 100;
+    fine = false;
+    best = 0.0;
+    while (n > 9000) {
+        const double a = n * 0.01;
+        const double s = GetSpeed(a, tws);
+        const double v = -CosOfHundredths(n) * s;
+        if (v > best) {
+            best = v;
+        } else if (fine) {
+            entry.downwindAngle = a;
+            entry.downwindSpeed = s;
+            break;
+        } else if (best > 0.0) {
+            n += 160;
+            fine = true;
+            step = 1;
+            best = 0.0;
+        }
+        n -= step;
+    }
+    return entry;
 }
 
 double Polar::GetUpwindVmgSpeed(double tws) const
 {
     if (std::isnan(tws) || tws < minWindSpeed_) return 0.0;
-    return upwindSpeed_[size_t(VmgIndex(tws, maxWindSpeed_))];
+    return Vmg(VmgIndex(tws, maxWindSpeed_)).upwindSpeed;
 }
 
 double Polar::GetUpwindVmgAngle(double tws) const
 {
     if (std::isnan(tws) || tws < minWindSpeed_) return 0.0;
-    return upwindAngle_[size_t(VmgIndex(tws, maxWindSpeed_))];
+    return Vmg(VmgIndex(tws, maxWindSpeed_)).upwindAngle;
 }
 
 double Polar::GetDownwindVmgSpeed(double tws) const
 {
     if (std::isnan(tws) || tws < minWindSpeed_) return 0.0;
-    return downwindSpeed_[size_t(VmgIndex(tws, maxWindSpeed_))];
+    return Vmg(VmgIndex(tws, maxWindSpeed_)).downwindSpeed;
 }
 
 double Polar::GetDownwindVmgAngle(double tws) const
 {
     if (std::isnan(tws) || tws < minWindSpeed_) return 0.0;
-    return downwindAngle_[size_t(VmgIndex(tws, maxWindSpeed_))];
+    return Vmg(VmgIndex(tws, maxWindSpeed_)).downwindAngle;
 }
 
 double Polar::GetSpeedClampedToVmg(double& twa, double tws, bool& clamped) const
 {
     if (std::isnan(tws) || tws < minWindSpeed_) return 0.0;
     const double w = tws < maxWindSpeed_ ? tws : maxWindSpeed_;
-    const size_t k = size_t(VmgIndex(w, maxWindSpeed_));
-    if (twa < upwindAngle_[k]) {
-        twa = upwindAngle_[k];
+    const VmgEntry& best = Vmg(VmgIndex(w, maxWindSpeed_));
+    if (twa < best.upwindAngle) {
+        twa = best.upwindAngle;
         clamped = true;
-        return upwindSpeed_[k];
+        return best.upwindSpeed;
     }
-    if (twa > downwindAngle_[k]) {
-        twa = downwindAngle_[k];
+    if (twa > best.downwindAngle) {
+        twa = best.downwindAngle;
         clamped = true;
-        return downwindSpeed_[k];
+        return best.downwindSpeed;
     }
     clamped = false;
     return GetSpeed(twa, w);
@@ -495,7 +536,7 @@ void Polar::Recompute()
         spline = false;
         splineRefused_ = true;
     }
-    BuildVmgTables();
+    ForgetVmgTables();
     ComputeWeightedSpeed();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,9 @@
 //
 // Interpolation is bilinear, or a bicubic spline with zero end slopes over
 // a grid that adds a row of zero speeds at angle 0 and a column of zero
-// speeds at 0 kt. Best-VMG angles are precomputed per 0.01 kt, so the
-// routing reads them with one array access.
+// speeds at 0 kt. Best-VMG angles are kept per 0.01 kt, so the routing
+// reads them with one array access; each entry is worked out the first
+// time it is read (from any thread), so reading a file builds none.
 class Polar {
 public:
     static constexpr int VmgTableSize = 6000;   // entry k is k x 0.01 kt
@@ -45,7 +48,7 @@ public:
     static std::string NameFromPath(const std::string& path);
     void SetNameFromPath(const std::string& path) { name = NameFromPath(path); }
 
-    // Best VMG.
+    // Best VMG. BuildVmgTables works out every entry now.
     void BuildVmgTables();
     double GetUpwindVmgSpeed(double tws) const;
     double GetUpwindVmgAngle(double tws) const;
@@ -96,6 +99,12 @@ private:
     double BilinearSpeed(double twa, double tws) const;
     void FillSplineRows(double tws, double* rowValues, double* angleSecond) const;
     static int VmgIndex(double tws, double maxWindSpeed);
+    struct VmgEntry {
+        double upwindSpeed = 0.0, upwindAngle = 0.0, downwindSpeed = 0.0, downwindAngle = 180.0;
+    };
+    const VmgEntry& Vmg(int k) const;
+    VmgEntry ScanVmg(int k) const;
+    void ForgetVmgTables();
 
     bool usable_ = false;
     bool splineRefused_ = false;
@@ -104,10 +113,13 @@ private:
     int angleRows_ = 0, windColumns_ = 0;
     double firstAngle_ = 0, lastAngle_ = 0, minWindSpeed_ = 0, maxWindSpeed_ = 0;
     std::vector<float> loaded_, working_; // rows x columns, row-major
+    std::vector<float> angles_;           // rows 1..M of column 0, for the bilinear row search
 
     // Spline grid: (M + 2) x (N + 2) doubles, row 0 and column 0 the knots.
     int gridRows_ = 0, gridColumns_ = 0; // m = M + 1 and n = N + 1 (knots 1..m, 1..n)
     std::vector<double> grid_, rowSecond_, angleKnots_, windKnots_;
 
-    std::array<double, VmgTableSize> upwindSpeed_{}, upwindAngle_{}, downwindSpeed_{}, downwindAngle_{};
+    mutable std::array<VmgEntry, VmgTableSize> vmg_{};
+    mutable std::array<std::atomic<bool>, VmgTableSize> vmgReady_{};
+    mutable std::mutex vmgMutex_;
 };

@@ -146,7 +146,8 @@ public:
     bool CrossesBarrier(const RoutingPoint& point) const;
 
     // ---- final approach ----
-    // Zero, one or two points ending the leg at the waypoint (see the .cpp).
+    // The points that end the leg at the waypoint, the last one arrived
+    // (see the .cpp); none when the boat cannot get there from `start`.
     void FinishLeg(RoutingPoint& start, int target, double timeStep, std::vector<RoutingPoint>& out);
 
     // ---- routing ----
@@ -202,6 +203,10 @@ private:
     template <bool Clamp>
     void BoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading, int targetIndex,
                   double timeStep, bool otherSide);
+    bool StepOnCourse(RoutingPoint& from, int target, double course, double timeStep, RoutingPoint& out,
+                      double& outside);
+    bool StraightIn(RoutingPoint& from, int target, double timeStep, RoutingPoint& out);
+    void ShortenStep(RoutingPoint& step, const RoutingPoint& start, double distance);
     void RebuildTrack(std::int32_t poolIndex);
     std::int32_t NearestToTarget(int target) const;
     bool InsideEllipse(const RoutingPoint& point, int leg) const;
@@ -235,7 +240,7 @@ private:
         int windResult = 0, currentResult = 0, waveResult = 0;
         double currentDirection = 0.0, currentSpeed = 0.0;
         routing::SpeedVector current, waterWind;
-        double windSpeed = 0.0, waterWindSpeed = 0.0, waterWindDirection = 0.0;
+        double windSpeed = 0.0, waterWindSpeed = 0.0, waterWindKnots = 0.0, waterWindDirection = 0.0;
         bool night = false;
         int targetIndex = -1;
         double bearingAtStart = 0.0;
@@ -258,6 +263,7 @@ private:
     };
     std::vector<EdgeBox> edgeBoxes_;
     std::vector<RoutingPoint> keptPoints_, finishing_;
+    RoutingPoint probe_;
     std::vector<std::int32_t> order_, survivor_;
     std::unordered_map<std::uint64_t, std::int32_t> cells_;
 };

@@ -2,7 +2,7 @@
 #include <cmath>
 
 // Small helpers of the boat step and the router: units, angle folding and
-// the single-precision speed vectors of the step.
+// the speed vectors of the step.
 namespace routing {
 
 // The program's knot factors, used by every routing value (and the GRIB
@@ -25,17 +25,19 @@ inline double Normalize360(double a)
     return a;
 }
 
-// A speed over a compass bearing, east and north components.
+// A speed over a compass bearing, east and north components. Double
+// precision: in single precision a steady 4 kt wind reads 3.99999 kt from
+// many directions, under a polar's 4 kt column.
 struct SpeedVector {
-    float east = 0.0f;
-    float north = 0.0f;
+    double east = 0.0;
+    double north = 0.0;
 
     static SpeedVector Over(double bearing, double speed)
     {
         const double a = (450.0 - bearing) * DegToRad;
-        return {float(std::cos(a) * speed), float(std::sin(a) * speed)};
+        return {std::cos(a) * speed, std::sin(a) * speed};
     }
-    double Length() const { return std::sqrt(double(east) * east + double(north) * north); }
+    double Length() const { return std::sqrt(east * east + north * north); }
     double Bearing() const { return Normalize360(std::atan2(east, north) * RadToDeg); }
     SpeedVector operator+(SpeedVector o) const { return {east + o.east, north + o.north}; }
     SpeedVector operator-(SpeedVector o) const { return {east - o.east, north - o.north}; }

@@ -175,3 +175,22 @@ TEST(BoatStep, CurrentTackLossAndZeroStep)
     EXPECT_TRUE(out.kept);
     EXPECT_FALSE(out.arrived);
 }
+
+TEST(BoatStep, SteadyWindAtThePolarsLowestColumnSails)
+{
+    // The default polar starts at 4 kt. Through single-precision vectors a
+    // steady 4 kt wind read 3.99999 kt from many directions and the boat made
+    // no way; over still water the polar now gets the wind as given.
+    EngineHarness h;
+    ASSERT_EQ(h.polar->GetMinWindSpeed(), 4.0);
+    h.SetRoute({Here, Towards(Here, 90, 10)});
+    for (int from = 0; from < 360; from += 5) {
+        const UniformWind wind(from, 4);
+        h.env.wind = &wind;
+        RoutingEngine& e = h.Engine();
+        RoutingPoint start = h.StartAt(Here), out;
+        e.SimulateBoatStep(start, out, true, std::fmod(from + 100.0, 360.0), 1, 600, false);
+        EXPECT_NEAR(out.waterWindSpeed, 4 * Kn, 1e-12) << from;
+        EXPECT_NEAR(out.boatSpeed, h.polar->GetSpeed(100, 4) * Kn, 1e-9) << from;
+    }
+}

@@ -125,3 +125,69 @@ TEST(IsochroneRun, CoastsStopsAndKeptIsochrones)
     e.RunIsochroneRouting(start, 0, 1, false);
     EXPECT_EQ(k.results.legIsochrones.size(), before);
 }
+
+TEST(IsochroneRun, BecalmedFrontStopsWithItsMessage)
+{
+    // 3 kt is under the polar's lowest column (4 kt) and the engine is off:
+    // every candidate stays where its parent is, or drifts with the current
+    // alone. The run stops at once and says why, instead of piling 51 more
+    // points on each spot at every isochrone.
+    const UniformWind calm(0, 3);
+    for (double currentKnots : {0.0, 1.0}) {
+        EngineHarness h;
+        const UniformCurrent current(45, currentKnots);
+        h.env.wind = &calm;
+        if (currentKnots > 0) h.env.currents = &current;
+        const LonLat a{-3, 47};
+        h.SetRoute({a, Towards(a, 90, 20)});
+        h.Engine().RunRoutingOverRoute(h.departure);
+        EXPECT_FALSE(h.flags.active.load()) << currentKnots;
+        EXPECT_EQ(h.flags.status.load(), RoutingRunFlags::Failed) << currentKnots;
+        EXPECT_GT(h.results.rejects.windBelow, 0) << currentKnots;
+        EXPECT_LT(h.results.pool.size(), 10u) << currentKnots;
+        EXPECT_LT(h.results.boatStepCount, 1000) << currentKnots;
+    }
+}
+
+namespace {
+
+// Wind that asks the run to stop after a number of readings, as the
+// Escape watcher would from its thread.
+class StoppingWind : public RoutingWind {
+public:
+    StoppingWind(RoutingRunFlags& flags, int readings) : flags_(flags), left_(readings) {}
+    int WeatherAt(float, float, double, const RoutingConfig&, RoutingWeatherSample& sample) const override
+    {
+        if (flags_.stopRequested) ++afterStop;
+        if (--left_ == 0) flags_.stopRequested = true;
+        sample.windDirection = 0;
+        sample.windSpeed = 12;
+        return 0;
+    }
+    bool HasWeatherAt(float, float, const RoutingConfig&, double) const override { return true; }
+    mutable int afterStop = 0;
+
+private:
+    RoutingRunFlags& flags_;
+    mutable int left_;
+};
+
+}  // namespace
+
+TEST(IsochroneRun, StopsWithinTheFanItIsAskedIn)
+{
+    // The stop comes in the middle of an isochrone's fans: the run makes no
+    // further fan (one reading per parent) and drops the half-made isochrone.
+    EngineHarness h;
+    const StoppingWind wind(h.flags, 40);
+    h.env.wind = &wind;
+    const LonLat a{-3, 47};
+    h.SetRoute({a, Towards(a, 10, 60)});
+    h.Engine().RunRoutingOverRoute(h.departure);
+    EXPECT_EQ(h.flags.status.load(), RoutingRunFlags::Stopped);
+    EXPECT_FALSE(h.flags.active.load());
+    EXPECT_LE(wind.afterStop, 1);  // the final point of the track, at most
+    size_t pooled = 1;
+    for (const auto& isochrone : h.results.legIsochrones) pooled += isochrone.size();
+    EXPECT_EQ(h.results.pool.size(), pooled);
+}

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "support/TempFolder.h"
 
@@ -282,4 +284,47 @@ TEST(Polar, GarbageFilesReadWithoutHarm)
                 }
         }
     }
+}
+
+TEST(Polar, VmgTablesAreReadAtTheNearestEntry)
+{
+    // A wind that comes out a hair under a whole number (12 kt as
+    // 11.999999999) reads the 12 kt entry, not the one below it; the
+    // entries reach the maximum wind speed however it rounds.
+    TempFolder folder;
+    const Polar p = Load(folder, "TWS/TWA\t6\t10\t25.55\r\n40\t4\t5\t6\r\n90\t5\t7\t8\r\n180\t3\t5\t7\r\n", true);
+    ASSERT_TRUE(p.Usable());
+    for (double tws : {8.0, 12.0, 17.35}) {
+        EXPECT_EQ(p.GetUpwindVmgAngle(tws - 1e-9), p.GetUpwindVmgAngle(tws)) << tws;
+        EXPECT_EQ(p.GetDownwindVmgSpeed(tws - 1e-9), p.GetDownwindVmgSpeed(tws)) << tws;
+        EXPECT_EQ(p.GetUpwindVmgSpeed(tws + 0.004), p.GetUpwindVmgSpeed(tws)) << tws;
+        EXPECT_NE(p.GetUpwindVmgSpeed(tws + 0.006), p.GetUpwindVmgSpeed(tws)) << tws;
+    }
+    EXPECT_GT(p.GetUpwindVmgSpeed(25.55), 0.0);
+    EXPECT_GT(p.GetUpwindVmgAngle(30), 0.0);
+}
+
+TEST(Polar, VmgEntriesWorkedOutOnFirstReadAgreeFromEveryThread)
+{
+    // Reading a file builds no entry; readers on several threads that meet
+    // the same entries first get what a build of every entry gives.
+    const std::filesystem::path path = CORVANE_SOURCE_DIR "/Data/Polars/First 31.7.pol";
+    Polar all(path, true);
+    all.BuildVmgTables();
+    const Polar lazy(path, true);
+    std::vector<std::thread> readers;
+    std::atomic<int> differences{0};
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            for (int k = 400; k <= 3000; ++k) {
+                const double tws = k * 0.01 + 0.001;
+                double a = 0, b = 0;
+                bool clamped = false;
+                if (lazy.GetSpeedClampedToVmg(a, tws, clamped) != all.GetSpeedClampedToVmg(b, tws, clamped) ||
+                    a != b || lazy.GetDownwindVmgAngle(tws) != all.GetDownwindVmgAngle(tws))
+                    ++differences;
+            }
+        });
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(differences.load(), 0);
 }

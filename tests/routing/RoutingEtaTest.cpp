@@ -6,12 +6,10 @@
 // hulls plus the drift, and the arrival is found by bisection on T.
 #include <gtest/gtest.h>
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/convex_hull_2.h>
-
 #include <cmath>
 #include <vector>
 
+#include "HullOptimum.h"
 #include "SyntheticFields.h"
 #include "core/NavMath.h"
 #include "routing/Polar.h"
@@ -19,62 +17,15 @@
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Point = Kernel::Point_2;
-constexpr double Pi = 3.141592653589793;
-constexpr double Knots = 0.5145694444444444;  // the program's knot factor, m/s
+using hull::Point;
+using hull::EastNorth;
+using hull::PolarHull;
+using hull::RadialSpeed;
+using hull::SupportValue;
+constexpr double Pi = hull::Pi;
+constexpr double Knots = hull::Knots;
 
 const char* const PolarPath = CORVANE_SOURCE_DIR "/Data/Polars/First 31.7.pol";
-
-// Velocity hull (m/s, x east, y north) of the polar at one wind, sampled
-// every 0.05 degrees on both tacks.
-std::vector<Point> PolarHull(const Polar& polar, double windFrom, double windKnots)
-{
-    std::vector<Point> samples;
-    for (int n = -3600; n <= 3600; ++n) {
-        const double twa = std::fabs(n * 0.05);
-        const double speed = polar.GetSpeed(twa, windKnots) * Knots;
-        const double heading = (windFrom + n * 0.05) * Pi / 180;
-        samples.emplace_back(speed * std::sin(heading), speed * std::cos(heading));
-    }
-    std::vector<Point> hull;
-    CGAL::convex_hull_2(samples.begin(), samples.end(), std::back_inserter(hull));
-    return hull;
-}
-
-// Distance from the origin to the hull's boundary along a unit direction.
-double RadialSpeed(const std::vector<Point>& hull, double ux, double uy)
-{
-    double best = 0.0;
-    for (size_t i = 0; i < hull.size(); ++i) {
-        const Point& a = hull[i];
-        const Point& b = hull[(i + 1) % hull.size()];
-        // a + s (b - a) = t u
-        const double ex = b.x() - a.x(), ey = b.y() - a.y();
-        const double den = ux * ey - uy * ex;
-        if (den == 0.0) continue;
-        const double t = (a.x() * ey - a.y() * ex) / den;
-        const double s = (a.x() * uy - a.y() * ux) / den;
-        if (s >= -1e-12 && s <= 1 + 1e-12 && t > best) best = t;
-    }
-    return best;
-}
-
-double SupportValue(const std::vector<Point>& hull, double ux, double uy)
-{
-    double best = -1e300;
-    for (const auto& p : hull) best = std::max(best, p.x() * ux + p.y() * uy);
-    return best;
-}
-
-// Local east and north metres of b seen from a.
-void EastNorth(LonLat a, LonLat b, double& east, double& north)
-{
-    const double d = GreatCircleDistance(a.lon, a.lat, b.lon, b.lat);
-    const double bearing = InitialBearing(a.lon, a.lat, b.lon, b.lat) * Pi / 180;
-    east = d * std::sin(bearing);
-    north = d * std::cos(bearing);
-}
 
 struct RouteRun {
     double etaSeconds = 0;
@@ -120,40 +71,80 @@ LonLat Destination(double bearing, double nauticalMiles)
 
 }  // namespace
 
-TEST(RoutingEta, SteadyWindArrivesAtTheHullSpeed)
+TEST(RoutingEta, SteadyWindArrivesAtTheHullOptimumOnATrackItCanSail)
 {
+    // Uniform wind and current: the ETA within 0.2 % of the hull optimum,
+    // never under it, and the router's headings sailed again through the
+    // polar and the current reach the waypoint in the ETA. Positions are
+    // single precision, and the earliest of many near-equal tracks is the
+    // one their rounding favoured most: some 2e-5 of a 20 NM leg on the
+    // equator near the prime meridian, 1.5e-4 at 46 N.
     const Polar polar(PolarPath, true);
     ASSERT_TRUE(polar.Usable());
+    const LonLat equator{-4.0f, 0.0f};
     const struct {
         const char* name;
         double windFrom, windKnots, bearing, miles;
+        double currentTo = 0, currentKnots = 0;
+        int manualStepMinutes = 0;  // 0: the automatic step
+        LonLat from = Start;
     } cases[] = {
         {"beat", 0, 12, 0, 30},
         {"beat off the wind axis", 10, 16, 350, 25},
         {"reach", 0, 12, 95, 40},
         {"run", 0, 14, 180, 30},
         {"broad run, light air", 200, 7, 10, 20},
+        // A front of this beat once sent the triangulation round the hull for ever.
+        {"dead beat, 7 kt", 90, 7, 90, 20, 0, 0, 0, equator},
+        // A steady 4 kt wind is the polar's lowest column, from every side.
+        {"4 kt, wind ahead", 90, 4, 90, 20, 0, 0, 0, equator},
+        {"4 kt, wind abeam", 0, 4, 90, 20, 0, 0, 0, equator},
+        {"4 kt, wind on the quarter", 225, 4, 90, 20, 0, 0, 0, equator},
+        // Short legs with an hour's step: the first fan passes the waypoint.
+        {"3 NM, 60 min step", 0, 12, 95, 3, 0, 0, 60},
+        {"6 NM, 60 min step", 0, 12, 95, 6, 0, 0, 60},
+        {"10 NM, 60 min step", 0, 12, 95, 10, 0, 0, 60},
+        {"10 NM beat, 60 min step", 0, 12, 10, 10, 0, 0, 60},
+        // In a current the heading that lays the waypoint is not its bearing.
+        {"reach, cross current", 0, 12, 95, 30, 180, 1.5},
+        {"beat, current against", 0, 12, 0, 25, 180, 1.5},
+        {"run, current across", 0, 14, 180, 25, 90, 1.5},
+        {"close reach, light air, current across", 15, 7, 90, 20, 181, 1.5, 0, equator},
+        {"500 NM, current on the bow", 330, 4, 90, 500, 41, 1.5, 0, equator},
     };
     DateTime departure;
     departure.Set(1, 6, 2026, 6, 0, 0, 0);
     for (const auto& c : cases) {
         const UniformWind wind(c.windFrom, c.windKnots);
+        const UniformCurrent current(c.currentTo, c.currentKnots);
         RoutingEnvironment env;
         env.wind = &wind;
-        const LonLat to = Destination(c.bearing, c.miles);
-        const RouteRun run = RunRoute(polar, TestConfig(), env, Start, to, departure);
+        if (c.currentKnots > 0) env.currents = &current;
+        RoutingConfig config = TestConfig();
+        if (c.manualStepMinutes > 0) {
+            config.TimestepAuto = false;
+            config.Timestep = c.manualStepMinutes;
+        }
+        LonLat to;
+        RhumbDestination(c.from.lon, c.from.lat, c.bearing * Pi / 180, c.miles * 1852, to.lon, to.lat);
+        const RouteRun run = RunRoute(polar, config, env, c.from, to, departure);
         ASSERT_TRUE(run.arrived) << c.name;
 
-        double east, north;
-        EastNorth(Start, to, east, north);
-        const double distance = std::hypot(east, north);
-        const auto hull = PolarHull(polar, c.windFrom, c.windKnots);
-        const double expected = distance / RadialSpeed(hull, east / distance, north / distance);
-        RecordProperty(c.name, std::to_string(run.etaSeconds / expected));
-        EXPECT_NEAR(run.etaSeconds / expected, 1.0, 0.01) << c.name << ": " << run.etaSeconds << " s against "
-                                                          << expected << " s";
-        // Never faster than the hull allows.
-        EXPECT_GT(run.etaSeconds, expected * 0.999) << c.name;
+        const double optimum = hull::FastestPassage(
+            hull::GroundHull(polar, c.windFrom, c.windKnots, c.currentTo, c.currentKnots), c.from, to);
+        RecordProperty(c.name, std::to_string(run.etaSeconds / optimum));
+        const double rounding = c.from.lat == 0.0f ? 1e-4 : 3e-4;
+        EXPECT_GT(run.etaSeconds / optimum, 1 - rounding)
+            << c.name << ": " << run.etaSeconds << " s against " << optimum;
+        EXPECT_LT(run.etaSeconds / optimum, 1.002) << c.name << ": " << run.etaSeconds << " s against " << optimum;
+
+        const hull::Replay replay = hull::ReplayTrack(run.track, polar, c.from, to, c.windFrom, c.windKnots,
+                                                      c.currentTo, c.currentKnots);
+        EXPECT_NEAR(replay.Arrival() / run.etaSeconds, 1.0, rounding) << c.name;
+        EXPECT_LT(replay.missMetres, 10.0) << c.name;
+        EXPECT_LT(GreatCircleDistance(run.track.back().position.lon, run.track.back().position.lat, to.lon, to.lat),
+                  2.0)
+            << c.name;
     }
 }
 
