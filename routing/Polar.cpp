@@ -291,7 +291,7 @@ double CosOfHundredths(int n)
 int Polar::VmgIndex(double tws, double maxWindSpeed)
 {
     const double w = tws < maxWindSpeed ? tws : maxWindSpeed;
-    int k = int(std::lround(w * 100.0));
+    int k = int(w * 100.0 + 0.5);  // w is never negative here
     if (k < 0) k = 0;
     if (k >= VmgTableSize) k = VmgTableSize - 1;
     return k;
@@ -307,16 +307,14 @@ void Polar::ForgetVmgTables()
     for (auto& ready : vmgReady_) ready.store(false, std::memory_order_relaxed);
 }
 
-// Entry k, worked out the first time it is read: a reader of the file
-// builds none, a routing only those of the winds it meets.
-const Polar::VmgEntry& Polar::Vmg(int k) const
+// A reader of the file works out no entry, a routing only those of the
+// winds it meets; readers on other threads wait for the one at work.
+const Polar::VmgEntry& Polar::FirstVmg(int k) const
 {
-    if (!vmgReady_[size_t(k)].load(std::memory_order_acquire)) {
-        const std::lock_guard<std::mutex> lock(vmgMutex_);
-        if (!vmgReady_[size_t(k)].load(std::memory_order_relaxed)) {
-            vmg_[size_t(k)] = ScanVmg(k);
-            vmgReady_[size_t(k)].store(true, std::memory_order_release);
-        }
+    const std::lock_guard<std::mutex> lock(vmgMutex_);
+    if (!vmgReady_[size_t(k)].load(std::memory_order_relaxed)) {
+        vmg_[size_t(k)] = ScanVmg(k);
+        vmgReady_[size_t(k)].store(true, std::memory_order_release);
     }
     return vmg_[size_t(k)];
 }

@@ -102,7 +102,13 @@ private:
     struct VmgEntry {
         double upwindSpeed = 0.0, upwindAngle = 0.0, downwindSpeed = 0.0, downwindAngle = 180.0;
     };
-    const VmgEntry& Vmg(int k) const;
+    // Entry k, worked out the first time it is read.
+    const VmgEntry& Vmg(int k) const
+    {
+        if (vmgReady_[size_t(k)].load(std::memory_order_acquire)) return vmg_[size_t(k)];
+        return FirstVmg(k);
+    }
+    const VmgEntry& FirstVmg(int k) const;
     VmgEntry ScanVmg(int k) const;
     void ForgetVmgTables();
 

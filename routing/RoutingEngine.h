@@ -25,7 +25,7 @@ struct RoutingRejectCounters {
     std::int32_t land = 0;
     std::int32_t barrier = 0;
     std::int32_t windAbove = 0;
-    std::int32_t windBelow = 0;
+    std::int32_t windBelow = 0;  // under WindMin, or under the polar's lowest column where the front stalls
     std::int32_t storm = 0;
     std::int32_t waveHeight = 0;
     std::int32_t wavePeriod = 0;

@@ -5,7 +5,9 @@
 // against a scatter of islands. Reported per run: the time, isochrones,
 // candidates per isochrone and microseconds per candidate; apart from the
 // run, the cost of one boat step, one acceptance test and the pruning per
-// candidate, and the polar's spline against its bilinear speed.
+// candidate, the polar's spline against its bilinear speed, and reading
+// the polar file. The router against the analytic optimum is in
+// OptimumBench.cpp.
 
 #include <benchmark/benchmark.h>
 
@@ -312,6 +314,20 @@ void PolarSpeed(benchmark::State& state, bool spline, bool newWindEveryQuery)
 BENCHMARK_CAPTURE(PolarSpeed, bilinear, false, false);
 BENCHMARK_CAPTURE(PolarSpeed, spline_fan, true, false);
 BENCHMARK_CAPTURE(PolarSpeed, spline_every_wind, true, true);
+
+// Reading the polar file: the table, the spline and the weighted speed,
+// with the one best-VMG entry read (a routing works out those of the winds
+// it meets), against working out every entry at once.
+void PolarLoad(benchmark::State& state, bool everyEntry)
+{
+    for (auto _ : state) {
+        Polar polar(PolarPath, true);
+        if (everyEntry) polar.BuildVmgTables();
+        benchmark::DoNotOptimize(polar.GetUpwindVmgAngle(12.0));
+    }
+}
+BENCHMARK_CAPTURE(PolarLoad, first_entry, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PolarLoad, every_entry, true)->Unit(benchmark::kMicrosecond);
 
 void PolarClamp(benchmark::State& state)
 {
