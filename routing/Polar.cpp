@@ -328,53 +328,35 @@ Polar::VmgEntry Polar::ScanVmg(int k) const
     const double tws = k * 0.01;
 
     // Coarse whole degrees until the VMG stops growing, then 0.01 degree
-    // from 1.59 degrees before that. The coarse scan turns back only once
-    // some VMG was positive: a table that starts with a row of zero speeds
-    // must not stop on that row.
-    int n = int(firstAngle_ * 100.0), step = 100;
-    bool fine = false;
-    double best = 0.0;
-    while (n < 9000) {
-        const double a = n * 0.01;
-        const double s = GetSpeed(a, tws);
-        const double v = CosOfHundredths(n) * s;
-        if (v > best) {
-            best = v;
-        } else if (fine) {
-            entry.upwindAngle = a;
-            entry.upwindSpeed = s;
-            break;
-        } else if (best > 0.0) {
-            n -= 160;
-            fine = true;
-            step = 1;
-            best = 0.0;
+    // from 1.59 degrees before that; upwind from the first angle up, downwind
+    // from the last angle down, each to 90 degrees. The coarse scan turns
+    // back only once some VMG was positive: a table that starts with a row
+    // of zero speeds must not stop on that row.
+    auto scan = [&](int n, int direction, double& angle, double& speed) {
+        int step = 100;
+        bool fine = false;
+        double best = 0.0;
+        while (direction > 0 ? n < 9000 : n > 9000) {
+            const double a = n * 0.01;
+            const double s = GetSpeed(a, tws);
+            const double v = (direction > 0 ? CosOfHundredths(n) : -CosOfHundredths(n)) * s;
+            if (v > best) {
+                best = v;
+            } else if (fine) {
+                angle = a;
+                speed = s;
+                return;
+            } else if (best > 0.0) {
+                n -= 160 * direction;
+                fine = true;
+                step = 1;
+                best = 0.0;
+            }
+            n += step * direction;
         }
-        n += step;
-    }
-
-    n = int(lastAngle_ * 100.0);
-    step = 100;
-    fine = false;
-    best = 0.0;
-    while (n > 9000) {
-        const double a = n * 0.01;
-        const double s = GetSpeed(a, tws);
-        const double v = -CosOfHundredths(n) * s;
-        if (v > best) {
-            best = v;
-        } else if (fine) {
-            entry.downwindAngle = a;
-            entry.downwindSpeed = s;
-            break;
-        } else if (best > 0.0) {
-            n += 160;
-            fine = true;
-            step = 1;
-            best = 0.0;
-        }
-        n -= step;
-    }
+    };
+    scan(int(firstAngle_ * 100.0), 1, entry.upwindAngle, entry.upwindSpeed);
+    scan(int(lastAngle_ * 100.0), -1, entry.downwindAngle, entry.downwindSpeed);
     return entry;
 }
 

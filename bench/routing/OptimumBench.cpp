@@ -22,6 +22,8 @@
 #include "routing/Polar.h"
 #include "routing/RoutingEngine.h"
 #include "tests/routing/HullOptimum.h"
+#include "tests/routing/RouteRun.h"
+#include "tests/routing/SyntheticFields.h"
 
 namespace {
 
@@ -50,35 +52,6 @@ std::string MultihullPolarText()
     return text;
 }
 
-class SteadyWind : public RoutingWind {
-public:
-    SteadyWind(double from, double knots) : from_(from), knots_(knots) {}
-    int WeatherAt(float, float, double, const RoutingConfig&, RoutingWeatherSample& sample) const override
-    {
-        sample.windDirection = from_;
-        sample.windSpeed = knots_;
-        return 0;
-    }
-    bool HasWeatherAt(float, float, const RoutingConfig&, double) const override { return true; }
-
-private:
-    double from_, knots_;
-};
-
-class SteadyCurrent : public RoutingCurrents {
-public:
-    SteadyCurrent(double to, double knots) : to_(to), knots_(knots) {}
-    int CurrentAt(float, float, double, double& direction, double& knots) const override
-    {
-        direction = to_;
-        knots = knots_;
-        return 0;
-    }
-
-private:
-    double to_, knots_;
-};
-
 struct Case {
     int polar;
     double windKnots, windFrom, miles, currentKnots, currentTo;
@@ -90,7 +63,6 @@ struct Outcome {
     bool arrived = false;
     double eta = 0;       // seconds
     double replayRatio = 0, missMetres = 0;
-    int status = 0;
 };
 
 // Legs run east along the equator; the wind comes from every side of them.
@@ -122,8 +94,8 @@ Outcome Run(const Case& c, const Polar& polar)
     o.optimum = hull::FastestPassage(hull::GroundHull(polar, c.windFrom, c.windKnots, c.currentTo, c.currentKnots),
                                      from, to);
 
-    const SteadyWind wind(c.windFrom, c.windKnots);
-    const SteadyCurrent current(c.currentTo, c.currentKnots);
+    const UniformWind wind(c.windFrom, c.windKnots);
+    const UniformCurrent current(c.currentTo, c.currentKnots);
     RoutingEnvironment env;
     env.wind = &wind;
     if (c.currentKnots > 0) env.currents = &current;
@@ -131,21 +103,13 @@ Outcome Run(const Case& c, const Polar& polar)
     config.Engine = false;
     config.PowerInEffect = 100;
     config.TackDuration = 0;  // the optimum has no tack loss
-    const RoutingRoute route = RoutingRoute::FromWaypoints({from, to}, config);
-    const std::vector<std::vector<LonLat>> barriers;
-    RoutingResults results;
-    results.Clear();
-    RoutingRunFlags flags;
-    flags.active = true;
     DateTime departure;
     departure.Set(1, 6, 2026, 0, 0, 0, 0);
-    RoutingEngine engine(config, polar, nullptr, env, route, barriers, results, flags);
-    engine.RunRoutingOverRoute(departure);
-    o.status = flags.status.load();
-    o.arrived = flags.active && !results.track.empty() && results.bestArrivalIndex != 0;
+    const RouteRun run = RunRoute(polar, config, env, from, to, departure);
+    o.arrived = run.arrived;
     if (!o.arrived) return o;
-    o.eta = (results.track.back().time.dayCount - departure.dayCount) * 86400;
-    const hull::Replay replay = hull::ReplayTrack(results.track, polar, from, to, c.windFrom, c.windKnots,
+    o.eta = run.etaSeconds;
+    const hull::Replay replay = hull::ReplayTrack(run.track, polar, from, to, c.windFrom, c.windKnots,
                                                   c.currentTo, c.currentKnots);
     o.replayRatio = replay.Arrival() / o.eta;
     o.missMetres = replay.missMetres;
@@ -185,6 +149,7 @@ void Report(const std::vector<Outcome>& outcomes)
 {
     for (bool withCurrent : {false, true}) {
         double low = 1e9, high = 0, replayLow = 1e9, replayHigh = 0, miss = 0;
+        const Outcome* worst = nullptr;
         int runs = 0, outside = 0, unreachable = 0, refused = 0, lost = 0;
         for (const Outcome& o : outcomes) {
             if ((o.c.currentKnots > 0) != withCurrent) continue;
@@ -203,7 +168,8 @@ void Report(const std::vector<Outcome>& outcomes)
                 continue;
             }
             const double ratio = o.eta / o.optimum;
-            low = std::min(low, ratio), high = std::max(high, ratio);
+            low = std::min(low, ratio);
+            if (ratio > high) high = ratio, worst = &o;
             replayLow = std::min(replayLow, o.replayRatio), replayHigh = std::max(replayHigh, o.replayRatio);
             miss = std::max(miss, o.missMetres);
             const bool bad = ratio < GoalLow || ratio > GoalHigh ||
@@ -221,6 +187,10 @@ void Report(const std::vector<Outcome>& outcomes)
                     "(%d refused)\n",
                     withCurrent ? "1.5 kt current" : "no current", runs, low, high, replayLow, replayHigh, miss,
                     outside, lost, unreachable, refused);
+        if (worst)
+            std::printf("  slowest against the optimum: polar %d, %g kt from %g, %g NM, current %g kt to %g\n",
+                        worst->c.polar, worst->c.windKnots, worst->c.windFrom, worst->c.miles, worst->c.currentKnots,
+                        worst->c.currentTo);
     }
 }
 

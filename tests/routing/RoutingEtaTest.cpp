@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HullOptimum.h"
+#include "RouteRun.h"
 #include "SyntheticFields.h"
 #include "core/NavMath.h"
 #include "routing/Polar.h"
@@ -26,30 +27,6 @@ constexpr double Pi = hull::Pi;
 constexpr double Knots = hull::Knots;
 
 const char* const PolarPath = CORVANE_SOURCE_DIR "/Data/Polars/First 31.7.pol";
-
-struct RouteRun {
-    double etaSeconds = 0;
-    bool arrived = false;
-    std::vector<RoutingPoint> track;
-};
-
-RouteRun RunRoute(const Polar& polar, RoutingConfig config, const RoutingEnvironment& env, LonLat from, LonLat to,
-          const DateTime& departure)
-{
-    const RoutingRoute route = RoutingRoute::FromWaypoints({from, to}, config);
-    const std::vector<std::vector<LonLat>> barriers;
-    RoutingResults results;
-    results.Clear();
-    RoutingRunFlags flags;
-    flags.active = true;
-    RoutingEngine engine(config, polar, nullptr, env, route, barriers, results, flags);
-    engine.RunRoutingOverRoute(departure);
-    RouteRun run;
-    run.arrived = flags.active && !results.track.empty() && results.bestArrivalIndex != 0;
-    run.track = results.track;
-    if (!results.track.empty()) run.etaSeconds = (results.track.back().time.dayCount - departure.dayCount) * 86400;
-    return run;
-}
 
 RoutingConfig TestConfig()
 {
