@@ -14,14 +14,6 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
-bool XDoTool(const std::string& display, const std::vector<std::string>& args)
-{
-    std::vector<std::string> command = {"xdotool"};
-    command.insert(command.end(), args.begin(), args.end());
-    const pid_t pid = Spawn(command, {"DISPLAY=" + display, "PATH=/usr/bin:/bin"}, nullptr, "/dev/null");
-    return pid > 0 && WaitFor(pid, 10000ms) == 0;
-}
-
 // The window at 100, 60, 1400 x 900, borderless; the view puts (lon, lat)
 // at client (x, y) at the zoom given, DIPs a degree.
 std::string WindowAndView(double lon, double lat, double x, double y, double zoom)
@@ -62,6 +54,9 @@ protected:
         std::ofstream(data_ / "Config" / "Define.ini").flush();
         if (!std::filesystem::exists(data_ / "Gshhs"))
             ProvideCoastlineLevels();
+        // The log is appended run after run: an earlier run's "Loop" must not
+        // count for this one.
+        std::filesystem::remove(log_);
         const pid_t pid = Start();
         EXPECT_GT(pid, 0);
         if (!WaitForLogLine(log_, "Loop", pid)) {
@@ -69,10 +64,9 @@ protected:
             Stop(pid);
             return {};
         }
-        std::this_thread::sleep_for(700ms);
         if (between)
             between();
-        Picture shot = Screenshot(display_.Name(), home_.path() / "screen.ppm");
+        Picture shot = SettledScreenshot(display_.Name(), home_.path() / "screen.ppm");
         ::kill(pid, SIGTERM);
         EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
         Stop(pid);

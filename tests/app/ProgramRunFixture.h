@@ -194,6 +194,22 @@ inline Picture Screenshot(const std::string& display, const std::filesystem::pat
     return p;
 }
 
+// The screen once it holds still: screenshots a quarter of a second apart
+// until two agree (at most about ten seconds), so that a busy machine's late
+// first frame is not probed half drawn.
+inline Picture SettledScreenshot(const std::string& display, const std::filesystem::path& file)
+{
+    Picture last = Screenshot(display, file);
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        Picture next = Screenshot(display, file);
+        if (next.Valid() && last.Valid() && next.rgb == last.rgb)
+            return next;
+        last = std::move(next);
+    }
+    return last;
+}
+
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override
