@@ -2,8 +2,13 @@
 
 #include "app/BaseMaps.h"
 #include "app/ChartStartup.h"
+#include "app/MainToolbarActions.h"
 #include "app/MapMouse.h"
 #include "app/RefreshDisplay.h"
+#include "app/ShellHooks.h"
+#include "app/StatusTitle.h"
+#include "app/TimeBars.h"
+#include "app/ToolbarStates.h"
 #include "app/ShowMessage.h"
 #include "app/WeatherLibraries.h"
 #include "charts/CoastlineReader.h"
@@ -37,6 +42,7 @@
 #include "render/LegendPanels.h"
 #include "render/RenderContext.h"
 #include "render/RepeaterPanel.h"
+#include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
 #include "routing/Polar.h"
 #include "routing/SailSet.h"
@@ -264,8 +270,11 @@ bool AppInitialise()
     MainToolbarInputs toolbarInputs;
     toolbarInputs.anyMarks = MarkFiles.PointCount() > 0 || TheUserMarks.Count() > 0 ||
                              (DrawingObjects && !DrawingObjects->Shapes.empty());
+    toolbarInputs.gustLayer = ShowGusts;
+    toolbarInputs.waveLayer = ShowWavesLayer;
     InitMainToolbar(MapWindow, toolbarInputs);
     InitRoutingToolbar(MapWindow);
+    InstallMainToolbarActions();
     InitTimeBar(MapWindow);
     if (MainWindow)
         MainWindow->Place(Settings.Windows.X, Settings.Windows.Y, Settings.Windows.Width, Settings.Windows.Height);
@@ -282,6 +291,7 @@ bool AppInitialise()
         BuildLegendPanels(MapWindow, int(StatusStripHeight));
         RegisterMapLayers();
         RegisterBaseMapLayers();
+        ApplyToolbarTexts();
         Log("Toolbars");
     }
     {
@@ -295,14 +305,22 @@ bool AppInitialise()
     {
         StepTimer t(StepWinds);
         LoadWinds();
+        if (!NoWindData) {
+            SetMainToolbarIcon(MainBtnWindArrows);  // the wind-on-grid form with [Winds] ShowGrid
+            UpdateTimeBarRange();
+        }
         Log("Winds");
     }
     UpdateSplashStep(5);
     {
         StepTimer t(StepWaves);
-        LoadWaves();
+        const bool waves = LoadWaves();
+        if (MainToolbar.Buttons.size() > MainBtnWaves)
+            MainToolbar.Buttons[MainBtnWaves].Enabled = waves && Hooks.WaveEntryCount && Hooks.WaveEntryCount() > 0;
+        UpdateTimeBarFromWaveGrib();
         Log("Waves");
     }
+    UpdateParameterToolbar();
 
     UpdateSplashStep(6);
     {
@@ -316,6 +334,7 @@ bool AppInitialise()
         LoadDefaultSails();
         Log("Sails");
     }
+    UpdateStatusBar();
 
     PartialRenderRequested = false;
     DeleteTemporaryRoutings();
@@ -332,11 +351,18 @@ bool AppInitialise()
     { StepTimer t(StepRasters); InitRasterCharts(); }
     ListMBTilesFiles();
 
-    // Every chart display starts off.
+    // Every chart display starts off; the chart buttons can be pressed
+    // when their charts exist.
     MainViewport.VectorActive = MainViewport.RasterActive = MainViewport.TileMap.Active = false;
     ConfigIni.WriteInt(L"Map", L"RasterActive", 0);
     ConfigIni.WriteInt(L"Map", L"VectorActive", 0);
     ConfigIni.WriteInt(L"TileMap", L"Active", 0);
+    const bool chartsThere[] = {VectorChartsAvailable, RasterChartsAvailable, MbTilesAvailable};
+    for (int i = MainBtnVectorChart; i <= MainBtnTiles && std::size_t(i) < MainToolbar.Buttons.size(); ++i) {
+        MainToolbar.Buttons[std::size_t(i)].Checked = false;
+        if (i != MainBtnTiles)
+            MainToolbar.Buttons[std::size_t(i)].Enabled = chartsThere[i - MainBtnVectorChart];
+    }
 
     LastKnownCog = 180.0f;
     LastKnownSog = 0.0f;

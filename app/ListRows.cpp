@@ -4,6 +4,19 @@
 
 wxListCtrl* RoutingResultsListView = nullptr;
 wxListCtrl* ShortcutsListView = nullptr;
+wxListCtrl* OptionsShortcutsListView = nullptr;
+
+namespace {
+
+void InsertTwoColumnRow(wxListCtrl* list, int row, const std::wstring& first, const std::wstring& second)
+{
+    if (!list)
+        return;
+    ui::InsertListRow(*list, row, first);
+    ui::SetListCell(*list, row, 1, second);
+}
+
+} // namespace
 
 void InsertRoutingResultRow(int row, const std::wstring& text)
 {
@@ -19,8 +32,11 @@ void SetRoutingResultCell(int row, int column, const std::wstring& text)
 
 void InsertShortcutRow(int row, const std::wstring& key, const std::wstring& description)
 {
-    if (!ShortcutsListView)
-        return;
-    ui::InsertListRow(*ShortcutsListView, row, key);
-    ui::SetListCell(*ShortcutsListView, row, 1, description);
+    InsertTwoColumnRow(ShortcutsListView, row, key, description);
+}
+
+void AddListRow(int row, const std::wstring& first, const std::wstring& second)
+{
+    constexpr std::size_t kTextLength = 255;  // the row's text buffers
+    InsertTwoColumnRow(OptionsShortcutsListView, row, first.substr(0, kTextLength), second.substr(0, kTextLength));
 }

@@ -28,11 +28,13 @@ bool NmeaInputReceived() { return NmeaReceiving[0] || NmeaReceiving[1]; }
 
 void Hand() { ui::SetCursor(ui::CursorKind::Hand); }
 
-void PlayClickSound()
+void PlaySound(int wave)
 {
     if (Settings.Toolbars.Sounds)
-        ui::PlayWaveAsync(ProgramFolder / "Data" / "Sounds" / "Wave503.wav");
+        ui::PlayWaveAsync(ProgramFolder / "Data" / "Sounds" / ("Wave" + std::to_string(wave) + ".wav"));
 }
+
+void PlayClickSound() { PlaySound(503); }
 
 LonLat Pointer() { return {MouseGeoPosition.lon, MouseGeoPosition.lat}; }
 

@@ -8,7 +8,10 @@ namespace mouse {
 bool StopAnimation();
 bool NmeaInputReceived();
 void Hand();
-// The click of the wheel over the toolbar, with [Toolbars] Sounds.
+// The program's sound number n (Data/Sounds/Wave<n>.wav), with [Toolbars]
+// Sounds: 500 the toolbar click, 503 the wheel's.
+void PlaySound(int wave);
+// The click of the wheel over the toolbar.
 void PlayClickSound();
 LonLat Pointer();  // MouseGeoPosition's position
 // The view shifted by 20 DIPs (times DpiScale) when the pointer is that

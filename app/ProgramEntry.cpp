@@ -160,6 +160,11 @@ public:
         if (frame_)
             ui::ReleaseMouse(frame_->Map());
     }
+    void SetTitle(const std::wstring& title) override
+    {
+        if (frame_)
+            frame_->SetTitle(wxString(title));
+    }
 
 private:
     ui::MainFrame* frame_;

@@ -2,34 +2,62 @@
 
 #include "app/Redraw.h"
 #include "app/ShellHooks.h"
+#include "app/StatusTitle.h"
+#include "app/TimeBars.h"
+#include "mapview/RenderFrame.h"
+#include "app/ToolbarStates.h"
+#include "core/RoutingConfig.h"
+#include "core/RoutingPoint.h"
+#include "render/ToolbarSetup.h"
+#include "weather/ManualWind.h"
 #include "shellstate/ShellState.h"
 #include "core/LanguageTable.h"
 #include "core/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTimers.h"
 #include "render/RepeaterPanel.h"
+#include "render/TimeScaleBar.h"
 #include "render/Toolbar.h"
-#include "render/ToolbarSetup.h"
 
 #include <ctime>
 
 std::wstring DateButtonText;
 
 namespace {
-// The displayed time on the main bar's date field.
+// The displayed time on the main bar's date field: the selected track
+// point's time while the displayed time lies within the track (in the
+// selected stored routing's time zone), else the displayed time.
 void SetDateText()
 {
-    const DateTime shown = DateTime::FromDayCount(CurrentTime.dayCount + TimeZoneOffset);
+    double shownDay = CurrentTime.dayCount + TimeZoneOffset;
+    const std::vector<RoutingPoint>* track = TrackPoints();
+    const int selected = SelectedTrackPointNow();
+    if (track && track->front().startTime.dayCount <= CurrentTime.dayCount &&
+        CurrentTime.dayCount <= track->back().startTime.dayCount && selected >= 0 &&
+        std::size_t(selected) < track->size()) {
+        double zone = TimeZoneOffset;
+        SelectedRoutingTimeZone(zone);
+        shownDay = (*track)[std::size_t(selected)].startTime.dayCount + zone;
+    }
+    const DateTime shown = DateTime::FromDayCount(shownDay);
     DateButtonText = shown.FormatWeekdayDayMonthTimeW(LanguageTable).substr(0, 50);
     if (MainToolbar.Buttons.size() > MainBtnDateTime)
         MainToolbar.Buttons[MainBtnDateTime].SetFieldText(DateButtonText);
 }
 } // namespace
 
-int TrackPointCount() { return Hooks.TrackPointCount ? Hooks.TrackPointCount() : 0; }
+int TrackPointCount()
+{
+    if (Hooks.TrackPointCount)
+        return Hooks.TrackPointCount();
+    const std::vector<RoutingPoint>* track = TrackPoints();
+    return track ? int(track->size()) : 0;
+}
 
 void RefreshDisplay(int kind)
 {
+    const std::vector<RoutingPoint>* track = TrackPoints();
+    const int n = track ? int(track->size()) : 0;
     if (kind == 1) {
         // The C library's clock, whole seconds, as a day count since 1980.
         const double seconds = double(std::time(nullptr));
@@ -37,7 +65,24 @@ void RefreshDisplay(int kind)
         CurrentTime = now;
         DepartureTime = now;
     }
+    const int selected = SelectedTrackPointNow();
+    if (kind == 0 && n > 0 && selected >= 0 && selected < n) {
+        CurrentTime = DepartureTime = (*track)[std::size_t(selected)].startTime;
+    }
+    if (kind >= 0 && kind <= 2) {
+        UpdateTimeBarRange();
+        PlaceWeatherBar(CurrentTime.dayCount);
+        if (kind != 0)
+            PlaceTrack(CurrentTime.dayCount);
+        else if (n > 0 && selected >= 0 && selected < n) {
+            const double t0 = track->front().startTime.dayCount, end = track->back().time.dayCount;
+            const double t = (*track)[std::size_t(selected)].startTime.dayCount;
+            SecondTimeBar.SetCursorFraction(end > t0 ? float((t - t0) / (end - t0)) : 0.0f);
+        }
+    }
     SetDateText();
+    if (CurrentRoutingConfig.UniqueWind)
+        InterpolateManualWind(CurrentRoutingConfig, CurrentTime.dayCount);
     if (Hooks.RefreshAisDialogs)
         Hooks.RefreshAisDialogs();
     RedrawMainWindow();
@@ -59,7 +104,11 @@ void SetBusyCursor() { ui::SetWaitCursor(); }
 
 int RefreshLanguageTexts()
 {
+    InitTimeBar(MapWindow);
+    UpdateTimeBarRange();
+    ApplyToolbarTexts();
     SetDateText();
     RedrawMainWindow();
+    UpdateStatusBar();
     return 0;
 }

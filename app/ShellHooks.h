@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -68,8 +69,6 @@ struct ShellHooks {
     // The first and last dates (day counts) of the active wind file; false
     // when it does not load.
     std::function<bool(double& first, double& last)> ActiveWindFileRange;
-    // The track point under the second time bar's cursor (routing).
-    std::function<void()> SetTrackIndexFromSecondTimeBar;
     // The stored routings' tracks projected on the map again (routing).
     std::function<void()> ProjectStoredRoutingTracks;
 
@@ -112,6 +111,15 @@ struct ShellHooks {
     // The S-52 library's display toggles; empty while it does not exist.
     std::function<void()> ToggleLightsDisplay;
     std::function<void()> ToggleSoundings;
+
+    // The main toolbar's right button (DIPs): true when it took the click.
+    std::function<bool(int x, int y)> OnMainToolbarRightClick;
+    // The routing results cleared after a change of weather or current data.
+    std::function<void()> ClearRoutingResults;
+    // The bathymetry grid read from its .dtm file with progress (the count
+    // after each million cells); false when it cannot be read.
+    std::function<bool(const std::filesystem::path& dtm, const std::function<void(int count)>& progress)>
+        LoadBathymetryGrid;
 };
 
 extern ShellHooks Hooks;

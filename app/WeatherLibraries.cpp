@@ -1,5 +1,6 @@
 #include "app/WeatherLibraries.h"
 
+#include "app/ShellHooks.h"
 #include "core/Configuration.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
@@ -21,8 +22,33 @@ int ActiveEntry(const Library& library)
     return n >= 0 && size_t(n) < library.entries.size() ? n : -1;
 }
 
+// The active entry's step times, once the library has it loaded.
+template <class Library>
+bool ActiveSteps(Library& library, double& first, double& last)
+{
+    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    if (!library.EnsureActiveLoaded())
+        return false;
+    const int n = ActiveEntry(library);
+    if (n < 0 || size_t(n) >= library.dataObjects.size() || !library.dataObjects[size_t(n)].object)
+        return false;
+    first = library.dataObjects[size_t(n)]->firstStepTime;
+    last = library.dataObjects[size_t(n)]->lastStepTime;
+    return true;
+}
+
+template <class Library>
+int EntryCount(const Library& library)
+{
+    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    return int(library.entries.size());
+}
+
 void ConnectWeatherSources()
 {
+    Hooks.ActiveWindFileRange = ActiveWindSteps;
+    Hooks.WindEntryCount = [] { return EntryCount(TheWindLibrary); };
+    Hooks.WaveEntryCount = [] { return EntryCount(TheWaveLibrary); };
     MapSources.weatherAt = [](float lon, float lat, double time, WeatherSample& sample) {
         return TheWindLibrary.ActiveWeatherAt(lon, lat, time, CurrentRoutingConfig, sample) != -2;
     };
@@ -60,6 +86,9 @@ bool LoadWaves()
 {
     return TheWaveLibrary.Init(GribsFolder, ConfigFolder / "Waves.xml", Settings.Waves.DefaultIntensity);
 }
+
+bool ActiveWindSteps(double& first, double& last) { return ActiveSteps(TheWindLibrary, first, last); }
+bool ActiveWaveSteps(double& first, double& last) { return ActiveSteps(TheWaveLibrary, first, last); }
 
 void SaveWeatherCatalogs()
 {

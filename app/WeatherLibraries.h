@@ -10,3 +10,8 @@ void LoadWinds();
 bool LoadWaves();
 // Shut-down.
 void SaveWeatherCatalogs();
+
+// The first and last step times (day counts, the file's time shift applied)
+// of the active wind or wave file; false when it does not load.
+bool ActiveWindSteps(double& first, double& last);
+bool ActiveWaveSteps(double& first, double& last);

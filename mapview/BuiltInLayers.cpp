@@ -13,6 +13,7 @@
 #include "mapview/LatLonGrid.h"
 #include "mapview/RenderFrame.h"
 #include "mapview/StatusStrip.h"
+#include "mapview/TideGauges.h"
 #include "mapview/TooltipTexts.h"
 #include "mapview/WindowControls.h"
 #include "render/ItemPanel.h"
@@ -73,14 +74,12 @@ void DrawDrawingObjects(RenderContext& rc)
 // that lies in the view gets its gauge.
 void DrawTideStationsInView(RenderContext& rc)
 {
-    if (!DrawTideGauge)
-        return;
     const Viewport& v = MainViewport;
     for (const TideStationList* list : {&TideStations, &ReferencePorts})
         for (std::size_t i = 0; i < list->Stations.size(); ++i) {
             const TideStation& s = list->Stations[i];
             if (StationInView(s.Lon, s.Lat, v.West, v.East, v.South, v.North))
-                DrawTideGauge(rc, *list, s.Lon, s.Lat, int(i));
+                DrawStationGauge(rc, *list, s.Lon, s.Lat, int(i));
         }
 }
 

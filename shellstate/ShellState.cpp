@@ -120,6 +120,12 @@ bool SweepRunning = false;
 int MeasuredSegment = 0;
 bool CoastGridMode = false, RasterGridMode = false;
 bool MbTilesShown = false, BathymetryShown = false;
+bool WaveGridMode = false, BathymetrySafetyMode = false;
+bool ShowGusts = false;
+bool RoutingCentered = false;
+LonLat MobPosition, MobDriftPosition;
+DateTime MobTime;
+double MobDriftTime = 0.0;
 bool BathymetryImportBusy = false, BathymetryLoadBusy = false, ScreenshotSaved = false;
 float SweepTitleTop = 0.0f;
 SweepTitleValues SweepTitle;
@@ -129,4 +135,3 @@ float LastKnownCog = 180.0f, LastKnownSog = 0.0f;
 std::vector<std::string> MBTilesFiles;
 
 MapDataSources MapSources;
-std::function<void(RenderContext&, const TideStationList&, float, float, int)> DrawTideGauge;

@@ -54,6 +54,8 @@ public:
     virtual void ReleaseMouse() {}
     // The pointer now, in client device pixels; false when it cannot be read.
     virtual bool PointerInClient(int& /*x*/, int& /*y*/) const { return false; }
+    // The frame's title line (the data sources in use).
+    virtual void SetTitle(const std::wstring& /*title*/) {}
 };
 
 extern ShellWindow* MainWindow;
@@ -287,6 +289,18 @@ extern int MeasuredSegment;  // the leg the measuring tool measures, for its too
 extern bool CoastGridMode, RasterGridMode;
 // Toggles of the main toolbar that are not settings.
 extern bool MbTilesShown, BathymetryShown;
+// The second modes of the wind, wave and bathymetry buttons, and the gust
+// field of the main toolbar.
+extern bool WaveGridMode, BathymetrySafetyMode;
+extern bool ShowGusts;
+// The routing bar's centre-on-the-layline switch (button 16).
+extern bool RoutingCentered;
+// The man-overboard point as first marked and as it drifts with the current,
+// the local time it was marked (UTC plus TimeZoneOffset), and the UTC day
+// count of the drift's last step (the marking instant at first).
+extern LonLat MobPosition, MobDriftPosition;
+extern DateTime MobTime;
+extern double MobDriftTime;
 // Long operations shown by banners under the first time bar.
 extern bool BathymetryImportBusy, BathymetryLoadBusy, ScreenshotSaved;
 extern float SweepTitleTop;  // DIP; the displayed-files tooltip writes it
@@ -326,6 +340,11 @@ struct MapDataSources {
     // on the time bar (at or beyond the end: none).
     std::function<int()> trackPointCount;
     std::function<int()> selectedTrackPoint;
+    // The track's points themselves (null while there is none), a point
+    // made the selected one, and the selected stored routing (-1 none).
+    std::function<const std::vector<RoutingPoint>*()> trackPoints;
+    std::function<void(int point)> selectTrackPoint;
+    std::function<int()> selectedStoredRouting;
     // Stored routings in the list, and one of them by index (null outside).
     std::function<int()> storedRoutingCount;
     std::function<const StoredRouting*(int index)> storedRouting;
@@ -365,8 +384,5 @@ struct MapDataSources {
     std::function<bool()> animationRunning;
 };
 extern MapDataSources MapSources;
-
-// The gauge of one tide station at its position (the tides' owner fills it in).
-extern std::function<void(RenderContext&, const TideStationList&, float lon, float lat, int station)> DrawTideGauge;
 
 inline int SelectedTrackPointNow() { return MapSources.selectedTrackPoint ? MapSources.selectedTrackPoint() : 0; }

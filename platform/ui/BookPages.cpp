@@ -31,4 +31,11 @@ void SetListCell(wxListCtrl& list, long row, int column, const std::wstring& tex
     list.SetItem(row, column, wxString(text));
 }
 
+void SetListCheck(wxListCtrl& list, long row, bool checked)
+{
+    if (row < 0 || row >= list.GetItemCount() || !list.HasCheckBoxes())
+        return;
+    list.CheckItem(row, checked);
+}
+
 } // namespace ui

@@ -15,5 +15,7 @@ int ShowSelectedPage(wxBookCtrlBase& book);
 void InsertListRow(wxListCtrl& list, long row, const std::wstring& text);
 // Sets the text of one column of an existing row.
 void SetListCell(wxListCtrl& list, long row, int column, const std::wstring& text);
+// Ticks or clears the check box of an existing row (a list with check boxes).
+void SetListCheck(wxListCtrl& list, long row, bool checked);
 
 } // namespace ui

@@ -347,6 +347,83 @@ MAIN = {
     "Mob": mob,
 }
 
+# --- Second display modes of the main toolbar ------------------------------------
+# The right button switches these buttons to a second form of their layer;
+# the icon shows the same glyph over a fine grid, or the safety-depth mark.
+
+def fine_grid(cr, x0=3, y0=3, x1=29, y1=29, step=6.5):
+    cr.save()
+    cr.set_line_width(1)
+    cr.set_dash([1, 2])
+    x = x0
+    while x <= x1 + 0.01:
+        cr.move_to(x, y0)
+        cr.line_to(x, y1)
+        x += step
+    y = y0
+    while y <= y1 + 0.01:
+        cr.move_to(x0, y)
+        cr.line_to(x1, y)
+        y += step
+    cr.stroke()
+    cr.restore()
+
+
+def wind_on_grid(cr):
+    fine_grid(cr)
+    wind_arrow(cr)
+
+
+def wave_on_grid(cr):
+    fine_grid(cr)
+    wave(cr, 3, 29, 13, 3, 9)
+    wave(cr, 3, 29, 21, 3, 9)
+
+
+def map_on_grid(cr, label):
+    fine_grid(cr, 6, 9, 26, 23, 5)
+    folded_map(cr, label)
+
+
+def map_cgrid(cr): map_on_grid(cr, "C")
+def map_rgrid(cr): map_on_grid(cr, "R")
+
+
+def map_bsafety(cr):
+    """The bathymetry map with the safety-depth warning in its corner."""
+    folded_map(cr, "B")
+    cr.set_operator(cairo.OPERATOR_CLEAR)
+    cr.move_to(24, 12)
+    cr.line_to(32, 27)
+    cr.line_to(32, 32)
+    cr.line_to(16, 32)
+    cr.line_to(16, 27)
+    cr.close_path()
+    cr.fill()
+    cr.set_operator(cairo.OPERATOR_OVER)
+    cr.move_to(24, 15)
+    cr.line_to(31, 29)
+    cr.line_to(17, 29)
+    cr.close_path()
+    cr.fill()
+    cr.set_operator(cairo.OPERATOR_CLEAR)
+    cr.set_line_width(2)
+    cr.move_to(24, 19.5)
+    cr.line_to(24, 24)
+    cr.stroke()
+    cr.arc(24, 26.5, 1, 0, 2 * math.pi)
+    cr.fill()
+    cr.set_operator(cairo.OPERATOR_OVER)
+
+
+MAIN.update({
+    "WindOnGrid": wind_on_grid,
+    "WaveGrid": wave_on_grid,
+    "Map_CGrid": map_cgrid,
+    "Map_RGrid": map_rgrid,
+    "Map_BSafety": map_bsafety,
+})
+
 # --- Routing display toolbar ---------------------------------------------------
 
 ROUTE = [(5, 27), (11, 18), (18, 20), (26, 6)]

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Writes the program's short sounds into Data/Sounds/.
 
-Wave503.wav is the click the mouse wheel makes over the main toolbar: 25 ms
-of a 2 kHz tone under a fast exponential decay, 22050 Hz, 16-bit mono.
+Wave500.wav is the click of a main toolbar button: 30 ms of a 1.2 kHz tone
+under a fast exponential decay. Wave503.wav is the click the mouse wheel
+makes over the main toolbar: 25 ms of a 2 kHz tone under a faster decay.
+Both 22050 Hz, 16-bit mono.
 Run from anywhere: python3 scripts/sounds/make_sounds.py [output folder]
 """
 import math
@@ -35,6 +37,7 @@ def main():
     folder = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else \
         pathlib.Path(__file__).resolve().parents[2] / 'Data' / 'Sounds'
     folder.mkdir(parents=True, exist_ok=True)
+    write(folder / 'Wave500.wav', click(frequency=1200.0, length=0.030, decay=140.0))
     write(folder / 'Wave503.wav', click())
 
 

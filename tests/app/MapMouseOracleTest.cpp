@@ -174,8 +174,8 @@ TEST_F(MapMouseTest, TileCountsMatchEpsg3857CoordinatesFromPROJ)
 
 namespace {
 
-// The shipped click is what its generator writes.
-TEST(ClickSound, TheShippedWaveIsTheGeneratorsOutput)
+// The shipped clicks are what their generator writes.
+TEST(ClickSound, TheShippedWavesAreTheGeneratorsOutput)
 {
     TempHome home;
     const std::filesystem::path source = CORVANE_SOURCE_DIR;
@@ -188,10 +188,12 @@ TEST(ClickSound, TheShippedWaveIsTheGeneratorsOutput)
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const std::string made = bytes(home.path() / "Wave503.wav");
-    ASSERT_GT(made.size(), 44u);
-    EXPECT_EQ(made.substr(0, 4), "RIFF");
-    EXPECT_EQ(made, bytes(source / "Data" / "Sounds" / "Wave503.wav"));
+    for (const char* name : {"Wave500.wav", "Wave503.wav"}) {
+        const std::string made = bytes(home.path() / name);
+        ASSERT_GT(made.size(), 44u) << name;
+        EXPECT_EQ(made.substr(0, 4), "RIFF");
+        EXPECT_EQ(made, bytes(source / "Data" / "Sounds" / name)) << name;
+    }
 }
 
 } // namespace

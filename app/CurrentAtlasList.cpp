@@ -1,0 +1,196 @@
+#include "app/CurrentAtlasList.h"
+
+#include "app/CurrentCatalog.h"
+#include "app/Redraw.h"
+#include "app/RefreshDisplay.h"
+#include "app/ShellHooks.h"
+#include "app/StatusTitle.h"
+#include "app/TimeBars.h"
+#include "core/Configuration.h"
+#include "core/LanguageTable.h"
+#include "core/Settings.h"
+#include "core/Viewport.h"
+#include "platform/ui/BookPages.h"
+#include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
+#include "shellstate/ShellState.h"
+
+#include <wx/filedlg.h>
+#include <wx/listctrl.h>
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+CurrentCatalogHooks CurrentCatalog;
+
+int CurrentEntryCount()
+{
+    const std::vector<GribEntry>* entries = CurrentCatalog.entries ? CurrentCatalog.entries() : nullptr;
+    return entries ? int(entries->size()) : 0;
+}
+
+int ActiveCurrentEntry()
+{
+    const int n = CurrentCatalog.activeIndex ? CurrentCatalog.activeIndex() : -1;
+    return n >= 0 && n < CurrentEntryCount() ? n : -1;
+}
+
+namespace {
+
+ToolbarButton* CurrentButton()
+{
+    return MainToolbar.Buttons.size() > MainBtnCurrents ? &MainToolbar.Buttons[MainBtnCurrents] : nullptr;
+}
+
+// [Gribs] DisplayAfterSelection: the current arrows and their button on.
+void DisplayAfterSelection()
+{
+    if (!Settings.Gribs.DisplayAfterSelection)
+        return;
+    MainViewport.Currents.ShowArrows = true;
+    if (ToolbarButton* b = CurrentButton())
+        b->Checked = true;
+}
+
+void ClearRoutingResults()
+{
+    if (Hooks.ClearRoutingResults)
+        Hooks.ClearRoutingResults();
+}
+
+std::wstring Number(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+std::wstring Number(int value) { return std::to_wstring(value); }
+
+// A temporary name beside the destination that no catalogue scan takes
+// for a GRIB file of its own.
+std::filesystem::path PartialCopyName(const std::filesystem::path& destination)
+{
+    return destination.parent_path() / ("." + destination.filename().string() + ".part");
+}
+
+// Copies without overwriting: an existing destination is kept and counts as
+// done. The copy goes to a temporary name first, so that a copy cut short
+// never stands under the real name.
+bool CopyIntoGribFolder(const std::filesystem::path& chosen, const std::filesystem::path& destination)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(destination, ec))
+        return true;
+    const std::filesystem::path partial = PartialCopyName(destination);
+    std::filesystem::remove(partial, ec);
+    if (!std::filesystem::copy_file(chosen, partial, ec) || ec) {
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    if (std::filesystem::exists(destination, ec)) {  // another copy came first
+        std::filesystem::remove(partial, ec);
+        return true;
+    }
+    std::filesystem::rename(partial, destination, ec);
+    if (ec) {
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ImportGribFileFrom(const std::filesystem::path& chosen)
+{
+    if (chosen.empty() || !chosen.has_filename())
+        return false;
+    const std::filesystem::path destination = GribsFolder / chosen.filename();
+    if (!CopyIntoGribFolder(chosen, destination))
+        return false;
+    if (!CurrentCatalog.addFile || !CurrentCatalog.addFile(destination, true))
+        return false;
+    if (ToolbarButton* b = CurrentButton())
+        b->Enabled = true;
+    const int active = ActiveCurrentEntry();
+    if (active >= 0 && CurrentCatalog.setIntensity)
+        CurrentCatalog.setIntensity(active, Settings.Currents.DefaultIntensity);
+    DisplayAfterSelection();
+    UpdateCurrentTimeRange();
+    UpdateStatusBar();
+    ClearRoutingResults();
+    RedrawMainWindow();
+    return true;
+}
+
+bool ImportGribFile()
+{
+    wxFileDialog dialog(MainWindow ? MainWindow->Owner() : nullptr, wxString(LanguageTable.Wide(434)),
+                        wxString(GribsFolder.wstring()), "",
+                        "Grib (*.grb, *.bz2, *.grb2, *.grib2)|*.grb;*.bz2;*.grb2;*.grib2|Grib (*.grb)|*.grb|"
+                        "Grib (*.bz2)|*.bz2|Grb2 (*.grb2)|*.grb2|Grib2 (*.grib2)|*.grib2",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    return ImportGribFileFrom(std::filesystem::path(dialog.GetPath().utf8_string()));
+}
+
+bool ActivateCurrentAtlas(int n)
+{
+    if (!CurrentCatalog.loadEntry || !CurrentCatalog.loadEntry(n))
+        return false;
+    DisplayAfterSelection();
+    UpdateCurrentTimeRange();
+    ClearRoutingResults();
+    RedrawMainWindow();
+    UpdateStatusBar();
+    return true;
+}
+
+void FillCurrentAtlasList(wxListCtrl& list)
+{
+    const std::vector<GribEntry>* entries = CurrentCatalog.entries ? CurrentCatalog.entries() : nullptr;
+    if (!entries)
+        return;
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+        const GribEntry& e = (*entries)[i];
+        const long row = long(i);
+        ui::InsertListRow(list, row, L"");
+        ui::SetListCheck(list, row, e.Selected);
+        ui::SetListCell(list, row, 1, e.Path);
+        ui::SetListCell(list, row, 2, Number("%.3f", e.Dx));
+        ui::SetListCell(list, row, 3, Number(int(e.Duration.dayCount * 24)));
+        ui::SetListCell(list, row, 4, Number(e.Intensity));
+        ui::SetListCell(list, row, 5, Number(e.Lag));
+        ui::SetListCell(list, row, 6, Number(int(i)));
+    }
+}
+
+void SetAtlasIntensity(wxListCtrl& list, int n, int percent)
+{
+    if (CurrentCatalog.setIntensity)
+        CurrentCatalog.setIntensity(n, percent);
+    ui::SetListCell(list, n, 4, Number(percent));
+    if (n == ActiveCurrentEntry()) {
+        RedrawMainWindow();
+        UpdateStatusBar();
+    }
+}
+
+void SetAtlasLag(wxListCtrl& list, int n, int minutes)
+{
+    ui::SetListCell(list, n, 5, Number(minutes));
+    if (CurrentCatalog.setLag)
+        CurrentCatalog.setLag(n, minutes);
+    if (n == ActiveCurrentEntry())
+        RefreshDisplay(2);
+}
+
+void MoveCurrentAtlas(wxListCtrl& list, int n, int code)
+{
+    if (CurrentCatalog.moveEntry)
+        CurrentCatalog.moveEntry(n, code);
+    list.DeleteAllItems();
+    FillCurrentAtlasList(list);
+}
