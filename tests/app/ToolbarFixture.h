@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "English"));
         LayOutToolbar();
         MainToolbar.X = MainToolbar.Y = -1;  // the bar around its buttons
-        MainToolbar.Right = 40.0f * MainToolbarCount;
+        MainToolbar.Right = 40.0f * int(MainToolbarCount);
         MainToolbar.Bottom = 33;
         InstallMainToolbarActions();
         CurrentCatalog = CurrentCatalogHooks();
