@@ -28,8 +28,10 @@ public:
     int screenWidth = 1920, screenHeight = 1080;
     int presented = 0, closes = 0, minimised = 0, captures = 0, releases = 0;
     bool iconic = false, fullScreen = false;
+    wxWindow* owner = nullptr;  // a toolkit frame, in the tests that start the toolkit
 
     const gfx::Window& Surface() const override { return surface; }
+    wxWindow* Owner() const override { return owner; }
     void Place(int px, int py, int w, int h) override { x = px; y = py; width = w; height = h; }
     void Move(int px, int py) override { x = px; y = py; }
     void OuterSize(int& w, int& h) const override { w = width; h = height; }
