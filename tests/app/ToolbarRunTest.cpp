@@ -1,0 +1,178 @@
+// The main toolbar of the running program on a virtual display, driven by
+// xdotool: the title names the weather file; Clouds, Coast and Tides switch
+// their layers; a click on the time bar moves the displayed time. Where the
+// bar's buttons stand is worked out by the same layout code, in this process.
+#include "ProgramRunFixture.h"
+#include "ToolbarFixture.h"
+
+#include "core/Configuration.h"
+#include "core/Settings.h"
+#include "core/Viewport.h"
+#include "platform/gfx/Window.h"
+#include "render/DpiScale.h"
+#include "tides/TideStationList.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+bool XDoTool(const std::string& display, const std::vector<std::string>& args)
+{
+    std::vector<std::string> command = {"xdotool"};
+    command.insert(command.end(), args.begin(), args.end());
+    const pid_t pid = Spawn(command, {"DISPLAY=" + display, "PATH=/usr/bin:/bin"}, nullptr, "/dev/null");
+    return pid > 0 && WaitFor(pid, 10000ms) == 0;
+}
+
+int Differing(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+// Screen rectangles of what the test clicks and probes.
+struct Layout {
+    std::array<WidgetRect, MainToolbarCount> buttons;
+    WidgetRect timeBar;
+    int stationX = 0, stationY = 0;  // a tide station's gauge corner
+};
+
+TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_set"))
+        GTEST_SKIP() << "xdotool or grib_set is not installed";
+    ProvideBoatFiles();
+    // The window at 100, 60 of 1200 x 800 DIPs, the tide station of Antifer
+    // on the coast of Normandy in its middle.
+    if (TideStations.Stations.empty())
+        TideStations.LoadStations();
+    const int antifer = TideStations.FindByName("ANTIFER");
+    ASSERT_GE(antifer, 0);
+    const float lon = TideStations.Stations[std::size_t(antifer)].Lon, lat = TideStations.Stations[std::size_t(antifer)].Lat;
+    const double zoom = 1500, transX = 600 - lon * zoom, transY = 400 + MercatorY(lat) * zoom;
+    std::ostringstream config;
+    config.precision(12);
+    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nShowShorelines=1\n"
+           << "[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n";
+    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+    std::filesystem::create_directories(data_ / "Gribs");
+    ASSERT_TRUE(toolbar::MakeGrib(data_ / "Gribs" / "wind.grb", {toolbar::U, toolbar::V, toolbar::Cloud}, {0, 6, 12, 18, 24}));
+
+    // The same layout in this process, from the same settings.
+    Layout at;
+    {
+        TempHome twin;
+        const std::filesystem::path data = twin.path() / "Corvane";
+        std::filesystem::create_directories(data / "Config");
+        std::ofstream(data / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\n" << config.str();
+        std::ofstream(data / "Config" / "Define.ini").flush();
+        ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data));
+        gfx::OffscreenWindow window({1200, 800});
+        DpiScale = {1, 1};
+        MainViewport.DpiX = MainViewport.DpiY = 1;
+        SetViewportClientSize(MainViewport, 1200, 800);
+        InitMainToolbar(&window, MainToolbarInputs{});
+        MainToolbar.Relayout(MainViewport);
+        InitTimeBar(&window);
+        for (int i = 0; i < MainToolbarCount; ++i) {
+            const ToolbarButton& b = MainToolbar.Buttons[std::size_t(i)];
+            at.buttons[std::size_t(i)] = {100 + int(b.Left), 60 + int(b.Top), 100 + int(b.Right), 60 + int(b.Bottom)};
+        }
+        const WidgetRect bar = TimeBar.GetRect();
+        at.timeBar = {100 + bar.left, 60 + bar.top, 100 + bar.right, 60 + bar.bottom};
+        at.stationX = 100 + int(std::lround(lon * zoom + transX));
+        at.stationY = 60 + int(std::lround(transY - MercatorY(lat) * zoom));
+        ProgramLog::Close();
+    }
+    ASSERT_GT(at.stationY, at.timeBar.bottom + 40) << "the station lies under the bars";
+
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    std::this_thread::sleep_for(700ms);
+    const std::string& d = display_.Name();
+    auto move = [&](int x, int y) {
+        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}));
+        std::this_thread::sleep_for(200ms);
+    };
+    auto click = [&] {
+        ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+        std::this_thread::sleep_for(400ms);
+    };
+    auto centre = [](const WidgetRect& r) { return std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    auto shot = [&](const char* name) { return Screenshot(d, home_.path() / name); };
+
+    // The title: the program, the weather file and the boat, ten blanks apart.
+    const std::string title =
+        CommandOutput("DISPLAY=" + d + " xdotool search --name 'wind\\.grb' getwindowname %@ 2>/dev/null");
+    LanguageStrings english;
+    ASSERT_TRUE(english.Load(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Languages" / "English.txt"));
+    const std::string gap(10, ' ');
+    EXPECT_EQ(title.substr(0, title.find_last_not_of("\r\n") + 1),
+              "Corvane" + gap + english.Text(220) + " wind.grb (100%)" + gap + english.Text(380) + gap +
+                  english.Text(246) + " First 31.7 (100%)" + gap)
+        << title;
+
+    // Clouds: the file holds them, so the button takes the check.
+    const auto [cloudX, cloudY] = centre(at.buttons[MainBtnClouds]);
+    move(cloudX, cloudY);
+    const Picture beforeClouds = shot("clouds0.ppm");
+    click();
+    const Picture afterClouds = shot("clouds1.ppm");
+    ASSERT_TRUE(beforeClouds.Valid() && afterClouds.Valid());
+    const WidgetRect& c = at.buttons[MainBtnClouds];
+    EXPECT_GT(Differing(beforeClouds, afterClouds, c.left, c.top, c.right, c.bottom), 50) << "Clouds not checked";
+
+    // Coast: the coastline goes from the map.
+    const auto [coastX, coastY] = centre(at.buttons[MainBtnCoast]);
+    move(coastX, coastY);
+    const Picture beforeCoast = shot("coast0.ppm");
+    click();
+    const Picture afterCoast = shot("coast1.ppm");
+    ASSERT_TRUE(beforeCoast.Valid() && afterCoast.Valid());
+    EXPECT_GT(Differing(beforeCoast, afterCoast, 300, 300, 1100, 800), 1000) << "the coast stayed";
+
+    // The time bar: a click a quarter along it moves the cursor and the date.
+    const WidgetRect& bar = at.timeBar;
+    const WidgetRect& date = at.buttons[MainBtnDateTime];
+    move(bar.left + (bar.right - bar.left) / 4, (bar.top + bar.bottom) / 2);
+    const Picture beforeTime = shot("time0.ppm");
+    click();
+    const Picture afterTime = shot("time1.ppm");
+    ASSERT_TRUE(beforeTime.Valid() && afterTime.Valid());
+    EXPECT_GT(Differing(beforeTime, afterTime, date.left, date.top, date.right, date.bottom), 20) << "the date stayed";
+    EXPECT_GT(Differing(beforeTime, afterTime, bar.left, bar.top - 3, bar.right, bar.bottom + 3), 20)
+        << "the cursor stayed";
+
+    // Tides: the gauge of a station in view: a white column, outlined.
+    const auto [tideX, tideY] = centre(at.buttons[MainBtnTides]);
+    move(tideX, tideY);
+    const Picture beforeTides = shot("tides0.ppm");
+    click();
+    const Picture afterTides = shot("tides1.ppm");
+    ASSERT_TRUE(beforeTides.Valid() && afterTides.Valid());
+    const int sx = at.stationX, sy = at.stationY;
+    EXPECT_GT(Differing(beforeTides, afterTides, sx, sy, sx + 10, sy + 30), 150) << "no gauge at the station";
+    int framed = 0;
+    for (int y = sy + 2; y < sy + 28; ++y)
+        framed += afterTides.At(sx - 1, y) == 0 || afterTides.At(sx, y) == 0;
+    EXPECT_GT(framed, 20) << "the column's outline";
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
+    Stop(pid);
+    const std::string saved = ReadFile(data_ / "Config" / "Config.ini");
+    EXPECT_EQ(IniValue(saved, "Gshhs", "ShowShorelines"), "0");
+    EXPECT_EQ(IniValue(saved, "Currents", "ShowTides"), "1");
+}
+
+} // namespace
