@@ -274,6 +274,7 @@ bool AppInitialise()
     toolbarInputs.waveLayer = ShowWavesLayer;
     InitMainToolbar(MapWindow, toolbarInputs);
     InitRoutingToolbar(MapWindow);
+    UpdateRoutingButtons(RoutingButtonForRenderMode(MainViewport.Routing.RenderMode));
     InstallMainToolbarActions();
     InitTimeBar(MapWindow);
     if (MainWindow)

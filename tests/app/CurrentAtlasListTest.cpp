@@ -94,6 +94,13 @@ TEST_F(CurrentImportTest, AnImportCopiesIntoTheGribFolderAndShowsTheCurrent)
     EXPECT_EQ(programrun::ReadFile(GribsFolder / "already.grb"), "kept");
     EXPECT_FALSE(B(MainBtnCurrents).Checked || MainViewport.Currents.ShowArrows);
 
+    // A name beyond ASCII reaches the library as it is, not narrowed.
+    const std::string name = "d\xC3\xA9troit_\xE2\x80\x93_courants.grb2";  // "détroit_–_courants.grb2"
+    std::ofstream(chosen_ / name) << "utf-8";
+    ASSERT_TRUE(ImportGribFileFrom(chosen_ / name));
+    EXPECT_EQ(currents.added.back(), GribsFolder / name);
+    EXPECT_EQ(programrun::ReadFile(GribsFolder / name), "utf-8");
+
     // Refused by the library: false, the copy stays, nothing else changes.
     std::ofstream(chosen_ / "bad.grb") << "x";
     currents.refuse = true;
