@@ -124,11 +124,12 @@ void ToggleToolWindow(int dialog)
     Redraw();
 }
 
-// The exclusive weather fields and their buttons (the pressure field has none).
+// A display flag and its button (-1: none).
 struct Field {
     int index;
     bool* flag;
 };
+// The exclusive weather fields (the pressure field has no button).
 std::array<Field, 8> WeatherFields()
 {
     Viewport& v = MainViewport;
@@ -235,36 +236,26 @@ void ChartKindClick(int index)
         OpenOptionsAt(index == MainBtnVectorChart ? kVectorChartsPage : kRasterChartsPage);
         return;
     }
-    switch (index) {
-    case MainBtnVectorChart:
-        v.VectorActive = !v.VectorActive;
-        if (Present(0) || Settings.Map.CM93nCharts != 0) {
-            Check(index, v.VectorActive);
-            if (v.VectorActive) {
-                Set(v.RasterActive, MainBtnRasterChart, false);
-                Set(MbTilesShown, MainBtnMBTiles, false);
-            }
-        }
-        break;
-    case MainBtnRasterChart:
-        v.RasterActive = !v.RasterActive;
-        if (Present(2) || Present(3)) {
-            Check(index, v.RasterActive);
-            if (v.RasterActive) {
-                Set(v.VectorActive, MainBtnVectorChart, false);
-                Set(MbTilesShown, MainBtnMBTiles, false);
-            }
-        }
-        break;
-    case MainBtnMBTiles:
-        if (Toggle(MbTilesShown, index)) {
-            Set(v.VectorActive, MainBtnVectorChart, false);
-            Set(v.RasterActive, MainBtnRasterChart, false);
-        }
-        break;
-    case MainBtnTiles:
+    // The three chart kinds exclude each other; a kind's button follows its
+    // flag only while it has charts (MBTiles: always).
+    const std::array<Field, 3> kinds = {{{MainBtnVectorChart, &v.VectorActive},
+                                         {MainBtnRasterChart, &v.RasterActive},
+                                         {MainBtnMBTiles, &MbTilesShown}}};
+    const bool follows = index == MainBtnVectorChart   ? Present(0) || Settings.Map.CM93nCharts != 0
+                         : index == MainBtnRasterChart ? Present(2) || Present(3)
+                                                       : true;
+    if (index == MainBtnTiles) {
         Toggle(v.TileMap.Active, index);
-        break;
+    } else {
+        const Field& kind = kinds[std::size_t(index - MainBtnVectorChart)];
+        *kind.flag = !*kind.flag;
+        if (follows) {
+            Check(index, *kind.flag);
+            if (*kind.flag)
+                for (const Field& other : kinds)
+                    if (other.index != index)
+                        Set(*other.flag, other.index, false);
+        }
     }
     ConfigIni.WriteInt(L"Map", L"RasterActive", v.RasterActive ? 1 : 0);
     ConfigIni.WriteInt(L"Map", L"VectorActive", v.VectorActive ? 1 : 0);

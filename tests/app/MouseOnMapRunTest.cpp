@@ -96,16 +96,6 @@ std::vector<std::pair<double, double>> Pairs(const std::string& text, const std:
     return found;
 }
 
-// Pixels of a screenshot band that differ between two pictures.
-int Differing(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
-{
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += a.At(x, y) != b.At(x, y);
-    return n;
-}
-
 TEST_F(ProgramRun, RoutePointsAndDrawingObjectsAreDraggedAndTheBarsHideThemselves)
 {
     if (!ToolExists("xdotool"))

@@ -175,14 +175,10 @@ struct Picture {
     }
 };
 
-// The whole screen, through ImageMagick's import, as binary PPM.
-inline Picture Screenshot(const std::string& display, const std::filesystem::path& file)
+// A binary PPM file of 8-bit channels; invalid when it is not one.
+inline Picture ReadPpm(const std::filesystem::path& file)
 {
-    const pid_t pid = Spawn({"import", "-display", display, "-window", "root", "-depth", "8", "ppm:" + file.string()},
-                            {"PATH=/usr/bin:/bin"}, nullptr, "/dev/null");
     Picture p;
-    if (pid < 0 || WaitFor(pid, 20000ms) != 0)
-        return p;
     std::istringstream in(ReadFile(file));
     std::string magic;
     int maxValue = 0;
@@ -192,6 +188,26 @@ inline Picture Screenshot(const std::string& display, const std::filesystem::pat
         return {};
     p.rgb.assign(std::istreambuf_iterator<char>(in), {});
     return p;
+}
+
+// The whole screen, through ImageMagick's import, as binary PPM.
+inline Picture Screenshot(const std::string& display, const std::filesystem::path& file)
+{
+    const pid_t pid = Spawn({"import", "-display", display, "-window", "root", "-depth", "8", "ppm:" + file.string()},
+                            {"PATH=/usr/bin:/bin"}, nullptr, "/dev/null");
+    if (pid < 0 || WaitFor(pid, 20000ms) != 0)
+        return {};
+    return ReadPpm(file);
+}
+
+// Pixels of a screenshot band that differ between two pictures.
+inline int Differing(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += a.At(x, y) != b.At(x, y);
+    return n;
 }
 
 // The screen once it holds still: screenshots a quarter of a second apart

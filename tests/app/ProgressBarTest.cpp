@@ -73,16 +73,7 @@ protected:
     {
         int status = -1;
         CommandOutput("import -window root -depth 8 'ppm:" + file.string() + "' 2>/dev/null", &status);
-        programrun::Picture p;
-        std::istringstream in(programrun::ReadFile(file));
-        std::string magic;
-        int maxValue = 0;
-        in >> magic >> p.width >> p.height >> maxValue;
-        in.get();
-        if (status != 0 || magic != "P6" || maxValue != 255)
-            return {};
-        p.rgb.assign(std::istreambuf_iterator<char>(in), {});
-        return p;
+        return status == 0 ? programrun::ReadPpm(file) : programrun::Picture{};
     }
 };
 

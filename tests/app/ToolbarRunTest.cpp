@@ -19,23 +19,6 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
-bool XDoTool(const std::string& display, const std::vector<std::string>& args)
-{
-    std::vector<std::string> command = {"xdotool"};
-    command.insert(command.end(), args.begin(), args.end());
-    const pid_t pid = Spawn(command, {"DISPLAY=" + display, "PATH=/usr/bin:/bin"}, nullptr, "/dev/null");
-    return pid > 0 && WaitFor(pid, 10000ms) == 0;
-}
-
-int Differing(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
-{
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += a.At(x, y) != b.At(x, y);
-    return n;
-}
-
 // Screen rectangles of what the test clicks and probes.
 struct Layout {
     std::array<WidgetRect, MainToolbarCount> buttons;
