@@ -87,16 +87,27 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
         ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}));
         std::this_thread::sleep_for(200ms);
     };
-    auto click = [&] {
-        ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-        std::this_thread::sleep_for(400ms);
-    };
+    auto click = [&] { ASSERT_TRUE(XDoTool(d, {"click", "1"})); };
     auto centre = [](const WidgetRect& r) { return std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
     auto shot = [&](const char* name) { return Screenshot(d, home_.path() / name); };
+    // The screen once at least `pixels` of the rectangle differ from
+    // `before` (the program may take its time on a busy machine), or as it
+    // is after five seconds.
+    auto changed = [&](const Picture& before, const WidgetRect& r, int pixels, const char* name) {
+        Picture now;
+        for (int k = 0; k < 25; ++k) {
+            std::this_thread::sleep_for(200ms);
+            now = shot(name);
+            if (now.Valid() && Differing(before, now, r.left, r.top, r.right, r.bottom) >= pixels)
+                break;
+        }
+        return now;
+    };
 
     // The title: the program, the weather file and the boat, ten blanks apart.
-    const std::string title =
-        CommandOutput("DISPLAY=" + d + " xdotool search --name 'wind\\.grb' getwindowname %@ 2>/dev/null");
+    std::string title;
+    for (int k = 0; k < 25 && title.empty(); ++k, std::this_thread::sleep_for(200ms))
+        title = CommandOutput("DISPLAY=" + d + " xdotool search --name 'wind\\.grb' getwindowname %@ 2>/dev/null");
     LanguageStrings english;
     ASSERT_TRUE(english.Load(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Languages" / "English.txt"));
     const std::string gap(10, ' ');
@@ -110,9 +121,9 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     move(cloudX, cloudY);
     const Picture beforeClouds = shot("clouds0.ppm");
     click();
-    const Picture afterClouds = shot("clouds1.ppm");
-    ASSERT_TRUE(beforeClouds.Valid() && afterClouds.Valid());
     const WidgetRect& c = at.buttons[MainBtnClouds];
+    const Picture afterClouds = changed(beforeClouds, c, 51, "clouds1.ppm");
+    ASSERT_TRUE(beforeClouds.Valid() && afterClouds.Valid());
     EXPECT_GT(Differing(beforeClouds, afterClouds, c.left, c.top, c.right, c.bottom), 50) << "Clouds not checked";
 
     // Coast: the coastline goes from the map.
@@ -120,7 +131,7 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     move(coastX, coastY);
     const Picture beforeCoast = shot("coast0.ppm");
     click();
-    const Picture afterCoast = shot("coast1.ppm");
+    const Picture afterCoast = changed(beforeCoast, {300, 300, 1100, 800}, 1001, "coast1.ppm");
     ASSERT_TRUE(beforeCoast.Valid() && afterCoast.Valid());
     EXPECT_GT(Differing(beforeCoast, afterCoast, 300, 300, 1100, 800), 1000) << "the coast stayed";
 
@@ -130,7 +141,7 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     move(bar.left + (bar.right - bar.left) / 4, (bar.top + bar.bottom) / 2);
     const Picture beforeTime = shot("time0.ppm");
     click();
-    const Picture afterTime = shot("time1.ppm");
+    const Picture afterTime = changed(beforeTime, date, 21, "time1.ppm");
     ASSERT_TRUE(beforeTime.Valid() && afterTime.Valid());
     EXPECT_GT(Differing(beforeTime, afterTime, date.left, date.top, date.right, date.bottom), 20) << "the date stayed";
     EXPECT_GT(Differing(beforeTime, afterTime, bar.left, bar.top - 3, bar.right, bar.bottom + 3), 20)
@@ -141,9 +152,9 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     move(tideX, tideY);
     const Picture beforeTides = shot("tides0.ppm");
     click();
-    const Picture afterTides = shot("tides1.ppm");
-    ASSERT_TRUE(beforeTides.Valid() && afterTides.Valid());
     const int sx = at.stationX, sy = at.stationY;
+    const Picture afterTides = changed(beforeTides, {sx, sy, sx + 10, sy + 30}, 151, "tides1.ppm");
+    ASSERT_TRUE(beforeTides.Valid() && afterTides.Valid());
     EXPECT_GT(Differing(beforeTides, afterTides, sx, sy, sx + 10, sy + 30), 150) << "no gauge at the station";
     int framed = 0;
     for (int y = sy + 2; y < sy + 28; ++y)
