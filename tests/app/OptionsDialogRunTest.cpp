@@ -12,49 +12,6 @@ namespace {
 
 using namespace programrun;
 
-struct WindowBox {
-    std::string id;
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The visible window whose title is exactly `title`, waiting for it up to
-// ten seconds; an empty id when none shows.
-WindowBox FindWindow(const std::string& display, const std::string& title, const std::filesystem::path& scratch)
-{
-    WindowBox box;
-    const std::string found = (scratch / "found.txt").string();
-    std::filesystem::remove(found);
-    if (!XDoTool(display, {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, found.c_str()))
-        return box;
-    std::istringstream ids(ReadFile(found));
-    ids >> box.id;
-    if (box.id.empty())
-        return box;
-    const std::string geometry = (scratch / "geometry.txt").string();
-    std::filesystem::remove(geometry);
-    XDoTool(display, {"getwindowgeometry", "--shell", box.id}, geometry.c_str());
-    std::istringstream lines(ReadFile(geometry));
-    for (std::string line; std::getline(lines, line);) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
-        if (key == "X") box.x = value;
-        if (key == "Y") box.y = value;
-        if (key == "WIDTH") box.width = value;
-        if (key == "HEIGHT") box.height = value;
-    }
-    return box;
-}
-
-// The screen point of a place in the dialog's template (dialog units of its
-// 567 x 306 client area).
-std::vector<std::string> At(const WindowBox& w, int dluX, int dluY)
-{
-    return {"mousemove", std::to_string(w.x + w.width * dluX / 567), std::to_string(w.y + w.height * dluY / 306)};
-}
-
 // Whether a window titled exactly `title` shows now.
 bool WindowShown(const std::string& display, const std::string& title, const std::filesystem::path& scratch)
 {
@@ -123,7 +80,7 @@ TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
 
     // Save... into Param.
     const std::filesystem::path saved = data_ / "Param" / "Saved.ini";
-    ASSERT_TRUE(XDoTool(d, At(first, 162, 294)));
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(first, 162, 294)));
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     ASSERT_FALSE(FindWindow(d, "Save a file", scratch).id.empty()) << "no save box";
     std::this_thread::sleep_for(1000ms);  // the box takes the keys once it is drawn
@@ -135,7 +92,7 @@ TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
     // Load... from Param: the dialog is ended and opened again.
     const WindowBox back = FindWindow(d, "Options", scratch);
     ASSERT_FALSE(back.id.empty());
-    ASSERT_TRUE(XDoTool(d, At(back, 217, 294)));
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(back, 217, 294)));
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     ASSERT_FALSE(FindWindow(d, "Load a file", scratch).id.empty()) << "no open box";
     std::this_thread::sleep_for(1000ms);
@@ -147,7 +104,7 @@ TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
     EXPECT_NE(reopened.id, first.id);
 
     // Close, then the session ends.
-    ASSERT_TRUE(XDoTool(d, At(reopened, 534, 294)));
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(reopened, 534, 294)));
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     std::this_thread::sleep_for(300ms);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);

@@ -312,6 +312,50 @@ inline float StripTextWidth(const std::string& utf8)
     return layout.GetMetrics().width;
 }
 
+// A window on the display: its id and its screen rectangle.
+struct WindowBox {
+    std::string id;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The visible window whose title is exactly `title`, waiting for it up to
+// ten seconds; an empty id when none shows.
+inline WindowBox FindWindow(const std::string& display, const std::string& title, const std::filesystem::path& scratch)
+{
+    WindowBox box;
+    const std::string found = (scratch / "found.txt").string();
+    std::filesystem::remove(found);
+    if (!XDoTool(display, {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, found.c_str()))
+        return box;
+    std::istringstream ids(ReadFile(found));
+    ids >> box.id;
+    if (box.id.empty())
+        return box;
+    const std::string geometry = (scratch / "geometry.txt").string();
+    std::filesystem::remove(geometry);
+    XDoTool(display, {"getwindowgeometry", "--shell", box.id}, geometry.c_str());
+    std::istringstream lines(ReadFile(geometry));
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X") box.x = value;
+        if (key == "Y") box.y = value;
+        if (key == "WIDTH") box.width = value;
+        if (key == "HEIGHT") box.height = value;
+    }
+    return box;
+}
+
+// The mouse moved to a place in the options dialog's template (dialog units
+// of its 567 x 306 client area).
+inline std::vector<std::string> OptionsDialogPoint(const WindowBox& w, int dluX, int dluY)
+{
+    return {"mousemove", std::to_string(w.x + w.width * dluX / 567), std::to_string(w.y + w.height * dluY / 306)};
+}
+
 // The value of a key in one section of an INI text; empty when absent.
 inline std::string IniValue(const std::string& text, const std::string& section, const std::string& key)
 {

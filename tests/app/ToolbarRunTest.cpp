@@ -1,6 +1,7 @@
 // The main toolbar of the running program on a virtual display, driven by
 // xdotool: the title names the weather file; Clouds, Coast and Tides switch
-// their layers; a click on the time bar moves the displayed time. Where the
+// their layers; a click on the time bar moves the displayed time; Waves
+// without a wave file opens the options dialog. Where the
 // bar's buttons stand is worked out by the same layout code, in this process.
 #include "ProgramRunFixture.h"
 #include "ToolbarFixture.h"
@@ -160,6 +161,17 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     for (int y = sy + 2; y < sy + 28; ++y)
         framed += afterTides.At(sx - 1, y) == 0 || afterTides.At(sx, y) == 0;
     EXPECT_GT(framed, 20) << "the column's outline";
+
+    // Waves, with no wave file: the options dialog opens (at its waves
+    // page); its Close button ends it.
+    const auto [waveX, waveY] = centre(at.buttons[MainBtnWaves]);
+    move(waveX, waveY);
+    click();
+    const WindowBox options = FindWindow(d, "Options", home_.path());
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << ReadFile(home_.path() / "output.txt");
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 534, 294)));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(500ms);
 
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
