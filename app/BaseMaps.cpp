@@ -1,5 +1,7 @@
 #include "app/BaseMaps.h"
 
+#include "app/TimeBarProgress.h"
+
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShowMessage.h"
@@ -65,11 +67,18 @@ const std::string& ServerOf(int source)
 }
 
 // Reads the grid file into a new grid that replaces the old one. A file
-// that exists but is refused leaves the old grid and is told.
-bool ReplaceGrid(const std::filesystem::path& file, bool tell)
+// that exists but is refused leaves the old grid and is told. With
+// `progress` the read steps the progress bar over the time bar, one step a
+// million cells.
+bool ReplaceGrid(const std::filesystem::path& file, bool tell, bool progress = false)
 {
     auto grid = std::make_unique<BathyGrid>();
-    const BathyStatus status = grid->LoadDtm(file);
+    if (progress)
+        CreateTimeBarProgress();
+    const BathyStatus status =
+        grid->LoadDtm(file, progress ? BathyProgress([](int count) { SetTimeBarProgress(count); }) : BathyProgress());
+    if (progress)
+        DestroyTimeBarProgress();
     if (status != BathyStatus::Ok) {
         const std::string text = "Bathymetry file not read: " + file.string() + ": " + BathyStatusText(status);
         ProgramLog::Line(text);
@@ -152,7 +161,7 @@ bool LoadBathymetryFile()
     BathymetryLoadBusy = true;
     MainViewport.ViewChanged = true;
     RedrawMainWindow();
-    const bool loaded = ReplaceGrid(file, true);
+    const bool loaded = ReplaceGrid(file, true, true);
     TimeBar.visible = timeBar;
     BathymetryLoadBusy = false;
     if (loaded) {
@@ -245,7 +254,7 @@ void ToggleBathymetryDisplay()
             TimeBar.visible = false;
             BathymetryLoadBusy = true;
             RedrawMainWindow();
-            BathymetryShown = ReplaceGrid(file, true);
+            BathymetryShown = ReplaceGrid(file, true, true);
             TimeBar.visible = timeBar;
             BathymetryLoadBusy = false;
         } else {

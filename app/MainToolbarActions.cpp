@@ -1,5 +1,6 @@
 #include "app/MainToolbarActions.h"
 
+#include "app/BaseMaps.h"
 #include "app/CurrentAtlasList.h"
 #include "app/CurrentCatalog.h"
 #include "app/MapFitting.h"
@@ -8,21 +9,19 @@
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
 #include "app/StatusTitle.h"
-#include "app/TimeBarProgress.h"
 #include "app/TimeBars.h"
 #include "app/ToolbarStates.h"
 #include "app/ViewModes.h"
 #include "core/Configuration.h"
-#include "core/FileNames.h"
 #include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
 #include "core/SystemUtilities.h"
 #include "core/Viewport.h"
+#include "mapview/WeatherLayers.h"
 #include "navobjects/GpxFileSets.h"
 #include "navobjects/ShapeList.h"
 #include "navobjects/UserMarks.h"
-#include "platform/ui/Cursors.h"
 #include "render/RepeaterPanel.h"
 #include "render/TimeScaleBar.h"
 #include "render/Toolbar.h"
@@ -32,7 +31,6 @@
 #include "weather/WindLibrary.h"
 
 #include <array>
-#include <system_error>
 
 namespace {
 
@@ -229,6 +227,8 @@ void CurrentsClick()
     Redraw();
 }
 
+// 15 to 18: a disabled vector, raster or MBTiles button leads to the page of
+// its charts; the tiles act in every state.
 void ChartKindClick(int index)
 {
     Viewport& v = MainViewport;
@@ -236,25 +236,27 @@ void ChartKindClick(int index)
         OpenOptionsAt(index == MainBtnVectorChart ? kVectorChartsPage : kRasterChartsPage);
         return;
     }
-    // The three chart kinds exclude each other; a kind's button follows its
-    // flag only while it has charts (MBTiles: always).
-    const std::array<Field, 3> kinds = {{{MainBtnVectorChart, &v.VectorActive},
-                                         {MainBtnRasterChart, &v.RasterActive},
-                                         {MainBtnMBTiles, &MbTilesShown}}};
-    const bool follows = index == MainBtnVectorChart   ? Present(0) || Settings.Map.CM93nCharts != 0
-                         : index == MainBtnRasterChart ? Present(2) || Present(3)
-                                                       : true;
+    if (index == MainBtnMBTiles) {
+        ToggleMbTilesDisplay();
+        return;
+    }
     if (index == MainBtnTiles) {
-        Toggle(v.TileMap.Active, index);
-    } else {
-        const Field& kind = kinds[std::size_t(index - MainBtnVectorChart)];
-        *kind.flag = !*kind.flag;
-        if (follows) {
-            Check(index, *kind.flag);
-            if (*kind.flag)
-                for (const Field& other : kinds)
-                    if (other.index != index)
-                        Set(*other.flag, other.index, false);
+        ToggleWebTileDisplay();
+        return;
+    }
+    // Vector and raster charts exclude each other and MBTiles; the button
+    // follows its flag only while there are charts of its kind.
+    const bool vector = index == MainBtnVectorChart;
+    bool& flag = vector ? v.VectorActive : v.RasterActive;
+    flag = !flag;
+    if (vector ? Present(0) || Settings.Map.CM93nCharts != 0 : Present(2) || Present(3)) {
+        Check(index, flag);
+        if (flag) {
+            if (vector)
+                Set(v.RasterActive, MainBtnRasterChart, false);
+            else
+                Set(v.VectorActive, MainBtnVectorChart, false);
+            Set(MbTilesShown, MainBtnMBTiles, false);
         }
     }
     ConfigIni.WriteInt(L"Map", L"RasterActive", v.RasterActive ? 1 : 0);
@@ -264,45 +266,12 @@ void ChartKindClick(int index)
     Redraw();
 }
 
-// The grid of [Bathymetry] File read with the progress bar over the time
-// bar; false when there is no such file.
-bool LoadBathymetryWithProgress()
-{
-    const std::string& name = Settings.Bathymetry.File;
-    if (!IsBareFileName(name + ".dtm"))
-        return false;
-    const std::filesystem::path dtm = BathyFolder / (name + ".dtm");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(dtm, ec))
-        return false;
-    SetBusyCursor();
-    const bool timeBarShown = TimeBar.visible;
-    TimeBar.visible = false;
-    BathymetryLoadBusy = true;
-    Redraw();
-    CreateTimeBarProgress();
-    const bool loaded = Hooks.LoadBathymetryGrid &&
-                        Hooks.LoadBathymetryGrid(dtm, [](int count) { SetTimeBarProgress(count); });
-    DestroyTimeBarProgress();
-    TimeBar.visible = timeBarShown;
-    BathymetryLoadBusy = false;
-    MainViewport.BathymetryLoaded = loaded;
-    return true;
-}
-
 void BathymetryClick()
 {
-    if (!Enabled(MainBtnBathymetry)) {
+    if (!Enabled(MainBtnBathymetry))
         OpenOptionsAt(kBathymetryPage);
-        return;
-    }
-    BathymetryShown = !BathymetryShown;
-    if (BathymetryShown && !MainViewport.BathymetryLoaded && !Settings.Bathymetry.File.empty())
-        BathymetryShown = LoadBathymetryWithProgress();
-    Check(MainBtnBathymetry, BathymetryShown);
-    MainViewport.ViewChanged = true;
-    Redraw();
-    ui::SetCursor(ui::CursorKind::Arrow);
+    else
+        ToggleBathymetryDisplay();
 }
 
 void MarksClick()
@@ -601,5 +570,7 @@ void InstallMainToolbarActions()
 {
     Hooks.OnMainToolbarClick = OnMainToolbarClick;
     Hooks.OnMainToolbarRightClick = OnMainToolbarRightClick;
+    GustModeOn = [] { return ShowGusts; };
+    WavesOnGridOn = [] { return WaveGridMode; };
     InstallToolbarStates();
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -116,10 +115,6 @@ struct ShellHooks {
     std::function<bool(int x, int y)> OnMainToolbarRightClick;
     // The routing results cleared after a change of weather or current data.
     std::function<void()> ClearRoutingResults;
-    // The bathymetry grid read from its .dtm file with progress (the count
-    // after each million cells); false when it cannot be read.
-    std::function<bool(const std::filesystem::path& dtm, const std::function<void(int count)>& progress)>
-        LoadBathymetryGrid;
 };
 
 extern ShellHooks Hooks;

@@ -1,5 +1,6 @@
 #include "app/ToolbarStates.h"
 
+#include "app/BaseMaps.h"
 #include "app/Redraw.h"
 #include "app/ShellHooks.h"
 #include "app/TimeBars.h"

@@ -120,7 +120,7 @@ bool SweepRunning = false;
 int MeasuredSegment = 0;
 bool CoastGridMode = false, RasterGridMode = false;
 bool MbTilesShown = false, BathymetryShown = false;
-bool WaveGridMode = false, BathymetrySafetyMode = false;
+bool WaveGridMode = false;
 bool ShowGusts = false;
 bool RoutingCentered = false;
 LonLat MobPosition, MobDriftPosition;

@@ -289,9 +289,9 @@ extern int MeasuredSegment;  // the leg the measuring tool measures, for its too
 extern bool CoastGridMode, RasterGridMode;
 // Toggles of the main toolbar that are not settings.
 extern bool MbTilesShown, BathymetryShown;
-// The second modes of the wind, wave and bathymetry buttons, and the gust
-// field of the main toolbar.
-extern bool WaveGridMode, BathymetrySafetyMode;
+// The second mode of the wave button, and the gust field of the main
+// toolbar (the bathymetry's safety mode is the base maps').
+extern bool WaveGridMode;
 extern bool ShowGusts;
 // The routing bar's centre-on-the-layline switch (button 16).
 extern bool RoutingCentered;

@@ -3,6 +3,7 @@
 // writes and which options page it opens when its data is missing.
 #include "ToolbarFixture.h"
 
+#include "app/BaseMaps.h"
 #include "app/CurrentAtlasList.h"
 #include "app/TimeBarProgress.h"
 #include "core/IniFile.h"
@@ -170,7 +171,7 @@ TEST_F(ToolbarTest, TidesCoastAndTheDateButton)
     EXPECT_NEAR(CurrentTime.dayCount, UtcNowDayCount(), 2.0 / 86400);
 }
 
-TEST_F(ToolbarTest, TheBathymetryButtonLoadsTheGridFileWithTheProgressBar)
+TEST_F(ToolbarTest, TheBathymetryButtonReadsTheGridFileOfItsSetting)
 {
     B(19).Enabled = false;
     Click(19);
@@ -180,48 +181,42 @@ TEST_F(ToolbarTest, TheBathymetryButtonLoadsTheGridFileWithTheProgressBar)
     // A grid name beyond ASCII stays the file's name: no character is narrowed.
     Settings.Bathymetry.File = "Baie d\xE2\x80\x99\xC3\x89tel";  // "Baie d’Étel"
     std::filesystem::create_directories(BathyFolder);
+    BathyGrid made;
+    made.ncols = 3;
+    made.nrows = 2;
+    made.xllcorner = -3.2;
+    made.yllcorner = 47.6;
+    made.cellsize = 0.01;
+    made.cells = {-12, -8, -3, -20, -15, 2};
+    made.loaded = true;
     const std::filesystem::path dtm = BathyFolder / (Settings.Bathymetry.File + ".dtm");
-    std::ofstream(dtm) << "grid";
-    std::filesystem::path asked;
-    std::vector<int> counts;
-    bool timeBarHiddenMeanwhile = false;
+    ASSERT_EQ(made.SaveDtm(dtm), BathyStatus::Ok);
     TimeBar.visible = true;
-    Hooks.LoadBathymetryGrid = [&](const std::filesystem::path& file, const std::function<void(int)>& progress) {
-        asked = file;
-        timeBarHiddenMeanwhile = !TimeBar.visible && BathymetryLoadBusy;
-        for (int count : {1, 2, 3})
-            progress(count), counts.push_back(count);
-        return true;
-    };
     EXPECT_TRUE(ChartsChangedBy([&] { Click(19); }));
-    EXPECT_EQ(asked, dtm);
-    EXPECT_TRUE(std::filesystem::equivalent(asked, dtm));
-    EXPECT_EQ(counts.size(), 3u);
-    EXPECT_TRUE(timeBarHiddenMeanwhile);
-    EXPECT_TRUE(TimeBar.visible && !BathymetryLoadBusy);
-    EXPECT_TRUE(BathymetryShown && B(19).Checked && MainViewport.BathymetryLoaded);
+    ASSERT_TRUE(CurrentBathyGrid && CurrentBathyGrid->loaded);
+    EXPECT_EQ(CurrentBathyGrid->ncols, 3);
+    EXPECT_TRUE(BathymetryShown && B(19).Checked);
+    EXPECT_TRUE(TimeBar.visible && !BathymetryLoadBusy);  // both given back after the read
     EXPECT_EQ(ProgressBar, nullptr);
     EXPECT_FALSE(ProgressLockout);
 
     // Off, then on again with the grid loaded: no second read.
-    asked.clear();
+    std::filesystem::remove(dtm);
     Click(19);
     Click(19);
-    EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(BathymetryShown);
 
-    // A grid file that is not there leaves the layer off.
+    // No grid and no file: the layer stays off.
     Click(19);
+    CurrentBathyGrid.reset();
     MainViewport.BathymetryLoaded = false;
-    Settings.Bathymetry.File = "missing";
     Click(19);
     EXPECT_FALSE(BathymetryShown || B(19).Checked);
     // Nor is a name that leaves the Bathy folder read.
     Settings.Bathymetry.File = "../Config/Config";
-    std::ofstream(data_ / "Config" / "Config.dtm") << "x";
+    ASSERT_EQ(made.SaveDtm(data_ / "Config" / "Config.dtm"), BathyStatus::Ok);
     Click(19);
-    EXPECT_FALSE(BathymetryShown);
-    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(BathymetryShown || CurrentBathyGrid);
 }
 
 TEST_F(ToolbarTest, MarksBoatRepeatersAndAis)

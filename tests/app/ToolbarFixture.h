@@ -5,6 +5,7 @@
 // from its edition 1 sample in the GRIB folder.
 #include "MapMouseFixture.h"
 
+#include "app/BaseMaps.h"
 #include "app/CurrentCatalog.h"
 #include "app/MainToolbarActions.h"
 #include "app/TimeBars.h"
@@ -90,6 +91,7 @@ protected:
                            &LiveMode, &Settings.BoatData.MoveTheMap, &MoveTheMapPrevious, &AisShown,
                            &CurrentRoutingConfig.UniqueWind, &Settings.Gribs.DisplayAfterSelection})
             *flag = false;
+        CurrentBathyGrid.reset();
         CurrentRoutingConfig.Method = 2;
         Settings.Map.CM93nCharts = 0;
         Settings.Bathymetry.File.clear();
