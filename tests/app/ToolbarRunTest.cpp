@@ -91,6 +91,8 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     auto click = [&] { ASSERT_TRUE(XDoTool(d, {"click", "1"})); };
     auto centre = [](const WidgetRect& r) { return std::pair{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
     auto shot = [&](const char* name) { return Screenshot(d, home_.path() / name); };
+    // Before a click: the screen once the hover has been drawn.
+    auto still = [&](const char* name) { return SettledScreenshot(d, home_.path() / name); };
     // The screen once at least `pixels` of the rectangle differ from
     // `before` (the program may take its time on a busy machine), or as it
     // is after five seconds.
@@ -120,7 +122,7 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     // Clouds: the file holds them, so the button takes the check.
     const auto [cloudX, cloudY] = centre(at.buttons[MainBtnClouds]);
     move(cloudX, cloudY);
-    const Picture beforeClouds = shot("clouds0.ppm");
+    const Picture beforeClouds = still("clouds0.ppm");
     click();
     const WidgetRect& c = at.buttons[MainBtnClouds];
     const Picture afterClouds = changed(beforeClouds, c, 51, "clouds1.ppm");
@@ -130,7 +132,7 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     // Coast: the coastline goes from the map.
     const auto [coastX, coastY] = centre(at.buttons[MainBtnCoast]);
     move(coastX, coastY);
-    const Picture beforeCoast = shot("coast0.ppm");
+    const Picture beforeCoast = still("coast0.ppm");
     click();
     const Picture afterCoast = changed(beforeCoast, {300, 300, 1100, 800}, 1001, "coast1.ppm");
     ASSERT_TRUE(beforeCoast.Valid() && afterCoast.Valid());
@@ -140,7 +142,7 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     const WidgetRect& bar = at.timeBar;
     const WidgetRect& date = at.buttons[MainBtnDateTime];
     move(bar.left + (bar.right - bar.left) / 4, (bar.top + bar.bottom) / 2);
-    const Picture beforeTime = shot("time0.ppm");
+    const Picture beforeTime = still("time0.ppm");
     click();
     const Picture afterTime = changed(beforeTime, date, 21, "time1.ppm");
     ASSERT_TRUE(beforeTime.Valid() && afterTime.Valid());
@@ -151,7 +153,7 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     // Tides: the gauge of a station in view: a white column, outlined.
     const auto [tideX, tideY] = centre(at.buttons[MainBtnTides]);
     move(tideX, tideY);
-    const Picture beforeTides = shot("tides0.ppm");
+    const Picture beforeTides = still("tides0.ppm");
     click();
     const int sx = at.stationX, sy = at.stationY;
     const Picture afterTides = changed(beforeTides, {sx, sy, sx + 10, sy + 30}, 151, "tides1.ppm");
