@@ -3,6 +3,7 @@
 #include "app/BaseMaps.h"
 #include "app/ChartStartup.h"
 #include "app/MainToolbarActions.h"
+#include "app/MapCommands.h"
 #include "app/MapMouse.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
@@ -378,6 +379,7 @@ bool AppInitialise()
     MainViewport.NightMode = false;
 
     InstallMapMouse();
+    InstallMapCommands();
     LiveMode = false;
     TickPeriodMs = 1000;
     TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs);

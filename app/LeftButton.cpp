@@ -2,6 +2,7 @@
 // what is drawn over the map, the first element that claims the point
 // handles it; what is left is the free map (an edit click or a pan start).
 // Button-up ends the first drag in its order.
+#include "app/DialogHooks.h"
 #include "app/MapFitting.h"
 #include "app/MapMouse.h"
 #include "app/MapPicking.h"
@@ -159,8 +160,7 @@ bool PolarViewClick(int mx, int my)
         }
     if (p.addSail.StrictlyContains(x, y)) {
         ReleaseForDialog();
-        if (Hooks.OpenDialog)
-            Hooks.OpenDialog(625);
+        OpenDialog(625);
         Redraw();
     } else if (p.defaults.StrictlyContains(x, y)) {
         Call(Hooks.SailSetDefaults);
@@ -266,17 +266,15 @@ bool EditModeClick()
 
 void AisTargetClick(unsigned mmsi)
 {
-    const bool open = Ask(Hooks.DialogOpen, 601);
+    const bool open = DialogIsOpen(601);
     if (mmsi == SelectedAisMmsi && SelectedAisMmsi != 0) {
-        if (Hooks.CloseDialog)
-            Hooks.CloseDialog(601);
+        CloseDialog(601);
         SelectedAisMmsi = 0;
     } else {
         SelectedAisMmsi = mmsi;
-        if (open && Hooks.CloseDialog)
-            Hooks.CloseDialog(601);
-        if (Hooks.OpenDialog)
-            Hooks.OpenDialog(601);
+        if (open)
+            CloseDialog(601);
+        OpenDialog(601);
     }
     Redraw();
     Call(Hooks.FollowSelectedAisTarget);
@@ -302,8 +300,7 @@ void FreeMapClick(int mx, int my)
     }
     if (MainViewport.Currents.ShowTides && PickStationAtMouse()) {
         ReleaseForDialog();
-        if (Hooks.OpenDialog)
-            Hooks.OpenDialog(631);
+        OpenDialog(631);
         return;
     }
     if (AisShown)

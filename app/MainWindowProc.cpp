@@ -209,9 +209,8 @@ std::intptr_t MainWndProc(const UiMessage& m)
         OnSocket(m);
         break;
     case MessageKind::KeyDown:
-        if (!Hooks.OnMainKeyDown)
+        if (!Hooks.OnMainKeyDown || !Hooks.OnMainKeyDown(m.id, m.keys))
             return ui::DefaultProcessing;
-        Hooks.OnMainKeyDown(m.id, m.repeat, m.flags);
         break;
     case MessageKind::Command:
         if (Hooks.OnMainCommand)

@@ -123,7 +123,7 @@ void EstimateTileDownloadSize(int& tiles, std::string& text)
 void UpdateAreaBoxHandles()
 {
     UpdateZoneHandles();
-    if (TileMapsOpen && Hooks.ShowTileDownloadSize) {
+    if (TileMapsOpen && !TileDownloadRunning && Hooks.ShowTileDownloadSize) {
         int tiles = 0;
         std::string text;
         EstimateTileDownloadSize(tiles, text);

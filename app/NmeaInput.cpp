@@ -150,6 +150,15 @@ void InstallNmeaInput(bool cleanFinishAtStart)
     InstallShellSide();
     // The map's AIS layer and tooltips read the live targets.
     MapSources.aisTargets = [] { return &live.aisTargets; };
+    // The waypoint line reads the destination the input names.
+    MapSources.activeWaypoint = [](double& lon, double& lat) {
+        const NavData& own = *live.ownBoat;
+        if (!own.waypointKnown || !own.waypointLongitude.valid || !own.waypointLatitude.valid)
+            return false;
+        lon = own.waypointLongitude.value;
+        lat = own.waypointLatitude.value;
+        return true;
+    };
 
     Hooks.OnNmeaData = [](const char* text, int length) {
         SyncReceivingFlags();

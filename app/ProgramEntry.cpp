@@ -25,6 +25,7 @@
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MouseCapture.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/PostToUi.h"
 #include "platform/ui/SocketWatch.h"
 #include "app/NmeaInput.h"
@@ -154,6 +155,10 @@ public:
     {
         if (frame_)
             ui::CaptureMouse(frame_->Map());
+    }
+    int ShowMenu(const ui::MenuModel& menu, int x, int y) override
+    {
+        return frame_ ? ui::ShowPopupMenu(frame_->Map(), menu, x, y) : 0;
     }
     void ReleaseMouse() override
     {

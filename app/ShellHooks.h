@@ -1,7 +1,32 @@
 #pragma once
+#include "core/DateTime.h"
+
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// One chart of the raster chart selection as the chart information
+// command shows it: a BSB chart's name, file and edition date, or a Plexa
+// chart's title, file, edition text, description and information caption.
+struct RasterChartEntry {
+    std::wstring name;  // BSB name, Plexa title
+    std::filesystem::path path;
+    DateTime edition;          // BSB
+    std::wstring editionText;  // Plexa
+    std::wstring description;  // Plexa
+    std::wstring infoCaption;  // Plexa
+};
+
+// A dialog by its template id: the opener (a modal one returns once
+// closed), and for a modeless one whether it is open and its close.
+struct DialogHook {
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+    std::function<void()> close;
+};
 
 // The main window's handlers and the services it calls that belong to work
 // not in the shell's core: the command, key and mouse handlers, the live
@@ -9,7 +34,9 @@
 // panels, weather, routing and dialogs. Each is filled in by the code that
 // owns it when it lands; an empty one does nothing (or answers "no").
 struct ShellHooks {
-    std::function<void(int key, int repeat, unsigned flags)> OnMainKeyDown;
+    // The key (virtual-key number) and the record's key bits; false for a
+    // key the map does not use (the toolkit then handles it).
+    std::function<bool(int key, unsigned keys)> OnMainKeyDown;
     std::function<void(int command, int notification)> OnMainCommand;
     std::function<void(int x, int y, unsigned keys)> OnMainMouseMove;
     std::function<void(int x, int y, unsigned keys)> OnMainLeftButtonDown;
@@ -78,12 +105,11 @@ struct ShellHooks {
     std::function<void(const std::string& path)> SailSetSaveAs;
     std::function<void()> SailSetSave;
 
-    // Dialogs and options. A dialog by its template id (601 AIS target,
-    // 625 add a sail, 631 tide); the options dialog on a category and tab
-    // (-1, -1: on the page it showed last).
-    std::function<void(int dialog)> OpenDialog;
-    std::function<void(int dialog)> CloseDialog;
-    std::function<bool(int dialog)> DialogOpen;
+    // Dialogs by template id, each entry filled by its dialog's owner; the
+    // shell reaches them through app/DialogHooks.h, which logs a missing
+    // one. The options dialog on a category and tab (-1, -1: on the page it
+    // showed last).
+    std::map<int, DialogHook> Dialogs;
     std::function<void(int category, int tab)> OpenOptionsDialog;
     // The AIS list dialog follows the selected target.
     std::function<void()> FollowSelectedAisTarget;
@@ -110,11 +136,75 @@ struct ShellHooks {
     // The S-52 library's display toggles; empty while it does not exist.
     std::function<void()> ToggleLightsDisplay;
     std::function<void()> ToggleSoundings;
+    // The anchorage information and the S-57 text flag of the S-52 library.
+    std::function<void(bool shown)> SetAnchorInfoShown;
+    std::function<void()> ToggleS57Text;
+    // The index of the S-57 chart whose coverage holds the DIP point, -1 none.
+    std::function<int(int x, int y)> S57ChartAt;
+    // The raster charts chosen for the view (0 BSB, 1 Plexa), in menu
+    // order, and the highlight of one of them.
+    std::function<std::vector<RasterChartEntry>(int kind)> RasterChartSelection;
+    std::function<void(int kind, int index, bool on)> HighlightRasterChart;
 
-    // The main toolbar's right button (DIPs): true when it took the click.
+    // The right button's claims besides the map (DIPs): the stored-routings
+    // panel's and the main toolbar's own menus; true when taken. The
+    // repeater dialog of a cell, its right edge and top at a screen point.
+    std::function<bool(int x, int y)> OnStoredRoutingsPanelRightClick;
     std::function<bool(int x, int y)> OnMainToolbarRightClick;
-    // The routing results cleared after a change of weather or current data.
+    std::function<void(int column, int row, int right, int top)> OpenRepeaterDialog;
+
+    // Routing: the run command and whether a run started by it is in
+    // progress; the result commands; the land avoidance over the route (with
+    // its Escape watcher); the routing results cleared; the stored routing
+    // deselected; the track point shown; the routing display buttons; the
+    // route file name the route page shows, forgotten.
+    std::function<void()> ToggleRouting;
+    std::function<bool()> RoutingSessionActive;
+    std::function<void()> RerunRouting, SaveRoutingFile, QuickSaveRouting, ExportRoutingAsRoute, ExportRoutingCsv,
+        ExportRouteDialog;
+    std::function<void(double metres)> BuildBarrierOffsets;
+    std::function<void()> AvoidLandOnRoute;
     std::function<void()> ClearRoutingResults;
+    std::function<void()> DeselectStoredRouting;
+    std::function<void(int index)> SetTrackIndex;
+    std::function<void()> UpdateRoutingButtons;
+    std::function<void()> ForgetRouteFileName;
+    // The sail configurations of the sail set, by name, and one removed.
+    std::function<std::vector<std::wstring>()> SailNames;
+    std::function<void(const std::wstring& name)> RemoveSail;
+
+    // Weather: the time steps (day counts) of the active wind file, false
+    // when it does not load; whether it holds a point; the view fitted to
+    // it (false: nothing to fit); the meteogram at RightClickPosition; the
+    // wind animation started (particles seeded, its thread run).
+    std::function<bool(std::vector<double>& steps)> ActiveWindTimeSteps;
+    std::function<bool(float lon, float lat)> ActiveWindFileContains;
+    std::function<bool()> FitViewToWindGrib;
+    std::function<void()> ComputeMeteogram;
+    std::function<void()> StartWindAnimation;
+
+    // Downloads: what the bulletin decoder holds (0 nothing, 1 an analysis,
+    // 2 a forecast), its clear and the two downloads; the GRIB service
+    // account read again (its status, -1 without a valid account, and the
+    // names of its models), one model made the request's, whether the last
+    // download succeeded, and the downloaded files loaded.
+    std::function<int()> BulletinHeld;
+    std::function<void()> ClearBulletin, DownloadAnalysisBulletin, DownloadForecastBulletin;
+    std::function<int(std::vector<std::wstring>& models)> ReadGribAccount;
+    std::function<void(int model)> MakeGribModelCurrent;
+    std::function<bool()> GribDownloadOk;
+    std::function<void()> LoadDownloadedFiles;
+
+    // The status bar, the marks and drawing-object buttons, the window's
+    // screenshot.
+    std::function<void()> UpdateStatusBar;
+    std::function<void()> UpdateObjectButtons;
+    std::function<void()> SaveWindowScreenshot;
+
+    // The save file dialog of the barrier files (title, folder); an empty
+    // path when cancelled. Empty: the toolkit's dialog.
+    std::function<std::filesystem::path(const std::wstring& title, const std::filesystem::path& folder)>
+        ChooseBarrierFile;
 };
 
 extern ShellHooks Hooks;

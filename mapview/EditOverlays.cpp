@@ -1,6 +1,7 @@
 #include "mapview/EditOverlays.h"
 
 #include "core/RoutingConfig.h"
+#include "core/Settings.h"
 #include "shellstate/ShellState.h"
 #include "core/NavMath.h"
 #include "core/TextConversions.h"
@@ -11,6 +12,7 @@
 #include "navobjects/MeasureLine.h"
 #include "render/RenderContext.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -25,6 +27,12 @@ void DrawHandle(RenderContext& rc, gfx::PointF p, const gfx::Brush& brush)
 }
 
 gfx::PointF Mouse() { return {float(MouseGeoPosition.x), float(MouseGeoPosition.y)}; }
+
+// The rectangle two screen points span, whichever corner comes first.
+gfx::RectF Spanned(float ax, float ay, float bx, float by)
+{
+    return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+}
 
 void DrawMeasureCircle(RenderContext& rc, gfx::PointF p, float width)
 {
@@ -79,6 +87,50 @@ void DrawBarriers(RenderContext& rc)
             }
         }
     }
+}
+
+void DrawZoneRectangles(RenderContext& rc)
+{
+    const Viewport& v = MainViewport;
+    gfx::Canvas& c = rc.Target;
+    float ax = 0, ay = 0, bx = 0, by = 0;
+    if (TileMapsOpen && TileDownloadRunning &&
+        v.SegmentToScreen(TileDownloadArea[0], TileDownloadArea[1], ax, ay, bx, by)) {
+        c.SetAntialiasMode(gfx::AntialiasMode::Aliased);
+        const gfx::RectF r = Spanned(ax, ay, bx, by);
+        c.FillRectangle(r, rc.Red50);
+        c.DrawRectangle(r, rc.Gray, 1);
+        c.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
+        c.DrawLine({ax, ay}, {bx, by}, rc.Gray, 1);
+        c.DrawLine({ax, by}, {bx, ay}, rc.Gray, 1);
+    }
+    if (!AreaBoxShown)
+        return;
+    if (MapSources.updateZoneHandles)
+        MapSources.updateZoneHandles();
+    if (!v.SegmentToScreen(AreaBox[0], AreaBox[1], ax, ay, bx, by))
+        return;
+    c.SetAntialiasMode(gfx::AntialiasMode::Aliased);
+    const gfx::RectF r = Spanned(ax, ay, bx, by);
+    c.FillRectangle(r, rc.Red50);
+    const bool moving = AreaBoxFirstCorner || AreaBoxHandleDrag;
+    c.DrawRectangle(r, rc.Black, 2, moving ? rc.StrokeDot : gfx::StrokeStyle{});
+    c.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
+}
+
+void DrawWaypointLine(RenderContext& rc)
+{
+    double lon = 0, lat = 0;
+    if (!MainViewport.Boat.ShowBoat || !MapSources.activeWaypoint || !MapSources.activeWaypoint(lon, lat))
+        return;
+    const Viewport& v = MainViewport;
+    const float width = float(v.Route.Thickness);
+    float ax = 0, ay = 0, bx = 0, by = 0;
+    if (!v.SegmentToScreen({Settings.BoatData.Lon, Settings.BoatData.Lat}, {float(lon), float(lat)}, ax, ay, bx, by))
+        return;
+    rc.Target.DrawLine({ax, ay}, {bx, by}, rc.Theme(ThemeSlotId::RouteColor), width, rc.StrokeDash);
+    const float h = 3.0f + width;
+    rc.Target.DrawRectangle({bx - h, by - h, bx + h, by + h}, rc.Violet, width);
 }
 
 std::wstring MeasureReadoutText(double total, double d, int points, double bearing)

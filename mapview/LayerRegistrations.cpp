@@ -18,6 +18,8 @@ const Registration kRegistrations[] = {
     {LayerId::Barriers, DrawBarriers},
     {LayerId::UserRoute, DrawUserRoute},
     {LayerId::MeasureTool, DrawMeasureTool},
+    {LayerId::ZoneRectangles, DrawZoneRectangles},
+    {LayerId::WaypointLine, DrawWaypointLine},
     {LayerId::AisTargets, [](RenderContext& rc) { DrawAisTargets(rc); }},
 };
 

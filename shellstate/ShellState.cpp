@@ -58,6 +58,9 @@ bool PolarDiagramShown = false;
 bool SavedLiveMode = false;
 bool MobActive = false;
 bool LiveLayersOff = false;
+bool PointerTrajectoryShown = false;
+bool AnchorInfoShown = false;
+bool RepeaterDialogOpen = false;
 
 std::array<RectF4, 3> CaptionButtonRects;
 CircleF LiveButton;
@@ -89,6 +92,7 @@ int AreaBoxDragMode = 0;
 IntPoint LastDragPoint;
 std::array<IntRect, 9> ZoneHandles;
 bool TileMapsOpen = false, TileDownloadRunning = false;
+LonLat TileDownloadArea[2];
 int TileZoomFrom = 3, TileZoomTo = 17;
 
 int SelectedStationKind = 0;

@@ -19,6 +19,9 @@
 
 class wxWindow;
 class RenderContext;
+namespace ui {
+struct MenuModel;
+}
 class PointKdTree;
 class TideStationList;
 struct AisTarget;
@@ -56,6 +59,9 @@ public:
     virtual bool PointerInClient(int& /*x*/, int& /*y*/) const { return false; }
     // The frame's title line (the data sources in use).
     virtual void SetTitle(const std::wstring& /*title*/) {}
+    // Shows a pop-up menu at a client point (device pixels) and waits for
+    // the choice: its command id, 0 when none was chosen.
+    virtual int ShowMenu(const ui::MenuModel& /*menu*/, int /*x*/, int /*y*/) { return 0; }
 };
 
 extern ShellWindow* MainWindow;
@@ -142,6 +148,9 @@ extern bool PolarDiagramShown;  // the polar being edited is drawn over the map 
 extern bool SavedLiveMode;      // LiveMode to restore when such a view closes
 extern bool MobActive;
 extern bool LiveLayersOff;      // live redraws switch the weather layers off
+extern bool PointerTrajectoryShown;  // the trajectory from the pointer (key Y, command 223)
+extern bool AnchorInfoShown;         // the S-57 anchorage information (key A)
+extern bool RepeaterDialogOpen;      // the repeater dialog of a right-clicked cell
 
 // ---- Geometry the layers publish for the mouse (DIPs) ----
 
@@ -232,6 +241,8 @@ extern IntPoint LastDragPoint;
 struct IntRect { int left = 0, top = 0, right = 0, bottom = 0; };
 extern std::array<IntRect, 9> ZoneHandles;
 extern bool TileMapsOpen, TileDownloadRunning;
+// The tile a download fetches now (corners), kept by the download thread.
+extern LonLat TileDownloadArea[2];
 extern int TileZoomFrom, TileZoomTo;  // zoom levels of a tile download
 
 // ---- Picking ----
@@ -382,6 +393,12 @@ struct MapDataSources {
     std::function<bool(bool& onMains)> onMainsPower;
     // The wind particle animation runs.
     std::function<bool()> animationRunning;
+    // The destination waypoint the NMEA input names (degrees); false while
+    // none is known.
+    std::function<bool(double& lon, double& lat)> activeWaypoint;
+    // The request zone's grips placed again from its corners (the zone
+    // layer asks before it draws).
+    std::function<void()> updateZoneHandles;
 };
 extern MapDataSources MapSources;
 

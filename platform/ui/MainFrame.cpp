@@ -38,7 +38,7 @@ int ToVirtualKey(int key)
         {WXK_RIGHT, 0x27},    {WXK_DOWN, 0x28},      {WXK_INSERT, 0x2D},    {WXK_DELETE, 0x2E},
         {WXK_NUMPAD_ADD, 0x6B}, {WXK_ADD, 0x6B},     {WXK_NUMPAD_SUBTRACT, 0x6D}, {WXK_SUBTRACT, 0x6D},
         {'+', 0xBB},          {'=', 0xBB},           {'-', 0xBD},           {WXK_SHIFT, 0x10},
-        {WXK_CONTROL, 0x11},  {WXK_ALT, 0x12},
+        {WXK_CONTROL, 0x11},  {WXK_ALT, 0x12},       {'\'', 0xDE},
     };
     for (const Pair& p : pairs)
         if (p.toolkit == key)

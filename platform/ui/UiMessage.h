@@ -15,7 +15,7 @@ enum class MessageKind {
     GetMinMaxInfo,    // minMax is filled in
     DisplayChange,
     Socket,           // the NMEA socket: code = SocketRead or SocketClose, error
-    KeyDown,          // id: the key, repeat, flags: the high half of the key data
+    KeyDown,          // id: the key (ToVirtualKey), keys: Shift and Control held
     Command,          // id: the command, code: the notification
     SysCommand,       // id: the system command
     Timer,            // id: 45 to 52

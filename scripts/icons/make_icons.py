@@ -8,6 +8,7 @@ Built-in pictures ("Image" resources): Data/Images/<name>.png, 32 x 32
 (PNG_Eye 16 x 16).
 Options dialog categories: Data/Images/BMP_<id>.png, opaque pictures of an
 icon above the category's word in three states and three sizes.
+Map menu pictures: Data/Images/BMP_<id>.png, 13 x 13, in colour.
 
 Every icon is a dark glyph on a transparent ground: the toolbar makes its
 hover and themed forms from the glyph's alpha, so nothing but the glyph may
@@ -424,6 +425,499 @@ MAIN.update({
     "Map_BSafety": map_bsafety,
 })
 
+
+# --- Map menu pictures ----------------------------------------------------------
+
+# The pictures of the map's pop-up menu items: Data/Images/BMP_<id>.png,
+# 13 x 13, in colour on a transparent ground (the menu shows them as they
+# are). One colour per kind of object: the route blue, the measuring line
+# green, barriers red, drawing objects orange, marks purple; a red cross
+# deletes, a green plus adds.
+
+M = 13
+ROUTE_INK = (0.12, 0.36, 0.86)
+MEASURE_INK = (0.10, 0.55, 0.22)
+BARRIER_INK = (0.82, 0.12, 0.12)
+OBJECT_INK = (0.90, 0.48, 0.06)
+MARK_INK = (0.58, 0.16, 0.68)
+CROSS_INK = (0.80, 0.05, 0.05)
+PLUS_INK = (0.05, 0.58, 0.12)
+LINE = [(1.5, 11), (5, 5.5), (8.5, 8), (11.5, 2)]
+
+
+def m_line(cr, colour, points=LINE, width=1.5, dots=True):
+    cr.set_source_rgb(*colour)
+    cr.set_line_width(width)
+    cr.move_to(*points[0])
+    for p in points[1:]:
+        cr.line_to(*p)
+    cr.stroke()
+    if dots:
+        for x, y in points:
+            cr.arc(x, y, 1.4, 0, 2 * math.pi)
+            cr.fill()
+
+
+def m_dot(cr, colour, x, y, r=2.2):
+    cr.set_source_rgb(*colour)
+    cr.arc(x, y, r, 0, 2 * math.pi)
+    cr.fill()
+
+
+def m_cross(cr, x, y, r=2.5):
+    cr.set_source_rgb(*CROSS_INK)
+    cr.set_line_width(1.6)
+    cr.move_to(x - r, y - r)
+    cr.line_to(x + r, y + r)
+    cr.move_to(x - r, y + r)
+    cr.line_to(x + r, y - r)
+    cr.stroke()
+
+
+def m_plus(cr, x, y, r=2.5):
+    cr.set_source_rgb(*PLUS_INK)
+    cr.set_line_width(1.6)
+    cr.move_to(x - r, y)
+    cr.line_to(x + r, y)
+    cr.move_to(x, y - r)
+    cr.line_to(x, y + r)
+    cr.stroke()
+
+
+def m_arrow(cr, colour, x0, y0, x1, y1, head=3.0):
+    arrow(cr, x0, y0, x1, y1, head=head, width=1.3)
+    cr.set_source_rgb(*colour)
+
+
+def m_pencil(cr, colour=INK):
+    cr.set_source_rgb(*colour)
+    cr.set_line_width(2.2)
+    cr.move_to(11.5, 1.5)
+    cr.line_to(5, 8)
+    cr.stroke()
+    cr.move_to(5.6, 9)
+    cr.line_to(3.5, 9.5)
+    cr.line_to(4, 7.4)
+    cr.close_path()
+    cr.fill()
+
+
+def m_padlock(cr, colour, closed=True):
+    cr.set_source_rgb(*colour)
+    cr.rectangle(2.5, 6, 8, 6)
+    cr.fill()
+    cr.set_line_width(1.4)
+    if closed:
+        cr.arc(6.5, 6, 2.6, math.pi, 2 * math.pi)
+    else:
+        cr.arc(6.5, 4.2, 2.6, math.pi, 1.85 * math.pi)
+        cr.move_to(4, 4.2)
+        cr.line_to(3.9, 6)
+    cr.stroke()
+
+
+def m_disk(cr, colour):
+    cr.set_source_rgb(*colour)
+    cr.rectangle(1.5, 1.5, 10, 10)
+    cr.fill()
+    cr.set_operator(cairo.OPERATOR_CLEAR)
+    cr.rectangle(3.5, 1.5, 6, 3.5)
+    cr.rectangle(3.5, 7.5, 6, 4)
+    cr.fill()
+    cr.set_operator(cairo.OPERATOR_OVER)
+
+
+def m_reverse(cr, colour):
+    m_line(cr, colour, [(1.5, 9), (11.5, 9)], dots=False)
+    cr.set_source_rgb(*colour)
+    arrow(cr, 11, 3.5, 2, 3.5, head=3, width=1.3)
+    arrow(cr, 2, 9, 11, 9, head=3, width=1.3)
+
+
+def m_continue(cr, colour):
+    m_line(cr, colour, [(1.5, 11), (5, 6)])
+    cr.set_source_rgb(*colour)
+    cr.set_dash([1.5, 1.2])
+    arrow(cr, 5, 6, 11.5, 2, head=3, width=1.3)
+    cr.set_dash([])
+
+
+def m_new(cr, colour):
+    m_line(cr, colour, [(4, 11.5), (7.5, 7), (11.5, 9)])
+    m_plus(cr, 3, 3, 2.3)
+
+
+def m_delete_all(cr, colour):
+    m_line(cr, colour)
+    m_cross(cr, 6.5, 6.5, 4)
+
+
+def m_delete_point(cr, colour):
+    m_line(cr, colour, [(1.5, 10), (11.5, 10)], dots=False)
+    m_dot(cr, colour, 6.5, 10, 2)
+    m_cross(cr, 6.5, 4, 2.5)
+
+
+def m_delete_side(cr, colour, before):
+    m_line(cr, colour, [(1.5, 9), (6.5, 9), (11.5, 9)])
+    m_cross(cr, 3.5 if before else 9.5, 4, 2.3)
+
+
+def m_insert(cr, colour):
+    m_line(cr, colour, [(1.5, 10), (11.5, 10)])
+    m_plus(cr, 6.5, 4, 2.6)
+
+
+def m_edit_point(cr, colour):
+    m_dot(cr, colour, 3, 10.5, 2.2)
+    m_pencil(cr)
+
+
+def m_barrier(cr, points=((1.5, 10), (6, 6.5), (11.5, 8))):
+    cr.set_source_rgb(*BARRIER_INK)
+    cr.set_line_width(2.2)
+    cr.move_to(*points[0])
+    for p in points[1:]:
+        cr.line_to(*p)
+    cr.stroke()
+
+
+def m_mark(cr, x=6.5, y=7, r=3):
+    cr.set_source_rgb(*MARK_INK)
+    cr.set_line_width(1.6)
+    cr.move_to(x - r, y)
+    cr.line_to(x + r, y)
+    cr.move_to(x, y - r)
+    cr.line_to(x, y + r)
+    cr.stroke()
+    cr.arc(x, y, 1.3, 0, 2 * math.pi)
+    cr.fill()
+
+
+def m_land(cr):
+    cr.set_source_rgb(0.62, 0.46, 0.25)
+    cr.arc(6.5, 9, 3.2, 0, 2 * math.pi)
+    cr.fill()
+
+
+def m_zone(cr, dashed):
+    cr.set_source_rgba(0.85, 0.1, 0.1, 0.35)
+    cr.rectangle(1.5, 2.5, 10, 8)
+    cr.fill()
+    cr.set_source_rgb(*INK)
+    cr.set_line_width(1)
+    if dashed:
+        cr.set_dash([1.5, 1])
+    cr.rectangle(1.5, 2.5, 10, 8)
+    cr.stroke()
+    cr.set_dash([])
+
+
+def m_download(cr):
+    cr.set_source_rgb(*ROUTE_INK)
+    arrow(cr, 6.5, 1, 6.5, 8.5, head=3.2, width=1.6)
+    cr.set_source_rgb(*INK)
+    cr.set_line_width(1.3)
+    cr.move_to(1.5, 8)
+    cr.line_to(1.5, 11.5)
+    cr.line_to(11.5, 11.5)
+    cr.line_to(11.5, 8)
+    cr.stroke()
+
+
+def m_move(cr, colour):
+    cr.set_source_rgb(*colour)
+    for x0, y0, x1, y1 in ((6.5, 6.5, 6.5, 1), (6.5, 6.5, 6.5, 12), (6.5, 6.5, 1, 6.5), (6.5, 6.5, 12, 6.5)):
+        arrow(cr, x0, y0, x1, y1, head=2.6, width=1.2)
+
+
+def m_lateral_gap(cr):
+    m_line(cr, ROUTE_INK, [(1.5, 3), (11.5, 3)], dots=False)
+    m_line(cr, BARRIER_INK, [(1.5, 11), (11.5, 11)], dots=False)
+    cr.set_source_rgb(*INK)
+    arrow(cr, 6.5, 6.5, 6.5, 4.5, head=2, width=1)
+    arrow(cr, 6.5, 6.5, 6.5, 9.5, head=2, width=1)
+
+
+def m_sun_moon(cr):
+    cr.set_source_rgb(0.95, 0.62, 0.05)
+    cr.arc(4.5, 4.5, 2.4, 0, 2 * math.pi)
+    cr.fill()
+    cr.set_line_width(1)
+    for i in range(8):
+        a = i * math.pi / 4
+        cr.move_to(4.5 + 3.3 * math.cos(a), 4.5 + 3.3 * math.sin(a))
+        cr.line_to(4.5 + 4.3 * math.cos(a), 4.5 + 4.3 * math.sin(a))
+    cr.stroke()
+    cr.set_source_rgb(0.35, 0.40, 0.60)
+    cr.arc(9, 9, 3.2, 0, 2 * math.pi)
+    cr.fill()
+    cr.set_operator(cairo.OPERATOR_CLEAR)
+    cr.arc(10.6, 8, 2.7, 0, 2 * math.pi)
+    cr.fill()
+    cr.set_operator(cairo.OPERATOR_OVER)
+
+
+def m_compass(cr):
+    cr.set_source_rgb(*INK)
+    cr.set_line_width(1)
+    cr.arc(6.5, 6.5, 5.3, 0, 2 * math.pi)
+    cr.stroke()
+    cr.set_source_rgb(*CROSS_INK)
+    cr.move_to(7.8, 1.8)
+    cr.line_to(8.2, 7)
+    cr.line_to(5.6, 6.4)
+    cr.close_path()
+    cr.fill()
+    cr.set_source_rgb(*INK)
+    cr.move_to(5.2, 11.2)
+    cr.line_to(4.8, 6)
+    cr.line_to(7.4, 6.6)
+    cr.close_path()
+    cr.fill()
+
+
+def m_laylines(cr):
+    cr.set_source_rgb(*INK)
+    cr.set_line_width(1.2)
+    cr.move_to(1, 12)
+    cr.line_to(6.5, 3)
+    cr.line_to(12, 12)
+    cr.stroke()
+    m_dot(cr, CROSS_INK, 6.5, 3, 1.8)
+
+
+def m_meteogram(cr):
+    cr.set_source_rgb(*INK)
+    cr.set_line_width(1)
+    cr.move_to(1.5, 1.5)
+    cr.line_to(1.5, 11.5)
+    cr.line_to(11.5, 11.5)
+    cr.stroke()
+    cr.set_source_rgb(*ROUTE_INK)
+    cr.set_line_width(1.4)
+    cr.move_to(2.5, 8)
+    cr.curve_to(5, 2, 7, 11, 11.5, 3.5)
+    cr.stroke()
+
+
+def m_trajectory(cr):
+    cr.set_source_rgb(*ROUTE_INK)
+    cr.set_dash([1.6, 1.2])
+    cr.set_line_width(1.3)
+    cr.move_to(1.5, 11)
+    cr.curve_to(3, 3, 8, 9, 10, 3)
+    cr.stroke()
+    cr.set_dash([])
+    arrow(cr, 9.2, 5, 10.8, 1.5, head=3, width=1.3)
+
+
+def m_flag(cr):
+    cr.set_source_rgb(*INK)
+    cr.set_line_width(1.3)
+    cr.move_to(3, 12.5)
+    cr.line_to(3, 1)
+    cr.stroke()
+    cr.set_source_rgb(*CROSS_INK)
+    cr.move_to(3.6, 1.5)
+    cr.line_to(11.5, 4)
+    cr.line_to(3.6, 6.5)
+    cr.close_path()
+    cr.fill()
+
+
+def m_info(cr):
+    cr.set_source_rgb(*ROUTE_INK)
+    cr.arc(6.5, 6.5, 5.6, 0, 2 * math.pi)
+    cr.fill()
+    cr.set_source_rgb(1, 1, 1)
+    cr.arc(6.5, 3.6, 1.1, 0, 2 * math.pi)
+    cr.fill()
+    cr.rectangle(5.6, 5.6, 1.8, 5)
+    cr.fill()
+
+
+def m_text(cr):
+    cr.set_source_rgb(*OBJECT_INK)
+    cr.rectangle(1.5, 1.5, 10, 2.2)
+    cr.rectangle(5.4, 1.5, 2.2, 10)
+    cr.fill()
+
+
+def m_circle(cr):
+    cr.set_source_rgb(*OBJECT_INK)
+    cr.set_line_width(1.6)
+    cr.arc(6.5, 6.5, 4.8, 0, 2 * math.pi)
+    cr.stroke()
+    cr.arc(6.5, 6.5, 1, 0, 2 * math.pi)
+    cr.fill()
+
+
+def m_figure(cr):
+    cr.set_source_rgb(*OBJECT_INK)
+    cr.set_line_width(1.5)
+    cr.move_to(2, 10.5)
+    cr.line_to(4, 2.5)
+    cr.line_to(11, 4)
+    cr.line_to(9.5, 11)
+    cr.close_path()
+    cr.stroke()
+
+
+def m_rbl(cr, multi=False):
+    pts = [(1.5, 11.5), (6, 5), (11.5, 7)] if multi else [(1.5, 11.5), (10, 3)]
+    m_line(cr, OBJECT_INK, pts, dots=False)
+    m_dot(cr, OBJECT_INK, *pts[0], 1.6)
+    cr.set_line_width(1)
+    cr.arc(pts[-1][0], pts[-1][1], 2, 0, 2 * math.pi)
+    cr.stroke()
+    if multi:
+        m_dot(cr, OBJECT_INK, *pts[1], 1.3)
+
+
+def m_ebl(cr):
+    cr.set_source_rgb(*OBJECT_INK)
+    cr.set_dash([2, 1.2])
+    cr.set_line_width(1.3)
+    cr.move_to(3, 10.5)
+    cr.line_to(11.5, 2)
+    cr.stroke()
+    cr.set_dash([])
+    cr.set_source_rgb(*INK)
+    boat_hull(cr, 3, 9.5, 6, 3.2)
+    cr.fill()
+
+
+def m_sail_title(cr):
+    cr.set_source_rgb(*ROUTE_INK)
+    cr.move_to(6, 1)
+    cr.line_to(6, 9)
+    cr.line_to(1.5, 9)
+    cr.close_path()
+    cr.fill()
+    cr.move_to(7, 2.5)
+    cr.line_to(11, 9)
+    cr.line_to(7, 9)
+    cr.close_path()
+    cr.fill()
+    cr.set_source_rgb(*INK)
+    cr.rectangle(1, 10, 11, 2)
+    cr.fill()
+
+
+def m_tide(cr):
+    cr.set_source_rgb(*ROUTE_INK)
+    cr.set_line_width(1.2)
+    wave(cr, 0.5, 12.5, 9.5, amp=1.5, period=4)
+    cr.set_source_rgb(*INK)
+    arrow(cr, 4, 7, 4, 1, head=2.4, width=1.1)
+    arrow(cr, 9, 1, 9, 7, head=2.4, width=1.1)
+
+
+def m_avoid_land(cr):
+    m_land(cr)
+    m_line(cr, ROUTE_INK, [(1, 10), (3, 3.5), (10, 3.5), (12, 10)])
+
+
+def m_export(cr, colour):
+    m_line(cr, colour, [(1.5, 11.5), (5, 8), (8, 10)])
+    cr.set_source_rgb(*INK)
+    arrow(cr, 5, 6, 11.5, 1.5, head=3, width=1.3)
+
+
+def m_mark_plus(cr): m_mark(cr, 5, 8); m_plus(cr, 10, 3, 2.3)
+def m_mark_delete(cr): m_mark(cr, 5, 8); m_cross(cr, 10, 3, 2.3)
+def m_mark_edit(cr): m_mark(cr, 4, 9.5, 2.5); m_pencil(cr)
+def m_mark_move(cr): m_move(cr, MARK_INK)
+def m_mark_measure(cr):
+    m_line(cr, MEASURE_INK, [(4.5, 8.5), (12, 2)])
+    m_mark(cr, 4.5, 8.5)
+
+
+MENU_PICTURES = {
+    800: m_sun_moon,
+    801: lambda cr: (m_barrier(cr), m_cross(cr, 6.5, 6.5, 4)),
+    802: lambda cr: (m_barrier(cr, ((1.5, 10), (11.5, 10))), m_dot(cr, BARRIER_INK, 6.5, 10, 2), m_cross(cr, 6.5, 4, 2.5)),
+    803: lambda cr: (m_barrier(cr, ((1.5, 9), (11.5, 9))), m_cross(cr, 9.5, 4, 2.3)),
+    804: lambda cr: (m_barrier(cr, ((1.5, 9), (11.5, 9))), m_cross(cr, 3.5, 4, 2.3)),
+    805: lambda cr: (m_barrier(cr, ((1.5, 10), (11.5, 10))), m_plus(cr, 6.5, 4, 2.6)),
+    806: lambda cr: (m_barrier(cr, ((0.5, 12), (12.5, 12))), m_padlock(cr, INK)),
+    807: lambda cr: (m_barrier(cr, ((1.5, 11), (5, 6))), m_continue(cr, BARRIER_INK)),
+    808: lambda cr: m_disk(cr, BARRIER_INK),
+    809: lambda cr: (m_barrier(cr, ((4, 11.5), (7.5, 7), (11.5, 9))), m_plus(cr, 3, 3, 2.3)),
+    810: lambda cr: (m_zone(cr, False), m_cross(cr, 6.5, 6.5, 3)),
+    811: m_lateral_gap,
+    853: lambda cr: m_new(cr, MEASURE_INK),
+    854: lambda cr: m_delete_all(cr, MEASURE_INK),
+    855: lambda cr: m_delete_point(cr, MEASURE_INK),
+    856: lambda cr: m_delete_side(cr, MEASURE_INK, False),
+    857: lambda cr: m_delete_side(cr, MEASURE_INK, True),
+    858: lambda cr: m_continue(cr, MEASURE_INK),
+    859: lambda cr: m_reverse(cr, MEASURE_INK),
+    860: lambda cr: m_insert(cr, MEASURE_INK),
+    863: lambda cr: (m_figure(cr), m_cross(cr, 9.5, 9.5, 2.3)),
+    864: lambda cr: (m_figure(cr), m_plus(cr, 9.5, 9.5, 2.3)),
+    865: lambda cr: m_continue(cr, OBJECT_INK),
+    884: m_download,
+    885: m_laylines,
+    889: m_compass,
+    890: m_mark_plus,
+    891: m_mark_delete,
+    892: m_mark_measure,
+    893: m_mark_edit,
+    894: m_mark_move,
+    899: m_meteogram,
+    909: m_trajectory,
+    910: m_flag,
+    911: lambda cr: m_new(cr, ROUTE_INK),
+    912: lambda cr: m_delete_all(cr, ROUTE_INK),
+    913: lambda cr: m_delete_point(cr, ROUTE_INK),
+    914: lambda cr: m_delete_side(cr, ROUTE_INK, True),
+    915: m_avoid_land,
+    916: lambda cr: m_edit_point(cr, ROUTE_INK),
+    917: lambda cr: m_continue(cr, ROUTE_INK),
+    918: lambda cr: m_reverse(cr, ROUTE_INK),
+    919: lambda cr: m_export(cr, ROUTE_INK),
+    929: lambda cr: m_insert(cr, ROUTE_INK),
+    930: lambda cr: m_delete_side(cr, ROUTE_INK, False),
+    949: m_info,
+    950: lambda cr: m_zone(cr, True),
+    951: m_circle,
+    952: lambda cr: (m_figure(cr), m_cross(cr, 6.5, 6.5, 3.5)),
+    953: m_ebl,
+    954: m_figure,
+    955: lambda cr: m_padlock(cr, OBJECT_INK, closed=True),
+    956: lambda cr: (m_figure(cr), m_pencil(cr)),
+    957: lambda cr: m_move(cr, OBJECT_INK),
+    958: lambda cr: m_rbl(cr, multi=True),
+    959: m_rbl,
+    960: m_text,
+    961: lambda cr: m_padlock(cr, OBJECT_INK, closed=False),
+    962: m_sail_title,
+    963: m_tide,
+}
+
+
+def menu_canvas():
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, M, M)
+    cr = cairo.Context(surface)
+    cr.set_line_cap(cairo.LINE_CAP_ROUND)
+    cr.set_line_join(cairo.LINE_JOIN_ROUND)
+    cr.set_source_rgb(*INK)
+    return surface, cr
+
+
+def write_menu_pictures(folder):
+    for number, draw in MENU_PICTURES.items():
+        surface, cr = menu_canvas()
+        draw(cr)
+        surface.flush()
+        path = os.path.join(folder, "BMP_%d.png" % number)
+        tmp = path + ".tmp"
+        surface.write_to_png(tmp)
+        os.replace(tmp, path)
+    return len(MENU_PICTURES)
+
 # --- Routing display toolbar ---------------------------------------------------
 
 ROUTE = [(5, 27), (11, 18), (18, 20), (26, 6)]
@@ -837,7 +1331,8 @@ def main():
         write(images, name, draw)
     write(images, "PNG_Eye", eye, 16)
     categories = write_category_pictures(images)
-    print(f"{len(MAIN)} icons in {icons}, {len(IMAGES) + 1 + categories} pictures in {images}")
+    menus = write_menu_pictures(images)
+    print(f"{len(MAIN)} icons in {icons}, {len(IMAGES) + 1 + categories + menus} pictures in {images}")
 
 
 if __name__ == "__main__":

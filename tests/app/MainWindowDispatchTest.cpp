@@ -183,7 +183,7 @@ TEST_F(MainWindowDispatch, ProgressLockoutDropsInputButStillPaints)
     int inputs = 0;
     Hooks.OnMainMouseMove = Hooks.OnMainLeftButtonDown = Hooks.OnMainRightButtonDown =
         [&](int, int, unsigned) { ++inputs; };
-    Hooks.OnMainKeyDown = [&](int, int, unsigned) { ++inputs; };
+    Hooks.OnMainKeyDown = [&](int, unsigned) { return ++inputs > 0; };
     Hooks.OnMainCommand = [&](int, int) { ++inputs; };
     {
         ProgressLockoutScope lock;

@@ -339,9 +339,9 @@ TEST_F(MapMouseTest, AisTargetClicksOpenReplaceAndCloseTheDialog)
     AisShown = true;
     std::vector<std::string> calls;
     bool open = false;
-    Hooks.OpenDialog = [&](int id) { calls.push_back("open " + std::to_string(id)), open = true; };
-    Hooks.CloseDialog = [&](int id) { calls.push_back("close " + std::to_string(id)), open = false; };
-    Hooks.DialogOpen = [&](int) { return open; };
+    Hooks.Dialogs[601] = {[&] { calls.push_back("open 601"), open = true; },
+                          [&] { return open; },
+                          [&] { calls.push_back("close 601"), open = false; }};
     RedrawMainWindow();  // the view's bounds
     Down(301, 299);
     EXPECT_EQ(SelectedAisMmsi, 111u);
