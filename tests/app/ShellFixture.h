@@ -9,6 +9,7 @@
 #include "core/ProgramLog.h"
 #include "core/Settings.h"
 #include "mapview/RenderFrame.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/PostToUi.h"
 #include "platform/ui/UiTimers.h"
 #include "render/DpiScale.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 class FakeShellWindow : public ShellWindow {
 public:
@@ -46,6 +48,14 @@ public:
     bool IsFullScreen() const override { return fullScreen; }
     void CaptureMouse() override { ++captures; }
     void ReleaseMouse() override { ++releases; }
+    // Menus are recorded; the choice is menuChoice (0: dismissed).
+    std::vector<ui::MenuModel> menus;
+    int menuChoice = 0;
+    int ShowMenu(const ui::MenuModel& menu, int, int) override
+    {
+        menus.push_back(menu);
+        return menuChoice;
+    }
 };
 
 class ShellTest : public ::testing::Test {

@@ -40,7 +40,8 @@ protected:
     {
         MapFrameTest::SetUp();
         RegisterMapLayers();
-        for (LayerId id : {LayerId::Barriers, LayerId::UserRoute, LayerId::MeasureTool, LayerId::AisTargets})
+        for (LayerId id : {LayerId::Barriers, LayerId::UserRoute, LayerId::MeasureTool, LayerId::AisTargets,
+                           LayerId::ZoneRectangles, LayerId::WaypointLine})
             registered_.push_back(id);  // emptied again after the test
         UserRoute = Route();
         Barriers.Lines.clear();
@@ -50,6 +51,7 @@ protected:
         RouteDrawMode = MeasureMode = BarrierDrawMode = false;
         CurrentRoutingConfig.Lock = true;
         SelectedAisMmsi = 0;
+        AreaBoxShown = AreaBoxFirstCorner = AreaBoxHandleDrag = TileMapsOpen = TileDownloadRunning = false;
     }
     void TearDown() override
     {
@@ -77,7 +79,8 @@ TEST_F(MapLayersTest, RegistrationFillsTheLayersWhoseDrawingExists)
 {
     for (LayerId id : {LayerId::Barriers, LayerId::UserRoute, LayerId::MeasureTool, LayerId::AisTargets,
                        LayerId::WindGradient, LayerId::Pressure, LayerId::Waves, LayerId::Isobars,
-                       LayerId::WindZones, LayerId::WaveZones, LayerId::WindGribGrid, LayerId::WindArrows})
+                       LayerId::WindZones, LayerId::WaveZones, LayerId::WindGribGrid, LayerId::WindArrows,
+                       LayerId::ZoneRectangles, LayerId::WaypointLine})
         EXPECT_TRUE(LayerRegistered(id)) << LayerName(id);
     for (LayerId id : {LayerId::TraceAndBoat, LayerId::IsochronesAndSegments, LayerId::CurrentArrows,
                        LayerId::RecordedAisTargets})
@@ -225,4 +228,124 @@ TEST_F(MapLayersTest, RouteRubberBandShowsWhetherTheNewLegIsAcceptable)
         if (!c.circleAtMouse)
             EXPECT_EQ(beside, sea);
     }
+}
+
+TEST_F(MapLayersTest, TheRequestZoneIsFilledOutlinedAndDottedWhileTheMouseDrawsIt)
+{
+    const uint32_t seaRef = uint32_t(Settings.Gshhs.ColorSea);
+    int handleUpdates = 0;
+    MapSources.updateZoneHandles = [&] { ++handleUpdates; };
+    AreaBox[0] = {-2.0f, 2.0f};
+    AreaBox[1] = {2.0f, -1.0f};
+    const gfx::PointF nw = Screen(AreaBox[0]), se = Screen(AreaBox[1]);
+    const uint32_t inside = Blend(0x0000FF, 0.5f, seaRef);
+
+    RenderFrame();
+    EXPECT_EQ(PixelAt({(nw.x + se.x) / 2, (nw.y + se.y) / 2}), Argb(seaRef)) << "not shown: nothing drawn";
+    EXPECT_EQ(handleUpdates, 0);
+
+    struct Case {
+        bool firstCorner, handleDrag;
+        bool dotted;
+    };
+    const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const Case& c : cases) {
+        AreaBoxShown = true;
+        AreaBoxFirstCorner = c.firstCorner;
+        AreaBoxHandleDrag = c.handleDrag;
+        MainViewport.ViewChanged = true;
+        handleUpdates = 0;
+        RenderFrame();
+        EXPECT_GE(handleUpdates, 1) << "the grips follow the corners";
+        EXPECT_TRUE(Near(PixelAt({(nw.x + se.x) / 2, (nw.y + se.y) / 2}), inside)) << std::hex
+                                                                                   << PixelAt({(nw.x + se.x) / 2, (nw.y + se.y) / 2});
+        // The top edge, 2 DIPs wide: black all along when solid, with gaps when dotted.
+        int gaps = 0;
+        for (uint32_t x = uint32_t(nw.x) + 4; x < uint32_t(se.x) - 4; ++x) {
+            int darkest = 765;
+            for (uint32_t y = uint32_t(nw.y) - 2; y <= uint32_t(nw.y) + 2; ++y) {
+                const uint32_t p = Pixel(x, y);
+                darkest = std::min(darkest, int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF));
+            }
+            gaps += darkest > 60;
+        }
+        if (c.dotted)
+            EXPECT_GT(gaps, 20) << c.firstCorner << c.handleDrag;
+        else
+            EXPECT_EQ(gaps, 0);
+    }
+}
+
+TEST_F(MapLayersTest, TheTileBeingDownloadedShowsWithItsDiagonalsOnlyWhileTheDownloadRuns)
+{
+    const uint32_t seaRef = uint32_t(Settings.Gshhs.ColorSea);
+    TileDownloadArea[0] = {-1.0f, 1.0f};
+    TileDownloadArea[1] = {1.0f, -1.0f};
+    const gfx::PointF a = Screen(TileDownloadArea[0]), b = Screen(TileDownloadArea[1]);
+    const gfx::PointF quarter{a.x + (b.x - a.x) / 4, a.y + (b.y - a.y) / 4};  // on the first diagonal
+    const gfx::PointF offDiagonal{a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 4};
+    for (auto [open, running] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+        TileMapsOpen = open;
+        TileDownloadRunning = running;
+        MainViewport.ViewChanged = true;
+        RenderFrame();
+        if (!(open && running)) {
+            EXPECT_EQ(PixelAt(offDiagonal), Argb(seaRef)) << open << running;
+            continue;
+        }
+        EXPECT_TRUE(Near(PixelAt(offDiagonal), Blend(0x0000FF, 0.5f, seaRef))) << std::hex << PixelAt(offDiagonal);
+        // The 1-DIP grey diagonal covers the pixels it crosses: the one nearest to it is grey.
+        bool grey = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                grey = grey || Near(PixelAt({quarter.x + dx, quarter.y + dy}), 0xFF808080u, 40);
+        EXPECT_TRUE(grey) << std::hex << PixelAt(quarter);
+    }
+}
+
+TEST_F(MapLayersTest, TheWaypointLineRunsDashedFromTheBoatToAVioletSquare)
+{
+    const uint32_t sea = Argb(uint32_t(Settings.Gshhs.ColorSea));
+    const uint32_t routeColour = Argb(uint32_t(Settings.Route.Color));
+    const uint32_t violet = 0xFFEE82EEu;
+    MainViewport.Route.Thickness = 2;
+    MainViewport.Boat.ShowBoat = true;
+    Settings.BoatData.Lon = -3.0f;
+    Settings.BoatData.Lat = -1.0f;
+    LonLat waypoint{3.0f, -1.0f};
+    bool known = true;
+    MapSources.activeWaypoint = [&](double& lon, double& lat) {
+        lon = waypoint.lon;
+        lat = waypoint.lat;
+        return known;
+    };
+    const gfx::PointF boat = Screen({-3.0f, -1.0f}), w = Screen(waypoint);
+
+    RenderFrame();
+    // The square's right side, 3 + Thickness from the waypoint, 2 wide.
+    EXPECT_TRUE(Near(PixelAt({w.x + 5, w.y}), violet, 40)) << std::hex << PixelAt({w.x + 5, w.y});
+    EXPECT_TRUE(Near(PixelAt({w.x, w.y - 5}), violet, 40)) << std::hex << PixelAt({w.x, w.y - 5});
+    int on = 0, off = 0;
+    for (uint32_t x = uint32_t(boat.x) + 15; x < uint32_t(w.x) - 15; ++x)
+        (Near(Pixel(x, uint32_t(w.y)), routeColour, 40) ? on : off)++;
+    EXPECT_GT(on, 50) << "the line";
+    EXPECT_GT(off, 50) << "dashed";
+
+    // Nothing without the boat shown, without a waypoint, or when the whole
+    // segment lies off the view on one side.
+    const auto nothing = [&](const char* why) {
+        MainViewport.ViewChanged = true;
+        RenderFrame();
+        EXPECT_EQ(PixelAt({w.x + 5, w.y}), sea) << why;
+        EXPECT_EQ(PixelAt({(boat.x + w.x) / 2 + 1, w.y}), sea) << why;
+    };
+    MainViewport.Boat.ShowBoat = false;
+    nothing("ShowBoat off");
+    MainViewport.Boat.ShowBoat = true;
+    known = false;
+    nothing("no waypoint");
+    known = true;
+    Settings.BoatData.Lon = 20.0f;
+    waypoint = {25.0f, -1.0f};
+    nothing("both beyond the east edge");
 }
