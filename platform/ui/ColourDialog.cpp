@@ -4,7 +4,7 @@
 
 #include <wx/colordlg.h>
 #include <wx/colour.h>
-#include <wx/cmndata.h>
+#include <wx/colourdata.h>
 
 #include <algorithm>
 #include <set>

@@ -6,6 +6,8 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
+#include <gtk/gtk.h>
+
 namespace ui {
 
 void MenuModel::AppendItem(int id, std::wstring text, bool checked)
@@ -55,6 +57,15 @@ wxString MenuText(const std::wstring& text)
     return s;
 }
 
+// GTK 3 hides the pictures of menu items unless the item asks for them.
+void ShowPictureAlways(wxMenuItem* item)
+{
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (GtkWidget* widget = item->GetMenuItem(); widget && GTK_IS_IMAGE_MENU_ITEM(widget))
+        gtk_image_menu_item_set_always_show_image(GTK_IMAGE_MENU_ITEM(widget), TRUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 // Toolkit ids are our own (every entry its own, from wxID_HIGHEST up), so
 // the title's 0 and the toolkit's stock ids never meet; `commands` maps
 // them back.
@@ -80,6 +91,8 @@ void Fill(wxMenu& menu, const std::vector<MenuEntry>& items, std::vector<int>& c
             if (e.image)
                 item->SetBitmap(wxBitmap(ToWxImage(e.image)));
             menu.Append(item);
+            if (e.image)
+                ShowPictureAlways(item);
             if (check)
                 item->Check(true);
             if (!e.enabled)

@@ -177,3 +177,201 @@ TEST_F(ProgramRun, RoutePointsAndDrawingObjectsAreDraggedAndTheBarsHideThemselve
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgramRun, ARightClickNewRouteThreeClicksAndEscapeSaveTheRoute)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideBoatFiles();
+    const View view{2000, 8600, 110200};
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n"
+        << "[Map]\nZoom=" << view.zoom << "\nTransX=" << view.transX << "\nTransY=" << view.transY << "\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    std::this_thread::sleep_for(700ms);
+    const std::string& d = display_.Name();
+    auto move = [&](int x, int y) {
+        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
+        std::this_thread::sleep_for(150ms);
+    };
+    // The map's menu; its title, then "New route" (no route yet).
+    move(600, 450);
+    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Down", "Down", "Return"}));
+    std::this_thread::sleep_for(400ms);
+    const std::pair<int, int> clicks[] = {{500, 350}, {650, 420}, {800, 300}};
+    for (auto [x, y] : clicks) {
+        move(x, y);
+        ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_TRUE(XDoTool(d, {"key", "Escape"}));
+    std::this_thread::sleep_for(300ms);
+    move(1180, 13);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));  // the close button
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << ReadFile(home_.path() / "output.txt");
+
+    const std::string gpx = ReadFile(data_ / "Config" / "Route.gpx");
+    const auto points = Pairs(gpx, R"re(lat="([-0-9.]+)" lon="([-0-9.]+)")re");
+    ASSERT_EQ(points.size(), 3u) << gpx;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(points[i].first, view.Lat(clicks[i].second), 1e-5) << i;
+        EXPECT_NEAR(points[i].second, view.Lon(clicks[i].first), 1e-5) << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The map's edits walked through its menus in the running program, chosen
+// from the keyboard (each menu's items counted from its title): a route
+// drawn, a waypoint deleted, the route reversed and deleted; a barrier and
+// a measurement drawn; a circle and a mark added, the mark moved; the
+// request zone placed and removed; the wind pointer placed. Dialogs that
+// are not in the program yet are logged, and the rest of the command runs.
+TEST_F(ProgramRun, TheMapsMenusDrawEditAndDeleteItsObjects)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideBoatFiles();
+    const View view{2000, 8600, 110200};
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n"
+        << "[Map]\nZoom=" << view.zoom << "\nTransX=" << view.transX << "\nTransY=" << view.transY << "\n"
+        << "[Toolbars]\nAlwaysVisible=0\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    std::this_thread::sleep_for(700ms);
+    const std::string& d = display_.Name();
+    auto move = [&](int x, int y) {
+        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
+        std::this_thread::sleep_for(150ms);
+    };
+    auto click = [&](int x, int y) {
+        move(x, y);
+        ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+        std::this_thread::sleep_for(250ms);
+    };
+    // A right click at (x, y), then the n-th item of its menu (the title is
+    // 1). Each is opened high enough to open below the pointer (one pushed
+    // up to fit the screen opens under it with an item hovered, and a
+    // submenu item stays selected), and the pointer then leaves it.
+    auto choose = [&](int x, int y, int n, std::vector<std::string> more = {}) {
+        move(x, y);
+        ASSERT_TRUE(XDoTool(d, {"click", "3"}));
+        std::this_thread::sleep_for(700ms);
+        ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+        std::this_thread::sleep_for(150ms);
+        std::vector<std::string> keys = {"key", "--delay", "100"};
+        for (int i = 0; i < n; ++i)
+            keys.push_back("Down");
+        keys.insert(keys.end(), more.begin(), more.end());
+        keys.push_back("Return");
+        ASSERT_TRUE(XDoTool(d, keys));
+        std::this_thread::sleep_for(500ms);
+        move(x, y);  // back over the window, which the keys go to (no window manager)
+    };
+    auto key = [&](const std::string& name) {
+        ASSERT_TRUE(XDoTool(d, {"key", name}));
+        std::this_thread::sleep_for(300ms);
+    };
+    auto routePoints = [&] { return Pairs(ReadFile(data_ / "Config" / "Route.gpx"), R"re(lat="([-0-9.]+)" lon="([-0-9.]+)")re"); };
+    auto shot = [&](const char* name) { return Screenshot(d, home_.path() / name); };
+
+    // The route: "New route" (2), three points, Escape.
+    choose(600, 300, 2);
+    for (auto [x, y] : {std::pair{500, 350}, std::pair{650, 420}, std::pair{800, 300}})
+        click(x, y);
+    key("Escape");
+    ASSERT_EQ(routePoints().size(), 3u);
+    // The middle point's menu: "Delete the waypoint" (3).
+    choose(650, 420, 3);
+    auto points = routePoints();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[1].second, view.Lon(800), 1e-5);
+    // The first point's menu (no delete before it): "Reverse the route" (6).
+    choose(500, 350, 6);
+    points = routePoints();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_NEAR(points[0].second, view.Lon(800), 1e-5) << "reversed";
+    key("Delete");
+    EXPECT_TRUE(routePoints().empty()) << "Delete: the route is gone";
+
+    // A barrier: "New barrier" (5), two points, Escape; then the measurement
+    // ("New measurement" is 7 once a barrier exists: its lock item comes first).
+    const Picture before = shot("before.ppm");
+    choose(300, 400, 5);
+    click(300, 600);
+    click(500, 600);
+    key("Escape");
+    choose(300, 400, 7);
+    click(300, 680);
+    click(500, 680);
+    key("Escape");
+    move(1000, 750);
+    const Picture drawn = shot("drawn.ppm");
+    ASSERT_TRUE(before.Valid() && drawn.Valid());
+    EXPECT_GT(Differing(before, drawn, 100 + 330, 60 + 595, 100 + 470, 60 + 605), 100) << "the barrier";
+    EXPECT_GT(Differing(before, drawn, 100 + 330, 60 + 675, 100 + 470, 60 + 685), 100) << "the measuring line";
+
+    // A circle from the objects submenu (3, then its second item); its dialog
+    // is not in the program yet: logged, and the circle is saved.
+    choose(900, 200, 3, {"Right", "Down"});
+    EXPECT_NE(ReadFile(data_ / "Config" / "Objects.xml").find("circle"), std::string::npos)
+        << ReadFile(data_ / "Config" / "Objects.xml");
+    // A mark: "Add a mark" (4); then its menu, "Move the mark" (3), and a click where it goes.
+    choose(300, 200, 4);
+    const std::string marks = ReadFile(data_ / "Config" / "Marks.gpx");
+    EXPECT_EQ(Pairs(marks, R"re(<wpt lat="([-0-9.]+)" lon="([-0-9.]+)")re").size(), 1u) << marks;
+    choose(300, 200, 3);
+    click(350, 260);
+    const auto moved = Pairs(ReadFile(data_ / "Config" / "Marks.gpx"), R"re(<wpt lat="([-0-9.]+)" lon="([-0-9.]+)")re");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_NEAR(moved[0].first, view.Lat(260), 1e-4);
+    EXPECT_NEAR(moved[0].second, view.Lon(350), 1e-4);
+
+    // The request zone: the map menu now holds the measurement's three items,
+    // "GRIB request zone" is 10; a drag places it, its own menu's "Remove
+    // the zone" (4) takes it away.
+    choose(700, 300, 10);
+    move(650, 450);
+    ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
+    for (int k = 1; k <= 4; ++k)
+        move(650 + 50 * k, 450 + 25 * k);
+    ASSERT_TRUE(XDoTool(d, {"mouseup", "1"}));
+    std::this_thread::sleep_for(300ms);
+    move(1000, 750);
+    const Picture zone = shot("zone.ppm");
+    EXPECT_GT(Differing(drawn, zone, 100 + 670, 60 + 470, 100 + 830, 60 + 530), 5000) << "the zone is filled";
+    choose(750, 500, 4);
+    move(1000, 750);
+    const Picture removed = shot("removed.ppm");
+    EXPECT_LT(Differing(drawn, removed, 100 + 670, 60 + 470, 100 + 830, 60 + 530), 200) << "the zone is gone";
+    // The wind pointer: "Go to this point" after the weather submenu (12).
+    choose(700, 300, 12);
+
+    move(1180, 13);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << ReadFile(home_.path() / "output.txt");
+    const std::vector<std::string> events = LogEvents(log_);
+    for (const char* line : {"Dialog 626 is not available", "Dialog 616 is not available"})
+        EXPECT_NE(std::find(events.begin(), events.end(), line), events.end()) << line;
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "navobjects/ShapeList.h"
 #include "navobjects/UserMarks.h"
 #include "NavObjectsTestSupport.h"
+#include "support/GpxTools.h"
 #include "support/ShellCommand.h"
 #include "support/TempHome.h"
 
@@ -18,56 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string text;
-};
-
-Output RunTool(const std::string& command)
-{
-    Output out;
-    out.text = CommandOutput(command + " 2>/dev/null", &out.status);
-    return out;
-}
-
-std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
-
-// Every "POINT (x y" of an ogrinfo listing, in order.
-std::vector<LonLat> OgrPoints(const fs::path& file, const std::string& layer = "")
-{
-    const Output out = RunTool("ogrinfo -ro -al -q " + Q(file) + (layer.empty() ? "" : " -sql 'SELECT * FROM \"" + layer + "\"'"));
-    std::vector<LonLat> points;
-    static const std::regex point(R"(POINT Z? ?\(([-0-9.eE+]+) ([-0-9.eE+]+))");
-    for (std::sregex_iterator it(out.text.begin(), out.text.end(), point), end; it != end; ++it)
-        points.push_back({std::stof((*it)[1]), std::stof((*it)[2])});
-    return points;
-}
-
-// Latitude and longitude columns of gpsbabel's unicsv output.
-std::vector<LonLat> BabelPoints(const std::string& format, const fs::path& file, const std::string& filter = "")
-{
-    const Output out = RunTool("gpsbabel -i " + format + " -f " + Q(file) + " " + filter + " -o unicsv -F -");
-    std::vector<LonLat> points;
-    std::istringstream lines(out.text);
-    std::string line;
-    int latColumn = -1, lonColumn = -1;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> cells;
-        std::istringstream cellStream(line);
-        std::string cell;
-        while (std::getline(cellStream, cell, ',')) cells.push_back(cell);
-        if (latColumn < 0) {
-            for (size_t i = 0; i < cells.size(); ++i) {
-                if (cells[i] == "Latitude") latColumn = int(i);
-                if (cells[i] == "Longitude") lonColumn = int(i);
-            }
-            continue;
-        }
-        if (lonColumn < 0 || int(cells.size()) <= std::max(latColumn, lonColumn)) continue;
-        points.push_back({std::stof(cells[size_t(lonColumn)]), std::stof(cells[size_t(latColumn)])});
-    }
-    return points;
-}
+using gpxtools::BabelPoints;
+using gpxtools::Output;
+using gpxtools::OgrPoints;
+using gpxtools::Q;
+using gpxtools::RunTool;
 
 void ExpectSamePositions(const std::vector<LonLat>& got, const std::vector<LonLat>& want, const std::string& what)
 {
