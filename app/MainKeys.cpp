@@ -210,15 +210,14 @@ const KeyRow kKeys[] = {
          if (!(Hooks.RoutingSessionActive && Hooks.RoutingSessionActive()))
              Call(Hooks.ToggleRouting);
      }},
+    // The wind files (they redraw).
     {0x21, [](ui::Modifiers) {
          if (Hooks.StepWindFile)
              Hooks.StepWindFile(-1);
-         Redraw();
      }},
     {0x22, [](ui::Modifiers) {
          if (Hooks.StepWindFile)
              Hooks.StepWindFile(1);
-         Redraw();
      }},
     {0x23, [](ui::Modifiers) { TrackOrFileEnd(true); }},
     {0x24, [](ui::Modifiers) { TrackOrFileEnd(false); }},

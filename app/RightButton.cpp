@@ -11,6 +11,7 @@
 #include "app/PointerPosition.h"
 #include "app/Redraw.h"
 #include "app/ShellHooks.h"
+#include "app/WindFileSelection.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
 #include "platform/ui/PopupMenu.h"
@@ -115,4 +116,5 @@ void InstallMapCommands()
     Hooks.OnMainRightButtonDown = OnMainRightButtonDown;
     Hooks.SelectBoat = SelectBoat;
     MapSources.updateZoneHandles = UpdateAreaBoxHandles;
+    InstallWindFileHooks();
 }

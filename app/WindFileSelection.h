@@ -1,0 +1,21 @@
+#pragma once
+
+// The active wind file of the wind library as the keys, the toolbar wheel
+// and the map menu use it, and the view fitted to it.
+
+// Entry n made active and shown: the wind layers on with [Gribs]
+// DisplayAfterSelection, the manual wind off, the bars and the status, the
+// routing results cleared, the meteogram again while it is shown, and the
+// displayed time or track point kept in step. False when it does not load.
+bool SelectWindFile(int n);
+// From the active entry one step on (+1) or back (-1), wrapping, to the
+// first entry that loads (each tried once), then a redraw.
+void SelectNextWindFile();
+void SelectPreviousWindFile();
+
+// The view on the grid of the active file's step at CurrentTime; false with
+// the manual wind, without a file that loads, or outside its steps.
+bool FitViewToWindGrib();
+
+// Fills the wind-file hooks of Hooks from the library.
+void InstallWindFileHooks();
