@@ -29,6 +29,28 @@ const std::wstring& Line(int n) { return LanguageTable.Wide(n); }
 // An item with its picture (bitmap, language line).
 void Item(ui::MenuModel& m, int id, int bitmap, int line) { AppendBitmapMenuItem(m, bitmap, Line(line), id); }
 
+// A run of items with pictures: command id, bitmap, language line.
+struct Row {
+    int id, bitmap, line;
+};
+
+template <std::size_t N>
+void Items(ui::MenuModel& m, const Row (&rows)[N])
+{
+    for (const Row& r : rows)
+        Item(m, r.id, r.bitmap, r.line);
+}
+
+constexpr Row kRouteTail[] = {{108, 918, 403}, {106, 915, 196}, {394, 811, 853}, {107, 912, 402}, {105, 919, 706}};
+constexpr Row kMarkMenu[] = {{149, 892, 640}, {148, 894, 688}, {146, 893, 686}, {147, 891, 687}};
+constexpr Row kFigureMenu[] = {{66, 864, 414}, {67, 863, 412}, {68, 865, 943}};
+constexpr Row kMultiRblMenu[] = {{69, 864, 414}, {70, 863, 412}, {71, 865, 943}};
+constexpr Row kObjectMenu[] = {{72, 957, 933}, {73, 956, 934}, {74, 952, 935}};
+constexpr Row kNewObjects[] = {{60, 960, 931}, {61, 951, 932}, {62, 954, 940},
+                               {63, 959, 944}, {64, 958, 1001}, {65, 953, 945}};
+constexpr Row kBarrierTail[] = {{131, 807, 413}, {135, 801, 409}, {138, 808, 243}, {139, 808, 951}};
+constexpr Row kPositionReports[] = {{221, 800, 784}, {222, 889, 433}, {223, 909, 254}};
+
 ui::MenuModel Titled(int line)
 {
     ui::MenuModel m;
@@ -48,15 +70,6 @@ void SideDeletes(ui::MenuModel& m, int count, int selected, int before[3], int a
         Item(m, before[0], before[1], before[2]);
     if (selected != count - 1)
         Item(m, after[0], after[1], after[2]);
-}
-
-void RouteTail(ui::MenuModel& m)
-{
-    Item(m, 108, 918, 403);
-    Item(m, 106, 915, 196);
-    Item(m, 394, 811, 853);
-    Item(m, 107, 912, 402);
-    Item(m, 105, 919, 706);
 }
 
 void LockItem(ui::MenuModel& m)
@@ -115,12 +128,7 @@ ui::MenuModel MapMenu()
     m.AppendSeparator();
 
     ui::MenuModel objects;
-    Item(objects, 60, 960, 931);
-    Item(objects, 61, 951, 932);
-    Item(objects, 62, 954, 940);
-    Item(objects, 63, 959, 944);
-    Item(objects, 64, 958, 1001);
-    Item(objects, 65, 953, 945);
+    Items(objects, kNewObjects);
     m.AppendSubmenu(Line(930), std::move(objects));
 
     if (!LaylineTargetActive && mouse::NmeaInputReceived() && ApparentWindValid())
@@ -165,9 +173,7 @@ ui::MenuModel MapMenu()
     if (PickNearestStation())
         AppendBitmapMenuItem(m, 963, Line(738) + SelectedStationName, 220);
 
-    Item(m, 221, 800, 784);
-    Item(m, 222, 889, 433);
-    Item(m, 223, 909, 254);
+    Items(m, kPositionReports);
 
     const Viewport& v = MainViewport;
     if (v.RasterActive) {
@@ -239,14 +245,14 @@ ui::MenuModel BuildMapMenu(MapMenuCase which)
         int before[3] = {103, 914, 405}, after[3] = {104, 930, 404};
         SideDeletes(m, int(UserRoute.Points.size()), UserRoute.Selected, before, after);
         Item(m, 101, 917, 407);
-        RouteTail(m);
+        Items(m, kRouteTail);
         break;
     }
     case MapMenuCase::RouteLeg:
         m = Titled(993);
         Item(m, 100, 929, 408);
         m.AppendSeparator();
-        RouteTail(m);
+        Items(m, kRouteTail);
         break;
     case MapMenuCase::MeasurePoint: {
         m = Titled(994);
@@ -276,40 +282,25 @@ ui::MenuModel BuildMapMenu(MapMenuCase which)
         SideDeletes(m, count, Barriers.SelectedVertex, before, after);
         if (count > 1)
             m.AppendSeparator();
-        Item(m, 131, 807, 413);
-        Item(m, 135, 801, 409);
-        Item(m, 138, 808, 243);
-        Item(m, 139, 808, 951);
+        Items(m, kBarrierTail);
         m.AppendSeparator();
         Item(m, 140, 806, 624);
         break;
     }
     case MapMenuCase::Mark:
         m = Titled(996);
-        Item(m, 149, 892, 640);
-        Item(m, 148, 894, 688);
-        Item(m, 146, 893, 686);
-        Item(m, 147, 891, 687);
+        Items(m, kMarkMenu);
         break;
     case MapMenuCase::Figure:
-        m = Titled(997);
-        Item(m, 66, 864, 414);
-        Item(m, 67, 863, 412);
-        Item(m, 68, 865, 943);
-        LockItem(m);
-        break;
     case MapMenuCase::MultiRbl:
-        m = Titled(997);
-        Item(m, 69, 864, 414);
-        Item(m, 70, 863, 412);
-        Item(m, 71, 865, 943);
-        LockItem(m);
-        break;
     case MapMenuCase::Object:
         m = Titled(997);
-        Item(m, 72, 957, 933);
-        Item(m, 73, 956, 934);
-        Item(m, 74, 952, 935);
+        if (which == MapMenuCase::Figure)
+            Items(m, kFigureMenu);
+        else if (which == MapMenuCase::MultiRbl)
+            Items(m, kMultiRblMenu);
+        else
+            Items(m, kObjectMenu);
         LockItem(m);
         break;
     case MapMenuCase::Laylines:

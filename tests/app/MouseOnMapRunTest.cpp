@@ -23,19 +23,11 @@ TEST_F(ProgramRun, DragPansWheelZoomsAboutThePointerAndTheCloseButtonQuits)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
     // A borderless window at 100, 60 of 1200 x 800 over Brittany.
     const double zoom0 = 2000, transX0 = 8600, transY0 = 110200;
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n"
-        << "[Map]\nZoom=" << zoom0 << "\nTransX=" << transX0 << "\nTransY=" << transY0 << "\nZoomFactor=1.3\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
-
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    std::this_thread::sleep_for(700ms);
+    ProvideBorderlessRun(zoom0, transX0, transY0, "ZoomFactor=1.3\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
 
     const std::string& d = display_.Name();
     auto at = [](int x, int y) { return std::vector<std::string>{"mousemove", std::to_string(100 + x), std::to_string(60 + y)}; };
@@ -100,13 +92,8 @@ TEST_F(ProgramRun, RoutePointsAndDrawingObjectsAreDraggedAndTheBarsHideThemselve
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
     const View view{2000, 8600, 110200};
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n"
-        << "[Map]\nZoom=" << view.zoom << "\nTransX=" << view.transX << "\nTransY=" << view.transY << "\n"
-        << "[Marks]\nShow=1\n[Toolbars]\nAlwaysVisible=0\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideBorderlessRun(view.zoom, view.transX, view.transY, "[Marks]\nShow=1\n[Toolbars]\nAlwaysVisible=0\n");
     {
         std::ofstream route(data_ / "Config" / "Route.gpx");
         route << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\"><rte>";
@@ -120,12 +107,8 @@ TEST_F(ProgramRun, RoutePointsAndDrawingObjectsAreDraggedAndTheBarsHideThemselve
                 << "<Thickness>2</Thickness><LineStyle>0</LineStyle><Range>0.5</Range><Unit>0</Unit>"
                 << "<bLocked>0</bLocked></Object></Objects>\n";
     }
-    ProvideCoastlineLevels();
-
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    std::this_thread::sleep_for(700ms);
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     auto move = [&](int x, int y) {
         ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
@@ -184,18 +167,10 @@ TEST_F(ProgramRun, ARightClickNewRouteThreeClicksAndEscapeSaveTheRoute)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
     const View view{2000, 8600, 110200};
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n"
-        << "[Map]\nZoom=" << view.zoom << "\nTransX=" << view.transX << "\nTransY=" << view.transY << "\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
-
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    std::this_thread::sleep_for(700ms);
+    ProvideBorderlessRun(view.zoom, view.transX, view.transY);
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     auto move = [&](int x, int y) {
         ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
@@ -244,18 +219,10 @@ TEST_F(ProgramRun, TheMapsMenusDrawEditAndDeleteItsObjects)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
     const View view{2000, 8600, 110200};
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n"
-        << "[Map]\nZoom=" << view.zoom << "\nTransX=" << view.transX << "\nTransY=" << view.transY << "\n"
-        << "[Toolbars]\nAlwaysVisible=0\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    std::this_thread::sleep_for(700ms);
+    ProvideBorderlessRun(view.zoom, view.transX, view.transY, "[Toolbars]\nAlwaysVisible=0\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     auto move = [&](int x, int y) {
         ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));

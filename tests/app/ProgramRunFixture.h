@@ -256,6 +256,29 @@ protected:
                 std::filesystem::copy_file(entry.path(), data_ / sub / entry.path().filename());
         }
     }
+    // A later run's data folder for a borderless window of 1200 x 800 at
+    // (100, 60) over the view (Zoom, TransX, TransY), with `more` INI text
+    // after the [Map] keys, the boat files and the coastline levels.
+    void ProvideBorderlessRun(double zoom, double transX, double transY, const std::string& more = "")
+    {
+        ProvideBoatFiles();
+        std::ofstream(data_ / "Config" / "Config.ini")
+            << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n"
+            << "[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n" << more;
+        std::ofstream(data_ / "Config" / "Define.ini").flush();
+        ProvideCoastlineLevels();
+    }
+    // Starts the program and waits for its message loop, then a little for
+    // the first frame; -1 when it did not get there (see Output()).
+    pid_t StartToLoop()
+    {
+        const pid_t pid = Start();
+        if (pid <= 0 || !WaitForLogLine(log_, "Loop", pid))
+            return -1;
+        std::this_thread::sleep_for(700ms);
+        return pid;
+    }
+    std::string Output() const { return ReadFile(home_.path() / "output.txt") + ReadFile(log_); }
     pid_t Start()
     {
         return Spawn({CORVANE_BINARY},
