@@ -159,10 +159,6 @@ TEST_F(ProgramRun, RoutePointsAndDrawingObjectsAreDraggedAndTheBarsHideThemselve
     EXPECT_NEAR(lat[0].first, view.Lat(470), 1e-4) << objects;
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ProgramRun, ARightClickNewRouteThreeClicksAndEscapeSaveTheRoute)
 {
     if (!ToolExists("xdotool"))
@@ -204,10 +200,6 @@ TEST_F(ProgramRun, ARightClickNewRouteThreeClicksAndEscapeSaveTheRoute)
         EXPECT_NEAR(points[i].second, view.Lon(clicks[i].first), 1e-5) << i;
     }
 }
-
-} // namespace
-
-namespace {
 
 // The map's edits walked through its menus in the running program, chosen
 // from the keyboard (each menu's items counted from its title): a route

@@ -83,6 +83,19 @@ TEST_F(WindFileKeys, TheKeysWalkTheActiveFile)
     EXPECT_NE(ActiveName(), start) << "wrapping";
 }
 
+TEST_F(WindFileKeys, PageKeysEndWhenNoFileLoads)
+{
+    // Both files gone and none loaded: each is tried once, and the key returns.
+    std::filesystem::remove(folder_.path() / "a.grb");
+    std::filesystem::remove(folder_.path() / "b.grb");
+    for (GribEntry& e : TheWindLibrary.entries)
+        e.Loaded = false;
+    const int active = TheWindLibrary.activeIndex;
+    EXPECT_EQ(Key(0x22), 0);
+    EXPECT_EQ(Key(0x21), 0);
+    EXPECT_EQ(TheWindLibrary.activeIndex, active);
+}
+
 TEST_F(WindFileKeys, F4FitsTheGridAndTheMeteogramNeedsThePointerInIt)
 {
     CurrentTime = DateTime::FromDayCount(TheWindLibrary.dataObjects[std::size_t(TheWindLibrary.activeIndex)]->firstStepTime);
