@@ -305,8 +305,9 @@ std::filesystem::path ChooseBarrierFile()
         return {};
     if (MainWindow)
         MainWindow->ReleaseMouse();
-    wxFileDialog dialog(MainWindow ? MainWindow->Owner() : nullptr, wxString(title), BarriersFolder.string(), "",
-                        "Barrier (*.gpx)|*.gpx", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(MainWindow ? MainWindow->Owner() : nullptr, wxString(title),
+                        wxString::FromUTF8(BarriersFolder.string()), "", "Barrier (*.gpx)|*.gpx",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return {};
     std::filesystem::path path(dialog.GetPath().utf8_string());

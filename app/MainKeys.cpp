@@ -122,7 +122,8 @@ void DeleteRoute()
 
 void ToggleRepeaters()
 {
-    ToolbarButton* button = MainToolbar.Buttons.size() > MainBtnRepeaters ? &MainToolbar.Buttons[MainBtnRepeaters] : nullptr;
+    std::vector<ToolbarButton>& buttons = MainToolbar.Buttons;
+    ToolbarButton* button = buttons.size() > MainBtnRepeaters ? &buttons[MainBtnRepeaters] : nullptr;
     const bool hide = RepeaterGrid.shown || !button || !button->Enabled;
     RepeaterGrid.shown = RepeaterGrid.shownBeforeHiding = !hide;
     if (button)

@@ -85,7 +85,10 @@ bool SelectedShapeHasPoints()
 {
     const ShapeList& list = *DrawingObjects;
     const int i = list.SelectedIndex;
-    return i >= 0 && i < int(list.Shapes.size()) && list.Shapes[std::size_t(i)] && !list.Shapes[std::size_t(i)]->Points.empty();
+    if (i < 0 || i >= int(list.Shapes.size()))
+        return false;
+    const auto& shape = list.Shapes[std::size_t(i)];
+    return shape && !shape->Points.empty();
 }
 
 // Step 8 of the map menu: the nearer of the nearest tide station and the
@@ -277,7 +280,8 @@ ui::MenuModel BuildMapMenu(MapMenuCase which)
         Item(m, 130, 805, 414);
         Item(m, 132, 802, 412);
         const int line = Barriers.SelectedLine;
-        const int count = line >= 0 && line < int(Barriers.Lines.size()) ? int(Barriers.Lines[std::size_t(line)].size()) : 0;
+        const bool valid = line >= 0 && line < int(Barriers.Lines.size());
+        const int count = valid ? int(Barriers.Lines[std::size_t(line)].size()) : 0;
         int before[3] = {133, 804, 411}, after[3] = {134, 803, 410};
         SideDeletes(m, count, Barriers.SelectedVertex, before, after);
         if (count > 1)

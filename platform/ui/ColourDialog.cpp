@@ -51,7 +51,10 @@ bool Pick(ColourRef& colour, CustomColours& custom)
 
 } // namespace
 
-wxColour ToWxColour(ColourRef c) { return wxColour((unsigned char)(c & 0xFF), (unsigned char)(c >> 8 & 0xFF), (unsigned char)(c >> 16 & 0xFF)); }
+wxColour ToWxColour(ColourRef c)
+{
+    return wxColour((unsigned char)(c & 0xFF), (unsigned char)(c >> 8 & 0xFF), (unsigned char)(c >> 16 & 0xFF));
+}
 
 ColourRef FromWxColour(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()); }
 

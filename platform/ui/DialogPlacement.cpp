@@ -24,13 +24,11 @@ bool CenterDialogOnOwner(wxWindow* dialog)
     const int index = wxDisplay::GetFromWindow(owner);
     if (index == wxNOT_FOUND)
         return false;
-    const wxRect area = wxDisplay(unsigned(index)).GetClientArea();
-    const wxRect r = owner->GetScreenRect();
+    auto rect = [](const wxRect& r) { return ScreenRect{r.x, r.y, r.x + r.width, r.y + r.height}; };
     const wxSize size = dialog->GetSize();
     int x = 0, y = 0;
-    CentredInWorkArea({r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()}, size.x,
-                      size.y, {area.GetLeft(), area.GetTop(), area.GetLeft() + area.GetWidth(), area.GetTop() + area.GetHeight()},
-                      x, y);
+    CentredInWorkArea(rect(owner->GetScreenRect()), size.x, size.y,
+                      rect(wxDisplay(unsigned(index)).GetClientArea()), x, y);
     dialog->Move(x, y);
     return true;
 }

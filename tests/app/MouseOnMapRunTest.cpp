@@ -248,7 +248,9 @@ TEST_F(ProgramRun, TheMapsMenusDrawEditAndDeleteItsObjects)
         ASSERT_TRUE(XDoTool(d, {"key", name}));
         std::this_thread::sleep_for(300ms);
     };
-    auto routePoints = [&] { return Pairs(ReadFile(data_ / "Config" / "Route.gpx"), R"re(lat="([-0-9.]+)" lon="([-0-9.]+)")re"); };
+    auto routePoints = [&] {
+        return Pairs(ReadFile(data_ / "Config" / "Route.gpx"), R"re(lat="([-0-9.]+)" lon="([-0-9.]+)")re");
+    };
     auto shot = [&](const char* name) { return Screenshot(d, home_.path() / name); };
 
     // The route: "New route" (2), three points, Escape.
