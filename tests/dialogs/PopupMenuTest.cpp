@@ -2,11 +2,14 @@
 // shown on the display and chosen from the keyboard by xdotool, the colour
 // pickers' custom colours, a dialog centred on its owner's work area and a
 // control's tooltip.
+#include "core/Viewport.h"
+#include "dialogs/RepeaterColour.h"
 #include "platform/ui/ColourDialog.h"
 #include "platform/ui/DialogPlacement.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/gfx/ImageDecoder.h"
 #include "support/ShellCommand.h"
+#include "render/RepeaterPanel.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +182,25 @@ TEST(ColourPickers, CustomColoursLiveForTheRunAndTheGridOffersItsOwn)
     EXPECT_EQ(offered[2], 16711680u);
     EXPECT_EQ(offered[3], 0u) << "black from the start";
     EXPECT_EQ(offered[5], 0x00777777u);
+
+    // The repeater dialog's picker reads the grid itself: 2 x 2 cells of
+    // red, red, blue, black.
+    Viewport view;
+    RepeaterGrid.SetColumnCount(2, view);
+    RepeaterGrid.SetRowCount(2, view);
+    const ui::ColourRef grid[4] = {0x0000FF, 0x0000FF, 0xFF0000, 0x000000};
+    for (int i = 0; i < 4; ++i)
+        RepeaterGrid.SetCellColor(i / 2, i % 2, grid[i]);
+    ui::RepeaterCustomColours() = {};
+    ui::SetColourDialogRunner([&](wxWindow*, wxColourData& data) {
+        for (int i = 0; i < 16; ++i)
+            offered[std::size_t(i)] = ui::FromWxColour(data.GetCustomColour(i));
+        return false;
+    });
+    std::uint32_t cellColour = 0x00ABCDEF;
+    EXPECT_FALSE(PickRepeaterColor(cellColour));
+    EXPECT_EQ((std::vector<ui::ColourRef>(offered.begin(), offered.begin() + 3)),
+              (std::vector<ui::ColourRef>{0, 255, 16711680}));
     ui::SetColourDialogRunner({});
 
     ui::CustomColours many{};
