@@ -5,6 +5,7 @@
 #include "app/ShowMessage.h"
 #include "options/OptionsShell.h"
 #include "options/RunOptionsDialog.h"
+#include "platform/ui/ColourDialog.h"
 #include "shellstate/ShellState.h"
 
 void InstallOptionsServices()
@@ -18,11 +19,20 @@ void InstallOptionsServices()
         if (Hooks.ClearNmeaMonitors)
             Hooks.ClearNmeaMonitors();
     };
+    // The colour swatches' picker, and Start the routing through the routing's hooks.
+    OptionsShell.pickColor = [](int& colour) {
+        ui::ColourRef c = ui::ColourRef(colour);
+        if (!ui::PickColor(c))
+            return false;
+        colour = int(c);
+        return true;
+    };
+    OptionsShell.toggleRouting = [] {
+        if (Hooks.ToggleRouting)
+            Hooks.ToggleRouting();
+    };
+    OptionsShell.routingRunning = [] { return Hooks.RoutingSessionActive && Hooks.RoutingSessionActive(); };
+    // Tab on the map (the key table) and the other openers.
     Hooks.OpenOptionsDialog = [](int category, int item) { RunOptionsDialog(category, item); };
     InstallOptionsDialog();
-    if (!Hooks.OnMainKeyDown)
-        Hooks.OnMainKeyDown = [](int key, int, unsigned) {
-            if (key == 0x09)  // Tab
-                RunOptionsDialog();
-        };
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-// The options dialog's services from the shell, ReopenOptionsHook and the
-// openers' hook (Hooks.OpenOptionsDialog); while no key handler is
-// installed, Tab on the map opens the dialog on its remembered page (the
-// keyboard handler takes that over).
+// The options dialog's services from the shell (the colour picker, the
+// routing command), ReopenOptionsHook and the openers' hook
+// (Hooks.OpenOptionsDialog), through which Tab on the map opens it.
 void InstallOptionsServices();
