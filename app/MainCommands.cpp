@@ -10,6 +10,7 @@
 #include "app/Redraw.h"
 #include "app/ShellHooks.h"
 #include "app/ShowMessage.h"
+#include "app/ToolbarStates.h"
 #include "app/ViewModes.h"
 #include "charts/CoastlineReader.h"
 #include "core/Configuration.h"
@@ -160,7 +161,7 @@ void ShapeCommand(int command)
     case 74:
         list.DeleteSelected();
         SaveObjects();
-        Call(Hooks.UpdateObjectButtons);
+        UpdateObjectButtons();
         break;
     case 75:
         if (ShapesLocked)
@@ -418,7 +419,7 @@ void MarkCommand(int command)
         break;
     case 147:
         marks.DeleteSelected();
-        Call(Hooks.UpdateObjectButtons);
+        UpdateObjectButtons();
         break;
     case 148:
         if (!MarkSelected())

@@ -8,7 +8,9 @@
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
+#include "app/StatusTitle.h"
 #include "app/TimeKeys.h"
+#include "app/ToolbarStates.h"
 #include "app/ViewModes.h"
 #include "core/Configuration.h"
 #include "core/LanguageTable.h"
@@ -143,14 +145,14 @@ void ToggleMapGrid()
         ToolbarButton& b = MainToolbar.Buttons[MainBtnCoast];
         CoastGridMode = !CoastGridMode;
         b.SetTooltip(LanguageTable.Wide(CoastGridMode ? 755 : 18));
-        b.ReleaseBitmaps((IconFolder / (CoastGridMode ? L"Map_CGrid.png" : L"Map_C.png")).wstring());
+        SetMainToolbarIcon(MainBtnCoast);
         PartialRenderRequested = !MainViewport.ShowShorelines;
     } else if (checked(MainBtnRasterChart)) {
         ToolbarButton& b = MainToolbar.Buttons[MainBtnRasterChart];
         RasterGridMode = !RasterGridMode;
         b.SetTooltip(LanguageTable.Wide(644) + (MainViewport.TypeRaster == 1 ? L" Plexa" : L" BSB") +
                      (RasterGridMode ? LanguageTable.Wide(756) : L""));
-        b.ReleaseBitmaps((IconFolder / (RasterGridMode ? L"Map_RGrid.png" : L"Map_R.png")).wstring());
+        SetMainToolbarIcon(MainBtnRasterChart);
         PartialRenderRequested = !MainViewport.RasterActive;
     }
     Redraw();
@@ -329,10 +331,10 @@ void SelectBoat(int boat)
             item->selected = item->id == boat;
     Settings.Routing.Number = boat;
     ReadBoatSettings();
-    Call(Hooks.UpdateRoutingButtons);
+    UpdateRoutingButtons(RoutingButtonForRenderMode(MainViewport.Routing.RenderMode));
     ClearRoutingResults();
     Call(Hooks.UpdateTimeBarRange);
     RoutingRunValid = true;
-    Call(Hooks.UpdateStatusBar);
+    UpdateStatusBar();
     Redraw();
 }

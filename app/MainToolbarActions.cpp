@@ -2,6 +2,7 @@
 
 #include "app/BaseMaps.h"
 #include "app/CurrentAtlasList.h"
+#include "app/DialogHooks.h"
 #include "app/CurrentCatalog.h"
 #include "app/MapFitting.h"
 #include "app/MouseSupport.h"
@@ -97,18 +98,12 @@ void OpenOptionsAt(OptionsPage page)
         Hooks.OpenOptionsDialog(page.category, page.page);
 }
 
-bool DialogIsOpen(int dialog) { return Hooks.DialogOpen && Hooks.DialogOpen(dialog); }
-void OpenDialog(int dialog)
+// A dialog runs its own loop: the mouse is let go first.
+void OpenDialogReleasingMouse(int dialog)
 {
     if (MainWindow)
         MainWindow->ReleaseMouse();
-    if (Hooks.OpenDialog)
-        Hooks.OpenDialog(dialog);
-}
-void CloseDialog(int dialog)
-{
-    if (Hooks.CloseDialog)
-        Hooks.CloseDialog(dialog);
+    OpenDialog(dialog);
 }
 // A modeless tool window opened, or closed when it is open; opening shows the boat.
 void ToggleToolWindow(int dialog)
@@ -117,7 +112,7 @@ void ToggleToolWindow(int dialog)
         CloseDialog(dialog);
         return;
     }
-    OpenDialog(dialog);
+    OpenDialogReleasingMouse(dialog);
     MainViewport.Boat.ShowBoat = true;
     Redraw();
 }
@@ -528,7 +523,7 @@ void RightAction(int b)
         if (DialogIsOpen(kAisListDialog))
             CloseDialog(kAisListDialog);
         else
-            OpenDialog(kAisListDialog);
+            OpenDialogReleasingMouse(kAisListDialog);
         if (Checked(MainBtnAis))
             v.Ais.ShowNames = true;
         break;

@@ -156,8 +156,8 @@ struct ShellHooks {
     // Routing: the run command and whether a run started by it is in
     // progress; the result commands; the land avoidance over the route (with
     // its Escape watcher); the routing results cleared; the stored routing
-    // deselected; the track point shown; the routing display buttons; the
-    // route file name the route page shows, forgotten.
+    // deselected; the track point shown; the route file name the route page
+    // shows, forgotten.
     std::function<void()> ToggleRouting;
     std::function<bool()> RoutingSessionActive;
     std::function<void()> RerunRouting, SaveRoutingFile, QuickSaveRouting, ExportRoutingAsRoute, ExportRoutingCsv,
@@ -167,7 +167,6 @@ struct ShellHooks {
     std::function<void()> ClearRoutingResults;
     std::function<void()> DeselectStoredRouting;
     std::function<void(int index)> SetTrackIndex;
-    std::function<void()> UpdateRoutingButtons;
     std::function<void()> ForgetRouteFileName;
     // The sail configurations of the sail set, by name, and one removed.
     std::function<std::vector<std::wstring>()> SailNames;
@@ -195,10 +194,7 @@ struct ShellHooks {
     std::function<bool()> GribDownloadOk;
     std::function<void()> LoadDownloadedFiles;
 
-    // The status bar, the marks and drawing-object buttons, the window's
-    // screenshot.
-    std::function<void()> UpdateStatusBar;
-    std::function<void()> UpdateObjectButtons;
+    // The window's screenshot.
     std::function<void()> SaveWindowScreenshot;
 
     // The save file dialog of the barrier files (title, folder); an empty

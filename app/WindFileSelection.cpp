@@ -5,6 +5,7 @@
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
+#include "app/StatusTitle.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
@@ -71,7 +72,7 @@ bool SelectWindFile(int n)
     CurrentRoutingConfig.UniqueWind = false;
     Call(Hooks.UpdateParameterToolbar);
     Call(Hooks.UpdateTimeBarRange);
-    Call(Hooks.UpdateStatusBar);
+    UpdateStatusBar();
     ClearRoutingResults();
     if (MeteogramMode)
         Call(Hooks.ComputeMeteogram);
@@ -115,23 +116,10 @@ bool FitViewToWindGrib()
 
 void InstallWindFileHooks()
 {
-    Hooks.WindEntryCount = [] {
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
-        return int(TheWindLibrary.entries.size());
-    };
     Hooks.StepWindFile = StepWindFile;
     Hooks.ActiveWindFileLoads = [] {
         std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
         return ActiveWindData() != nullptr;
-    };
-    Hooks.ActiveWindFileRange = [](double& first, double& last) {
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
-        const WindGrib* data = ActiveWindData();
-        if (!data || data->stepTimes.empty())
-            return false;
-        first = data->firstStepTime;
-        last = data->lastStepTime;
-        return true;
     };
     Hooks.ActiveWindTimeSteps = [](std::vector<double>& steps) {
         std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());

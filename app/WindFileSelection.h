@@ -17,5 +17,6 @@ void SelectPreviousWindFile();
 // the manual wind, without a file that loads, or outside its steps.
 bool FitViewToWindGrib();
 
-// Fills the wind-file hooks of Hooks from the library.
+// Fills the wind-file hooks of Hooks from the library (its range and count
+// come with the library's start-up, app/WeatherLibraries.h).
 void InstallWindFileHooks();

@@ -217,15 +217,12 @@ TEST_F(KeysTest, TheBoatKeysChooseTheBoatFile)
     for (int i = 0; i < 4; ++i)
         boats->AddItem(std::make_unique<ItemBtn32>(i, L"PNG_Boat" + std::to_wstring(i), L""));
     LegendPanels[PanelBoats] = boats;
-    int statusBars = 0;
-    Hooks.UpdateStatusBar = [&] { ++statusBars; };
     for (int key : {'3', '1', '4'}) {
         Key(key);
         EXPECT_EQ(Settings.Routing.Number, key - '1');
         for (const auto& item : boats->items)
             EXPECT_EQ(item->selected, item->id == key - '1') << char(key);
     }
-    EXPECT_EQ(statusBars, 3);
     LegendPanels[PanelBoats] = nullptr;
 }
 

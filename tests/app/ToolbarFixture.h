@@ -102,9 +102,11 @@ protected:
         TheWaveLibrary.entries.clear();
         TheWaveLibrary.dataObjects.clear();
         Hooks.OpenOptionsDialog = [this](int category, int page) { optionsPages.push_back({category, page}); };
-        Hooks.OpenDialog = [this](int id) { openDialogs.push_back(id); };
-        Hooks.CloseDialog = [this](int id) { std::erase(openDialogs, id); };
-        Hooks.DialogOpen = [this](int id) { return std::find(openDialogs.begin(), openDialogs.end(), id) != openDialogs.end(); };
+        // Every dialog template recorded while "open".
+        for (int id = 600; id <= 660; ++id)
+            Hooks.Dialogs[id] = {[this, id] { openDialogs.push_back(id); },
+                                 [this, id] { return std::find(openDialogs.begin(), openDialogs.end(), id) != openDialogs.end(); },
+                                 [this, id] { std::erase(openDialogs, id); }};
     }
 
     // The GRIB folder's files catalogued and the first of each made active.

@@ -8,6 +8,7 @@
 #include "weather/CatalogueFixtures.h"
 
 #include "core/WindColorScale.h"
+#include "app/WeatherLibraries.h"
 #include "weather/WindLibrary.h"
 
 namespace {
@@ -27,6 +28,7 @@ protected:
         const uint32_t colours[] = {0xFF0000, 0x00FF00};
         TheWindLibrary.Init(folder_.path(), data_ / "Config" / "Winds.xml", 2, colours, 5, 100);
         ASSERT_EQ(TheWindLibrary.entries.size(), 2u);
+        Hooks.ActiveWindFileRange = ActiveWindSteps;  // as the library's start-up connects it
     }
     void TearDown() override
     {
