@@ -28,6 +28,7 @@
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PostToUi.h"
 #include "platform/ui/SocketWatch.h"
+#include "app/LiveBoatWiring.h"
 #include "app/NmeaInput.h"
 #include "render/DpiScale.h"
 #include "render/RenderContext.h"
@@ -227,6 +228,7 @@ void StartInputs()
 {
     const bool cleanFinish = Settings.Windows.CleanFinish;
     InstallNmeaInput(cleanFinish);
+    InstallLiveBoat();
     if (Settings.Windows.CleanFinish && Settings.Serial.ConnectAtStart) {
         Settings.Windows.CleanFinish = false;
         ConfigIni.WriteInt(L"Windows", L"CleanFinish", 0);

@@ -25,6 +25,7 @@ struct MenuModel;
 class PointKdTree;
 class TideStationList;
 struct AisTarget;
+struct NavData;
 struct KdPoint;
 struct RoutingPoint;
 struct StoredRouting;
@@ -399,6 +400,10 @@ struct MapDataSources {
     // The request zone's grips placed again from its corners (the zone
     // layer asks before it draws).
     std::function<void()> updateZoneHandles;
+    // The own boat's live sample and its trace (oldest first); null while
+    // there is no input.
+    std::function<const NavData*()> ownBoat;
+    std::function<const std::vector<LonLat>*()> traceLine;
 };
 extern MapDataSources MapSources;
 

@@ -1,0 +1,130 @@
+#include "app/LiveBoatWiring.h"
+
+#include "app/AppInitialise.h"
+#include "app/LiveBoat.h"
+#include "app/NmeaInput.h"
+#include "app/RefreshDisplay.h"
+#include "app/Redraw.h"
+#include "app/ShellHooks.h"
+#include "core/Settings.h"
+#include "core/SystemUtilities.h"
+#include "core/Viewport.h"
+#include "navobjects/Route.h"
+#include "navobjects/ShapeList.h"
+#include "nmea/NmeaHandler.h"
+#include "platform/ui/PostToUi.h"
+#include "platform/ui/UiTimers.h"
+#include "render/RepeaterPanel.h"
+#include "routing/Polar.h"
+#include "shellstate/ShellState.h"
+
+#include <ctime>
+
+namespace {
+
+void FillSources(LiveBoat& boat)
+{
+    NmeaLive& live = MainNmeaLive();
+    LiveBoatSources& s = boat.sources;
+    s.utcNow = [] { return UtcNowDayCount(); };
+    s.displayedTime = [] { return CurrentTime.dayCount; };
+    s.receiving = [] { return NmeaReceiving[0] || NmeaReceiving[1]; };
+    s.weatherAt = [](float lon, float lat, double t, WeatherSample& w) {
+        return MapSources.weatherAt && MapSources.weatherAt(lon, lat, t, w);
+    };
+    s.wavesAt = [](float lon, float lat, double t, WeatherSample& w) {
+        return MapSources.wavesAt && MapSources.wavesAt(lon, lat, t, w);
+    };
+    s.currentAt = [](float lon, float lat, double t, double& direction, double& knots) {
+        return MapSources.currentAt && MapSources.currentAt(lon, lat, t, direction, knots);
+    };
+    s.depthAt = [](float lon, float lat, double& depth) {
+        return MapSources.depthAt && MapSources.depthAt(lon, lat, depth);
+    };
+    s.polar = [] { return static_cast<const Polar*>(PolarPtr.get()); };
+    s.userRoute = [] { return &UserRoute.Points; };
+    s.updateErblOrigins = [](LonLat p) { PostErblOrigins(ui::PostToUi, p); };
+    s.recordSample = [&live](const NavData& sample) {
+        for (ComparisonRecording& r : live.comparisonRecordings)
+            if (r.on) r.samples.push_back(sample);
+    };
+    s.updateRepeaters = [](const NavData& sample) {
+        if (RepeaterGrid.shown) RepeaterGrid.UpdateValues(sample);
+    };
+    s.redraw = [] { RedrawMainWindow(); };
+    s.startLiveTick = [] {
+        if (TickTimerId == 0) TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs);
+    };
+}
+
+// Every input silent: no live display, no live tick.
+void InputsStopped()
+{
+    Settings.BoatData.MoveTheMap = false;
+    RepeaterGrid.shown = false;
+    AisShown = false;
+    SelectedAisMmsi = 0;
+    LiveMode = false;
+    ui::KillTimer(ui::TimerLiveTick);
+    TickTimerId = 0;
+}
+
+}  // namespace
+
+LiveBoat& MainLiveBoat()
+{
+    NmeaLive& live = MainNmeaLive();
+    static LiveBoat boat(*live.ownBoat, live.traceLine);
+    return boat;
+}
+
+void InstallLiveBoat()
+{
+    LiveBoat& boat = MainLiveBoat();
+    FillSources(boat);
+    boat.PolarDamping = Settings.BoatData.PolarDamping;
+    boat.ShowBoat = MainViewport.Boat.ShowBoat;
+    NmeaLive& live = MainNmeaLive();
+
+    Hooks.LiveTick = [] {
+        LiveBoat& b = MainLiveBoat();
+        b.SimulationRunning = SimulationRunning;
+        // The input is the boat's again once the simulation stops.
+        MainNmeaLive().boatSimulationRunning = SimulationRunning;
+        b.LiveTick();
+    };
+    Hooks.AdvanceSimulatedBoat = [] { MainLiveBoat().AdvanceSimulatedBoat(); };
+    live.shell.updateWindRanges = [] {
+        NmeaLive& l = MainNmeaLive();
+        LiveBoat& b = MainLiveBoat();
+        if (l.windRangesReset) {
+            b.SectorResetPending = true;
+            l.windRangesReset = false;
+        }
+        b.UpdateSailingSectors();
+    };
+    live.shell.inputsStopped = InputsStopped;
+
+    MapSources.ownBoat = [] { return static_cast<const NavData*>(MainNmeaLive().ownBoat); };
+    MapSources.traceLine = [] { return static_cast<const std::vector<LonLat>*>(&MainNmeaLive().traceLine); };
+}
+
+void StartBoatSimulation(std::uint32_t seed)
+{
+    LiveBoat& boat = MainLiveBoat();
+    NmeaLive& live = MainNmeaLive();
+    boat.StartBoatSimulation(seed);
+    RepeaterGrid.shown = true;
+    MainViewport.Boat.ShowBoat = true;
+    boat.ShowBoat = true;
+    NmeaReceiving[0] = true;
+    live.receivingSerial = true;
+    live.boatSimulationRunning = true;
+    LiveMode = true;
+    RefreshDisplay(1);
+    SimulationRunning = true;
+    boat.FirstSamplePending = true;
+    SimulationTimerId = ui::SetTimer(ui::TimerSimulation, TickPeriodMs);
+}
+
+void StartBoatSimulation() { StartBoatSimulation(std::uint32_t(std::time(nullptr))); }
