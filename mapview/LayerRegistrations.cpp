@@ -4,6 +4,7 @@
 #include "mapview/EditOverlays.h"
 #include "mapview/FrameLayers.h"
 #include "mapview/RouteLayer.h"
+#include "mapview/TraceAndBoat.h"
 #include "mapview/WeatherLayers.h"
 
 namespace {
@@ -30,4 +31,5 @@ void RegisterMapLayers()
     for (const Registration& r : kRegistrations)
         RegisterLayer(r.id, r.draw);
     RegisterWeatherLayers();
+    RegisterLiveBoatLayers();
 }

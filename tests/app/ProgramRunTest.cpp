@@ -4,6 +4,8 @@
 #include "ProgramRunFixture.h"
 #include "weather/CatalogueFixtures.h"
 
+#include <iomanip>
+
 #include "core/DateTime.h"
 #include "core/LanguageTable.h"
 #include "mapview/StatusStrip.h"
@@ -193,18 +195,40 @@ std::string Sentence(const std::string& body)
 }
 
 
-TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
+// A TCP server on a free loopback port: its socket (-1 when none) and port.
+int ListenOnLoopback(int& port)
 {
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(server, 0);
+    if (server < 0)
+        return -1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(server, 1), 0);
-    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const int port = ntohs(address.sin_port);
+    if (::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(server, 1) != 0 ||
+        ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(server);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return server;
+}
+
+// The program's call on the server (closed then), or -1 after 30 s.
+int AcceptCall(int server)
+{
+    pollfd waiting{server, POLLIN, 0};
+    const bool called = ::poll(&waiting, 1, 30000) == 1;
+    const int peer = called ? ::accept(server, nullptr, nullptr) : -1;
+    ::close(server);
+    return peer;
+}
+
+TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
+{
+    int port = 0;
+    const int server = ListenOnLoopback(port);
+    ASSERT_GE(server, 0);
 
     ProvideBoatFiles();
     std::ofstream(data_ / "Config" / "Config.ini")
@@ -215,10 +239,7 @@ TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
 
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
-    pollfd waiting{server, POLLIN, 0};
-    const bool called = ::poll(&waiting, 1, 30000) == 1;
-    const int peer = called ? ::accept(server, nullptr, nullptr) : -1;
-    ::close(server);
+    const int peer = AcceptCall(server);
     if (peer < 0)
         Stop(pid);
     ASSERT_GE(peer, 0) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
@@ -249,6 +270,72 @@ TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
     EXPECT_NEAR(std::stod(lat), 48.5, 1e-4) << config;
     EXPECT_NEAR(std::stod(lon), -4.25, 1e-4) << config;
     EXPECT_NE(ReadFile(log_).find("Network connected"), std::string::npos);
+}
+
+// RMC, HDG and MWV over the feed: the hull is drawn where the fix is and
+// points along the heading (east), not along the course (north).
+TEST_F(ProgramRun, ATcpFeedDrawsTheBoatAtItsFixAlongItsHeading)
+{
+    int port = 0;
+    const int server = ListenOnLoopback(port);
+    ASSERT_GE(server, 0);
+    // A borderless window at 100, 60 whose view puts 48 30 N, 4 15 W at
+    // client (600, 400); the boat red, the course vector blue.
+    const double zoom = 2000, lat = 48.5, lon = -4.25;
+    const double mercator = std::log(std::tan(M_PI / 4 + lat * M_PI / 360)) * 180 / M_PI;
+    ProvideBoatFiles();
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << std::setprecision(12) << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
+        << "Borderless=1\n[Map]\nZoom=" << zoom << "\nTransX=" << 600 - lon * zoom << "\nTransY=" << 400 + mercator * zoom
+        << "\n[BoatData]\nColorBoat=255\nColorCog=16711680\nColorHdg=0\nShowBoat=1\nSchemaDisplay=0\n"
+        << "[Wifi]\nIP0=127\nIP1=0\nIP2=0\nIP3=1\nPort=" << port << "\nUDP=0\nConnectAtStart=1\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    const int peer = AcceptCall(server);
+    if (peer < 0)
+        Stop(pid);
+    ASSERT_GE(peer, 0) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    char stamp[32], date[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%H%M%S", std::gmtime(&now));
+    std::strftime(date, sizeof date, "%d%m%y", std::gmtime(&now));
+    const std::string feed =
+        Sentence(std::string("$GPRMC,") + stamp + ",A,4830.000,N,00415.000,W,5.5,000.0," + date + ",,,A") +
+        Sentence(std::string("$GPGGA,") + stamp + ",4830.000,N,00415.000,W,1,08,0.9,10.0,M,46.9,M,,") +
+        Sentence("$HCHDG,90.0,,,,") + Sentence("$WIMWV,045.0,R,12.0,N,A");
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(log_);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(::send(peer, feed.data(), feed.size(), MSG_NOSIGNAL), ssize_t(feed.size()));
+        std::this_thread::sleep_for(250ms);
+    }
+    std::this_thread::sleep_for(1200ms);  // a live tick redraws
+    const Picture shot = Screenshot(display_.Name(), home_.path() / "screen.ppm");
+    ASSERT_TRUE(shot.Valid());
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
+    Stop(pid);
+    ::close(peer);
+
+    // The red hull near screen (700, 460).
+    int left = 10000, right = -1, top = 10000, bottom = -1;
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = 420; y < 500; ++y)
+        for (int x = 660; x < 740; ++x) {
+            const uint32_t c = shot.At(x, y);
+            if (((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x50 && (c & 0xFF) < 0x50) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                sumX += x, sumY += y, ++count;
+            }
+        }
+    ASSERT_GT(count, 50) << "no hull at the fix\n" << ReadFile(log_);
+    EXPECT_NEAR(double(sumX) / count, 700, 6);
+    EXPECT_NEAR(double(sumY) / count, 460, 4);
+    EXPECT_GT(right - left, 30) << "the hull lies east-west";
+    EXPECT_LT(bottom - top, 24);
 }
 
 } // namespace
