@@ -107,6 +107,7 @@ void InstallLiveBoat()
 
     MapSources.ownBoat = [] { return static_cast<const NavData*>(MainNmeaLive().ownBoat); };
     MapSources.traceLine = [] { return static_cast<const std::vector<LonLat>*>(&MainNmeaLive().traceLine); };
+    MapSources.polar = [] { return static_cast<const Polar*>(PolarPtr.get()); };
 }
 
 void StartBoatSimulation(std::uint32_t seed)

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/Viewport.h"
 #include "mapview/FrameLayers.h"
+#include "mapview/Laylines.h"
 #include "render/RenderContext.h"
 #include "render/WidgetDrawing.h"
 #include "shellstate/ShellState.h"
@@ -154,4 +155,5 @@ void DrawTrace(RenderContext& rc)
 void RegisterLiveBoatLayers()
 {
     RegisterLayer(LayerId::TraceAndBoat, DrawTrace);
+    RegisterLayer(LayerId::Laylines, DrawLaylines);
 }

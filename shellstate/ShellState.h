@@ -26,6 +26,7 @@ class PointKdTree;
 class TideStationList;
 struct AisTarget;
 struct NavData;
+class Polar;
 struct KdPoint;
 struct RoutingPoint;
 struct StoredRouting;
@@ -404,6 +405,8 @@ struct MapDataSources {
     // there is no input.
     std::function<const NavData*()> ownBoat;
     std::function<const std::vector<LonLat>*()> traceLine;
+    // The boat's polar; null while none is loaded.
+    std::function<const Polar*()> polar;
 };
 extern MapDataSources MapSources;
 
