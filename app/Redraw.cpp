@@ -1,10 +1,12 @@
 #include "app/Redraw.h"
 
+#include "app/ManOverboard.h"
 #include "app/MapFitting.h"
 #include "shellstate/ShellState.h"
 #include "app/WorkerThreads.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
+#include "core/SystemUtilities.h"
 #include "core/Viewport.h"
 #include "mapview/RenderFrame.h"
 #include "platform/ui/PostToUi.h"
@@ -36,6 +38,7 @@ void RedrawMainWindow()
     inputs.followFractionY = FollowFractionY;
     if (UpdateViewport(MainViewport, inputs))
         PartialRenderRequested = false;
+    AdvanceMobDrift(UtcNowDayCount());
     if (LiveMode && KeepBoatCentred) {
         float x = 0, y = 0;
         MainViewport.PointToScreen({Settings.BoatData.Lon, Settings.BoatData.Lat}, x, y);

@@ -5,6 +5,7 @@
 #include "core/Viewport.h"
 #include "mapview/FrameLayers.h"
 #include "mapview/Laylines.h"
+#include "mapview/MobPanel.h"
 #include "render/RenderContext.h"
 #include "render/WidgetDrawing.h"
 #include "shellstate/ShellState.h"
@@ -156,4 +157,5 @@ void RegisterLiveBoatLayers()
 {
     RegisterLayer(LayerId::TraceAndBoat, DrawTrace);
     RegisterLayer(LayerId::Laylines, DrawLaylines);
+    RegisterLayer(LayerId::MobPanel, DrawMobPanel);
 }

@@ -57,6 +57,8 @@ bool PolarViewMode = false;
 bool PolarDiagramShown = false;
 bool SavedLiveMode = false;
 bool MobActive = false;
+LonLat MobPosition, MobDriftPosition;
+DateTime MobTime;
 bool LiveLayersOff = false;
 bool PointerTrajectoryShown = false;
 bool AnchorInfoShown = false;

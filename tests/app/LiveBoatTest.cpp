@@ -2,6 +2,10 @@
 // targets, histories, sectors, and the dead reckoning against GeographicLib
 // on the program's sphere.
 #include "app/LiveBoat.h"
+#include "app/ManOverboard.h"
+#include "core/Settings.h"
+#include "core/SystemUtilities.h"
+#include "shellstate/ShellState.h"
 
 #include "core/Bearings.h"
 #include "core/NavMath.h"
@@ -385,4 +389,34 @@ TEST_F(LiveBoatFixture, DeadReckoningAndWaypointAgainstGeographicLib)
     if (azi < 0) azi += 360;
     EXPECT_NEAR(own.BTW.value, azi, 1e-3);
     EXPECT_NEAR(own.DTW.value, inv[0][2] / 1852, 1e-5);
+}
+
+TEST(ManOverboard, TheDriftPointFollowsTheCurrentAlongItsRhumbLine)
+{
+    if (!ToolExists("RhumbSolve")) GTEST_SKIP() << "RhumbSolve is not installed";
+    Settings.BoatData.Lon = -4.25f;
+    Settings.BoatData.Lat = 48.5f;
+    MobActive = false;
+    ToggleManOverboard();
+    ASSERT_TRUE(MobActive);
+    EXPECT_FLOAT_EQ(MobDriftPosition.lon, -4.25f);
+    MapSources.currentAt = [](float, float, double, double& d, double& s) {
+        d = 60;
+        s = 2;
+        return true;
+    };
+    const double start = UtcNowDayCount();
+    AdvanceMobDrift(start + 600.0 / 86400);  // ten minutes at 2 kn
+    MapSources.currentAt = nullptr;
+    char line[128];
+    std::snprintf(line, sizeof line, "%.9f %.9f 60 %.9f\n", double(48.5f), double(-4.25f),
+                  2 * 0.5145694 * 600);
+    const auto rows = ToolRows("RhumbSolve -e 6378137 0 -p 9", line);
+    ASSERT_EQ(rows.size(), 1u);
+    // The toggle took its own clock reading: allow a second of drift.
+    EXPECT_NEAR(MobDriftPosition.lat, rows[0][0], 2e-5);
+    EXPECT_NEAR(MobDriftPosition.lon, rows[0][1], 3e-5);
+    EXPECT_FLOAT_EQ(MobPosition.lat, 48.5f);
+    ToggleManOverboard();
+    EXPECT_FALSE(MobActive);
 }
