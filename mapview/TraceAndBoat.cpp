@@ -150,7 +150,10 @@ void DrawTrace(RenderContext& rc)
             previous = true;
         }
     }
-    DrawBoatSymbol(rc, *own);
+    if (MainViewport.Boat.SchemaDisplay)
+        DrawBoatSchema(rc, *own);
+    else
+        DrawBoatSymbol(rc, *own);
 }
 
 void RegisterLiveBoatLayers()

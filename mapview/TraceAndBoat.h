@@ -10,6 +10,7 @@ struct NavData;
 // sailing diagram. Reads MapSources.ownBoat and traceLine.
 void DrawTrace(RenderContext& rc);
 void DrawBoatSymbol(RenderContext& rc, const NavData& own);
+void DrawBoatSchema(RenderContext& rc, const NavData& own);
 
 // Where the boat sits on the screen (DIPs).
 gfx::PointF BoatScreenPoint(const NavData& own);

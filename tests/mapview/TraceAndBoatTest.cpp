@@ -3,6 +3,7 @@
 #include "MapFrameFixture.h"
 #include "core/NavData.h"
 #include "mapview/TraceAndBoat.h"
+#include "routing/Polar.h"
 
 #include <cmath>
 
@@ -180,4 +181,46 @@ TEST_F(BoatLayerTest, GraduationsOfTheCourseVector)
     Refresh();
     Draw();
     EXPECT_LE(tickHalfLength(30), 6);
+}
+
+TEST_F(BoatLayerTest, SchemaSectorsAreRedToPortAndGreenToStarboardOfTheWind)
+{
+    const Polar polar(CORVANE_SOURCE_DIR "/Data/Polars/First 31.7.pol", false);
+    ASSERT_TRUE(polar.Usable());
+    MapSources.polar = [&] { return &polar; };
+    Scale(100000);
+    MainViewport.Boat.SchemaDisplay = true;
+    MainViewport.Boat.ShowPolar = false;
+    Settings.Windows.Height = 800;  // R0 200, R 180
+    own.HDG = own.COG = {45, true};
+    own.cSWD = {0, true};
+    own.cSWS = {12, true};
+    own.AWA = {30, true};
+    own.headingRangeStart = 44;
+    own.headingRangeEnd = 46;
+    own.swdRangeStart = 359;
+    own.swdRangeEnd = 1;
+    const double up = polar.GetUpwindVmgAngle(12), down = polar.GetDownwindVmgAngle(12);
+    ASSERT_GT(up, 30);
+    ASSERT_LT(up, 60);
+    ASSERT_GT(down, 120);
+    auto at = [&](double b, double r) {
+        return Pixel(uint32_t(std::lround(400 + r * std::sin(b * M_PI / 180))),
+                     uint32_t(std::lround(300 - r * std::cos(b * M_PI / 180))));
+    };
+    const double mid = (up + down) / 2 + 3;  // clear of the lines at the sector's middle
+    NmeaReceiving[0] = true;
+    Draw();
+    const uint32_t port = at(mid, 100), starboard = at(360 - mid, 100), ahead = at(0, 100);
+    EXPECT_EQ(port & 0xFFFFFF, 0xFFBFBFu) << std::hex << port;       // red at 0.25 over white
+    EXPECT_EQ(starboard & 0xFFFFFF, 0xBFDFBFu) << std::hex << starboard;  // green (0, 128, 0) at 0.25
+    EXPECT_EQ(ahead & 0xFFFFFF, 0xFFFFFFu) << "no sector into the wind";
+    EXPECT_TRUE(Dark(400, 300 - 185)) << "the ring's tick at north";
+
+    // Not live: the hull only, no ring, no sectors.
+    NmeaReceiving[0] = false;
+    Draw();
+    EXPECT_EQ(at(mid, 100) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_FALSE(Dark(400, 300 - 185));
+    EXPECT_TRUE(Dark(400, 285)) << "the hull points up";
 }
