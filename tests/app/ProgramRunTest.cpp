@@ -224,6 +224,17 @@ int AcceptCall(int server)
     return peer;
 }
 
+// RMC and GGA of a fix at 48 30 N, 4 15 W now, at 5.5 kn on the course given.
+std::string FixAt4830N00415W(const std::string& course)
+{
+    char stamp[32], date[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%H%M%S", std::gmtime(&now));
+    std::strftime(date, sizeof date, "%d%m%y", std::gmtime(&now));
+    return Sentence(std::string("$GPRMC,") + stamp + ",A,4830.000,N,00415.000,W,5.5," + course + "," + date + ",,,A") +
+           Sentence(std::string("$GPGGA,") + stamp + ",4830.000,N,00415.000,W,1,08,0.9,10.0,M,46.9,M,,");
+}
+
 TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
 {
     int port = 0;
@@ -245,14 +256,7 @@ TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
     ASSERT_GE(peer, 0) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
 
     // A fix at 48 30 N, 4 15 W and an AIS position report, a few times over.
-    char stamp[32], date[16];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(stamp, sizeof stamp, "%H%M%S", std::gmtime(&now));
-    std::strftime(date, sizeof date, "%d%m%y", std::gmtime(&now));
-    const std::string feed =
-        Sentence(std::string("$GPRMC,") + stamp + ",A,4830.000,N,00415.000,W,5.5,084.4," + date + ",,,A") +
-        Sentence(std::string("$GPGGA,") + stamp + ",4830.000,N,00415.000,W,1,08,0.9,10.0,M,46.9,M,,") +
-        Sentence("!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0");
+    const std::string feed = FixAt4830N00415W("084.4") + Sentence("!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0");
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(::send(peer, feed.data(), feed.size(), MSG_NOSIGNAL), ssize_t(feed.size()));
         std::this_thread::sleep_for(200ms);
@@ -298,14 +302,8 @@ TEST_F(ProgramRun, ATcpFeedDrawsTheBoatAtItsFixAlongItsHeading)
     if (peer < 0)
         Stop(pid);
     ASSERT_GE(peer, 0) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    char stamp[32], date[16];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(stamp, sizeof stamp, "%H%M%S", std::gmtime(&now));
-    std::strftime(date, sizeof date, "%d%m%y", std::gmtime(&now));
     const std::string feed =
-        Sentence(std::string("$GPRMC,") + stamp + ",A,4830.000,N,00415.000,W,5.5,000.0," + date + ",,,A") +
-        Sentence(std::string("$GPGGA,") + stamp + ",4830.000,N,00415.000,W,1,08,0.9,10.0,M,46.9,M,,") +
-        Sentence("$HCHDG,90.0,,,,") + Sentence("$WIMWV,045.0,R,12.0,N,A");
+        FixAt4830N00415W("000.0") + Sentence("$HCHDG,90.0,,,,") + Sentence("$WIMWV,045.0,R,12.0,N,A");
     ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(log_);
     for (int i = 0; i < 8; ++i) {
         ASSERT_EQ(::send(peer, feed.data(), feed.size(), MSG_NOSIGNAL), ssize_t(feed.size()));

@@ -80,9 +80,10 @@ TEST_F(MapLayersTest, RegistrationFillsTheLayersWhoseDrawingExists)
     for (LayerId id : {LayerId::Barriers, LayerId::UserRoute, LayerId::MeasureTool, LayerId::AisTargets,
                        LayerId::WindGradient, LayerId::Pressure, LayerId::Waves, LayerId::Isobars,
                        LayerId::WindZones, LayerId::WaveZones, LayerId::WindGribGrid, LayerId::WindArrows,
-                       LayerId::ZoneRectangles, LayerId::WaypointLine})
+                       LayerId::ZoneRectangles, LayerId::WaypointLine, LayerId::TraceAndBoat, LayerId::Laylines,
+                       LayerId::MobPanel})
         EXPECT_TRUE(LayerRegistered(id)) << LayerName(id);
-    for (LayerId id : {LayerId::TraceAndBoat, LayerId::IsochronesAndSegments, LayerId::CurrentArrows,
+    for (LayerId id : {LayerId::IsochronesAndSegments, LayerId::CurrentArrows,
                        LayerId::RecordedAisTargets})
         EXPECT_FALSE(LayerRegistered(id)) << LayerName(id);
 }
