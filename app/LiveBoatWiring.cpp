@@ -15,6 +15,7 @@
 #include "platform/ui/PostToUi.h"
 #include "platform/ui/UiTimers.h"
 #include "render/RepeaterPanel.h"
+#include "render/Toolbar.h"
 #include "routing/Polar.h"
 #include "shellstate/ShellState.h"
 
@@ -57,7 +58,30 @@ void FillSources(LiveBoat& boat)
     };
 }
 
-// Every input silent: no live display, no live tick.
+// A button of the main toolbar by its tooltip; null when it is not there.
+ToolbarButton* MainButton(std::wstring_view tooltip)
+{
+    for (ToolbarButton& b : MainToolbar.Buttons)
+        if (b.Tooltip == tooltip) return &b;
+    return nullptr;
+}
+
+void SetButton(std::wstring_view tooltip, bool enabled, bool checked)
+{
+    if (ToolbarButton* b = MainButton(tooltip)) {
+        b->Enabled = enabled;
+        b->Checked = checked;
+    }
+}
+
+void EnableBoatButtons()
+{
+    for (const wchar_t* name : {L"Boat", L"Repeaters", L"Man Over Board"})
+        if (ToolbarButton* b = MainButton(name)) b->Enabled = true;
+    if (ToolbarButton* b = MainButton(L"Repeaters")) b->Checked = RepeaterGrid.shown;
+}
+
+// Every input silent: no live display, no live tick, the boat buttons off.
 void InputsStopped()
 {
     Settings.BoatData.MoveTheMap = false;
@@ -67,6 +91,12 @@ void InputsStopped()
     LiveMode = false;
     ui::KillTimer(ui::TimerLiveTick);
     TickTimerId = 0;
+    SetButton(L"Boat", false, false);
+    SetButton(L"Repeaters", false, false);
+    SetButton(L"Automatic Identification System", false, false);
+    if (ToolbarButton* b = MainButton(L"Man Over Board")) b->Enabled = false;
+    for (int dialog : {621, 601, 602})
+        if (Hooks.DialogOpen && Hooks.DialogOpen(dialog) && Hooks.CloseDialog) Hooks.CloseDialog(dialog);
 }
 
 }  // namespace
@@ -104,6 +134,20 @@ void InstallLiveBoat()
         b.UpdateSailingSectors();
     };
     live.shell.inputsStopped = InputsStopped;
+    live.shell.enableBoatButtons = EnableBoatButtons;
+    live.shell.boatButtonEnabled = [] {
+        const ToolbarButton* b = MainButton(L"Boat");
+        return b && b->Enabled;
+    };
+    live.shell.setBoatButtonPressed = [](bool pressed) {
+        if (ToolbarButton* b = MainButton(L"Boat")) b->Checked = pressed;
+    };
+    live.shell.setAisButton = [](bool enabled) {
+        if (ToolbarButton* b = MainButton(L"Automatic Identification System")) {
+            b->Enabled = enabled;
+            if (!enabled) b->Checked = false;
+        }
+    };
 
     MapSources.ownBoat = [] { return static_cast<const NavData*>(MainNmeaLive().ownBoat); };
     MapSources.traceLine = [] { return static_cast<const std::vector<LonLat>*>(&MainNmeaLive().traceLine); };
@@ -122,6 +166,7 @@ void StartBoatSimulation(std::uint32_t seed)
     live.receivingSerial = true;
     live.boatSimulationRunning = true;
     LiveMode = true;
+    EnableBoatButtons();
     RefreshDisplay(1);
     SimulationRunning = true;
     boat.FirstSamplePending = true;

@@ -1,9 +1,10 @@
 // The live tick and the simulated boat with fake sources: weather, polar
-// targets, histories, sectors, and the dead reckoning against GeographicLib
-// on the program's sphere.
+// targets, histories, sectors; the dead reckoning, the waypoint and the
+// man-overboard point against GeographicLib on the program's sphere.
 #include "app/LiveBoat.h"
 #include "app/ManOverboard.h"
 #include "core/Settings.h"
+#include "mapview/MobPanel.h"
 #include "core/SystemUtilities.h"
 #include "shellstate/ShellState.h"
 
@@ -419,4 +420,24 @@ TEST(ManOverboard, TheDriftPointFollowsTheCurrentAlongItsRhumbLine)
     EXPECT_FLOAT_EQ(MobPosition.lat, 48.5f);
     ToggleManOverboard();
     EXPECT_FALSE(MobActive);
+}
+
+TEST(MobPanel, BearingAndDistanceAgainstGeodSolve)
+{
+    if (!ToolExists("GeodSolve")) GTEST_SKIP() << "GeodSolve is not installed";
+    const LonLat boat{-4.25f, 48.5f}, mob{-4.2631f, 48.5107f};
+    char line[128];
+    std::snprintf(line, sizeof line, "%.9f %.9f %.9f %.9f\n", double(boat.lat), double(boat.lon), double(mob.lat),
+                  double(mob.lon));
+    const auto out = CommandOutputWithInput("GeodSolve -i -e 6378137 0 -p 6", line);
+    ASSERT_TRUE(out);
+    std::istringstream numbers(*out);
+    double azi = 0, azi2 = 0, s12 = 0;
+    ASSERT_TRUE(numbers >> azi >> azi2 >> s12);
+    const MobTexts x = MakeMobTexts(boat, mob, DateTime::FromDayCount(47000), 47000);
+    char bearing[16], distance[16];
+    std::snprintf(bearing, sizeof bearing, "%3.0f\u00b0", azi < 0 ? azi + 360 : azi);
+    std::snprintf(distance, sizeof distance, s12 > 1000 ? "%0.2f" : "%0.0f m", s12 > 1000 ? s12 / 1852 : s12);
+    EXPECT_EQ(x.bearing, bearing);
+    EXPECT_EQ(x.distance, distance);
 }

@@ -1,14 +1,12 @@
-// The man-overboard panel: its texts against GeodSolve and the format
-// rules, and the markers and panel on the map.
+// The man-overboard panel: its texts by the format rules, and the markers
+// and panel on the map.
 #include "MapFrameFixture.h"
 #include "core/NavMath.h"
 #include "mapview/MobPanel.h"
 #include "core/SystemUtilities.h"
-#include "support/ShellCommand.h"
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
 TEST(MobPanel, DistanceBearingAndElapsedTexts)
 {
@@ -35,26 +33,6 @@ TEST(MobPanel, DistanceBearingAndElapsedTexts)
     EXPECT_EQ(x.latitude, "02\u00b0N 00' 000");
     EXPECT_EQ(x.date, "05/09/2028");
     EXPECT_EQ(x.time, "06:00:00");
-}
-
-TEST(MobPanel, BearingAndDistanceAgainstGeodSolve)
-{
-    if (!ToolExists("GeodSolve")) GTEST_SKIP() << "GeodSolve is not installed";
-    const LonLat boat{-4.25f, 48.5f}, mob{-4.2631f, 48.5107f};
-    char line[128];
-    std::snprintf(line, sizeof line, "%.9f %.9f %.9f %.9f\n", double(boat.lat), double(boat.lon), double(mob.lat),
-                  double(mob.lon));
-    const auto out = CommandOutputWithInput("GeodSolve -i -e 6378137 0 -p 6", line);
-    ASSERT_TRUE(out);
-    std::istringstream numbers(*out);
-    double azi = 0, azi2 = 0, s12 = 0;
-    ASSERT_TRUE(numbers >> azi >> azi2 >> s12);
-    const MobTexts x = MakeMobTexts(boat, mob, DateTime::FromDayCount(47000), 47000);
-    char bearing[16], distance[16];
-    std::snprintf(bearing, sizeof bearing, "%3.0f\u00b0", azi < 0 ? azi + 360 : azi);
-    std::snprintf(distance, sizeof distance, s12 > 1000 ? "%0.2f" : "%0.0f m", s12 > 1000 ? s12 / 1852 : s12);
-    EXPECT_EQ(x.bearing, bearing);
-    EXPECT_EQ(x.distance, distance);
 }
 
 TEST_F(MapFrameTest, MobMarkersAndPanel)
