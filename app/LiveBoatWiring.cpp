@@ -119,11 +119,16 @@ void InstallLiveBoat()
     Hooks.LiveTick = [] {
         LiveBoat& b = MainLiveBoat();
         b.SimulationRunning = SimulationRunning;
+        b.PolarDamping = Settings.BoatData.PolarDamping;  // the options may change it
         // The input is the boat's again once the simulation stops.
         MainNmeaLive().boatSimulationRunning = SimulationRunning;
         b.LiveTick();
     };
-    Hooks.AdvanceSimulatedBoat = [] { MainLiveBoat().AdvanceSimulatedBoat(); };
+    Hooks.AdvanceSimulatedBoat = [] {
+        LiveBoat& b = MainLiveBoat();
+        b.ShowBoat = MainViewport.Boat.ShowBoat;
+        b.AdvanceSimulatedBoat();
+    };
     live.shell.updateWindRanges = [] {
         NmeaLive& l = MainNmeaLive();
         LiveBoat& b = MainLiveBoat();

@@ -1,5 +1,6 @@
 #include "app/RefreshDisplay.h"
 
+#include "app/NmeaInput.h"
 #include "app/Redraw.h"
 #include "app/ShellHooks.h"
 #include "app/StatusTitle.h"
@@ -13,6 +14,7 @@
 #include "shellstate/ShellState.h"
 #include "core/LanguageTable.h"
 #include "core/Settings.h"
+#include "nmea/NmeaHandler.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTimers.h"
 #include "render/RepeaterPanel.h"
@@ -93,6 +95,7 @@ void StopBoatSimulation()
     ui::KillTimer(SimulationTimerId ? SimulationTimerId : int(ui::TimerSimulation));
     SimulationTimerId = 0;
     SimulationRunning = false;
+    MainNmeaLive().boatSimulationRunning = false;  // the input's blocks count again
     NmeaReceiving[0] = false;
     if (!NmeaReceiving[1])
         RepeaterGrid.shown = false;
