@@ -57,8 +57,6 @@ bool PolarViewMode = false;
 bool PolarDiagramShown = false;
 bool SavedLiveMode = false;
 bool MobActive = false;
-LonLat MobPosition, MobDriftPosition;
-DateTime MobTime;
 bool LiveLayersOff = false;
 bool PointerTrajectoryShown = false;
 bool AnchorInfoShown = false;

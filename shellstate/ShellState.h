@@ -149,10 +149,6 @@ extern bool PolarViewMode;      // the polar diagram with the sail grid fills th
 extern bool PolarDiagramShown;  // the polar being edited is drawn over the map (key P)
 extern bool SavedLiveMode;      // LiveMode to restore when such a view closes
 extern bool MobActive;
-// The man-overboard point: where the boat was, where the current has carried
-// it since (advanced before every frame), and the local time of the event.
-extern LonLat MobPosition, MobDriftPosition;
-extern DateTime MobTime;
 extern bool LiveLayersOff;      // live redraws switch the weather layers off
 extern bool PointerTrajectoryShown;  // the trajectory from the pointer (key Y, command 223)
 extern bool AnchorInfoShown;         // the S-57 anchorage information (key A)

@@ -395,31 +395,25 @@ TEST_F(LiveBoatFixture, DeadReckoningAndWaypointAgainstGeographicLib)
 TEST(ManOverboard, TheDriftPointFollowsTheCurrentAlongItsRhumbLine)
 {
     if (!ToolExists("RhumbSolve")) GTEST_SKIP() << "RhumbSolve is not installed";
-    Settings.BoatData.Lon = -4.25f;
-    Settings.BoatData.Lat = 48.5f;
-    MobActive = false;
-    ToggleManOverboard();
-    ASSERT_TRUE(MobActive);
-    EXPECT_FLOAT_EQ(MobDriftPosition.lon, -4.25f);
+    MobActive = true;
+    MobPosition = MobDriftPosition = {-4.25f, 48.5f};
+    MobDriftTime = 47000.5;
     MapSources.currentAt = [](float, float, double, double& d, double& s) {
         d = 60;
         s = 2;
         return true;
     };
-    const double start = UtcNowDayCount();
-    AdvanceMobDrift(start + 600.0 / 86400);  // ten minutes at 2 kn
+    AdvanceMobDrift(47000.5 + 600.0 / 86400);  // ten minutes at 2 kn
+    AdvanceMobDrift(47000.5 + 600.0 / 86400);  // no time passed: no move
     MapSources.currentAt = nullptr;
+    MobActive = false;
     char line[128];
-    std::snprintf(line, sizeof line, "%.9f %.9f 60 %.9f\n", double(48.5f), double(-4.25f),
-                  2 * 0.5145694 * 600);
+    std::snprintf(line, sizeof line, "%.9f %.9f 60 %.9f\n", double(48.5f), double(-4.25f), 2 * 0.5145694 * 600);
     const auto rows = ToolRows("RhumbSolve -e 6378137 0 -p 9", line);
     ASSERT_EQ(rows.size(), 1u);
-    // The toggle took its own clock reading: allow a second of drift.
-    EXPECT_NEAR(MobDriftPosition.lat, rows[0][0], 2e-5);
-    EXPECT_NEAR(MobDriftPosition.lon, rows[0][1], 3e-5);
+    EXPECT_NEAR(MobDriftPosition.lat, rows[0][0], 2e-6);
+    EXPECT_NEAR(MobDriftPosition.lon, rows[0][1], 2e-6);
     EXPECT_FLOAT_EQ(MobPosition.lat, 48.5f);
-    ToggleManOverboard();
-    EXPECT_FALSE(MobActive);
 }
 
 TEST(MobPanel, BearingAndDistanceAgainstGeodSolve)
