@@ -1,4 +1,5 @@
 #include "app/LiveBoatWiring.h"
+#include "app/DialogHooks.h"
 
 #include "app/AppInitialise.h"
 #include "app/LiveBoat.h"
@@ -96,7 +97,7 @@ void InputsStopped()
     SetButton(L"Automatic Identification System", false, false);
     if (ToolbarButton* b = MainButton(L"Man Over Board")) b->Enabled = false;
     for (int dialog : {621, 601, 602})
-        if (Hooks.DialogOpen && Hooks.DialogOpen(dialog) && Hooks.CloseDialog) Hooks.CloseDialog(dialog);
+        if (DialogIsOpen(dialog)) CloseDialog(dialog);
 }
 
 }  // namespace
