@@ -223,8 +223,9 @@ void CoastlineReader::SetResolution(int level)
         header_ = DecodeCoastlineHeader(bytes);
     else
         header_ = CoastlineFileHeader{};
-    // Only the steps are used; cells need positive ones for their borders.
-    if (header_.lonStep <= 0 || header_.lonStep > 360 || header_.latStep <= 0 || header_.latStep > 180) {
+    // Only the steps are used; cells need positive ones for their borders,
+    // and at most half a turn wide, or a leg across one has two ways round.
+    if (header_.lonStep <= 0 || header_.lonStep > 180 || header_.latStep <= 0 || header_.latStep > 180) {
         ProgramLog::Line("Coastline file with a bad cell step: " + filePath_.string());
         header_.lonStep = header_.latStep = 1;
     }

@@ -76,8 +76,9 @@ bool ParseGsv(std::string_view s, GsvPacket& p)
                                  g[0].signal, g[1].id, g[1].elevation, g[1].azimuth, g[1].signal, g[2].id,
                                  g[2].elevation, g[2].azimuth, g[2].signal, g[3].id, g[3].elevation, g[3].azimuth,
                                  g[3].signal});
-    const int i = p.sentenceNumber, v = p.inView;
-    const int expected = 4 * i <= v ? 19 : 4 * (v - 4 * i) + 19;
+    // In 64 bits: the numbers are whatever the sentence says, up to INT_MAX.
+    const int64_t i = p.sentenceNumber, v = p.inView;
+    const int64_t expected = 4 * i <= v ? 19 : 4 * (v - 4 * i) + 19;
     return fields >= expected && fields <= 19;
 }
 

@@ -795,6 +795,12 @@ bool Grib2Message::DecodeRows(int nx, int ny, GribRowSink& sink)
 
 bool Grib2Message::UnpackWithG2c(const Grib2Field& field, GribScanRows& rows)
 {
+    // g2c frees a product template it failed to read twice over: only the
+    // templates read here reach it.
+    if (!field.productKnown) {
+        error_ = "message " + std::to_string(number) + ": its product template is not read";
+        return false;
+    }
     // g2c holds the field twice over while it unpacks.
     if (uint64_t(field.gridPoints) * 2 * sizeof(float) > GribMemoryBudget()) {
         error_ = "message " + std::to_string(number) + ": a grid of " +

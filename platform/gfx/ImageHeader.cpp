@@ -47,6 +47,13 @@ Status ReadBmp(std::span<const uint8_t> b, ImageHeader& out)
         height = -height;
     if (width <= 0 || height == 0 || width > UINT32_MAX || height > UINT32_MAX)
         return Status::BadData;
+    // The decoder allocates the palette the header counts: at most 2^bits
+    // entries of 4 bytes below 16 bits, and all of them within the file.
+    if (infoSize >= 36) {
+        const uint64_t colours = LittleEndian(b, 46, 4);
+        if ((bits <= 8 && colours > (uint64_t(1) << bits)) || 14 + infoSize + colours * 4 > b.size())
+            return Status::BadData;
+    }
     out.format = ImageFormat::Bmp;
     out.width = uint32_t(width);
     out.height = uint32_t(height);

@@ -116,6 +116,8 @@ TEST(NmeaSentences, ValuesPerType)
              EXPECT_DOUBLE_EQ(i.bearingToWaypointTrue, 52.5); EXPECT_EQ(i.arrived, 0);
          }},
         {"GSV sentence 4 ignored", S("$GPGSV,4,4,13,01,40,083,46*"), 0, nullptr},
+        // A sentence number whose four groups overflow an int (found by fuzzing).
+        {"GSV sentence number of nine digits ignored", S("$GPGSV,3,999999999,12,01,40,083,46*"), 0, nullptr},
         // Empty speed, course, heading and wind fields are no value, never a valid 0.
         {"RMC with empty speed and course", S("$GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,003.1,W*"),
          NMEA_RMC,

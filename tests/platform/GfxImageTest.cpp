@@ -266,6 +266,15 @@ TEST(ImageHeaders, SizesComeFromEachFormatsHeader)
     std::vector<uint8_t> topDown = bmp40;
     const int32_t minusTwo = -2;
     std::memcpy(topDown.data() + 22, &minusTwo, 4);
+    // An 8-bit picture whose header counts more colours than 8 bits hold,
+    // and a 24-bit one counting more than the file holds: the decoder would
+    // allocate their palettes (0xBBBBBB00 entries: 12 GB).
+    std::vector<uint8_t> hugePalette = bmp40, longPalette = bmp40;
+    const uint16_t eight = 8;
+    const uint32_t colours = 0xBBBBBB00, beyondFile = 64;
+    std::memcpy(hugePalette.data() + 28, &eight, 2);
+    std::memcpy(hugePalette.data() + 46, &colours, 4);
+    std::memcpy(longPalette.data() + 46, &beyondFile, 4);
     const std::vector<uint8_t> jpeg = Jpeg(37, 21, 1, 2, 3);
     std::vector<uint8_t> noFrame = jpeg;
     noFrame.resize(20);  // SOI and part of APP0
@@ -281,6 +290,8 @@ TEST(ImageHeaders, SizesComeFromEachFormatsHeader)
         {"BMP rows top-down", topDown, Status::Ok, ImageFormat::Bmp, 3, 2},
         {"old-style BMP", ThirtyOneByteBmp(23000), Status::Ok, ImageFormat::Bmp, 23000, 23000},
         {"BMP cut in its header", {bmp40.begin(), bmp40.begin() + 40}, Status::BadData, ImageFormat::Other, 0, 0},
+        {"BMP palette over its bits", hugePalette, Status::BadData, ImageFormat::Other, 0, 0},
+        {"BMP palette beyond the file", longPalette, Status::BadData, ImageFormat::Other, 0, 0},
         {"PNG", PngHeaderOnly(4000000, 7), Status::Ok, ImageFormat::Png, 4000000, 7},
         {"PNG without IHDR", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}, Status::BadData,
          ImageFormat::Other, 0, 0},
