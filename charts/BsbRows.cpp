@@ -1,0 +1,205 @@
+// The raster rows of a BSB/KAP chart: the row-offset table, the run-length
+// coded rows and the cache of the rows read.
+//
+// A row is its number in 7-bit groups (bit 7 set on every byte but the
+// last), then runs, then a zero byte. The first byte of a run holds, from
+// the top: more count bytes follow, n bits of colour index, the top 7 - n
+// bits of the count; each further byte adds 7 count bits. A run covers
+// count + 1 pixels; pixels after the last run take colour 0.
+#include "charts/Bsb.h"
+
+#include "core/FileNames.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTileColumns = 512;
+constexpr std::uint64_t kCountLimit = std::uint64_t(1) << 40;  // far past any width, far from overflow
+
+// The run at pos: its colour index and its count; pos moves past it. False
+// when the row ends inside the run.
+bool ReadRun(const std::uint8_t* bytes, std::size_t size, std::size_t& pos, int bits, int& index,
+             std::uint64_t& count)
+{
+    std::uint8_t b = bytes[pos++];
+    index = (b & 0x7F) >> (7 - bits);
+    count = b & ((1u << (7 - bits)) - 1);
+    while (b & 0x80) {
+        if (pos >= size) return false;
+        b = bytes[pos++];
+        count = std::min((count << 7) | (b & 0x7F), kCountLimit);
+    }
+    return true;
+}
+
+// The row number at the start of a row; false when the bytes end inside it.
+bool ReadRowNumber(const std::uint8_t* bytes, std::size_t size, std::size_t& pos, std::int64_t& number)
+{
+    number = 0;
+    while (pos < size) {
+        const std::uint8_t b = bytes[pos++];
+        number = std::min<std::int64_t>((number << 7) | (b & 0x7F), kCountLimit);
+        if (!(b & 0x80)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Bsb::ReadOffsetTable(std::int64_t at)
+{
+    std::vector<std::uint8_t> table(std::size_t(rasterHeight) * 4);
+    if (at < 0 || !raster_.Read(at, table.data(), table.size())) return false;
+    for (int i = 0; i < rasterHeight; ++i) {
+        const std::uint8_t* b = &table[std::size_t(i) * 4];
+        rowOffsets[i] = std::int64_t(b[0]) << 24 | std::int64_t(b[1]) << 16 | std::int64_t(b[2]) << 8 | b[3];
+    }
+    return true;
+}
+
+// Every row starts after the header, after the row before it, and is no
+// longer than 4 bytes a pixel and its number; the last one ends where the
+// table starts.
+bool Bsb::CheckOffsetTable() const
+{
+    const std::int64_t longest = std::int64_t(rasterWidth) * 4 + 8;
+    if (rowOffsets[0] < dataStart_) return false;
+    for (int i = 0; i < rasterHeight; ++i) {
+        const std::int64_t d = rowOffsets[i + 1] - rowOffsets[i];
+        if (d <= 0 || d > longest) return false;
+    }
+    return rowOffsets[rasterHeight] <= raster_.Size();
+}
+
+bool Bsb::BuildRowIndex()
+{
+    maxSmoothingFactor = 8;
+    viewBuffer.Reset();
+    if (!raster_.IsOpen() && !raster_.Open(ToPath(path), shift_)) return false;
+    if (!rowIndexBuilt) {
+        rowOffsets.assign(std::size_t(rasterHeight) + 1, 0);
+        const std::int64_t tableStart = raster_.Size() - (std::int64_t(rasterHeight) + 1) * 4;
+        rowOffsets[rasterHeight] = tableStart;
+        if (tableStart < dataStart_ || !ReadOffsetTable(tableStart)) return false;
+        // The table before the last four bytes is taken when its rows carry
+        // their numbers; otherwise the table those four bytes name.
+        bool numbered = CheckOffsetTable();
+        for (int i = 0; numbered && i < rasterHeight; ++i) {
+            std::uint8_t head[8];
+            const std::size_t got = raster_.ReadSome(rowOffsets[i], head,
+                                                     std::size_t(std::min<std::int64_t>(8, rowOffsets[i + 1] - rowOffsets[i])));
+            std::size_t pos = 0;
+            std::int64_t number;
+            if (!ReadRowNumber(head, got, pos, number)) {
+                numbered = false;
+                break;
+            }
+            if (i == 0) firstRowNumber = int(number);
+            numbered = number == i + std::int64_t(firstRowNumber);
+        }
+        if (!numbered && (!ReadOffsetTable(tableOffset) || !CheckOffsetTable())) return false;
+        rowIndexBuilt = true;
+    }
+    rowCache.assign(std::size_t(rasterHeight), RowCacheEntry{});
+    readyToRender = true;
+    return true;
+}
+
+// Reads a row into its cache entry and finds where each 512-column tile
+// starts.
+bool Bsb::LoadRow(int row)
+{
+    RowCacheEntry& entry = rowCache[row];
+    const std::int64_t length = rowOffsets[row + 1] - rowOffsets[row];
+    entry.bytes.resize(std::size_t(length));
+    if (!raster_.IsOpen() || !raster_.Read(rowOffsets[row], entry.bytes.data(), entry.bytes.size())) {
+        entry.bytes.clear();
+        return false;
+    }
+    const std::uint8_t* bytes = entry.bytes.data();
+    const std::size_t size = entry.bytes.size();
+    entry.tiles.assign(std::size_t(rasterWidth) / kTileColumns + 1, RowTile{});
+    std::size_t pos = 0;
+    std::int64_t number;
+    ReadRowNumber(bytes, size, pos, number);
+    const RowTile first{std::uint32_t(pos), 0};
+    entry.tiles[0] = first;
+
+    std::size_t k = 1;
+    std::int64_t boundary = kTileColumns, c = 0;
+    while (c < rasterWidth) {
+        const std::size_t start = pos;
+        int index;
+        std::uint64_t count;
+        if (pos + 1 >= size || bytes[pos] == 0 || !ReadRun(bytes, size, pos, bitsPerPixel, index, count)) {
+            std::fill(entry.tiles.begin() + std::ptrdiff_t(k), entry.tiles.end(), first);
+            break;
+        }
+        const std::int64_t e = std::min<std::int64_t>(c + std::int64_t(count) + 1, rasterWidth);
+        for (; boundary < e && k < entry.tiles.size(); ++k, boundary += kTileColumns)
+            entry.tiles[k] = {std::uint32_t(start), std::int32_t(c)};
+        c = e;
+    }
+    entry.valid = true;
+    return true;
+}
+
+bool Bsb::DecodeRow(std::uint32_t* out, int row, int x0, int x1)
+{
+    if (row < 0 || row >= int(rowCache.size()) || x0 < 0) return false;
+    x1 = std::min(x1, rasterWidth);
+    if (x0 >= x1) return true;
+    RowCacheEntry& entry = rowCache[row];
+    if (!entry.valid && !LoadRow(row)) return false;
+    const std::uint8_t* bytes = entry.bytes.data();
+    const std::size_t size = entry.bytes.size();
+    const RowTile& tile = entry.tiles[std::min<std::size_t>(std::size_t(x0) / kTileColumns, entry.tiles.size() - 1)];
+    std::size_t pos = tile.offset;
+    std::int64_t c = tile.column;
+    while (c < x1) {
+        int index = 0;
+        std::uint64_t count = 0;
+        // The end of the runs (a zero byte, the end of the bytes or a run cut
+        // short) leaves the rest of the row in colour 0.
+        std::int64_t e = x1;
+        if (pos < size && bytes[pos] != 0 && ReadRun(bytes, size, pos, bitsPerPixel, index, count))
+            e = c + std::int64_t(count) + 1;
+        else
+            index = 0;
+        if (e > x0) {
+            const std::int64_t from = std::max<std::int64_t>(c, x0), to = std::min<std::int64_t>(e, x1);
+            std::fill(out + (from - x0), out + (to - x0), palette[index]);
+        }
+        c = e;
+    }
+    return true;
+}
+
+void Bsb::DecodeRect(const RegionRect& rect, std::uint32_t* out, int step)
+{
+    const std::int64_t w = std::max(rect.width, 0);
+    const std::int64_t left = rect.x, right = std::int64_t(rect.x) + w;
+    const std::int64_t from = std::max<std::int64_t>(left, 0), to = std::min<std::int64_t>(right, rasterWidth);
+    std::int64_t i = 0;
+    for (std::int64_t r = rect.y; r < std::int64_t(rect.y) + rect.height; r += step, ++i) {
+        std::uint32_t* line = out + i * w * step;
+        if (r < 0 || r >= rasterHeight || from >= to) {
+            std::fill(line, line + w, 0u);
+            continue;
+        }
+        std::fill(line, line + (from - left), 0u);
+        DecodeRow(line + (from - left), int(r), int(from), int(to));
+        std::fill(line + (to - left), line + w, 0u);
+    }
+}
+
+void Bsb::ReleaseRasterData()
+{
+    viewBuffer.Reset();
+    rowCache.clear();
+    rowCache.shrink_to_fit();
+    readyToRender = false;
+    cacheValid = false;
+    raster_.Close();
+}
