@@ -37,18 +37,23 @@ struct BsbPolynomial {
     int count = 0;  // coefficients read
 };
 
-// Where decoding a row may start for the 512 columns of one tile: the byte
+// Where decoding a row may start for the 512 columns of a tile: the byte
 // offset (in the row's bytes) of the run that covers the tile's first column,
-// and the column at which that run starts.
+// and the column at which that run starts. A run that covers the first
+// columns of several tiles is noted once, for the first of them, so a row
+// holds no more tiles than runs, whatever its width.
 struct RowTile {
+    std::int32_t tile = 0;
     std::uint32_t offset = 0;
     std::int32_t column = 0;
 };
 
 struct RowCacheEntry {
     std::vector<std::uint8_t> bytes;  // the row as stored, up to the next row
-    std::vector<RowTile> tiles;       // width / 512 + 1
+    std::vector<RowTile> tiles;       // by tile, the first for tile 0
     bool valid = false;
+    // The tile to start decoding column x from.
+    const RowTile& TileFor(int x) const;
 };
 
 // The results of Bsb::ParseHeader.
@@ -71,7 +76,7 @@ enum BsbHeaderCode {
     BsbCannotReadEnd = -15,
     BsbBadReferencePoints = -16,  // fewer than two distinct "REF/" points
     BsbBadBitsPerPixel = -17,     // outside 1 to 7
-    BsbRasterOutsideFile = -18,   // a size not positive, or more than the file holds
+    BsbRasterOutsideFile = -18,   // a size not positive, or more rows than the file holds
 };
 
 // A BSB/KAP raster chart: the text header (keywords, palette, coverage,

@@ -293,12 +293,11 @@ int Bsb::ParseHeader()
     };
     if (rasterWidth == -1 || rasterHeight == -1) return fail(BsbNoRasterSize);
     // The rows need the row-offset table (4 bytes a row and the table's own
-    // offset) and 2 bytes each at least; no row or column is longer than the
-    // file.
+    // offset) and 2 bytes each at least.
     const std::int64_t fileSize = raster_.Size();
     dataStart_ = headerLength + 3;
     const std::int64_t after = fileSize - dataStart_;
-    if (rasterWidth <= 0 || rasterHeight <= 0 || rasterWidth > fileSize ||
+    if (rasterWidth <= 0 || rasterHeight <= 0 ||
         (std::int64_t(rasterHeight) + 1) * 4 + std::int64_t(rasterHeight) * 2 > after)
         return fail(BsbRasterOutsideFile);
 

@@ -119,30 +119,37 @@ bool Bsb::LoadRow(int row)
     }
     const std::uint8_t* bytes = entry.bytes.data();
     const std::size_t size = entry.bytes.size();
-    entry.tiles.assign(std::size_t(rasterWidth) / kTileColumns + 1, RowTile{});
     std::size_t pos = 0;
     std::int64_t number;
     ReadRowNumber(bytes, size, pos, number);
-    const RowTile first{std::uint32_t(pos), 0};
-    entry.tiles[0] = first;
+    entry.tiles.assign(1, RowTile{0, std::uint32_t(pos), 0});
 
-    std::size_t k = 1;
-    std::int64_t boundary = kTileColumns, c = 0;
+    // Tiles past the last run start from the last run that covers a tile.
+    std::int64_t tile = 1, boundary = kTileColumns, c = 0;
     while (c < rasterWidth) {
         const std::size_t start = pos;
         int index;
         std::uint64_t count;
-        if (pos + 1 >= size || bytes[pos] == 0 || !ReadRun(bytes, size, pos, bitsPerPixel, index, count)) {
-            std::fill(entry.tiles.begin() + std::ptrdiff_t(k), entry.tiles.end(), first);
-            break;
-        }
+        if (pos + 1 >= size || bytes[pos] == 0 || !ReadRun(bytes, size, pos, bitsPerPixel, index, count)) break;
         const std::int64_t e = std::min<std::int64_t>(c + std::int64_t(count) + 1, rasterWidth);
-        for (; boundary < e && k < entry.tiles.size(); ++k, boundary += kTileColumns)
-            entry.tiles[k] = {std::uint32_t(start), std::int32_t(c)};
+        if (boundary < e) {
+            entry.tiles.push_back({std::int32_t(tile), std::uint32_t(start), std::int32_t(c)});
+            const std::int64_t covered = (e - 1 - boundary) / kTileColumns + 1;
+            tile += covered;
+            boundary += covered * kTileColumns;
+        }
         c = e;
     }
     entry.valid = true;
     return true;
+}
+
+const RowTile& RowCacheEntry::TileFor(int x) const
+{
+    const std::int32_t tile = x / kTileColumns;
+    auto it = std::upper_bound(tiles.begin(), tiles.end(), tile,
+                               [](std::int32_t t, const RowTile& r) { return t < r.tile; });
+    return *(it - 1);
 }
 
 bool Bsb::DecodeRow(std::uint32_t* out, int row, int x0, int x1)
@@ -154,7 +161,7 @@ bool Bsb::DecodeRow(std::uint32_t* out, int row, int x0, int x1)
     if (!entry.valid && !LoadRow(row)) return false;
     const std::uint8_t* bytes = entry.bytes.data();
     const std::size_t size = entry.bytes.size();
-    const RowTile& tile = entry.tiles[std::min<std::size_t>(std::size_t(x0) / kTileColumns, entry.tiles.size() - 1)];
+    const RowTile& tile = entry.TileFor(x0);
     std::size_t pos = tile.offset;
     std::int64_t c = tile.column;
     while (c < x1) {

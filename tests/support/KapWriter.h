@@ -133,23 +133,31 @@ inline void PutBigEndian(std::string& out, std::uint32_t v)
     out += char(v);
 }
 
-// The whole file: header, byte 26, a zero byte, the bits per pixel, rows
-// numbered from `firstRow`, the row-offset table and its offset.
-inline std::string File(const std::string& header, const Image& image, int bits, std::uint32_t firstRow = 1)
+// The whole file from rows already coded: header, byte 26, a zero byte, the
+// bits per pixel, the rows, the row-offset table and its offset.
+inline std::string FileFromRows(const std::string& header, const std::vector<std::string>& rows, int bits)
 {
     std::string out = header;
     out += char(26);
     out += char(0);
     out += char(bits);
     std::vector<std::uint32_t> offsets;
-    for (int y = 0; y < image.height; ++y) {
+    for (const std::string& row : rows) {
         offsets.push_back(std::uint32_t(out.size()));
-        out += Row(image, y, bits, firstRow + std::uint32_t(y));
+        out += row;
     }
     const std::uint32_t table = std::uint32_t(out.size());
     for (std::uint32_t o : offsets) PutBigEndian(out, o);
     PutBigEndian(out, table);
     return out;
+}
+
+// The whole file of an image, its rows numbered from `firstRow`.
+inline std::string File(const std::string& header, const Image& image, int bits, std::uint32_t firstRow = 1)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < image.height; ++y) rows.push_back(Row(image, y, bits, firstRow + std::uint32_t(y)));
+    return FileFromRows(header, rows, bits);
 }
 
 // Every byte 9 higher, as .NO1 files store them.
