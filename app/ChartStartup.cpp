@@ -1,19 +1,63 @@
 #include "app/ChartStartup.h"
 
 #include "app/AppInitialise.h"
-#include "shellstate/ShellState.h"
+#include "charts/BsbChartSet.h"
+#include "charts/ChartFileRecord.h"
+#include "charts/ChartViewPort.h"
 #include "core/ChartFolderLists.h"
 #include "core/Configuration.h"
 #include "core/ProgramLog.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
 #include "dialogs/SplashDialog.h"
+#include "mapview/ChartLayer.h"
+#include "shellstate/ShellState.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 bool VectorChartsAvailable = false, RasterChartsAvailable = false, MbTilesAvailable = false;
+std::unique_ptr<BsbChartSet> BsbCharts;
+
+namespace {
+
+ChartViewPort ChartView(const Viewport& view)
+{
+    return MakeChartViewPort(view, Settings.Map.ChartMinScaleFactor, Settings.Map.ChartMaxScaleFactor);
+}
+
+bool BsbChartsLoaded() { return BsbCharts && BsbCharts->loaded; }
+
+// The chart layer draws the set; every view update hands it the view.
+void ConnectBsbCharts()
+{
+    ChartSources.bsbRender = [](RenderContext& rc) {
+        if (!BsbChartsLoaded())
+            return false;
+        const ChartViewPort vp = ChartView(MainViewport);
+        BsbCharts->Render(rc, vp, MainViewport, VOSKRegion(vp.rect));
+        return true;
+    };
+    ChartSources.bsbOutlines = [](RenderContext& rc) {
+        if (BsbChartsLoaded())
+            BsbCharts->DrawOutlines(rc, MainViewport, ChartView(MainViewport));
+    };
+    ChartSources.bsbReleaseUnselected = [](RenderContext&) {
+        if (BsbChartsLoaded())
+            BsbCharts->ReleaseUnselected();
+    };
+    static bool following = false;
+    if (!following) {
+        ViewUpdateListeners.push_back([](const Viewport& view) {
+            if (BsbChartsLoaded())
+                BsbCharts->SetViewPort(view, ChartView(view));
+        });
+        following = true;
+    }
+}
+
+} // namespace
 
 void InitVectorCharts()
 {
@@ -37,12 +81,27 @@ void InitRasterCharts()
 {
     UpdateSplashStep(9);
     ReadBsbFolderList();
-    ProgramLog::Line("BSB no");  // no BSB chart set in the program yet
+    BsbCharts.reset();
+    if (!BsbFolders.empty())
+        BsbCharts = std::make_unique<BsbChartSet>(BsbDatabaseFile(DataFolder), BsbFolders, false);
+    const bool bsb = BsbChartsLoaded();
+    ProgramLog::Line(bsb ? "BSB ok" : "BSB no");
+    if (bsb)
+        BsbCharts->SetViewPort(MainViewport, ChartView(MainViewport));
+    ConnectBsbCharts();
+
     UpdateSplashStep(10);
     ReadPlexaFolderList();
-    ProgramLog::Line("Plexa no");
-    RasterChartsAvailable = false;
-    MainViewport.RasterActive = false;
+    ProgramLog::Line("Plexa no");  // no Plexa chart set in the program yet
+    const bool plexa = false;
+
+    if (MainViewport.TypeRaster == 0 && !bsb && plexa)
+        MainViewport.TypeRaster = 1;
+    if (MainViewport.TypeRaster == 1 && !plexa && bsb)
+        MainViewport.TypeRaster = 0;
+    RasterChartsAvailable = bsb || plexa;
+    if (!RasterChartsAvailable)
+        MainViewport.RasterActive = false;
 }
 
 std::vector<std::string> FindMbTilesPackages(const std::vector<std::string>& folders)

@@ -1,6 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
+
+class BsbChartSet;
 
 // The chart machinery of the start-up, in this order: vector charts (the
 // S-52 library and the S-57 database), the CM93 composite chart, the raster
@@ -12,6 +15,10 @@ void ListMBTilesFiles();
 
 // Which chart families the start-up found (the main bar's buttons 15, 16, 17).
 extern bool VectorChartsAvailable, RasterChartsAvailable, MbTilesAvailable;
+
+// The BSB/KAP charts of Config/DirBsb.xml; none while that list is empty.
+// The start-up hands them to the chart layer and the view updates.
+extern std::unique_ptr<BsbChartSet> BsbCharts;
 
 // Full paths of the MBTiles packages under the folders, in folder order and
 // each folder's listing order: files whose extension (after the last ".",

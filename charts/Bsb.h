@@ -56,6 +56,11 @@ struct RowCacheEntry {
     const RowTile& TileFor(int x) const;
 };
 
+// The latitude at the middle row of a view. The record's centre latitude is
+// the mean of the view's bounds, which in a Mercator view lies south of the
+// middle row; a record without bounds gives its centre latitude.
+double ViewCentreLatitude(const ChartViewPort& vp);
+
 // The results of Bsb::ParseHeader.
 enum BsbHeaderCode {
     BsbHeaderOk = 1,

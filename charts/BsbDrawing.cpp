@@ -262,7 +262,7 @@ bool Bsb::ScaleIntoBuffer(std::uint32_t* pixels, std::size_t size, const RegionR
     // Magnification: each buffer pixel takes the raster pixel under its
     // centre, from the source rectangle grown by one pixel on every side.
     double px, py;
-    LatLonToRasterPixel(storedView.centreLat, storedView.centreLon, px, py);
+    LatLonToRasterPixel(ViewCentreLatitude(storedView), storedView.centreLon, px, py);
     const double fx = px - storedView.pixWidth * f / 2.0, fy = py - storedView.pixHeight * f / 2.0;
     const int areaWidth = source.width + 2, areaHeight = source.height + 2;
     std::vector<std::uint32_t> area(std::size_t(areaWidth) * areaHeight);

@@ -5,6 +5,7 @@
 
 #include "core/Datums.h"
 #include "core/Projections.h"
+#include "core/Viewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,12 @@ Extent PolygonExtent(const CoveragePolygon& p)
 }
 
 }  // namespace
+
+double ViewCentreLatitude(const ChartViewPort& vp)
+{
+    if (!vp.box.valid) return vp.centreLat;
+    return InverseMercatorY((MercatorY(vp.box.minLat) + MercatorY(vp.box.maxLat)) / 2.0);
+}
 
 bool Bsb::ComputeExtent()
 {
@@ -249,9 +256,10 @@ void Bsb::DatumShift(const ChartViewPort& vp, bool forDraw)
         latShift = -dtmLat / 3600.0;
     } else {
         double lat, lon;
-        MolodenskyShift(vp.centreLat, vp.centreLon, lat, lon, datumIndex, Wgs84DatumIndex);
+        const double centreLat = ViewCentreLatitude(vp);
+        MolodenskyShift(centreLat, vp.centreLon, lat, lon, datumIndex, Wgs84DatumIndex);
         lonShift = -(lon - vp.centreLon);
-        latShift = -(lat - vp.centreLat);
+        latShift = -(lat - centreLat);
         if (forDraw && applyDtm) {
             lonShift -= dtmLon / 3600.0;
             latShift -= dtmLat / 3600.0;
@@ -270,7 +278,7 @@ void Bsb::ComputeSourceRect(const ChartViewPort& vp)
     const double r = rasterPixelsPerMetre / vp.viewScalePpm;
     rasterScaleFactor = r;
     double px, py;
-    LatLonToRasterPixel(vp.centreLat, vp.centreLon, px, py);
+    LatLonToRasterPixel(ViewCentreLatitude(vp), vp.centreLon, px, py);
     sourceRect = {RoundToInt(px - vp.pixWidth * r / 2.0), RoundToInt(py - vp.pixHeight * r / 2.0),
                   RoundToInt(vp.pixWidth * r), RoundToInt(vp.pixHeight * r)};
 }
@@ -307,7 +315,7 @@ void Bsb::ViewPixelToLatLon(const ChartViewPort& vp, int px, int py, double& lat
     double centreLon = vp.centreLon + lonShift;
     if (crosses180 && centreLon < 0.0) centreLon += 360.0;
     double easting, northing;
-    Project(vp.centreLat + latShift, centreLon, easting, northing);
+    Project(ViewCentreLatitude(vp) + latShift, centreLon, easting, northing);
     const double u = Eval(fit.pixelXFromWorld, easting, northing) + (px - vp.pixWidth / 2) * r;
     const double v = Eval(fit.pixelYFromWorld, easting, northing) + (py - vp.pixHeight / 2) * r;
     Unproject(Eval(fit.worldXFromPixel, u, v), Eval(fit.worldYFromPixel, u, v), lat, lon);

@@ -39,6 +39,10 @@ struct MercatorGrid {
 
     double Lon(double x) const { return west + x / width * (east - west); }
     double Lat(double y) const { return InversePsi(Psi(north) - y / height * (Psi(north) - Psi(south))); }
+    // The south edge that makes the raster's pixels square in Mercator
+    // metres, as charts have them.
+    void MakeSquare() { south = InversePsi(Psi(north) - double(height) / width * (east - west) * M_PI / 180.0); }
+
     double X(double lon) const { return (lon - west) / (east - west) * width; }
     double Y(double lat) const { return (Psi(north) - Psi(lat)) / (Psi(north) - Psi(south)) * height; }
 };

@@ -1,6 +1,7 @@
 // Georeference of BSB/KAP charts: extents across 180, the check of header
 // polynomials, datum shifts and the raster rectangle of a view.
 #include "BsbFixtures.h"
+#include "FakeCharts.h"
 #include "core/Datums.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,17 @@ TEST(BsbGeoref, TheSourceRectangleIsTheViewAtTheRasterScaleAroundItsCentrePixel)
     vp.centreLat = 0.0;
     chart.PrepareView(vp);  // a view that is not valid is not stored
     EXPECT_DOUBLE_EQ(chart.storedView.centreLat, lat);
+
+    // A view from the map view: its record's centre latitude is the mean of
+    // its bounds, but the chart's middle row is the one at the view's middle.
+    const Viewport tall = MakeView(-6.0, 55.0, 40.0, 300, 1000);
+    const ChartViewPort record = MakeChartViewPort(tall, 1.0, 0.5);
+    chart.PrepareView(record);
+    double middleX, middleY, meanX, meanY;
+    chart.LatLonToRasterPixel(tall.YToLat(500), record.centreLon, middleX, middleY);
+    chart.LatLonToRasterPixel(record.centreLat, record.centreLon, meanX, meanY);
+    EXPECT_NEAR(chart.sourceRect.y + chart.sourceRect.height / 2.0, middleY, 1.0);
+    EXPECT_GT(std::fabs(middleY - meanY), 50.0);
 
     // The scale window of the chart for a display of C pixels per metre.
     const double c = 3779.5, p = chart.rasterPixelsPerMetre;

@@ -1,0 +1,87 @@
+// The program run with a BSB/KAP chart folder listed in Config/DirBsb.xml:
+// the set loads ("BSB ok") and, with [Map] RasterActive on, the chart is
+// drawn on the map where its georeference puts it.
+#include "ProgramRunFixture.h"
+#include "charts/BsbFixtures.h"
+
+#include "core/Viewport.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceRasterChartsAreOn)
+{
+    ProvideBoatFiles();
+    // A chart of 300 x 200 pixels over 7 W .. 6 W from 48.8 N (open sea) in
+    // four quarters of one colour each.
+    bsbfix::MercatorGrid grid;
+    grid.width = 300;
+    grid.height = 200;
+    grid.west = -7.0;
+    grid.east = -6.0;
+    grid.MakeSquare();
+    kap::Image image = kap::MakeImage(grid.width, grid.height);
+    for (int y = 0; y < grid.height; ++y)
+        for (int x = 0; x < grid.width; ++x)
+            image.At(x, y) = std::uint8_t(1 + (x >= 150) + 2 * (y >= 100));
+    kap::Header header = bsbfix::MercatorHeader(grid, 4);
+    header.palette = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {220, 200, 40}};
+    const std::filesystem::path charts = home_.path() / "My Charts";
+    std::filesystem::create_directories(charts);
+    kap::Save(charts / "Approaches.kap", kap::File(header.Text(), image, 3));
+    std::ofstream(data_ / "Config" / "DirBsb.xml")
+        << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
+        << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
+    // The view: 600 DIPs a degree (two a raster pixel), 7 W at x = 400 and
+    // 48.8 N at y = 250 of the window at 100, 60.
+    const double zoom = 600, transX = 400 + 7 * zoom, transY = 250 + MercatorY(48.8) * zoom;
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
+        << "[Gshhs]\nColorSea=3368601\n[Map]\nRasterActive=1\nZoom=" << zoom << "\nTransX=" << std::fixed << transX
+        << "\nTransY=" << transY << "\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    std::this_thread::sleep_for(500ms);
+    const Picture shot = Screenshot(display_.Name(), home_.path() / "screen.ppm");
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
+    Stop(pid);
+    const std::vector<std::string> events = LogEvents(log_);
+    EXPECT_NE(std::find(events.begin(), events.end(), "BSB ok"), events.end()) << ReadFile(log_);
+    EXPECT_TRUE(std::filesystem::exists(data_ / "Config" / "DatabaseBSB"));
+    ASSERT_TRUE(shot.Valid());
+
+    // Each quarter's colour at its middle, the sea beside the chart.
+    auto screen = [&](double lon, double lat) {
+        return std::pair<int, int>{100 + int(lon * zoom + transX), 60 + int(transY - MercatorY(lat) * zoom)};
+    };
+    struct Probe { double x, y; uint32_t colour; };  // raster pixels
+    const Probe probes[] = {{75, 50, 0xC82828}, {225, 50, 0x28C828}, {75, 150, 0x2828C8}, {225, 150, 0xDCC828},
+                            {-40, 100, 0x996633}, {150, -30, 0x996633}};
+    for (const Probe& p : probes) {
+        const auto [x, y] = screen(grid.Lon(p.x), grid.Lat(p.y));
+        EXPECT_EQ(shot.At(x, y), p.colour) << p.x << "," << p.y << " at " << x << "," << y << ": " << std::hex
+                                           << shot.At(x, y);
+    }
+    // The corners where the quarters meet and the chart's own corners, where
+    // the georeference puts them, to a raster pixel (2 DIPs).
+    const auto [edgeX, edgeY] = screen(grid.Lon(150), grid.Lat(100));
+    EXPECT_EQ(shot.At(edgeX - 3, edgeY - 3), 0xC82828u);
+    EXPECT_EQ(shot.At(edgeX + 3, edgeY + 3), 0xDCC828u);
+    const auto [topX, topY] = screen(grid.west, grid.north);
+    EXPECT_EQ(shot.At(topX + 3, topY + 3), 0xC82828u);
+    EXPECT_EQ(shot.At(topX - 3, topY - 3), 0x996633u);
+    const auto [bottomX, bottomY] = screen(grid.east, grid.south);
+    EXPECT_EQ(shot.At(bottomX - 3, bottomY - 3), 0xDCC828u);
+    EXPECT_EQ(shot.At(bottomX + 3, bottomY + 3), 0x996633u);
+}
+
+}  // namespace
