@@ -108,6 +108,9 @@ public:
     // each, w x step pixels apart; pixels outside the raster are 0.
     bool BuildRowIndex();
     bool DecodeRow(std::uint32_t* out, int row, int x0, int x1);
+    // The colours of a row at n columns in increasing order (0 outside the
+    // raster); false when the row cannot be read.
+    bool SampleRow(std::uint32_t* out, int row, const std::int64_t* columns, int n);
     void DecodeRect(const RegionRect& rect, std::uint32_t* out, int step);
     void ReleaseRasterData();
 
@@ -208,6 +211,8 @@ private:
     void Unproject(double easting, double northing, double& lat, double& lon) const;
     void CheckGeoreference();
     bool MakeViewBuffer(int width, int height);
+    void FillSampled(std::uint32_t* pixels, int rowLength, int left, int right, int top,
+                     const std::vector<std::int64_t>& columns, const std::vector<std::int64_t>& rows);
 
     BsbFile raster_;
     std::int64_t dataStart_ = 0;  // the first byte after the bits-per-pixel byte

@@ -236,6 +236,8 @@ bool Bsb::ScaleIntoBuffer(std::uint32_t* pixels, std::size_t size, const RegionR
         return true;
     }
 
+    const int n = right - left;
+    std::vector<std::int64_t> columns(static_cast<std::size_t>(n)), rows(static_cast<std::size_t>(bottom - top));
     if (f > 1.0) {
         // Nearest sample, positions in fixed point (64 bits: exact for any
         // column a raster can have).
@@ -243,40 +245,45 @@ bool Bsb::ScaleIntoBuffer(std::uint32_t* pixels, std::size_t size, const RegionR
         const std::int64_t rowStep = (std::int64_t(source.height) << shift) / dh;
         const std::int64_t columnStep = (std::int64_t(source.width) << shift) / dw;
         const std::int64_t origin = std::int64_t(source.x) * (std::int64_t(1) << shift);
-        const std::int64_t firstColumn = (columnStep * left + origin) >> shift;
-        const std::int64_t lastColumn = (columnStep * (right - 1) + origin) >> shift;
-        const int span = int(lastColumn - firstColumn + 1);
-        std::vector<std::uint32_t> line(static_cast<std::size_t>(span));
-        for (int m = top; m < bottom; ++m) {
-            const int row = source.y + int((rowStep * m) >> shift);
-            DecodeRect({int(firstColumn), row, span, 1}, line.data(), 1);
-            std::uint32_t* out = pixels + std::size_t(m) * rowLength;
-            for (int i = left; i < right; ++i) {
-                const std::int64_t column = (columnStep * i + origin) >> shift;
-                PutColour(out[i], line[std::size_t(column - firstColumn)]);
-            }
-        }
-        return true;
+        for (int i = left; i < right; ++i) columns[std::size_t(i - left)] = (columnStep * i + origin) >> shift;
+        for (int m = top; m < bottom; ++m) rows[std::size_t(m - top)] = source.y + ((rowStep * m) >> shift);
+    } else {
+        // Magnification: each buffer pixel takes the raster pixel under its
+        // centre.
+        double px, py;
+        LatLonToRasterPixel(ViewCentreLatitude(storedView), storedView.centreLon, px, py);
+        const double fx = px - storedView.pixWidth * f / 2.0, fy = py - storedView.pixHeight * f / 2.0;
+        for (int j = left; j < right; ++j)
+            columns[std::size_t(j - left)] = std::int64_t(std::clamp(std::floor(fx + (j + 0.5) * f), -1e12, 1e12));
+        for (int l = top; l < bottom; ++l)
+            rows[std::size_t(l - top)] = std::int64_t(std::clamp(std::floor(fy + (l + 0.5) * f), -1e12, 1e12));
     }
-
-    // Magnification: each buffer pixel takes the raster pixel under its
-    // centre, from the source rectangle grown by one pixel on every side.
-    double px, py;
-    LatLonToRasterPixel(ViewCentreLatitude(storedView), storedView.centreLon, px, py);
-    const double fx = px - storedView.pixWidth * f / 2.0, fy = py - storedView.pixHeight * f / 2.0;
-    const int areaWidth = source.width + 2, areaHeight = source.height + 2;
-    std::vector<std::uint32_t> area(std::size_t(areaWidth) * areaHeight);
-    DecodeRect({source.x - 1, source.y - 1, areaWidth, areaHeight}, area.data(), 1);
-    for (int l = top; l < bottom; ++l) {
-        const int ay = std::clamp(int(std::floor(fy + (l + 0.5) * f)) - (source.y - 1), 0, areaHeight - 1);
-        const std::uint32_t* in = area.data() + std::size_t(ay) * areaWidth;
-        std::uint32_t* out = pixels + std::size_t(l) * rowLength;
-        for (int j = left; j < right; ++j) {
-            const int ax = std::clamp(int(std::floor(fx + (j + 0.5) * f)) - (source.x - 1), 0, areaWidth - 1);
-            out[j] = in[ax];
-        }
-    }
+    FillSampled(pixels, rowLength, left, right, top, columns, rows);
     return true;
+}
+
+// Buffer rows from raster rows sampled at the same columns; a row that takes
+// the raster row of the row above is a copy of it.
+void Bsb::FillSampled(std::uint32_t* pixels, int rowLength, int left, int right, int top,
+                      const std::vector<std::int64_t>& columns, const std::vector<std::int64_t>& rows)
+{
+    const int n = right - left;
+    const std::uint32_t* previous = nullptr;
+    std::int64_t previousRow = 0;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        std::uint32_t* out = pixels + (std::size_t(top) + k) * rowLength + left;
+        const std::int64_t row = rows[k];
+        if (previous && row == previousRow) {
+            std::memcpy(out, previous, std::size_t(n) * 4);
+            continue;
+        }
+        if (row < 0 || row >= rasterHeight)
+            std::fill(out, out + n, 0u);
+        else if (!SampleRow(out, int(row), columns.data(), n))
+            continue;  // a row that cannot be read leaves its pixels
+        previous = out;
+        previousRow = row;
+    }
 }
 
 void Bsb::DrawViewBuffer(gfx::Canvas& target, const ChartViewPort& vp, float opacity, const VOSKRegion& part) const

@@ -183,6 +183,37 @@ bool Bsb::DecodeRow(std::uint32_t* out, int row, int x0, int x1)
     return true;
 }
 
+bool Bsb::SampleRow(std::uint32_t* out, int row, const std::int64_t* columns, int n)
+{
+    if (row < 0 || row >= int(rowCache.size())) return false;
+    const std::int64_t* first = std::lower_bound(columns, columns + n, std::int64_t(0));
+    const std::int64_t* last = std::lower_bound(first, columns + n, std::int64_t(rasterWidth));
+    const int a = int(first - columns), b = int(last - columns);
+    if (a < b && !rowCache[row].valid && !LoadRow(row)) return false;
+    std::fill(out, out + a, 0u);
+    std::fill(out + b, out + n, 0u);
+    if (a >= b) return true;
+    const RowCacheEntry& entry = rowCache[row];
+    const std::uint8_t* bytes = entry.bytes.data();
+    const std::size_t size = entry.bytes.size();
+    const RowTile& tile = entry.TileFor(int(columns[a]));
+    std::size_t pos = tile.offset;
+    std::int64_t c = tile.column;
+    for (int i = a; i < b;) {
+        int index = 0;
+        std::uint64_t count = 0;
+        std::int64_t e = rasterWidth;
+        if (pos < size && bytes[pos] != 0 && ReadRun(bytes, size, pos, bitsPerPixel, index, count))
+            e = c + std::int64_t(count) + 1;
+        else
+            index = 0;
+        const std::uint32_t colour = palette[index];
+        while (i < b && columns[i] < e) out[i++] = colour;
+        c = e;
+    }
+    return true;
+}
+
 void Bsb::DecodeRect(const RegionRect& rect, std::uint32_t* out, int step)
 {
     const std::int64_t w = std::max(rect.width, 0);
