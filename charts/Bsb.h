@@ -7,7 +7,9 @@
 #include "core/RasterGeoref.h"
 #include "platform/gfx/Bitmap.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +57,13 @@ struct RowCacheEntry {
     // The tile to start decoding column x from.
     const RowTile& TileFor(int x) const;
 };
+
+// Rounded half away from zero and held inside int (NaN gives 0).
+inline int RoundToInt(double v)
+{
+    if (!(v == v)) return 0;
+    return int(std::round(std::clamp(v, -1e9, 1e9)));
+}
 
 // The latitude at the middle row of a view. The record's centre latitude is
 // the mean of the view's bounds, which in a Mercator view lies south of the

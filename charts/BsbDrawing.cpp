@@ -17,11 +17,6 @@
 
 namespace {
 
-int RoundToInt(double v)
-{
-    if (!(v == v)) return 0;
-    return int(std::clamp(std::round(v), -1e9, 1e9));
-}
 
 constexpr std::uint32_t kColourBits = 0x00FFFFFF;
 

@@ -12,12 +12,6 @@
 
 namespace {
 
-// Rounded half away from zero, held inside int (NaN gives 0).
-int RoundToInt(double v)
-{
-    if (!(v == v)) return 0;
-    return int(std::clamp(std::round(v), -1e9, 1e9));
-}
 
 // Truncated toward zero, held inside int.
 int TruncToInt(double v)

@@ -45,6 +45,37 @@ bool ReadRowNumber(const std::uint8_t* bytes, std::size_t size, std::size_t& pos
     return false;
 }
 
+// The runs of a cached row from a tile on. Past the last run (a zero byte,
+// the end of the bytes or a run cut short) the rest of the row is colour 0.
+class RunWalk {
+public:
+    RunWalk(const RowCacheEntry& entry, const RowTile& tile, int bits)
+        : bytes_(entry.bytes.data()), size_(entry.bytes.size()), pos_(tile.offset), bits_(bits), column(tile.column)
+    {
+    }
+    // The next run's colour index; `column` moves to its end, or to `end`
+    // past the last run.
+    int Next(std::int64_t end)
+    {
+        int index = 0;
+        std::uint64_t count = 0;
+        if (pos_ < size_ && bytes_[pos_] != 0 && ReadRun(bytes_, size_, pos_, bits_, index, count)) {
+            column += std::int64_t(count) + 1;
+            return index;
+        }
+        column = std::max(column, end);
+        return 0;
+    }
+
+private:
+    const std::uint8_t* bytes_;
+    std::size_t size_, pos_;
+    int bits_;
+
+public:
+    std::int64_t column;
+};
+
 }  // namespace
 
 bool Bsb::ReadOffsetTable(std::int64_t at)
@@ -159,26 +190,13 @@ bool Bsb::DecodeRow(std::uint32_t* out, int row, int x0, int x1)
     if (x0 >= x1) return true;
     RowCacheEntry& entry = rowCache[row];
     if (!entry.valid && !LoadRow(row)) return false;
-    const std::uint8_t* bytes = entry.bytes.data();
-    const std::size_t size = entry.bytes.size();
-    const RowTile& tile = entry.TileFor(x0);
-    std::size_t pos = tile.offset;
-    std::int64_t c = tile.column;
-    while (c < x1) {
-        int index = 0;
-        std::uint64_t count = 0;
-        // The end of the runs (a zero byte, the end of the bytes or a run cut
-        // short) leaves the rest of the row in colour 0.
-        std::int64_t e = x1;
-        if (pos < size && bytes[pos] != 0 && ReadRun(bytes, size, pos, bitsPerPixel, index, count))
-            e = c + std::int64_t(count) + 1;
-        else
-            index = 0;
-        if (e > x0) {
-            const std::int64_t from = std::max<std::int64_t>(c, x0), to = std::min<std::int64_t>(e, x1);
-            std::fill(out + (from - x0), out + (to - x0), palette[index]);
-        }
-        c = e;
+    RunWalk runs(entry, entry.TileFor(x0), bitsPerPixel);
+    while (runs.column < x1) {
+        const std::int64_t c = runs.column;
+        const std::uint32_t colour = palette[runs.Next(x1)];
+        if (runs.column > x0)
+            std::fill(out + (std::max<std::int64_t>(c, x0) - x0), out + (std::min<std::int64_t>(runs.column, x1) - x0),
+                      colour);
     }
     return true;
 }
@@ -194,22 +212,10 @@ bool Bsb::SampleRow(std::uint32_t* out, int row, const std::int64_t* columns, in
     std::fill(out + b, out + n, 0u);
     if (a >= b) return true;
     const RowCacheEntry& entry = rowCache[row];
-    const std::uint8_t* bytes = entry.bytes.data();
-    const std::size_t size = entry.bytes.size();
-    const RowTile& tile = entry.TileFor(int(columns[a]));
-    std::size_t pos = tile.offset;
-    std::int64_t c = tile.column;
+    RunWalk runs(entry, entry.TileFor(int(columns[a])), bitsPerPixel);
     for (int i = a; i < b;) {
-        int index = 0;
-        std::uint64_t count = 0;
-        std::int64_t e = rasterWidth;
-        if (pos < size && bytes[pos] != 0 && ReadRun(bytes, size, pos, bitsPerPixel, index, count))
-            e = c + std::int64_t(count) + 1;
-        else
-            index = 0;
-        const std::uint32_t colour = palette[index];
-        while (i < b && columns[i] < e) out[i++] = colour;
-        c = e;
+        const std::uint32_t colour = palette[runs.Next(rasterWidth)];
+        while (i < b && columns[i] < runs.column) out[i++] = colour;
     }
     return true;
 }
