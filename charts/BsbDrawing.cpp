@@ -23,6 +23,14 @@ constexpr std::uint32_t kColourBits = 0x00FFFFFF;
 // Blue, green and red written, the fourth byte kept.
 inline void PutColour(std::uint32_t& pixel, std::uint32_t colour) { pixel = (pixel & ~kColourBits) | (colour & kColourBits); }
 
+// The raster column or row under a position, far outside the raster for
+// positions that are not numbers.
+std::int64_t FloorToIndex(double v)
+{
+    if (!(v > -1e12)) return std::int64_t(-1e12);
+    return std::int64_t(std::floor(std::min(v, 1e12)));
+}
+
 bool WholeFactor(double f, int sourceWidth, int destinationWidth)
 {
     return std::fabs(f - std::round(f)) <= 1e-4 && destinationWidth > 0 &&
@@ -249,9 +257,9 @@ bool Bsb::ScaleIntoBuffer(std::uint32_t* pixels, std::size_t size, const RegionR
         LatLonToRasterPixel(ViewCentreLatitude(storedView), storedView.centreLon, px, py);
         const double fx = px - storedView.pixWidth * f / 2.0, fy = py - storedView.pixHeight * f / 2.0;
         for (int j = left; j < right; ++j)
-            columns[std::size_t(j - left)] = std::int64_t(std::clamp(std::floor(fx + (j + 0.5) * f), -1e12, 1e12));
+            columns[std::size_t(j - left)] = FloorToIndex(fx + (j + 0.5) * f);
         for (int l = top; l < bottom; ++l)
-            rows[std::size_t(l - top)] = std::int64_t(std::clamp(std::floor(fy + (l + 0.5) * f), -1e12, 1e12));
+            rows[std::size_t(l - top)] = FloorToIndex(fy + (l + 0.5) * f);
     }
     FillSampled(pixels, rowLength, left, right, top, columns, rows);
     return true;

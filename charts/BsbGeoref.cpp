@@ -150,6 +150,8 @@ void Bsb::Unproject(double easting, double northing, double& lat, double& lon) c
 
 int Bsb::AnalyzeReferencePoints()
 {
+    for (const BsbRefPoint& p : refPoints)
+        if (!std::isfinite(p.lon) || !(std::fabs(p.lat) <= 90.0f)) return 1;  // off the globe
     RefExtremes e = Extremes(refPoints);
     if (e.maxLon * e.minLon < 0.0f && e.westX > e.eastX) {
         for (BsbRefPoint& p : refPoints)
@@ -205,7 +207,9 @@ int Bsb::AnalyzeReferencePoints()
     CalculateGeorefCoefficients(fit);
 
     CheckGeoreference();
-    if (georefError > 0.02 && polynomial) {
+    // Header polynomials that miss the reference points, or give no number
+    // for them, are dropped.
+    if (!(georefError <= 0.02) && polynomial) {
         polynomial = false;
         CheckGeoreference();
     }

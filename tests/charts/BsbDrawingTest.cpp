@@ -231,6 +231,31 @@ TEST(BsbDrawing, MagnifiedEachViewPixelShowsTheRasterPixelUnderItsCentre)
         }
 }
 
+TEST(BsbDrawing, HeaderPolynomialsThatGiveNoNumberAreDroppedForTheFit)
+{
+    // Positions to pixels give no number ("WPX" is not a number).
+    const Chart c;
+    kap::Header h = bsbfix::MercatorHeader(c.grid, 12);
+    h.extra = {"WPX/1,nan,0,0", "WPY/1,1000,0,-1", "PWX/1,-5,0.001666666667,0", "PWY/1,48.8,0,-0.00125"};
+    kap::Save(c.file, kap::File(h.Text(), c.image, 4));
+    auto chart = c.Open();
+    ASSERT_TRUE(chart);
+    EXPECT_FALSE(chart->polynomial);
+    const int w = 40, height = 30;
+    ViewOf v(*chart, c.grid, 0.5, 300, 200, w, height);
+    gfx::Bitmap target = gfx::Bitmap::Create({std::uint32_t(w), std::uint32_t(height)});
+    gfx::Canvas canvas(target);
+    canvas.BeginDraw();
+    chart->RenderRegion(canvas, v.vp, v.view, VOSKRegion(0, 0, w, height));
+    canvas.EndDraw();
+    for (int y = 0; y < height; y += 7)
+        for (int x = 0; x < w; x += 9)
+            EXPECT_EQ(chart->viewBuffer.PixelAt(x, y) & 0xFFFFFF,
+                      c.Colour(int(std::floor(300 + (x + 0.5 - w / 2.0) * 0.5)),
+                               int(std::floor(200 + (y + 0.5 - height / 2.0) * 0.5))))
+                << x << "," << y;
+}
+
 TEST(BsbDrawing, RegionsOfManyRectanglesAtAFractionalFactorAreDrawnRectangleByRectangle)
 {
     const Chart c;

@@ -149,6 +149,8 @@ TEST(BsbHeader, DamagedHeadersAreRefusedWithTheirCode)
     for (auto& r : samePixel.refs) r.x = r.y = 3;
     kap::Header samePlace = SmallHeader();
     for (auto& r : samePlace.refs) r.lat = 48.5, r.lon = -4.5;
+    kap::Header offTheGlobe = SmallHeader();
+    offTheGlobe.refs[4].lat = 481633885446.0;
     kap::Header noRefs = SmallHeader();
     noRefs.refs.clear();
 
@@ -175,6 +177,7 @@ TEST(BsbHeader, DamagedHeadersAreRefusedWithTheirCode)
         {"one REF/", ChartBytes(oneRef.Text()), BsbBadReferencePoints},
         {"REF/ points on one pixel", ChartBytes(samePixel.Text()), BsbBadReferencePoints},
         {"REF/ points on one place", ChartBytes(samePlace.Text()), BsbBadReferencePoints},
+        {"a REF/ latitude off the globe", ChartBytes(offTheGlobe.Text()), BsbBadReferencePoints},
         {"8 bits a pixel", wrongBits, BsbBadBitsPerPixel},
         {"0 bits a pixel", noBits, BsbBadBitsPerPixel},
         {"no bytes after the header", good + char(26), BsbRasterOutsideFile},
