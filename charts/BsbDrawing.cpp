@@ -17,11 +17,13 @@
 
 namespace {
 
-
 constexpr std::uint32_t kColourBits = 0x00FFFFFF;
 
 // Blue, green and red written, the fourth byte kept.
-inline void PutColour(std::uint32_t& pixel, std::uint32_t colour) { pixel = (pixel & ~kColourBits) | (colour & kColourBits); }
+inline void PutColour(std::uint32_t& pixel, std::uint32_t colour)
+{
+    pixel = (pixel & ~kColourBits) | (colour & kColourBits);
+}
 
 // The raster column or row under a position, far outside the raster for
 // positions that are not numbers.
@@ -186,7 +188,8 @@ int Bsb::UpdateViewBuffer(const RegionRect& source, const RegionRect& destinatio
     if (source.x == cachedSource.x) return 1;
     const RegionRect strip{destination.x + (dxFar <= 0 ? 0 : w - std::abs(tx)), destination.y, std::abs(tx),
                            destination.height};
-    if (region.ODoRectIn(strip) != VOSKRegion::Out) ScaleIntoBuffer(pixels, size, source, strip, rowLength, k, smoothing);
+    if (region.ODoRectIn(strip) != VOSKRegion::Out)
+        ScaleIntoBuffer(pixels, size, source, strip, rowLength, k, smoothing);
     cachedSource = source;
     cachedDestination = destination;
     cacheValid = true;

@@ -19,7 +19,10 @@ namespace {
 constexpr std::size_t kMaxLine = 1024;
 constexpr int kUnreadableScale = 100000000;
 
-bool StartsWith(const char* line, const char* keyword) { return std::strncmp(line, keyword, std::strlen(keyword)) == 0; }
+bool StartsWith(const char* line, const char* keyword)
+{
+    return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
+}
 
 // The text after the keyword up to the next "," or the end of the line.
 std::string FieldText(const char* at, const char* keyword)
@@ -302,7 +305,8 @@ int Bsb::ParseHeader()
         return fail(BsbRasterOutsideFile);
 
     for (int i = 0; i < 128; ++i)
-        palette[i] = std::uint32_t(paletteRed[i]) << 16 | std::uint32_t(paletteGreen[i]) << 8 | std::uint32_t(paletteBlue[i]);
+        palette[i] =
+            std::uint32_t(paletteRed[i]) << 16 | std::uint32_t(paletteGreen[i]) << 8 | std::uint32_t(paletteBlue[i]);
     if (shom && versionTimesTen == 11) applyDtm = false;
     if (pwx.count > 0 && pwy.count > 0) polynomial = true;
     projectionReference = projectionParameter;

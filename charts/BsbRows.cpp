@@ -118,8 +118,8 @@ bool Bsb::BuildRowIndex()
         bool numbered = CheckOffsetTable();
         for (int i = 0; numbered && i < rasterHeight; ++i) {
             std::uint8_t head[8];
-            const std::size_t got = raster_.ReadSome(rowOffsets[i], head,
-                                                     std::size_t(std::min<std::int64_t>(8, rowOffsets[i + 1] - rowOffsets[i])));
+            const std::int64_t length = std::min<std::int64_t>(8, rowOffsets[i + 1] - rowOffsets[i]);
+            const std::size_t got = raster_.ReadSome(rowOffsets[i], head, std::size_t(length));
             std::size_t pos = 0;
             std::int64_t number;
             if (!ReadRowNumber(head, got, pos, number)) {
