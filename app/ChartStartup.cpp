@@ -1,6 +1,7 @@
 #include "app/ChartStartup.h"
 
 #include "app/AppInitialise.h"
+#include "app/ShellHooks.h"
 #include "charts/BsbChartSet.h"
 #include "charts/ChartFileRecord.h"
 #include "charts/ChartViewPort.h"
@@ -47,6 +48,9 @@ void ConnectBsbCharts()
         if (BsbChartsLoaded())
             BsbCharts->ReleaseUnselected();
     };
+    // The toolbar's raster button works while there are BSB charts (family
+    // 2); the other chart families have no set in the program yet.
+    Hooks.ChartFamilyPresent = [](int family) { return family == 2 && BsbChartsLoaded(); };
     static bool following = false;
     if (!following) {
         ViewUpdateListeners.push_back([](const Viewport& view) {

@@ -1,10 +1,19 @@
 // The program run with a BSB/KAP chart folder listed in Config/DirBsb.xml:
-// the set loads ("BSB ok") and, with [Map] RasterActive on, the chart is
-// drawn on the map where its georeference puts it.
+// the set loads ("BSB ok"), the map starts without charts, and a click on
+// the main toolbar's raster button (xdotool) draws the chart where its
+// georeference puts it. Where the button stands is worked out by the same
+// layout code, in this process.
 #include "ProgramRunFixture.h"
 #include "charts/BsbFixtures.h"
 
+#include "core/Configuration.h"
+#include "core/ProgramLog.h"
 #include "core/Viewport.h"
+#include "platform/gfx/Window.h"
+#include "render/DpiScale.h"
+#include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
+#include "support/ShellCommand.h"
 
 #include <algorithm>
 
@@ -13,8 +22,10 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
-TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceRasterChartsAreOn)
+TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceTheRasterButtonIsOn)
 {
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
     ProvideBoatFiles();
     // A chart of 300 x 200 pixels over 7 W .. 6 W from 48.8 N (open sea) in
     // four quarters of one colour each.
@@ -39,30 +50,72 @@ TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceRasterChartsAreOn)
     // The view: 600 DIPs a degree (two a raster pixel), 7 W at x = 400 and
     // 48.8 N at y = 250 of the window at 100, 60.
     const double zoom = 600, transX = 400 + 7 * zoom, transY = 250 + MercatorY(48.8) * zoom;
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
-        << "[Gshhs]\nColorSea=3368601\n[Map]\nRasterActive=1\nZoom=" << zoom << "\nTransX=" << std::fixed << transX
-        << "\nTransY=" << transY << "\n";
+    std::ostringstream config;
+    config.precision(12);
+    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nColorSea=3368601\n"
+           << "[Map]\nRasterActive=1\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n";
+    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
     std::ofstream(data_ / "Config" / "Define.ini").flush();
     ProvideCoastlineLevels();
+
+    // The raster button's place, from the same settings.
+    WidgetRect button;
+    {
+        TempHome twin;
+        const std::filesystem::path data = twin.path() / "Corvane";
+        std::filesystem::create_directories(data / "Config");
+        std::ofstream(data / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\n" << config.str();
+        std::ofstream(data / "Config" / "Define.ini").flush();
+        ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data));
+        gfx::OffscreenWindow window({1200, 800});
+        DpiScale = {1, 1};
+        MainViewport.DpiX = MainViewport.DpiY = 1;
+        SetViewportClientSize(MainViewport, 1200, 800);
+        InitMainToolbar(&window, MainToolbarInputs{});
+        MainToolbar.Relayout(MainViewport);
+        const ToolbarButton& b = MainToolbar.Buttons[MainBtnRasterChart];
+        button = {100 + int(b.Left), 60 + int(b.Top), 100 + int(b.Right), 60 + int(b.Bottom)};
+        ProgramLog::Close();
+    }
 
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);
-    const Picture shot = Screenshot(display_.Name(), home_.path() / "screen.ppm");
+    const std::string& d = display_.Name();
+    auto screen = [&](double lon, double lat) {
+        return std::pair<int, int>{100 + int(lon * zoom + transX), 60 + int(transY - MercatorY(lat) * zoom)};
+    };
+    const auto [middleX, middleY] = screen(grid.Lon(75), grid.Lat(50));
+    // Every chart display starts off, whatever Config.ini said.
+    const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
+    ASSERT_TRUE(before.Valid());
+    EXPECT_EQ(before.At(middleX, middleY), 0x996633u) << std::hex << before.At(middleX, middleY);
+
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((button.left + button.right) / 2),
+                            std::to_string((button.top + button.bottom) / 2)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "760"}));
+    Picture shot;
+    for (int k = 0; k < 25; ++k) {  // until the chart is up (a busy machine takes its time)
+        std::this_thread::sleep_for(200ms);
+        shot = Screenshot(d, home_.path() / "after.ppm");
+        if (shot.Valid() && shot.At(middleX, middleY) != before.At(middleX, middleY))
+            break;
+    }
+    shot = SettledScreenshot(d, home_.path() / "after.ppm");
     ::kill(pid, SIGTERM);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
     Stop(pid);
     const std::vector<std::string> events = LogEvents(log_);
     EXPECT_NE(std::find(events.begin(), events.end(), "BSB ok"), events.end()) << ReadFile(log_);
     EXPECT_TRUE(std::filesystem::exists(data_ / "Config" / "DatabaseBSB"));
+    EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Map", "RasterActive"), "1");
     ASSERT_TRUE(shot.Valid());
 
     // Each quarter's colour at its middle, the sea beside the chart.
-    auto screen = [&](double lon, double lat) {
-        return std::pair<int, int>{100 + int(lon * zoom + transX), 60 + int(transY - MercatorY(lat) * zoom)};
-    };
     struct Probe { double x, y; uint32_t colour; };  // raster pixels
     const Probe probes[] = {{75, 50, 0xC82828}, {225, 50, 0x28C828}, {75, 150, 0x2828C8}, {225, 150, 0xDCC828},
                             {-40, 100, 0x996633}, {150, -30, 0x996633}};
