@@ -6,13 +6,9 @@
 #include "ProgramRunFixture.h"
 #include "charts/BsbFixtures.h"
 
-#include "core/Configuration.h"
-#include "core/ProgramLog.h"
+#include "ToolbarLayout.h"
+
 #include "core/Viewport.h"
-#include "platform/gfx/Window.h"
-#include "render/DpiScale.h"
-#include "render/Toolbar.h"
-#include "render/ToolbarSetup.h"
 #include "support/ShellCommand.h"
 
 #include <algorithm>
@@ -60,24 +56,8 @@ TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceTheRasterButtonIsOn)
     ProvideCoastlineLevels();
 
     // The raster button's place, from the same settings.
-    WidgetRect button;
-    {
-        TempHome twin;
-        const std::filesystem::path data = twin.path() / "Corvane";
-        std::filesystem::create_directories(data / "Config");
-        std::ofstream(data / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\n" << config.str();
-        std::ofstream(data / "Config" / "Define.ini").flush();
-        ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data));
-        gfx::OffscreenWindow window({1200, 800});
-        DpiScale = {1, 1};
-        MainViewport.DpiX = MainViewport.DpiY = 1;
-        SetViewportClientSize(MainViewport, 1200, 800);
-        InitMainToolbar(&window, MainToolbarInputs{});
-        MainToolbar.Relayout(MainViewport);
-        const ToolbarButton& b = MainToolbar.Buttons[MainBtnRasterChart];
-        button = {100 + int(b.Left), 60 + int(b.Top), 100 + int(b.Right), 60 + int(b.Bottom)};
-        ProgramLog::Close();
-    }
+    const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnRasterChart];
+    ASSERT_GT(button.right, button.left);
 
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);

@@ -5,6 +5,7 @@
 // bar's buttons stand is worked out by the same layout code, in this process.
 #include "ProgramRunFixture.h"
 #include "ToolbarFixture.h"
+#include "ToolbarLayout.h"
 
 #include "core/Configuration.h"
 #include "core/Settings.h"
@@ -53,30 +54,13 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
 
     // The same layout in this process, from the same settings.
     Layout at;
-    {
-        TempHome twin;
-        const std::filesystem::path data = twin.path() / "Corvane";
-        std::filesystem::create_directories(data / "Config");
-        std::ofstream(data / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\n" << config.str();
-        std::ofstream(data / "Config" / "Define.ini").flush();
-        ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data));
-        gfx::OffscreenWindow window({1200, 800});
-        DpiScale = {1, 1};
-        MainViewport.DpiX = MainViewport.DpiY = 1;
-        SetViewportClientSize(MainViewport, 1200, 800);
-        InitMainToolbar(&window, MainToolbarInputs{});
-        MainToolbar.Relayout(MainViewport);
+    at.buttons = MainToolbarOnScreen(config.str(), [&](const gfx::Window& window) {
         InitTimeBar(&window);
-        for (int i = 0; i < MainToolbarCount; ++i) {
-            const ToolbarButton& b = MainToolbar.Buttons[std::size_t(i)];
-            at.buttons[std::size_t(i)] = {100 + int(b.Left), 60 + int(b.Top), 100 + int(b.Right), 60 + int(b.Bottom)};
-        }
         const WidgetRect bar = TimeBar.GetRect();
         at.timeBar = {100 + bar.left, 60 + bar.top, 100 + bar.right, 60 + bar.bottom};
-        at.stationX = 100 + int(std::lround(lon * zoom + transX));
-        at.stationY = 60 + int(std::lround(transY - MercatorY(lat) * zoom));
-        ProgramLog::Close();
-    }
+    });
+    at.stationX = 100 + int(std::lround(lon * zoom + transX));
+    at.stationY = 60 + int(std::lround(transY - MercatorY(lat) * zoom));
     ASSERT_GT(at.stationY, at.timeBar.bottom + 40) << "the station lies under the bars";
 
     const pid_t pid = Start();

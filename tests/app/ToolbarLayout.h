@@ -1,0 +1,55 @@
+#pragma once
+// Where the main toolbar's buttons of the running program stand on the
+// screen, for its window at (100, 60) of 1200 x 800 DIPs at DPI 1: laid out
+// by the program's own code in this process, from the same settings, in a
+// data folder of its own.
+#include "core/Configuration.h"
+#include "core/ProgramLog.h"
+#include "core/Viewport.h"
+#include "platform/gfx/Window.h"
+#include "render/DpiScale.h"
+#include "render/TimeScaleBar.h"
+#include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
+#include "support/TempHome.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace programrun {
+
+// `settings` is Config.ini without its [Version] section; `more` runs while
+// the settings are loaded and the window exists (for the time bar). Empty
+// rectangles when the settings do not load.
+inline std::array<WidgetRect, MainToolbarCount> MainToolbarOnScreen(
+    const std::string& settings, const std::function<void(const gfx::Window&)>& more = {})
+{
+    std::array<WidgetRect, MainToolbarCount> buttons{};
+    TempHome twin;
+    const std::filesystem::path data = twin.path() / "Corvane";
+    std::filesystem::create_directories(data / "Config");
+    std::ofstream(data / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\n" << settings;
+    std::ofstream(data / "Config" / "Define.ini").flush();
+    if (!LoadConfiguration(CORVANE_SOURCE_DIR, data))
+        return buttons;
+    gfx::OffscreenWindow window({1200, 800});
+    MainToolbar = Toolbar();  // nothing of an earlier layout in this process
+    DpiScale = {1, 1};
+    MainViewport.DpiX = MainViewport.DpiY = 1;
+    SetViewportClientSize(MainViewport, 1200, 800);
+    InitMainToolbar(&window, MainToolbarInputs{});
+    MainToolbar.Relayout(MainViewport);
+    for (int i = 0; i < MainToolbarCount; ++i) {
+        const ToolbarButton& b = MainToolbar.Buttons[std::size_t(i)];
+        buttons[std::size_t(i)] = {100 + int(b.Left), 60 + int(b.Top), 100 + int(b.Right), 60 + int(b.Bottom)};
+    }
+    if (more)
+        more(window);
+    ProgramLog::Close();
+    return buttons;
+}
+
+} // namespace programrun
