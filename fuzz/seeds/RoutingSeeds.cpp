@@ -1,0 +1,53 @@
+// Polar, sail-set and routing-point seeds: the shipped polar and sail set,
+// the tables of the routing tests, and point records from the encoder.
+#include "fuzz/seeds/Seeds.h"
+
+#include "core/RoutingPoint.h"
+
+#include <cmath>
+
+namespace seeds {
+
+void AddRoutingSeeds(Corpus& corpus)
+{
+    const std::filesystem::path data = SourceDir() / "Data";
+    corpus.Add("polar", "shipped", FileBytes(data / "Polars" / "First 31.7.pol"));
+    corpus.Add("sail", "shipped", FileBytes(data / "Sails" / "First 31.7.sail"));
+    int n = 0;
+    for (const std::string& text : TestFolderLiterals("routing")) {
+        const std::string name = "test_" + std::to_string(n++);
+        if (text.find('\t') == std::string::npos) continue;
+        if (text.rfind("TWS/TWA", 0) == 0) corpus.Add("polar", name, text);
+        else corpus.Add("sail", name, text);
+    }
+
+    RoutingPoint p;
+    p.legIndex = 1;
+    p.startTime.Set(5, 3, 2024, 12, 0, 0, 0);
+    p.time.Set(5, 3, 2024, 12, 30, 0, 0);
+    p.valid = true;
+    p.timeStep = 1800;
+    p.previousPosition = {-4.5f, 48.3f};
+    p.position = {-4.6f, 48.25f};
+    p.windDirection = 270;
+    p.windSpeed = 7.5;
+    p.trueWindAngle = 45;
+    p.heading = 225;
+    p.boatSpeed = 3.1;
+    p.engineOn = true;
+    p.night = true;
+    p.isochroneNumber = 3;
+    p.Weather(StepWeather::Pressure) = {true, 1013.25};
+    const RoutingPointRecord one = EncodeRoutingPoint(p);
+    corpus.Add("routing_point", "one_point", std::string_view(reinterpret_cast<const char*>(one.data()), one.size()));
+    RoutingPoint q = p;
+    q.time.dayCount = std::nan("");
+    q.startTime.dayCount = 1e300;
+    q.position = {1e30f, -1e30f};
+    const RoutingPointRecord odd = EncodeRoutingPoint(q);
+    corpus.Add("routing_point", "two_points",
+               std::string(reinterpret_cast<const char*>(one.data()), one.size()) +
+                   std::string(reinterpret_cast<const char*>(odd.data()), odd.size()));
+}
+
+}  // namespace seeds

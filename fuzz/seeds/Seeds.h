@@ -1,0 +1,53 @@
+#pragma once
+// The seed corpora of the fuzz targets, one folder per target: the
+// fixtures of the tests (their literal texts, and files made the way the
+// tests make theirs), the shipped data files, and files written by the
+// program's own writers.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace seeds {
+
+class Corpus {
+public:
+    explicit Corpus(std::filesystem::path root) : root_(std::move(root)) {}
+    // Writes one seed of a target (the target's old seeds go first); seeds
+    // longer than the fuzzers take are cut to that length.
+    void Add(const std::string& target, const std::string& name, std::string_view bytes);
+    void Add(const std::string& target, const std::string& name, const std::vector<std::uint8_t>& bytes);
+    // A folder for the files a generator makes before it adds them.
+    std::filesystem::path Scratch(const std::string& name) const;
+    int Count() const { return count_; }
+
+private:
+    std::filesystem::path root_;
+    std::vector<std::string> started_;  // targets whose old seeds are gone
+    int count_ = 0;
+};
+
+inline constexpr std::size_t kMaxSeedBytes = 65536;
+
+// The source tree (tests and Data).
+std::filesystem::path SourceDir();
+// The string literals of a test source file, adjacent ones joined, escapes
+// resolved, raw strings included.
+std::vector<std::string> TestLiterals(const std::filesystem::path& file);
+// The literals of every test file of a folder of tests/.
+std::vector<std::string> TestFolderLiterals(const std::string& folder);
+std::string FileBytes(const std::filesystem::path& file);
+
+void AddNmeaSeeds(Corpus& corpus);
+void AddGribSeeds(Corpus& corpus);
+void AddNavObjectSeeds(Corpus& corpus);
+void AddSettingsSeeds(Corpus& corpus);
+void AddRoutingSeeds(Corpus& corpus);
+void AddChartSeeds(Corpus& corpus);
+void AddTideSeeds(Corpus& corpus);
+void AddLanguageSeeds(Corpus& corpus);
+void AddImageSeeds(Corpus& corpus);
+
+}  // namespace seeds
