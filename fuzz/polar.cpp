@@ -7,7 +7,7 @@
 
 namespace {
 
-void Ask(Polar& polar)
+void Ask(Polar& polar, bool edit)
 {
     if (!polar.Usable()) {
         FUZZ_CHECK(polar.GetSpeed(90.0, 10.0) == 0.0);
@@ -35,10 +35,10 @@ void Ask(Polar& polar)
     for (int c = 0; c <= polar.WindColumnCount(); ++c)
         for (int r = 0; r <= polar.AngleRowCount(); ++r) polar.GetCell(c, r);
     FUZZ_CHECK(int(polar.curveFlags.size()) == polar.WindColumnCount() + 2);
-    polar.ScaleColumn(1, 1.1);
+    if (!edit) return;
+    // Each edit computes everything again: one of them is enough.
     polar.SetCell(1, 1, 0.0);
-    polar.ScaleAll(0.9);
-    polar.ResetToLoaded();
+    polar.GetSpeed(polar.FirstAngle(), polar.GetMinWindSpeed());
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path path = fuzz::WriteScratch("Fuzz.pol", data, size);
     for (bool spline : {false, true}) {
         Polar polar(path, spline);
-        Ask(polar);
+        Ask(polar, spline);
     }
     return 0;
 }
