@@ -4,22 +4,12 @@
 #include "fuzz/FuzzSupport.h"
 #include "charts/ChartDatabase.h"
 
-namespace {
-
-// The database opens no cell while it loads and searches.
-class NoCells : public ChartCellDriver {
-public:
-    std::unique_ptr<ChartBase> NewChart() override { return nullptr; }
-    int Init(ChartBase&, const std::wstring&, int) override { return 1; }
-    bool RenderRegion(ChartBase&, RenderContext&, const ChartViewPort&, const VOSKRegion&) override { return false; }
-};
-
-}  // namespace
+#include "charts/FakeCharts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::filesystem::path path = fuzz::WriteScratch("DatabaseS57", data, size);
-    NoCells driver;
+    FakeDriver driver;  // no cells: the database opens none while it loads and searches
     ChartDatabase database(driver);
     const int count = database.Load(path);
     FUZZ_CHECK(count == database.EntryCount() && std::size_t(count) == database.Records().size());
