@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy(headerBytes.begin(), headerBytes.end(), image.begin());
     // The steps the reader goes by: a bad one makes it take 1 by 1.
     CoastlineFileHeader header = DecodeCoastlineHeader(headerBytes);
-    if (header.lonStep <= 0 || header.lonStep > 360 || header.latStep <= 0 || header.latStep > 180)
+    if (header.lonStep <= 0 || header.lonStep > 180 || header.latStep <= 0 || header.latStep > 180)
         header.lonStep = header.latStep = 1;
     const std::int64_t entry = CoastlineDirectoryOffset(header, i, j);
     auto putEntry = [&](std::uint32_t offset) {
