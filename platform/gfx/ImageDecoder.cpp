@@ -71,7 +71,11 @@ Status DecodeImageData(std::span<const uint8_t> bytes, Bitmap& out)
     ImageHeader header;
     if (const Status s = ReadImageHeader(bytes, header); !Succeeded(s))
         return s;
-    if (header.format != ImageFormat::Other && !FitsBitmap(header.width, header.height))
+    // Only the formats whose headers are checked reach the decoders (the
+    // others, TGA among them, allocate from their header unchecked).
+    if (header.format == ImageFormat::Other)
+        return Status::BadData;
+    if (!FitsBitmap(header.width, header.height))
         return Status::TooLarge;
     if (header.pixelsEnd > bytes.size())
         return Status::BadData;

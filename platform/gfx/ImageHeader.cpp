@@ -99,6 +99,10 @@ Status ReadJpeg(std::span<const uint8_t> b, ImageHeader& out)
             return Status::BadData;
         const uint32_t length = BigEndian(b, i, 2);
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        // Arithmetic coding (SOF9 to SOF15): libjpeg decodes a damaged
+        // stream of it without end.
+        if (frame && marker >= 0xC9)
+            return Status::BadData;
         if (frame) {
             // length, precision, height, width
             if (length < 8 || i + 7 > b.size())

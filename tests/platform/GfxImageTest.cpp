@@ -203,8 +203,21 @@ TEST_F(ImageFiles, BadPicturesAreRefused)
     std::filesystem::resize_file(png, std::filesystem::file_size(png) / 2);
     EXPECT_EQ(DecodeImageFile(png, b), Status::BadData);
     std::vector<uint8_t> jpeg = Jpeg(32, 32, 1, 2, 3);
+    // Arithmetic coding named by the frame header (found by fuzzing: a
+    // damaged stream of it decoded without end).
+    std::vector<uint8_t> arithmetic = jpeg;
+    for (std::size_t k = 0; k + 1 < arithmetic.size(); ++k)
+        if (arithmetic[k] == 0xFF && arithmetic[k + 1] == 0xC0) {
+            arithmetic[k + 1] = 0xC9;
+            break;
+        }
+    EXPECT_EQ(DecodeImageData(arithmetic, b), Status::BadData);
     jpeg.resize(jpeg.size() / 2);
     EXPECT_EQ(DecodeImageData(jpeg, b), Status::BadData);
+    // A TGA header of 60000 x 60000 pixels: no format but BMP, PNG and JPEG
+    // reaches a decoder (found by fuzzing: it allocated before its check).
+    const std::vector<uint8_t> tga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x60, 0xEA, 0x60, 0xEA, 32, 0};
+    EXPECT_EQ(DecodeImageData(tga, b), Status::BadData);
     EXPECT_FALSE(b);  // untouched by every failure
 }
 
