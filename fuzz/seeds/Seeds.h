@@ -49,5 +49,6 @@ void AddChartSeeds(Corpus& corpus);
 void AddTideSeeds(Corpus& corpus);
 void AddLanguageSeeds(Corpus& corpus);
 void AddImageSeeds(Corpus& corpus);
+void AddChartReaderSeeds(Corpus& corpus);
 
 }  // namespace seeds

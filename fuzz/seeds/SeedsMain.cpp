@@ -66,6 +66,7 @@ int main(int argc, char** argv)
     seeds::AddTideSeeds(corpus);
     seeds::AddLanguageSeeds(corpus);
     seeds::AddImageSeeds(corpus);
+    seeds::AddChartReaderSeeds(corpus);
     std::error_code ec;
     fs::remove_all(fs::path(argv[1]) / ".scratch", ec);
     std::printf("%d seeds in %s\n", corpus.Count(), argv[1]);
