@@ -86,7 +86,9 @@ bool MakePackage(const std::filesystem::path& file, const std::string& metadata,
     std::filesystem::remove(file, ec);
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK;
-    const std::string schema = "CREATE TABLE metadata (name TEXT, value TEXT);"
+    // Pages of 512 bytes keep a package inside the fuzzer's input length.
+    const std::string schema = "PRAGMA page_size = 512;"
+                               "CREATE TABLE metadata (name TEXT, value TEXT);"
                                "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER,"
                                " tile_data BLOB);" + metadata;
     ok = ok && sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
