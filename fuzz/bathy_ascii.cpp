@@ -1,7 +1,6 @@
 // ESRI ASCII bathymetry grids: read, asked depths on a lattice around the
 // header's box, and saved as a .dtm.
 #include "fuzz/BathyLattice.h"
-#include "fuzz/FuzzSupport.h"
 
 #include <sstream>
 
@@ -10,8 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     BathyGrid grid;
     if (grid.ReadAsciiGrid(in, size) != BathyStatus::Ok) return 0;
-    FUZZ_CHECK(grid.loaded && grid.cells.size() == std::size_t(grid.ncols) * std::size_t(grid.nrows));
-    fuzz::AskDepths(grid);
+    fuzz::CheckAndAskDepths(grid);
     grid.SaveDtm(fuzz::ScratchFolder() / "grid.dtm");
     return 0;
 }

@@ -1,7 +1,6 @@
 // .dtm bathymetry caches: read and asked depths on a lattice around the
 // header's box.
 #include "fuzz/BathyLattice.h"
-#include "fuzz/FuzzSupport.h"
 
 #include <sstream>
 
@@ -10,7 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     BathyGrid grid;
     if (grid.ReadDtm(in, size) != BathyStatus::Ok) return 0;
-    FUZZ_CHECK(grid.loaded && grid.cells.size() == std::size_t(grid.ncols) * std::size_t(grid.nrows));
-    fuzz::AskDepths(grid);
+    fuzz::CheckAndAskDepths(grid);
     return 0;
 }
