@@ -1,4 +1,5 @@
 #include "weather/GribSimplePacking.h"
+#include "weather/CpuClones.h"
 
 #include "weather/GribScanRows.h"
 
@@ -17,7 +18,7 @@ uint64_t Load64(const uint8_t* p)
 }  // namespace
 
 // Eight lanes wide where the processor has AVX2.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+CORVANE_AVX2_CLONES
 void GribSimplePacking::Unpack(size_t count, float* out)
 {
     if (width == 0) {

@@ -1,4 +1,5 @@
 #include "weather/WindGrib.h"
+#include "weather/CpuClones.h"
 
 #include "weather/Grib1Message.h"
 #include "weather/Grib2Message.h"
@@ -35,7 +36,7 @@ inline float Angle0To2Pi(float y, float x)
 // their records. In chunks: the arithmetic runs on contiguous arrays
 // (vectorised, eight lanes wide where the processor has AVX2), then goes
 // into the records.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
+CORVANE_AVX2_CLONES
 void PackWind(const float* u, const float* v, size_t m, float* out, size_t stride)
 {
     constexpr size_t kChunk = 512;
