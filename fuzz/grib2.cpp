@@ -1,6 +1,6 @@
 // GRIB edition 2: every message read, and its first field unpacked on its
-// own grid whatever its parameter (the loader unpacks only the parameters
-// it keeps), then the file loaded as weather and as waves.
+// own grid whatever its product and parameter (the loader unpacks only the
+// fields it keeps), then the file loaded as weather and as waves.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GribFuzz.h"
 #include "weather/Grib2Message.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int k = 0; k < 64 && file.Next(field) == Grib2File::kMessage; ++k) {
             GribGrid grid;
             std::string why;
-            if (!field.productKnown || !field.forecastHours || field.gridTemplate != 0 ||
+            if (field.gridTemplate != 0 ||
                 !MakeGribGrid(field.ni, field.nj, field.la1, field.lo1, field.la2, field.lo2, field.scanningMode,
                               grid, why) ||
                 grid.PointCount() * 2 * sizeof(float) > fuzz::kFuzzGribBudget)
