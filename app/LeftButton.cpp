@@ -413,7 +413,7 @@ void OnMainLeftButtonDown(int x, int y, unsigned /*keys*/)
             if (box <= 7 && !Ask(Hooks.MeteogramBoxAvailable, box))
                 return;
             if (box <= 7)
-                MeteogramLastCurve = box;
+                MeteogramClickedParameter = box;
             if (Hooks.MeteogramBoxClicked)
                 Hooks.MeteogramBoxClicked(box);
             Redraw();

@@ -407,7 +407,7 @@ void OnMainMouseMove(int x, int y, unsigned /*keys*/)
     if (MeteogramMode) {
         if (!Ask(Hooks.ActiveWindFileLoads))
             return;
-        MeteogramButtonHover.fill(false);
+        MeteogramHoverFlags.fill(false);
         const MeteogramRects& m = MeteogramButtons;
         int hit = -1;
         for (int box = 1; box <= 9 && hit < 0; ++box)
@@ -420,7 +420,7 @@ void OnMainMouseMove(int x, int y, unsigned /*keys*/)
             hit = 10;
         MeteogramCursorActive = hit == 10;
         if (hit >= 0) {
-            MeteogramButtonHover[std::size_t(hit)] = true;
+            MeteogramHoverFlags[std::size_t(hit)] = true;
             Hand();
         }
         Partial();

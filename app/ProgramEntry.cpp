@@ -4,6 +4,7 @@
 #include "app/AppShutdown.h"
 #include "app/FirstRun.h"
 #include "app/MainWindowProc.h"
+#include "app/MeteogramParameters.h"
 #include "app/OptionsWiring.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
@@ -247,6 +248,7 @@ bool StartCorvane()
         ShowMessage(L"Corvane", L"The configuration cannot be loaded.", 0);
         return false;
     }
+    NormaliseMeteogramParameters();
     if (!LoadChosenLanguage()) {
         ShowMessage(L"Corvane", L"The language cannot be loaded.", 0);
         return false;

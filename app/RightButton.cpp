@@ -7,6 +7,7 @@
 #include "app/MapCommands.h"
 #include "app/MapMenus.h"
 #include "app/MapPicking.h"
+#include "app/MeteogramWiring.h"
 #include "app/MouseSupport.h"
 #include "app/PointerPosition.h"
 #include "app/Redraw.h"
@@ -117,4 +118,5 @@ void InstallMapCommands()
     Hooks.SelectBoat = SelectBoat;
     MapSources.updateZoneHandles = UpdateAreaBoxHandles;
     InstallWindFileHooks();
+    InstallMeteogramHooks();
 }

@@ -28,16 +28,7 @@ void Call(const std::function<void()>& hook)
 
 // The active file's data, loaded; null when there is none. The caller holds
 // the library's mutex.
-WindGrib* ActiveWindData()
-{
-    WindLibrary& library = TheWindLibrary;
-    if (!library.EnsureActiveLoaded())
-        return nullptr;
-    const int n = library.activeIndex;
-    if (n < 0 || std::size_t(n) >= library.dataObjects.size() || !library.dataObjects[std::size_t(n)].object)
-        return nullptr;
-    return library.dataObjects[std::size_t(n)].object.get();
-}
+WindGrib* ActiveWindData() { return TheWindLibrary.ActiveData(); }
 
 void StepWindFile(int step)
 {

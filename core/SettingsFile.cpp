@@ -365,12 +365,17 @@ void MatchMeteogramCurves()
     m.Wind = true;
     m.Pressure = on > 0;
     m.CloudCover = m.Convection = m.Precipitation = m.Humidity = m.Temperature = false;
+    WriteMeteogramCurves();
+}
+
+bool WriteMeteogramCurves()
+{
     if (ConfigIni.Path().empty())
-        return;
+        return false;
     SettingsWriter writer(ConfigIni.Path());
     for (const wchar_t* key : {L"Wind", L"CloudCover", L"Convection", L"Precipitation", L"Humidity",
                                L"Temperature", L"Pressure"})
         if (const Setting* s = FindSetting(L"Meteogram", key))
             writer.Set(*s, false);
-    writer.Save();
+    return writer.Save();
 }

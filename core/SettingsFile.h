@@ -51,6 +51,9 @@ void ImportSettingsIni();
 // curve switches on, Wind goes on, Pressure on when any was on, the five
 // others off, and the seven keys are written to ConfigIni.
 void MatchMeteogramCurves();
+// The seven curve switches of [Meteogram] written to ConfigIni in that
+// order (Wind to Pressure); false when the file cannot be written.
+bool WriteMeteogramCurves();
 
 // Shell work the readers ask for, set by the shell; each may be empty.
 extern std::function<void()> PlaceTouchScreenSwitchHook;  // after the TouchScreen keys

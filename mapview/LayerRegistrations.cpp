@@ -3,6 +3,7 @@
 #include "mapview/AisLayer.h"
 #include "mapview/EditOverlays.h"
 #include "mapview/FrameLayers.h"
+#include "mapview/MeteogramView.h"
 #include "mapview/RouteLayer.h"
 #include "mapview/TraceAndBoat.h"
 #include "mapview/WeatherLayers.h"
@@ -32,4 +33,5 @@ void RegisterMapLayers()
         RegisterLayer(r.id, r.draw);
     RegisterWeatherLayers();
     RegisterLiveBoatLayers();
+    RegisterMeteogramLayers();
 }

@@ -211,7 +211,7 @@ struct MeteogramRects {
     RectF4 time;
 };
 extern MeteogramRects MeteogramButtons;
-extern int MeteogramLastCurve;
+extern int MeteogramClickedParameter;
 extern bool MeteogramCursorActive;
 
 // The polar view's close circle, sail boxes and five buttons.
@@ -279,7 +279,7 @@ struct HoveredAis {
 extern HoveredAis HoveredAisTarget;
 extern std::uint32_t SelectedAisMmsi;  // shown in the AIS target dialog, 0 none
 extern int HoveredStoredRouting;  // index in the stored routings, -1 when none
-extern std::array<bool, 11> MeteogramButtonHover;  // nine boxes, close, time
+extern std::array<bool, 11> MeteogramHoverFlags;  // nine boxes, close, time
 extern bool PolarCloseHover;
 extern std::array<bool, 3> CaptionButtonHover;  // cleared once drawn
 // The boat display buttons (the scale layer's BoatDisplayButtons).

@@ -48,3 +48,12 @@ struct GribEntry {
     bool HasAPCP = false, HasTEMP = false, HasCAPE = false, HasHUMID = false;
     bool HasHTSGW = false, HasWVDIR = false, HasWVPER = false, HasSWDIR = false, HasSWPER = false;
 };
+
+// The scanned grid box holds the point (edges included; a box across the
+// 180th meridian has Lon_2 < Lon_1).
+inline bool GribEntryContains(const GribEntry& e, float lon, float lat)
+{
+    if (lat < e.Lat_1 || lat > e.Lat_2)
+        return false;
+    return e.Lon_1 <= e.Lon_2 ? lon >= e.Lon_1 && lon <= e.Lon_2 : lon >= e.Lon_1 || lon <= e.Lon_2;
+}

@@ -78,6 +78,15 @@ public:
     // Makes entry n active, loading it when needed; false when it cannot.
     bool LoadEntry(int n);
     bool EnsureActiveLoaded();
+    // The active entry's data object, loaded first when needed; null when
+    // it cannot be. The caller holds Mutex() while it uses the object.
+    Data* ActiveData()
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        if (!EnsureActiveLoaded() || size_t(activeIndex) >= dataObjects.size())
+            return nullptr;
+        return dataObjects[size_t(activeIndex)].object.get();
+    }
     // Loads the selected entries that are not loaded (before a routing run).
     void LoadSelected();
     // Refresh, sort by date, fresh data objects, the active entry loaded.

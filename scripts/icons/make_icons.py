@@ -321,6 +321,25 @@ def mob(cr):
     cr.set_line_width(2)
 
 
+def file_step(cr, direction):
+    """A solid triangle against a bar: the previous (-1) or next (+1) file."""
+    cx = 16
+    cr.move_to(cx - 8 * direction, 7)
+    cr.line_to(cx + 6 * direction, 16)
+    cr.line_to(cx - 8 * direction, 25)
+    cr.close_path()
+    cr.fill()
+    cr.set_line_width(3)
+    cr.move_to(cx + 9 * direction, 7)
+    cr.line_to(cx + 9 * direction, 25)
+    cr.stroke()
+    cr.set_line_width(2)
+
+
+def previous_file(cr): file_step(cr, -1)
+def next_file(cr): file_step(cr, 1)
+
+
 MAIN = {
     "Parameters": parameters,
     "WindArrow": wind_arrow,
@@ -332,6 +351,8 @@ MAIN = {
     "Humidity": humidity,
     "Temperature": temperature,
     "Isobar": isobar,
+    "Previous": previous_file,
+    "Next": next_file,
     "Wave": wave_icon,
     "Current": current,
     "Tide": tide,
