@@ -67,29 +67,10 @@ TEST_F(ProgramRun, TheMeteogramOfARightClickedPoint)
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
-    auto move = [&](int x, int y) {
-        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
-        std::this_thread::sleep_for(250ms);
-    };
-    auto click = [&](int x, int y, const char* button = "1") {
-        move(x, y);
-        ASSERT_TRUE(XDoTool(d, {"click", button}));
-        std::this_thread::sleep_for(500ms);
-    };
-    // The n-th item of the menu the right button opens at (x, y).
-    auto choose = [&](int x, int y, int n) {
-        click(x, y, "3");
-        std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
-        std::this_thread::sleep_for(150ms);
-        std::vector<std::string> keys = {"key", "--delay", "100"};
-        for (int i = 0; i < n; ++i)
-            keys.push_back("Down");
-        keys.push_back("Return");
-        ASSERT_TRUE(XDoTool(d, keys));
-        std::this_thread::sleep_for(600ms);
-        move(x, y);  // back over the window
-    };
+    const ClientPointer pointer{d};
+    auto move = [&](int x, int y) { ASSERT_TRUE(pointer.Move(x, y)); };
+    auto click = [&](int x, int y) { ASSERT_TRUE(pointer.Click(x, y)); };
+    auto choose = [&](int x, int y, int n) { ASSERT_TRUE(pointer.Choose(x, y, n)); };
     auto shot = [&](const char* name) { return SettledScreenshot(d, home_.path() / name); };
     // Client (x, y) is screen (100 + x, 60 + y).
     auto at = [](const Picture& p, int x, int y) { return p.At(100 + x, 60 + y); };

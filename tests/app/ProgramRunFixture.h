@@ -304,6 +304,40 @@ inline bool XDoTool(const std::string& display, const std::vector<std::string>& 
     return done;
 }
 
+// The pointer and the buttons over the client of the borderless window at
+// (100, 60) on the screen, each step given time to draw.
+struct ClientPointer {
+    std::string display;
+
+    bool Move(int x, int y) const
+    {
+        const bool done = XDoTool(display, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)});
+        std::this_thread::sleep_for(250ms);
+        return done;
+    }
+    bool Click(int x, int y, const char* button = "1") const
+    {
+        const bool done = Move(x, y) && XDoTool(display, {"click", button});
+        std::this_thread::sleep_for(500ms);
+        return done;
+    }
+    // The n-th item (a title counts) of the menu the right button opens at
+    // (x, y), chosen from the keyboard with the pointer off the menu; then
+    // the pointer back at (x, y), over the window the keys went to.
+    bool Choose(int x, int y, int n) const
+    {
+        if (!Click(x, y, "3"))
+            return false;
+        std::this_thread::sleep_for(300ms);
+        std::vector<std::string> keys = {"key", "--delay", "100"};
+        keys.insert(keys.end(), std::size_t(n), "Down");
+        keys.push_back("Return");
+        const bool done = XDoTool(display, {"mousemove", "1590", "5"}) && XDoTool(display, keys);
+        std::this_thread::sleep_for(600ms);
+        return done && Move(x, y);
+    }
+};
+
 // The horizontal extent, in screen pixels, of the dark text in a box of a
 // screenshot; {0, -1} when the box holds none (grey texts are not dark).
 inline std::pair<int, int> DarkTextExtent(const Picture& shot, int left, int right, int top, int bottom)
