@@ -9,6 +9,7 @@
 #include "app/ShellHooks.h"
 #include "app/StatusTitle.h"
 #include "app/TimeBars.h"
+#include "app/ToolDialogs.h"
 #include "app/ToolbarStates.h"
 #include "app/ShowMessage.h"
 #include "app/WeatherLibraries.h"
@@ -380,6 +381,7 @@ bool AppInitialise()
 
     InstallMapMouse();
     InstallMapCommands();
+    InstallToolDialogs();
     LiveMode = false;
     TickPeriodMs = 1000;
     TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs);

@@ -123,8 +123,14 @@ std::vector<TideExtreme> DayTideExtremes(const TideStationList& list, std::int32
 void FormatTideTable(const TideStationList& list, std::int32_t station, const DateTime& day,
                      double displayOffset, const LanguageStrings& language, std::wstring& text)
 {
+    FormatTideExtremes(list, station, DayTideExtremes(list, station, day.dayCount), displayOffset, language, text);
+}
+
+void FormatTideExtremes(const TideStationList& list, std::int32_t station, const std::vector<TideExtreme>& extremes,
+                        double displayOffset, const LanguageStrings& language, std::wstring& text)
+{
     const TideStation& s = list.Stations[static_cast<size_t>(station)];
-    for (const TideExtreme& e : DayTideExtremes(list, station, day.dayCount)) {
+    for (const TideExtreme& e : extremes) {
         DateTime shown;
         shown.SetDayCount(e.Time + displayOffset);
         char height[32];

@@ -56,3 +56,6 @@ std::vector<TideExtreme> DayTideExtremes(const TideStationList& list, std::int32
 // with the labels taken from entries 668 and 669 of the language.
 void FormatTideTable(const TideStationList& list, std::int32_t station, const DateTime& day,
                      double displayOffset, const LanguageStrings& language, std::wstring& text);
+// The same lines for the given extremes of the station.
+void FormatTideExtremes(const TideStationList& list, std::int32_t station, const std::vector<TideExtreme>& extremes,
+                        double displayOffset, const LanguageStrings& language, std::wstring& text);

@@ -1,6 +1,10 @@
 #include "platform/ui/MainFrame.h"
 
+#include "platform/ui/WindowHitTest.h"
+
 #include <wx/dcclient.h>
+
+#include <gtk/gtk.h>
 
 namespace ui {
 namespace {
@@ -51,7 +55,7 @@ MainFrame::MainFrame(const wxString& title, bool borderless, Dispatcher dispatch
               borderless ? (wxBORDER_NONE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX | wxSYSTEM_MENU |
                             wxCLIP_CHILDREN)
                          : (wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN)),
-      dispatch_(std::move(dispatch))
+      dispatch_(std::move(dispatch)), borderless_(borderless)
 {
     current = this;
     map_ = new BitmapWindow(this, wxID_ANY);
@@ -172,8 +176,58 @@ void MainFrame::OnKeyDown(wxKeyEvent& event)
         event.Skip();
 }
 
+namespace {
+
+// The window manager's edge of a hit code; false for the client area.
+bool ResizeEdge(int code, GdkWindowEdge& edge, wxStockCursor& cursor)
+{
+    switch (code) {
+    case HitLeft: edge = GDK_WINDOW_EDGE_WEST; cursor = wxCURSOR_SIZEWE; return true;
+    case HitRight: edge = GDK_WINDOW_EDGE_EAST; cursor = wxCURSOR_SIZEWE; return true;
+    case HitTop: edge = GDK_WINDOW_EDGE_NORTH; cursor = wxCURSOR_SIZENS; return true;
+    case HitBottom: edge = GDK_WINDOW_EDGE_SOUTH; cursor = wxCURSOR_SIZENS; return true;
+    case HitTopLeft: edge = GDK_WINDOW_EDGE_NORTH_WEST; cursor = wxCURSOR_SIZENWSE; return true;
+    case HitBottomRight: edge = GDK_WINDOW_EDGE_SOUTH_EAST; cursor = wxCURSOR_SIZENWSE; return true;
+    case HitTopRight: edge = GDK_WINDOW_EDGE_NORTH_EAST; cursor = wxCURSOR_SIZENESW; return true;
+    case HitBottomLeft: edge = GDK_WINDOW_EDGE_SOUTH_WEST; cursor = wxCURSOR_SIZENESW; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool MainFrame::OnBorderBand(wxMouseEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (!borderless_ || IsMaximized() || IsFullScreen() || (type != wxEVT_MOTION && type != wxEVT_LEFT_DOWN) ||
+        (type == wxEVT_MOTION && event.LeftIsDown()))
+        return false;
+    // Toolkit (logical) pixels throughout: the band is 8 of them.
+    const wxPoint point = map_->ClientToScreen(event.GetPosition());
+    const wxRect r = GetScreenRect();
+    const int band = BorderBand(1.0f);
+    const int code = MainWindowHitTest(point.x, point.y, ScreenRect{r.x, r.y, r.x + r.width, r.y + r.height}, band,
+                                       band);
+    GdkWindowEdge edge;
+    wxStockCursor cursor;
+    if (!ResizeEdge(code, edge, cursor))
+        return false;
+    if (type == wxEVT_MOTION) {
+        map_->SetCursor(wxCursor(cursor));
+        return true;
+    }
+    if (map_->HasCapture())
+        map_->ReleaseMouse();
+    gtk_window_begin_resize_drag(GTK_WINDOW(GetHandle()), edge, 1, point.x, point.y, guint32(event.GetTimestamp()));
+    return true;
+}
+
 void MainFrame::OnMouse(wxMouseEvent& event)
 {
+    if (OnBorderBand(event)) {
+        event.Skip();
+        return;
+    }
     const double scale = GetContentScaleFactor();
     UiMessage m;
     m.x = int(event.GetX() * scale);

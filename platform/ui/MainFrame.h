@@ -38,8 +38,13 @@ private:
     void OnIconize(wxIconizeEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnMouse(wxMouseEvent& event);
+    // A borderless frame's own edges: the resize cursors over the border
+    // band and the window manager's resize from a press there. True when
+    // the event was the edge's.
+    bool OnBorderBand(wxMouseEvent& event);
 
     Dispatcher dispatch_;
+    bool borderless_ = false;
     BitmapWindow* map_ = nullptr;
     std::unique_ptr<ToolkitTimers> timers_;
 };

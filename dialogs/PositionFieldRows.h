@@ -1,0 +1,24 @@
+#pragma once
+#include "core/LonLat.h"
+
+#include <string>
+
+class wxFlexGridSizer;
+class wxTextCtrl;
+class wxWindow;
+
+// The longitude and latitude rows of a position window, formatted by
+// [Map] FormatLatLon (PositionText.h).
+struct PositionFieldRows {
+    wxTextCtrl* longitude = nullptr;
+    wxTextCtrl* latitude = nullptr;
+
+    // Adds a label and a field per coordinate to the two-column grid.
+    void Add(wxWindow* parent, wxFlexGridSizer& grid, LonLat position, int formatLatLon);
+    void Show(LonLat position, int formatLatLon);
+    std::string LongitudeText() const;
+    std::string LatitudeText() const;
+};
+
+// A refused edit's message over the window.
+void ShowPositionMessage(wxWindow* window, const std::wstring& text);
