@@ -1,0 +1,79 @@
+// The tide window: the local day's high and low waters against an
+// independent predictor, and the picture's curve and marks where the plot
+// puts them.
+#include "dialogs/TideCurve.h"
+#include "render/DialogRenderContext.h"
+#include "support/TideOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// The colour of a pixel of the picture at a DIP point, as 0xRRGGBB.
+std::uint32_t Pixel(const gfx::Bitmap& picture, gfx::PointF p)
+{
+    const float s = picture.DeviceScale();
+    return picture.PixelAt(std::uint32_t(std::lround(p.x * s)), std::uint32_t(std::lround(p.y * s))) & 0xFFFFFF;
+}
+
+TEST(TideWindow, TheLocalDayHasThePredictorsHighAndLowWatersAndThePictureMarksThem)
+{
+    TideStationList ports;
+    ports.LoadReferencePorts();
+    ASSERT_FALSE(ports.Stations.empty());
+    const int station = 0;
+    ASSERT_TRUE(TideStationExists(ports, station));
+    EXPECT_FALSE(TideStationExists(ports, int(ports.Stations.size())));
+    EXPECT_FALSE(TideStationExists(ports, -1));
+
+    // 14 March 2026, 10:00 UTC, shown at UTC + 2 h.
+    const double offset = 2.0 / 24;
+    const double time = DateTime(14, 3, 2026, 10, 0, 0, 0).dayCount;
+    const TideDay day = ComputeTideDay(ports, station, time, offset);
+    EXPECT_NEAR(day.start, std::floor(time + offset) - offset, 1e-9) << "local midnight";
+    ASSERT_GE(day.extremes.size(), 3u);
+    for (std::size_t i = 0; i < day.extremes.size(); ++i) {
+        EXPECT_GE(day.extremes[i].Time, day.start);
+        EXPECT_LT(day.extremes[i].Time, day.start + 1);
+        if (i > 0)
+            EXPECT_NE(day.extremes[i].IsHighWater, day.extremes[i - 1].IsHighWater);
+    }
+
+    if (tideoracle::PredictorAvailable()) {
+        const auto oracle = tideoracle::RunOracle(ports, {station}, {}, day.start - 0.5, day.start + 1.5);
+        ASSERT_EQ(oracle.size(), 1u);
+        for (const TideExtreme& e : day.extremes) {
+            const tideoracle::OracleResult::Extreme* nearest = nullptr;
+            for (const auto& o : oracle[0].extremes)
+                if (o.high == e.IsHighWater && (!nearest || std::fabs(o.t - e.Time) < std::fabs(nearest->t - e.Time)))
+                    nearest = &o;
+            ASSERT_NE(nearest, nullptr);
+            // The predictor works on whole 10-minute steps: its extremes
+            // are interpolated, and this port's agree within two minutes.
+            EXPECT_LE(std::fabs(nearest->t - e.Time) * 1440, 3.0) << (e.IsHighWater ? "high" : "low") << " water";
+            EXPECT_NEAR(nearest->height, e.Height, 0.06);
+        }
+    }
+
+    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.Initialize(CORVANE_SOURCE_DIR)));
+    gfx::OffscreenWindow control({600, 300});
+    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.CreateDeviceResources(control)));
+    TideCurveContext.Target.BeginDraw();
+    DrawTideDay(TideCurveContext, day);
+    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.Target.EndDraw()));
+    const gfx::Bitmap& picture = TideCurveContext.Target.TargetBitmap();
+    const TidePlot plot = TidePlotFor(day, 600, 300);
+    for (const TideExtreme& e : day.extremes) {
+        const gfx::PointF p{plot.X(e.Time), plot.Y(e.Height)};
+        EXPECT_EQ(Pixel(picture, p), e.IsHighWater ? 0xFF0000u : 0x008000u) << e.Time;
+    }
+    // Half-way between the first two extremes the curve is drawn in blue.
+    const double t = (day.extremes[0].Time + day.extremes[1].Time) / 2;
+    const std::uint32_t c = Pixel(picture, {plot.X(t), plot.Y(TideHeight(ports, station, t))});
+    EXPECT_GT(c & 0xFF, ((c >> 16) & 0xFF) + 0x60) << std::hex << c;
+    TideCurveContext.ReleaseDeviceResources();
+}
+
+} // namespace
