@@ -1,5 +1,6 @@
 #include "dialogs/MarkDialog.h"
 
+#include "dialogs/DialogButtons.h"
 #include "navobjects/UserMarks.h"
 
 #include <wx/button.h>
@@ -18,19 +19,7 @@ MarkDialog::MarkDialog(wxWindow* owner, UserMarks& marks, int formatLatLon)
     grid->Add(name, 1, wxEXPAND);
     position.Add(this, *grid, {marks.GetSelectedLon(), marks.GetSelectedLat()}, formatLatLon);
 
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(grid, 1, wxALL | wxEXPAND, FromDIP(10));
-    column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, FromDIP(8));
-    SetSizerAndFit(column);
-    if (auto* ok = FindWindow(wxID_OK))
-        static_cast<wxButton*>(ok)->SetDefault();
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const PositionEdit r = Accept();
-        if (r == PositionEdit::Done)
-            EndModal(wxID_OK);
-        else
-            ShowPositionMessage(this, PositionEditMessage(r));
-    }, wxID_OK);
+    FinishOkCancelDialog(*this, grid, [this] { return AcceptOrSay(this, Accept()); });
     name->SetFocus();
     name->SelectAll();
 }

@@ -38,7 +38,10 @@ void PositionFieldRows::Show(LonLat position, int formatLatLon)
 std::string PositionFieldRows::LongitudeText() const { return Text(longitude); }
 std::string PositionFieldRows::LatitudeText() const { return Text(latitude); }
 
-void ShowPositionMessage(wxWindow* window, const std::wstring& text)
+bool AcceptOrSay(wxWindow* window, PositionEdit result)
 {
-    wxMessageBox(wxString(text), "Corvane", wxOK | wxICON_ERROR, window);
+    if (result == PositionEdit::Done)
+        return true;
+    wxMessageBox(wxString(PositionEditMessage(result)), "Corvane", wxOK | wxICON_ERROR, window);
+    return false;
 }

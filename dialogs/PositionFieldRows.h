@@ -1,5 +1,6 @@
 #pragma once
 #include "core/LonLat.h"
+#include "dialogs/PositionEdits.h"
 
 #include <string>
 
@@ -20,5 +21,6 @@ struct PositionFieldRows {
     std::string LatitudeText() const;
 };
 
-// A refused edit's message over the window.
-void ShowPositionMessage(wxWindow* window, const std::wstring& text);
+// True for a done edit; else false after the refusal's message over the
+// window.
+bool AcceptOrSay(wxWindow* window, PositionEdit result);

@@ -2,6 +2,7 @@
 
 #include "core/Configuration.h"
 #include "dialogs/ColourSwatch.h"
+#include "dialogs/DialogButtons.h"
 #include "navobjects/Shape.h"
 #include "platform/ui/ColourDialog.h"
 
@@ -116,16 +117,10 @@ ShapeDialog::ShapeDialog(wxWindow* owner, Shape& shape, std::vector<std::wstring
     if (has(FieldLocked))
         check(locked, "Locked", f.locked);
 
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(grid, 1, wxALL | wxEXPAND, FromDIP(10));
-    column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, FromDIP(8));
-    SetSizerAndFit(column);
-    if (auto* ok = FindWindow(wxID_OK))
-        static_cast<wxButton*>(ok)->SetDefault();
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    FinishOkCancelDialog(*this, grid, [this] {
         Accept();
-        EndModal(wxID_OK);
-    }, wxID_OK);
+        return true;
+    });
 }
 
 ShapeFields ShapeDialog::Fields() const

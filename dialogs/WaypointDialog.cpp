@@ -1,5 +1,6 @@
 #include "dialogs/WaypointDialog.h"
 
+#include "dialogs/DialogButtons.h"
 #include "navobjects/Route.h"
 
 #include <wx/button.h>
@@ -18,20 +19,10 @@ WaypointDialog::WaypointDialog(wxWindow* owner, Route& route, int formatLatLon, 
     take->Enable(boat_ && boat_().has_value());
     take->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeBoatPosition(); });
 
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(grid, 1, wxALL | wxEXPAND, FromDIP(10));
-    column->Add(take, 0, wxLEFT | wxRIGHT | wxALIGN_RIGHT, FromDIP(10));
-    column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, FromDIP(8));
-    SetSizerAndFit(column);
-    if (auto* ok = FindWindow(wxID_OK))
-        static_cast<wxButton*>(ok)->SetDefault();
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const PositionEdit r = Accept();
-        if (r == PositionEdit::Done)
-            EndModal(wxID_OK);
-        else
-            ShowPositionMessage(this, PositionEditMessage(r));
-    }, wxID_OK);
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    content->Add(grid, 1, wxEXPAND);
+    content->Add(take, 0, wxTOP | wxALIGN_RIGHT, FromDIP(6));
+    FinishOkCancelDialog(*this, content, [this] { return AcceptOrSay(this, Accept()); });
 }
 
 void WaypointDialog::TakeBoatPosition()

@@ -67,17 +67,6 @@ TEST_F(ProgramRun, DragPansWheelZoomsAboutThePointerAndTheCloseButtonQuits)
     EXPECT_NE(config.find("CleanFinish=1"), std::string::npos);
 }
 
-// The position under a client DIP of the view (Zoom, TransX, TransY).
-struct View {
-    double zoom, transX, transY;
-    double Lon(double x) const { return (x - transX) / zoom; }
-    double Lat(double y) const
-    {
-        return (2 * std::atan(std::exp(-(y - transY) / zoom * std::numbers::pi / 180)) - std::numbers::pi / 2) * 180 /
-               std::numbers::pi;
-    }
-};
-
 // The numbers of every match of a pattern with two groups.
 std::vector<std::pair<double, double>> Pairs(const std::string& text, const std::string& pattern)
 {
@@ -205,8 +194,8 @@ TEST_F(ProgramRun, ARightClickNewRouteThreeClicksAndEscapeSaveTheRoute)
 // from the keyboard (each menu's items counted from its title): a route
 // drawn, a waypoint deleted, the route reversed and deleted; a barrier and
 // a measurement drawn; a circle and a mark added, the mark moved; the
-// request zone placed and removed; the wind pointer placed. Dialogs that
-// are not in the program yet are logged, and the rest of the command runs.
+// request zone placed and removed; the wind pointer placed. The circle's
+// and the mark's windows open on the way and are closed from the keyboard.
 TEST_F(ProgramRun, TheMapsMenusDrawEditAndDeleteItsObjects)
 {
     if (!ToolExists("xdotool"))
@@ -289,13 +278,21 @@ TEST_F(ProgramRun, TheMapsMenusDrawEditAndDeleteItsObjects)
     EXPECT_GT(Differing(before, drawn, 100 + 330, 60 + 595, 100 + 470, 60 + 605), 100) << "the barrier";
     EXPECT_GT(Differing(before, drawn, 100 + 330, 60 + 675, 100 + 470, 60 + 685), 100) << "the measuring line";
 
-    // A circle from the objects submenu (3, then its second item); its dialog
-    // is not in the program yet: logged, and the circle is saved.
+    // A circle from the objects submenu (3, then its second item); its
+    // window is cancelled, and the circle is saved.
     choose(900, 200, 3, {"Right", "Down"});
+    ASSERT_FALSE(FindWindow(d, "Circle", home_.path()).id.empty()) << "no drawing-object window";
+    std::this_thread::sleep_for(300ms);
+    key("Escape");
     EXPECT_NE(ReadFile(data_ / "Config" / "Objects.xml").find("circle"), std::string::npos)
         << ReadFile(data_ / "Config" / "Objects.xml");
-    // A mark: "Add a mark" (4); then its menu, "Move the mark" (3), and a click where it goes.
+    // A mark: "Add a mark" (4), its window taken as it is; then its menu,
+    // "Move the mark" (3), and a click where it goes.
     choose(300, 200, 4);
+    ASSERT_FALSE(FindWindow(d, "Mark", home_.path()).id.empty()) << "no mark window";
+    std::this_thread::sleep_for(300ms);
+    key("Return");
+    move(300, 200);
     const std::string marks = ReadFile(data_ / "Config" / "Marks.gpx");
     EXPECT_EQ(Pairs(marks, R"re(<wpt lat="([-0-9.]+)" lon="([-0-9.]+)")re").size(), 1u) << marks;
     choose(300, 200, 3);
@@ -332,7 +329,7 @@ TEST_F(ProgramRun, TheMapsMenusDrawEditAndDeleteItsObjects)
     ASSERT_EQ(code, 0) << ReadFile(home_.path() / "output.txt");
     const std::vector<std::string> events = LogEvents(log_);
     for (const char* line : {"Dialog 626 is not available", "Dialog 616 is not available"})
-        EXPECT_NE(std::find(events.begin(), events.end(), line), events.end()) << line;
+        EXPECT_EQ(std::find(events.begin(), events.end(), line), events.end()) << line;
 }
 
 } // namespace

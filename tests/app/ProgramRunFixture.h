@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -290,6 +292,17 @@ protected:
     TempHome home_;
     VirtualDisplay display_;
     std::filesystem::path data_, log_;
+};
+
+// The position under a client DIP of the view (Zoom, TransX, TransY).
+struct View {
+    double zoom, transX, transY;
+    double Lon(double x) const { return (x - transX) / zoom; }
+    double Lat(double y) const
+    {
+        return (2 * std::atan(std::exp(-(y - transY) / zoom * std::numbers::pi / 180)) - std::numbers::pi / 2) * 180 /
+               std::numbers::pi;
+    }
 };
 
 // Runs xdotool with these arguments on the display; false when it fails or

@@ -17,16 +17,6 @@ namespace {
 
 using namespace programrun;
 
-struct View {
-    double zoom, transX, transY;
-    double Lon(double x) const { return (x - transX) / zoom; }
-    double Lat(double y) const
-    {
-        return (2 * std::atan(std::exp(-(y - transY) / zoom * std::numbers::pi / 180)) - std::numbers::pi / 2) * 180 /
-               std::numbers::pi;
-    }
-};
-
 // The windows titled exactly `title`, shown or not.
 int WindowCount(const std::string& display, const std::string& title, const std::filesystem::path& scratch)
 {
