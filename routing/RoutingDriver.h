@@ -9,6 +9,7 @@
 #include "routing/RoutingRunInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,8 +61,12 @@ public:
     virtual bool BoatPolarExists(int /*n*/) const { return false; }
 
     // ---- display ----
-    // Busy cursor, time bars hidden, view fitted to the route, redraw.
+    // Busy cursor, time bars hidden, view fitted to the route, redraw; the
+    // results table's column and the displayed track point reset.
     virtual void BeginRun() {}
+    // The same for a rerun: the first time bar hidden, the smooth progress
+    // bar at 0, and a complete redraw when RenderAfter is off.
+    virtual void BeginRerun() {}
     // The smooth progress bar and the foreground lock.
     virtual void CreateProgress() {}
     // What the computations report while they run (progress, redraws).
@@ -74,6 +79,7 @@ public:
     virtual void ProjectRoutingResult() {}
     virtual void UpdateStatusBar() {}
     virtual void RebuildStoredRoutingsPanel() {}
+    virtual void ScrollStoredRoutingsPanelToTop() {}
     virtual void Redraw() {}
     virtual void ShowError(const std::wstring& /*caption*/, const std::wstring& /*text*/) {}
     virtual void PlayEndSound() {}
@@ -98,6 +104,19 @@ struct RoutingDriverOptions {
 
 extern RoutingShell* TheRoutingShell;
 extern RoutingDriverOptions RoutingDriverSettings;
+
+// The sensitivity variants after a single isochrone routing, and the boat
+// sweep (ScanBoats): filled by the routing tools; empty ones run nothing.
+struct RoutingSweepHooks {
+    std::function<void()> sensitivity;
+    std::function<void()> boats;
+};
+extern RoutingSweepHooks RoutingSweeps;
+
+// One computation of the method of the configuration (0 passage, 1 passage
+// along the route, 2 isochrone routing) from DepartureTime into the result
+// globals, with the values in effect as they are.
+void RunComputation();
 
 // The routing command: false when a check refused the run, true after runs
 // were made (whatever their outcome).

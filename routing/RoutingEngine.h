@@ -15,6 +15,7 @@
 #include "routing/RoutingConfig.h"
 #include "routing/RoutingMath.h"
 #include "routing/RoutingServices.h"
+#include "routing/RoutingTimings.h"
 
 class Polar;
 class SailSet;
@@ -127,6 +128,7 @@ public:
         bool showClearingPoints = false;     // SHOW_CLEARING_POINTS: keep the pruning's input and output
         bool showDelaunayAlphaShape = false; // SHOW_DELAUNAY_ALPHASHAPE: counts on the console
         std::wstring engineLabel = L"Engine"; // sail name of steps under engine (language line 351)
+        RoutingTimings* timings = nullptr;    // the stage stopwatches, with CHRONO_ROUTING only
     };
     Options options;
 
