@@ -48,6 +48,7 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
                              int targetIndex, double timeStep, bool otherSide)
 {
     ++results_.boatStepCount;
+    const StageTimer stepTimer(Watch(&RoutingTimings::points));
     const LonLat p = from.position;
     const double t = from.time.dayCount;
     const LonLat waypoint = route_.waypoints[size_t(targetIndex)];
@@ -75,9 +76,13 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
         rd.targetIndex = -1;
         rd.timeStep = std::numeric_limits<double>::quiet_NaN();
         double direction = 0.0, knots = 0.0;
-        rd.currentResult = env_.currents ? env_.currents->CurrentAt(p.lon, p.lat, t + config_.CurrentLagInEffect / 24.0,
-                                                                    direction, knots)
-                                         : -1;
+        {
+            const StageTimer currentTimer(Watch(&RoutingTimings::current));
+            rd.currentResult = env_.currents ? env_.currents->CurrentAt(p.lon, p.lat,
+                                                                        t + config_.CurrentLagInEffect / 24.0,
+                                                                        direction, knots)
+                                             : -1;
+        }
         SpeedVector current;
         if (rd.currentResult == -1) {
             rd.currentDirection = rd.currentSpeed = 0.0;
@@ -88,7 +93,10 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
         }
         rd.current = current;
         rd.sample = RoutingWeatherSample();
-        rd.windResult = env_.wind ? env_.wind->WeatherAt(p.lon, p.lat, t, config_, rd.sample) : -2;
+        {
+            const StageTimer windTimer(Watch(&RoutingTimings::wind));
+            rd.windResult = env_.wind ? env_.wind->WeatherAt(p.lon, p.lat, t, config_, rd.sample) : -2;
+        }
 
         // Gusts folded into the wind when asked.
         double s = rd.sample.windSpeed;
@@ -127,6 +135,7 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
         rd.waterWindSpeed = rd.waterWindKnots * KnotsToMs;
 
         rd.night = env_.almanac && env_.almanac->IsDark(p.lon, p.lat, from.time);
+        const StageTimer waveTimer(Watch(&RoutingTimings::wave));
         rd.waveResult = env_.waves ? env_.waves->WavesAt(p.lon, p.lat, t, rd.sample) : -1;
     }
     if (rd.targetIndex != targetIndex) {
@@ -164,6 +173,8 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
     const double tws = rd.waterWindKnots;
     double speed;
     double boatHeading = wanted;
+    Stopwatch* const polarTimer = Watch(&RoutingTimings::polar);
+    if (polarTimer) polarTimer->Start();
     if constexpr (!Clamp) {
         out.vmgClamped = false;
         speed = polar_.GetSpeed(twa, tws) * KnotsToMs;
@@ -195,6 +206,7 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
         }
     }
 
+    if (polarTimer) polarTimer->Stop();
     speed = speed * config_.PowerInEffect / 100.0;
     if (out.night && config_.Night) speed = speed * config_.PowerNight / 100.0;
 

@@ -21,8 +21,14 @@ bool RoutingEngine::IsAcceptable(const RoutingPoint& point)
         ++rejects.noData;
         return false;
     }
-    if (config_.AvoidCoasts && env_.coastline && env_.coastline->CrossesLand(point)) return refuse(rejects.land);
-    if (config_.AvoidBarriers && CrossesBarrier(point)) return refuse(rejects.barrier);
+    if (config_.AvoidCoasts && env_.coastline) {
+        const StageTimer coasts(Watch(&RoutingTimings::coasts));
+        if (env_.coastline->CrossesLand(point)) return refuse(rejects.land);
+    }
+    if (config_.AvoidBarriers) {
+        const StageTimer barriers(Watch(&RoutingTimings::barriers));
+        if (CrossesBarrier(point)) return refuse(rejects.barrier);
+    }
     const double knots = point.waterWindSpeed * MsToKnots;
     if (knots > config_.WindMax) return refuse(rejects.windAbove);
     if (knots < config_.WindMin) return refuse(rejects.windBelow);
@@ -46,9 +52,11 @@ bool RoutingEngine::IsAcceptable(const RoutingPoint& point)
         if (inWindow(point.Weather(StepWeather::WaveDirection)) || inWindow(point.Weather(StepWeather::SwellDirection)))
             return refuse(rejects.waveAngle);
     }
-    if (config_.CheckDepth && env_.bathymetry &&
-        env_.bathymetry->IsTooShallow(point.position.lon, point.position.lat, options.safetyDepth))
-        return refuse(rejects.tooShallow);
+    if (config_.CheckDepth && env_.bathymetry) {
+        const StageTimer bathy(Watch(&RoutingTimings::bathy));
+        if (env_.bathymetry->IsTooShallow(point.position.lon, point.position.lat, options.safetyDepth))
+            return refuse(rejects.tooShallow);
+    }
     return true;
 }
 

@@ -115,6 +115,7 @@ bool RoutingEngine::StraightIn(RoutingPoint& from, int target, double timeStep, 
 // gives no approach.
 void RoutingEngine::FinishLeg(RoutingPoint& start, int target, double timeStep, std::vector<RoutingPoint>& out)
 {
+    const StageTimer timer(Watch(&RoutingTimings::final));
     const LonLat wp = route_.waypoints[size_t(target)];
     constexpr int MaxBoards = 3;
     out.reserve(MaxBoards);

@@ -35,6 +35,7 @@ inline double SquaredEdge(const RoutingPoint& a, const RoutingPoint& b)
 
 void RoutingEngine::PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>& isochrone)
 {
+    const StageTimer clearing(Watch(&RoutingTimings::clearing));
     const size_t n = isochrone.size();
     if (options.showClearingPoints) results_.clearingPointsBefore = isochrone;
     if (options.showDelaunayAlphaShape) results_.pruneInputCopy = isochrone;
@@ -51,6 +52,7 @@ void RoutingEngine::PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>
         coordinates_.push_back(p.positionDrawn.lat);
     }
     try {
+        const StageTimer pruning(Watch(&RoutingTimings::pruning));
         triangulation_.Triangulate(coordinates_);
     } catch (const std::runtime_error&) {
         // Collinear or coincident candidates: nothing to prune.
@@ -66,6 +68,8 @@ void RoutingEngine::PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>
     const double limit = results_.pruneDistance;
     const size_t triangleCount = tri.size() / 3;
     flagged_.assign(triangleCount, 0);
+    Stopwatch* const triangles = Watch(&RoutingTimings::triangles);
+    if (triangles) triangles->Start();
     for (size_t t = 0; t < triangleCount; ++t) {
         const auto i = std::int32_t(tri[3 * t]), j = std::int32_t(tri[3 * t + 1]), k = std::int32_t(tri[3 * t + 2]);
         const double ij = SquaredEdge(isochrone[size_t(i)], isochrone[size_t(j)]);
@@ -75,6 +79,9 @@ void RoutingEngine::PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>
         flagged_[t] = 1;
         results_.smallTriangles.push_back({i, j, k, ij, jk, ik});
     }
+    if (triangles) triangles->Stop();
+    Stopwatch* const edgeStage = Watch(&RoutingTimings::edges);
+    if (edgeStage) edgeStage->Start();
     for (size_t t = 0; t < triangleCount; ++t) {
         if (!flagged_[t]) continue;
         for (size_t e = 3 * t; e < 3 * t + 3; ++e) {
@@ -84,12 +91,17 @@ void RoutingEngine::PruneIsochroneDelaunay(int target, std::vector<RoutingPoint>
             results_.pruneEdges.push_back({std::min(a, b), std::max(a, b)});
         }
     }
-    std::sort(results_.pruneEdges.begin(), results_.pruneEdges.end(), CompareIndexPairs);
+    if (edgeStage) edgeStage->Stop();
+    {
+        const StageTimer sorting(Watch(&RoutingTimings::sortUnique));
+        std::sort(results_.pruneEdges.begin(), results_.pruneEdges.end(), CompareIndexPairs);
+    }
     PruneFinish(target, isochrone, n, options.chronoRouting && options.showDelaunayAlphaShape);
 }
 
 void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoint>& isochrone)
 {
+    const StageTimer clearing(Watch(&RoutingTimings::clearing));
     const size_t n = isochrone.size();
     if (options.showClearingPoints) results_.clearingPointsBefore = isochrone;
     if (options.showDelaunayAlphaShape) results_.pruneInputCopy = isochrone;
@@ -110,7 +122,10 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
     }
     const double diagonal = std::sqrt((maxX - minX) * (maxX - minX) + (maxY - minY) * (maxY - minY));
     const double alpha = 2.0 * diagonal / double(n);
+    Stopwatch* const pruning = Watch(&RoutingTimings::pruning);
+    if (pruning) pruning->Start();
     const AlphaShape shape(points.begin(), points.end(), Kernel::FT(alpha), AlphaShape::REGULARIZED);
+    if (pruning) pruning->Stop();
 
     // The first point at each end's exact position, through a sorted index.
     std::vector<std::int32_t> order(n);
@@ -133,6 +148,7 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
     };
 
     results_.alphaShapeSegments.clear();
+    const StageTimer edgeStage(Watch(&RoutingTimings::edges));
     for (auto e = shape.alpha_shape_edges_begin(); e != shape.alpha_shape_edges_end(); ++e) {
         const auto segment = shape.segment(*e);
         const AlphaShapeSegment s{segment.source().x(), segment.source().y(), segment.target().x(),
@@ -149,6 +165,8 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
 void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone, std::size_t n, bool report)
 {
     auto& edges = results_.pruneEdges;
+    Stopwatch* const sorting = Watch(&RoutingTimings::sortUnique);
+    if (sorting) sorting->Start();
     boundary_.clear();
     for (const auto& [a, b] : edges) {
         boundary_.push_back(a);
@@ -156,6 +174,7 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
     }
     std::sort(boundary_.begin(), boundary_.end());
     boundary_.erase(std::unique(boundary_.begin(), boundary_.end()), boundary_.end());
+    if (sorting) sorting->Stop();
     if (boundary_.empty()) {
         if (options.showClearingPoints) results_.clearingPointsAfter = isochrone;
         return;
@@ -165,6 +184,8 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
     // waypoint, so that a box test can skip the exact crossing test of the
     // edges far from the sight line (the boxes are widened by a margin, so
     // the skip never hides a crossing).
+    Stopwatch* const intersect = Watch(&RoutingTimings::intersect);
+    if (intersect) intersect->Start();
     const LonLat wp = route_.waypoints[size_t(target)];
     auto near = [&](float lon) { return double(wp.lon) + WrapHalfTurn(double(lon) - double(wp.lon)); };
     edgeBoxes_.resize(edges.size());
@@ -194,6 +215,8 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
         }
     }
 
+    if (intersect) intersect->Stop();
+    const StageTimer resultStage(Watch(&RoutingTimings::result));
     remap_.assign(n, -1);
     keptPoints_.clear();
     for (size_t i = 0; i < n; ++i)

@@ -353,6 +353,8 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
             if (!next.empty()) {
                 numberAndPool(next);
                 legIsochrones.push_back(next);
+                Stopwatch* const outlineTimer = Watch(&RoutingTimings::isochrones);
+                if (outlineTimer) outlineTimer->Start();
                 std::vector<IsochroneSegment> segments;
                 segments.reserve(results_.pruneEdges.size());
                 const auto& kept = legIsochrones.back();
@@ -360,6 +362,7 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
                     segments.push_back({kept[size_t(a)].positionDrawn.lon, kept[size_t(a)].positionDrawn.lat,
                                         kept[size_t(b)].positionDrawn.lon, kept[size_t(b)].positionDrawn.lat});
                 results_.isochroneEdges.push_back(std::move(segments));
+                if (outlineTimer) outlineTimer->Stop();
                 for (const auto& point : legIsochrones.back()) {
                     const double d = GreatCircleDistance(point.position.lon, point.position.lat, wp.lon, wp.lat);
                     if (d < nearestDistance) nearestDistance = d, nearest = point.poolIndex;

@@ -217,6 +217,11 @@ private:
     void ProgressStep();
     void RedrawAfter(const std::vector<RoutingPoint>& isochrone);
     void SetStatus(int status) { flags_.status.store(status, std::memory_order_relaxed); }
+    // A stage stopwatch, null unless the options give the timings.
+    Stopwatch* Watch(Stopwatch RoutingTimings::*stage) const
+    {
+        return options.timings ? &(options.timings->*stage) : nullptr;
+    }
     void StartPassage(const DateTime& departure, RoutingPoint& start);
     void EndPassage(int steps);
 

@@ -6,6 +6,7 @@
 void RoutingEngine::BuildIsochroneEdges(int r)
 {
     if (r < 0 || size_t(r) >= results_.legIsochrones.size()) return;
+    const StageTimer timer(Watch(&RoutingTimings::isochrones));
     const auto& isochrone = results_.legIsochrones[size_t(r)];
     std::vector<IsochroneSegment> segments;
     const RoutingPoint* a = nullptr;
