@@ -1,4 +1,5 @@
 #include "app/AppInitialise.h"
+#include "app/RoutingCommand.h"
 
 #include "app/BaseMaps.h"
 #include "app/ChartStartup.h"
@@ -382,6 +383,7 @@ bool AppInitialise()
     InstallMapMouse();
     InstallMapCommands();
     InstallToolDialogs();
+    InstallRoutingCommand();
     LiveMode = false;
     TickPeriodMs = 1000;
     TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs);

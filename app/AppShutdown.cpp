@@ -1,4 +1,5 @@
 #include "app/AppShutdown.h"
+#include "app/RoutingCommand.h"
 
 #include "app/BaseMaps.h"
 #include "app/ShellHooks.h"
@@ -27,6 +28,7 @@ void AppShutdown()
     // Playback and animation: asked to stop, then waited for, before
     // anything they use goes.
     StopAndJoinWorkers();
+    JoinEscapeWatcher();
     StopTileDownloads();
     // The NMEA input: recording, parser and the serial link, which is closed
     // whether or not it received anything.

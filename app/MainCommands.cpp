@@ -207,7 +207,7 @@ void RouteCommand(int command)
         Call(Hooks.ExportRouteDialog);
         return;
     case 106:
-        ClearRoutingResults();
+        ClearRoutingResultsViaHook();
         route.WriteGpx(RouteFile);
         RunValidAgain();
         Call(Hooks.AvoidLandOnRoute);
@@ -216,11 +216,11 @@ void RouteCommand(int command)
         RouteDrawMode = false;
         route.Clear();
         SaveUserRoute();
-        ClearRoutingResults();
+        ClearRoutingResultsViaHook();
         RunValidAgain();
         break;
     case 108:
-        ClearRoutingResults();
+        ClearRoutingResultsViaHook();
         route.Reverse();
         SaveUserRoute();
         RunValidAgain();
@@ -228,7 +228,7 @@ void RouteCommand(int command)
     case 109:
         RouteDrawMode = true;
         if (hasPoint) {
-            ClearRoutingResults();
+            ClearRoutingResultsViaHook();
             route.Clear();
             RoutingRunValid = true;
             SaveUserRoute();
@@ -727,7 +727,7 @@ void SaveUserRoute()
     UserRoute.WriteGpx(RouteFile);
 }
 
-void ClearRoutingResults() { Call(Hooks.ClearRoutingResults); }
+void ClearRoutingResultsViaHook() { Call(Hooks.ClearRoutingResults); }
 
 void OnMainCommand(int command, int /*notification*/)
 {

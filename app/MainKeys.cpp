@@ -56,7 +56,7 @@ void LiveOffWhileReceiving()
 // Backspace, and the end of Delete.
 void ClearResults()
 {
-    ClearRoutingResults();
+    ClearRoutingResultsViaHook();
     Call(Hooks.DeselectStoredRouting);
     Call(Hooks.UpdateTimeBarRange);
     RoutingRunValid = true;
@@ -332,7 +332,7 @@ void SelectBoat(int boat)
     Settings.Routing.Number = boat;
     ReadBoatSettings();
     UpdateRoutingButtons(RoutingButtonForRenderMode(MainViewport.Routing.RenderMode));
-    ClearRoutingResults();
+    ClearRoutingResultsViaHook();
     Call(Hooks.UpdateTimeBarRange);
     RoutingRunValid = true;
     UpdateStatusBar();

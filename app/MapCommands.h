@@ -23,7 +23,7 @@ void ShowMarks();
 // Config/Route.gpx written.
 void SaveUserRoute();
 // The routing results emptied (through the routing's hook).
-void ClearRoutingResults();
+void ClearRoutingResultsViaHook();
 // Boat n (0..3): the selector's items, [Routing] Number, the boat file's
 // settings, the routing display, the results cleared and a redraw.
 void SelectBoat(int boat);

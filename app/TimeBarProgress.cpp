@@ -112,6 +112,8 @@ void StepTimeBarProgress()
         ui::SetGaugePosition(*ProgressBar, ProgressBar->GetValue() + ProgressStep);
 }
 
+int TimeBarProgressPosition() { return ProgressBar ? ProgressBar->GetValue() : 0; }
+
 void DestroyTimeBarProgress()
 {
     if (ProgressBar) {

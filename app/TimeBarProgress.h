@@ -36,4 +36,6 @@ void CreateTimeBarProgressSmooth();
 void SetTimeBarProgress(int position);
 // The smooth bar one step on.
 void StepTimeBarProgress();
+// Where the bar stands (0 without one).
+int TimeBarProgressPosition();
 void DestroyTimeBarProgress();

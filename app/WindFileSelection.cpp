@@ -64,7 +64,7 @@ bool SelectWindFile(int n)
     Call(Hooks.UpdateParameterToolbar);
     Call(Hooks.UpdateTimeBarRange);
     UpdateStatusBar();
-    ClearRoutingResults();
+    ClearRoutingResultsViaHook();
     if (MeteogramMode)
         Call(Hooks.ComputeMeteogram);
     const int count = TrackPointCount();

@@ -1,8 +1,11 @@
 #include "routing/RoutingAdapters.h"
 
+#include "charts/BathyGrid.h"
 #include "charts/CoastlineReader.h"
 #include "core/SunAlmanac.h"
+#include "weather/WaveLibrary.h"
 #include "weather/WeatherSample.h"
+#include "weather/WindLibrary.h"
 
 void CopyWeatherSample(const WeatherSample& from, RoutingWeatherSample& to)
 {
@@ -31,4 +34,37 @@ bool CoastlineForRouting::CrossesLand(const RoutingPoint& step) const
 bool AlmanacForRouting::IsDark(float lon, float lat, const DateTime& utc) const
 {
     return almanac_->IsDark(lon, lat, utc.year, utc.month, utc.day, utc.hour, utc.minute);
+}
+
+int WindForRouting::WeatherAt(float lon, float lat, double dayCount, const RoutingConfig& config,
+                              RoutingWeatherSample& sample) const
+{
+    WeatherSample s;
+    // The library reads the settings only; its signature predates const.
+    const int from = library_->WeatherAt(lon, lat, dayCount, const_cast<RoutingConfig&>(config), s);
+    CopyWeatherSample(s, sample);
+    return from;
+}
+
+bool WindForRouting::HasWeatherAt(float lon, float lat, const RoutingConfig& config, double dayCount) const
+{
+    return library_->HasWeatherAt(lon, lat, const_cast<RoutingConfig&>(config), dayCount);
+}
+
+int WavesForRouting::WavesAt(float lon, float lat, double dayCount, RoutingWeatherSample& sample) const
+{
+    WeatherSample s;
+    const int from = library_->WavesAt(lon, lat, dayCount, s);
+    if (from < 0) return from;
+    RoutingWeatherSample waves;
+    CopyWeatherSample(s, waves);
+    for (StepWeather w : {StepWeather::WaveHeight, StepWeather::WaveDirection, StepWeather::WavePeriod,
+                          StepWeather::SwellDirection, StepWeather::SwellPeriod})
+        sample.Value(w) = waves.Value(w);
+    return from;
+}
+
+bool BathymetryForRouting::IsTooShallow(float lon, float lat, double safetyDepth) const
+{
+    return grid_->IsTooShallow(lon, lat, float(safetyDepth));
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include "routing/RoutingServices.h"
 
+class BathyGrid;
 class CoastlineReader;
 class SunCalc;
+class WaveLibrary;
+class WindLibrary;
 struct WeatherSample;
 
 // The program's own services behind the router's interfaces.
@@ -31,4 +34,37 @@ public:
 
 private:
     SunCalc* almanac_;  // keeps its last inputs
+};
+
+// The wind library: the first selected, loaded file that answers, or the
+// manual wind.
+class WindForRouting : public RoutingWind {
+public:
+    explicit WindForRouting(WindLibrary& library) : library_(&library) {}
+    int WeatherAt(float lon, float lat, double dayCount, const RoutingConfig& config,
+                  RoutingWeatherSample& sample) const override;
+    bool HasWeatherAt(float lon, float lat, const RoutingConfig& config, double dayCount) const override;
+
+private:
+    WindLibrary* library_;  // its queries keep caches
+};
+
+// The wave library: the wave values of the sample alone.
+class WavesForRouting : public RoutingWaves {
+public:
+    explicit WavesForRouting(WaveLibrary& library) : library_(&library) {}
+    int WavesAt(float lon, float lat, double dayCount, RoutingWeatherSample& sample) const override;
+
+private:
+    WaveLibrary* library_;
+};
+
+// The loaded depth grid.
+class BathymetryForRouting : public RoutingBathymetry {
+public:
+    explicit BathymetryForRouting(const BathyGrid& grid) : grid_(&grid) {}
+    bool IsTooShallow(float lon, float lat, double safetyDepth) const override;
+
+private:
+    const BathyGrid* grid_;
 };

@@ -4,7 +4,8 @@
 Wave500.wav is the click of a main toolbar button: 30 ms of a 1.2 kHz tone
 under a fast exponential decay. Wave503.wav is the click the mouse wheel
 makes over the main toolbar: 25 ms of a 2 kHz tone under a faster decay.
-Both 22050 Hz, 16-bit mono.
+Wave501.wav ends a routing run or a passage simulation: two 120 ms tones,
+880 Hz then 1320 Hz, each under a slow decay. All 22050 Hz, 16-bit mono.
 Run from anywhere: python3 scripts/sounds/make_sounds.py [output folder]
 """
 import math
@@ -39,6 +40,8 @@ def main():
     folder.mkdir(parents=True, exist_ok=True)
     write(folder / 'Wave500.wav', click(frequency=1200.0, length=0.030, decay=140.0))
     write(folder / 'Wave503.wav', click())
+    write(folder / 'Wave501.wav', click(frequency=880.0, length=0.120, decay=25.0) +
+          click(frequency=1320.0, length=0.120, decay=25.0))
 
 
 if __name__ == '__main__':
