@@ -6,7 +6,10 @@
 #include "mapview/MeteogramView.h"
 #include "mapview/RouteLayer.h"
 #include "mapview/TraceAndBoat.h"
+#include "mapview/RenderFrame.h"
 #include "mapview/WeatherLayers.h"
+#include "routing/Polar.h"
+#include "shellstate/ShellState.h"
 
 namespace {
 
@@ -23,6 +26,13 @@ const Registration kRegistrations[] = {
     {LayerId::ZoneRectangles, DrawZoneRectangles},
     {LayerId::WaypointLine, DrawWaypointLine},
     {LayerId::AisTargets, [](RenderContext& rc) { DrawAisTargets(rc); }},
+    // The polar being edited over the whole window.
+    {LayerId::PolarView,
+     [](RenderContext& rc) {
+         if (const Polar* polar = MapSources.polar ? MapSources.polar() : nullptr)
+             polar->Draw(rc, int(CurrentFrame.dips.right - CurrentFrame.dips.left),
+                         int(CurrentFrame.dips.bottom - CurrentFrame.dips.top));
+     }},
 };
 
 } // namespace

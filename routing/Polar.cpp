@@ -203,6 +203,7 @@ Polar::Polar(const std::filesystem::path& path, bool splineFlag)
     curveFlags.push_back(false);
     curveFlags.insert(curveFlags.end(), size_t(windColumns_), true);
     curveFlags.push_back(true);
+    ComputeExtents();
 }
 
 std::string Polar::NameFromPath(const std::string& path)

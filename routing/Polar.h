@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class RenderContext;
+
 // The boat's polar: speed through the water (knots) for a true wind angle
 // (degrees off the bow, 0-180) and a true wind speed (knots), read from a
 // .pol text file. Queries go through a working copy of the table that the
@@ -84,6 +86,17 @@ public:
     // Names the polar after the path and writes the working table, through
     // a temporary file and a rename. False when it cannot be written.
     bool SaveToFile(const std::filesystem::path& path);
+
+    // The diagram's extents from the table as loaded (knots): largest
+    // speed x sin angle, smallest and largest -speed x cos angle, largest
+    // speed. Later edits leave them, so the scale stays that of the file.
+    void ComputeExtents();
+    // The starboard half of the polar plot over the whole window (DIPs),
+    // between the frame's BeginDraw and EndDraw: speed rings, angle rays,
+    // one curve per flagged wind column and its best-VMG marks. Nothing
+    // for an unusable polar or empty extents.
+    void Draw(RenderContext& rc, int width, int height) const;
+    double extentMaxX = 0.0, extentMinY = 1000.0, extentMaxY = -100.0, extentMaxSpeed = 0.0;
 
     std::string name;
     bool spline = true;
