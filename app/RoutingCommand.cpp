@@ -16,6 +16,7 @@
 #include "app/ToolbarStates.h"
 #include "charts/CoastlineReader.h"
 #include "core/Configuration.h"
+#include "core/ProgramLog.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/SunAlmanac.h"
@@ -35,6 +36,8 @@
 #include "shellstate/ShellState.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WindLibrary.h"
+
+#include <wx/window.h>
 
 #include <chrono>
 #include <iostream>
@@ -203,6 +206,8 @@ public:
         RefreshDisplay(0);
         ui::SetCursor(ui::CursorKind::Arrow);
         DestroyTimeBarProgress();
+        // The lock-out disabled the window: the keys come back to it.
+        if (MainWindow && MainWindow->Owner()) MainWindow->Owner()->SetFocus();
         TimeBar.visible = true;
         if (allBars) SecondTimeBar.visible = true;
         BuildRoutingPoolKdTree();
@@ -289,9 +294,12 @@ bool ToggleRouting()
         return false;
     }
     ReadDriverSettings();
+    ProgramLog::Line("Routing");
     const bool result = ExecuteRouting();
     f.inProgress = false;
     JoinEscapeWatcher();
+    ProgramLog::Line("Routing end " + std::to_string(RoutingFlags.status.load()) + ", " +
+                     std::to_string(StoredRoutingList.size()) + " stored");
     return result;
 }
 
