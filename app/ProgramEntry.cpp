@@ -7,6 +7,7 @@
 #include "app/MeteogramParameters.h"
 #include "app/OptionsWiring.h"
 #include "app/Redraw.h"
+#include "app/ReloadDownloadedData.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
 #include "shellstate/ShellState.h"
@@ -279,6 +280,7 @@ bool StartCorvane()
     MainWindow = toolkitWindow.get();
     MapWindow = &MainWindow->Surface();
     InstallOptionsServices();
+    InstallGribServiceHooks();
 
     if (FirstOpening) {
         int screenWidth = 0, screenHeight = 0;

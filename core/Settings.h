@@ -105,6 +105,9 @@ struct AppSettings {
         std::string Username, Password;
         // The number the credential cipher keys on when the machine has no id.
         std::string CipherFallback;
+        // The GRIB service's address (http or https) and the address the
+        // e-mail requests go to; both empty until the user sets them.
+        std::string ServiceUrl, MailAddress;
     } GreatCircle;
     struct {
         int Color = 0;

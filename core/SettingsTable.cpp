@@ -314,6 +314,8 @@ std::vector<Setting> BuildTable()
     T(L"CipherFallback", &a.GreatCircle.CipherFallback, L"3141592653", FromConfig | NotWritten);
     T(L"Username", &a.GreatCircle.Username, L"", NotWritten | Secret);
     T(L"Password", &a.GreatCircle.Password, L"", NotWritten | Secret);
+    T(L"ServiceUrl", &a.GreatCircle.ServiceUrl, L"");
+    T(L"MailAddress", &a.GreatCircle.MailAddress, L"");
 
     section = L"Meteogram";
     B(L"Wind", &v.Meteogram.Wind, true);

@@ -13,17 +13,6 @@ std::vector<GribZoneConfig> GribZones;
 
 namespace {
 
-struct Flag {
-    const char* name;
-    bool GribZoneConfig::*member;
-};
-const Flag kFlags[] = {
-    {"wind", &GribZoneConfig::wind}, {"temp", &GribZoneConfig::temp},   {"gust", &GribZoneConfig::gust},
-    {"prmsl", &GribZoneConfig::prmsl}, {"r", &GribZoneConfig::r},       {"tcc", &GribZoneConfig::tcc},
-    {"cape", &GribZoneConfig::cape}, {"apcp", &GribZoneConfig::apcp},   {"curr", &GribZoneConfig::curr},
-    {"swh", &GribZoneConfig::swh},   {"wvdir", &GribZoneConfig::wvdir}, {"swdir", &GribZoneConfig::swdir},
-};
-
 GribZoneConfig ReadZone(const pugi::xml_node& node)
 {
     GribZoneConfig zone;
@@ -36,7 +25,7 @@ GribZoneConfig ReadZone(const pugi::xml_node& node)
     std::istringstream models(node.child_value("models"));
     for (int m; models >> m;)
         zone.models.insert(m);
-    for (const Flag& f : kFlags)
+    for (const GribVariable& f : GribVariables())
         zone.*f.member = std::string(node.child_value(f.name)) == "1";
     zone.duration = node.child("duration").text().as_int();
     zone.step = node.child("step").text().as_int();
@@ -44,6 +33,17 @@ GribZoneConfig ReadZone(const pugi::xml_node& node)
 }
 
 } // namespace
+
+const std::vector<GribVariable>& GribVariables()
+{
+    static const std::vector<GribVariable> variables = {
+        {"wind", &GribZoneConfig::wind}, {"temp", &GribZoneConfig::temp},   {"gust", &GribZoneConfig::gust},
+        {"prmsl", &GribZoneConfig::prmsl}, {"r", &GribZoneConfig::r},       {"tcc", &GribZoneConfig::tcc},
+        {"cape", &GribZoneConfig::cape}, {"apcp", &GribZoneConfig::apcp},   {"curr", &GribZoneConfig::curr},
+        {"swh", &GribZoneConfig::swh},   {"wvdir", &GribZoneConfig::wvdir}, {"swdir", &GribZoneConfig::swdir},
+    };
+    return variables;
+}
 
 GribZoneConfig DefaultGribZone()
 {
@@ -91,7 +91,7 @@ bool WriteGribsConfig(const std::filesystem::path& file, int provider)
         for (int m : zone.models)
             models += (models.empty() ? "" : " ") + std::to_string(m);
         node.append_child("models").text() = models.c_str();
-        for (const Flag& f : kFlags)
+        for (const GribVariable& f : GribVariables())
             node.append_child(f.name).text() = zone.*f.member ? "1" : "0";
         node.append_child("duration").text() = zone.duration;
         node.append_child("step").text() = zone.step;

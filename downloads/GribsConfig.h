@@ -14,6 +14,14 @@
 //   </GribsConfig>
 extern std::vector<GribZoneConfig> GribZones;
 
+// The twelve variables of a zone in the file's order, by their XML names
+// (also the service's parameter names).
+struct GribVariable {
+    const char* name;
+    bool GribZoneConfig::*member;
+};
+const std::vector<GribVariable>& GribVariables();
+
 // The zone every list holds: wind only over 0..1 E, 50..51 N, 24 h by 1 h.
 GribZoneConfig DefaultGribZone();
 
