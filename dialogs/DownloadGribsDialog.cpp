@@ -1,5 +1,6 @@
 #include "core/Configuration.h"
 #include "core/LanguageTable.h"
+#include "core/ProgramLog.h"
 #include "dialogs/GribDialogs.h"
 #include "downloads/GribDownloadRun.h"
 #include "platform/ui/PostToUi.h"
@@ -33,7 +34,10 @@ void RunDownloadGribsDialog(wxWindow* owner)
         else
             gauge->Pulse();
     };
-    handlers.finished = [&](const GribDownloadReport&) { dialog.EndModal(GribDownloadOk ? wxID_OK : wxID_CANCEL); };
+    handlers.finished = [&](const GribDownloadReport& report) {
+        ProgramLog::Line("GRIB download: " + report.message);
+        dialog.EndModal(GribDownloadOk ? wxID_OK : wxID_CANCEL);
+    };
     cancel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { run.Cancel(); });
     dialog.Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent&) { run.Cancel(); });
 

@@ -83,8 +83,8 @@ public:
         step_ = new wxSpinCtrl(this, 1031, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 24, 1);
         boxText_ = new wxStaticText(this, 1040, "", wxDefaultPosition, FromDIP(wxSize(320, -1)));
         action_ = new wxButton(this, 1050,
-                               Settings.GreatCircle.Provider == 0 ? wxString("Prepare the e-mail")
-                                                                  : Line(605, L"Start the download"));
+                               "&" + (Settings.GreatCircle.Provider == 0 ? wxString("Prepare the e-mail")
+                                                                        : Line(605, L"Start the download")));
         status_ = new wxStaticText(this, 1051, "", wxDefaultPosition, FromDIP(wxSize(320, -1)));
         auto* close = new wxButton(this, wxID_CLOSE, Line(38, L"Close"));
 

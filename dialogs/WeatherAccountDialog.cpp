@@ -43,7 +43,7 @@ void RunWeatherAccountDialog(wxWindow* owner)
     auto* status = new wxStaticText(&dialog, 1004, "", wxDefaultPosition, dialog.FromDIP(wxSize(320, -1)));
     if (GribAccountValidity != -1)
         status->SetLabel("Account valid for " + std::to_string(GribAccountValidity) + " days");
-    auto* test = new wxButton(&dialog, 1003, "Test the login");
+    auto* test = new wxButton(&dialog, 1003, "&Test the login");
     auto* close = new wxButton(&dialog, wxID_CLOSE, Line(38, L"Close"));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(test, 0, wxRIGHT, 8);

@@ -140,6 +140,8 @@ GribDownloadReport DownloadGribFiles(const GribServiceSession& session, const Gr
     const std::string url = ServiceCallUrl(session.address, "request");
     if (url.empty())
         return Failed(report, "The GRIB service has no http or https address");
+    std::error_code made;
+    std::filesystem::create_directories(gribsFolder, made);
     StagingFolder staging(gribsFolder);
     if (staging.path().empty())
         return Failed(report, "Cannot write in " + gribsFolder.string());

@@ -1,6 +1,7 @@
 #include "options/OptionsTabs.h"
 
 #include "core/LanguageTable.h"
+#include "options/WeatherDisplayPage.h"
 
 const std::array<OptionsTabControl, OptionsCategoryCount>& OptionsTabControls()
 {
@@ -54,7 +55,7 @@ const std::array<OptionsTabControl, OptionsCategoryCount>& OptionsTabControls()
              {1006, L"", 731},  // touch screen
              {51, L"", 725},    // colours
              {125, L"", 726},   // folders
-             {61, L"", 727},    // weather display
+             {61, L"", 727, MakeWeatherDisplayPage},  // weather display
              {534, L"", 724},   // help and version
              {536, L"", 729},   // keyboard shortcuts
          }},

@@ -1,0 +1,190 @@
+// The GRIB service in the running program, against a service on
+// 127.0.0.1 named in the settings: the account set in dialog 613 from the
+// options weather page, a model chosen under the map menu's "Weather
+// bulletins" downloaded and drawn, and the request area's menu opening
+// dialog 612.
+#include "ProgramRunFixture.h"
+#include "downloads/ServiceServers.h"
+#include "support/ShellCommand.h"
+#include "weather/CatalogueFixtures.h"
+
+#include "core/Viewport.h"
+
+namespace {
+
+using namespace programrun;
+
+const std::string kUser = "skipper";
+const std::string kPassword = "p@ss:w0rd";
+
+bool WaitForFile(const std::filesystem::path& file)
+{
+    for (int i = 0; i < 750 && !std::filesystem::exists(file); ++i)
+        std::this_thread::sleep_for(20ms);
+    return std::filesystem::exists(file);
+}
+
+// White pixels (barb shafts) in a band of the client.
+int WhitePixels(const Picture& shot, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += shot.At(100 + x, 60 + y) == 0xFFFFFFu;
+    return n;
+}
+
+TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    // The service: two models, the second one over the fixture's Atlantic.
+    TempFolder served("served");
+    std::filesystem::create_directories(served / "files");
+    std::ofstream(served / "account.xml")
+        << "<account validity=\"30\" user=\"Until June\">"
+           "<model name=\"Custom\" provider=\"1\" parameters=\"wind\" resolution=\"1 1\" steps=\"2\" steptext=\"6 h\""
+           " stepfirst=\"0\" steplast=\"6\" north=\"1\" west=\"0\" south=\"0\" east=\"1\"/>"
+           "<model name=\"Atlantic\" provider=\"1\" parameters=\"wind prmsl\" resolution=\"0.5 0.5\" steps=\"9\""
+           " steptext=\"6 h\" stepfirst=\"0\" steplast=\"48\" north=\"55\" west=\"-35\" south=\"40\" east=\"-5\"/>"
+           "</account>";
+    std::ofstream(served / "reply.txt") << "atlantic.grb2\n";
+    const std::time_t now = std::time(nullptr);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
+    fixtures::GribFolder made;
+    const fixtures::GridKeys atlantic{61, 31, 55, -35, 40, -5, 0.5, 0.5, 0};
+    ASSERT_TRUE(fixtures::MakeWindFile(made, "atlantic.grb2", 2, std::atol(today), 0, atlantic, {0, 6, 12, 18, 24, 30, 36, 42, 48}, 7.0));
+    std::filesystem::copy_file(made / "atlantic.grb2", served / "files" / "atlantic.grb2");
+    servicetest::GribService service(served.path(), "", kUser, kPassword);
+    ASSERT_NE(service.Port(), 0);
+
+    // 20 pixels a degree, 20 W and 47 N at the client's (600, 400).
+    ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
+                         "[GreatCircle]\nServiceUrl=" + service.Address() + "\n[Gribs]\nDisplayAfterSelection=1\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    auto move = [&](int x, int y) {
+        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
+        std::this_thread::sleep_for(150ms);
+    };
+    auto keys = [&](std::vector<std::string> names) {
+        names.insert(names.begin(), {"key", "--delay", "100"});
+        ASSERT_TRUE(XDoTool(d, names));
+        std::this_thread::sleep_for(400ms);
+    };
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    EXPECT_LT(WhitePixels(before, 400, 250, 800, 550), 50) << "no wind drawn yet";
+
+    // The options dialog, its Options category (picture 5) and its weather
+    // display page (tab 5), whose account button is Alt+G.
+    move(700, 460);
+    keys({"Tab"});
+    const WindowBox options = FindWindow(d, "Options", scratch);
+    ASSERT_FALSE(options.id.empty()) << Output();
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 39, 259)));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 95, 11)));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(300ms);
+    keys({"Right", "Right", "Right", "Right", "Right"});
+    keys({"alt+g"});
+    const WindowBox account = FindWindow(d, "Great-Circle account", scratch);
+    ASSERT_FALSE(account.id.empty()) << "no account dialog\n" << Output();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "30", kUser}));
+    keys({"Tab"});
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "30", kPassword}));
+    keys({"alt+t"});
+    ASSERT_TRUE(WaitForFile(data_ / "Config" / "Account.xml")) << Output();
+    std::this_thread::sleep_for(500ms);
+    keys({"Escape"});
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 534, 294)));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(700ms);
+
+    const std::string config = ReadFile(data_ / "Config" / "Config.ini");
+    // The provider stays the service's (1, the default); the credentials
+    // are the cipher's hex text.
+    EXPECT_EQ(IniValue(config, "GreatCircle", "Provider"), "") << config;
+    for (const char* key : {"Username", "Password"}) {
+        const std::string stored = IniValue(config, "GreatCircle", key);
+        EXPECT_FALSE(stored.empty()) << key;
+        EXPECT_EQ(stored.find_first_not_of("0123456789abcdef"), std::string::npos) << key << ": " << stored;
+    }
+    EXPECT_FALSE(servicetest::AnyFileHolds(data_, kPassword));
+    EXPECT_EQ(ReadFile(served / "last-login.txt"), "user=skipper\n");
+
+    // "Weather bulletins" is item 8 of the map menu; its models follow the
+    // two bulletins: "Atlantic" after Right, Down, Down.
+    move(600, 300);
+    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+    std::this_thread::sleep_for(150ms);
+    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down"});
+    keys({"Return"});
+    ASSERT_TRUE(WaitForFile(data_ / "Gribs" / "atlantic.grb2")) << Output();
+    move(600, 300);
+    std::this_thread::sleep_for(1500ms);
+    const Picture after = SettledScreenshot(d, scratch / "after.ppm");
+    int same = 1;
+    CommandOutput("cmp -s '" + (made / "atlantic.grb2") + "' '" + (data_ / "Gribs" / "atlantic.grb2").string() + "'",
+                  &same);
+    EXPECT_EQ(same, 0);
+    const std::string request = ReadFile(served / "last-request.txt");
+    EXPECT_NE(request.find("model=Atlantic\n"), std::string::npos) << request;
+    EXPECT_NE(request.find("north=55\n"), std::string::npos) << request;
+    // The barbs of the west wind over the view.
+    EXPECT_GT(WhitePixels(after, 400, 250, 800, 550), 200) << "the downloaded wind is drawn";
+
+    // The request zone: "GRIB request zone" (7), a drag, then its own menu's
+    // "Request a GRIB..." (2) opens dialog 612.
+    move(500, 300);
+    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+    std::this_thread::sleep_for(150ms);
+    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    move(500, 300);
+    ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
+    move(600, 350);
+    move(700, 400);
+    ASSERT_TRUE(XDoTool(d, {"mouseup", "1"}));
+    std::this_thread::sleep_for(300ms);
+    move(600, 350);
+    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+    std::this_thread::sleep_for(150ms);
+    keys({"Down", "Down", "Return"});
+    const WindowBox request612 = FindWindow(d, "GRIB request zone", scratch);
+    ASSERT_FALSE(request612.id.empty()) << "no request dialog\n" << Output();
+    std::this_thread::sleep_for(500ms);
+    // Its download with the zone over the box (model 0 of the account).
+    std::filesystem::remove(served / "last-request.txt");
+    move(request612.x - 100 + request612.width / 2, request612.y - 60 + 4);
+    ASSERT_TRUE(XDoTool(d, {"windowfocus", request612.id}));
+    std::this_thread::sleep_for(300ms);
+    keys({"alt+s"});
+    ASSERT_TRUE(WaitForFile(served / "last-request.txt")) << Output();
+    const std::string zoneRequest = ReadFile(served / "last-request.txt");
+    EXPECT_NE(zoneRequest.find("model=Custom\n"), std::string::npos) << zoneRequest;
+    EXPECT_NE(zoneRequest.find("parameters=wind\n"), std::string::npos) << zoneRequest;
+    ASSERT_TRUE(WaitForFile(data_ / "Config" / "GribsConfig.xml"));
+    int lint = 1;
+    CommandOutput("xmllint --noout '" + (data_ / "Config" / "GribsConfig.xml").string() + "'", &lint);
+    EXPECT_EQ(lint, 0);
+    keys({"Escape"});
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    EXPECT_FALSE(servicetest::AnyFileHolds(data_, kPassword));
+}
+
+} // namespace
