@@ -49,6 +49,7 @@ void AddChartSeeds(Corpus& corpus);
 void AddTideSeeds(Corpus& corpus);
 void AddLanguageSeeds(Corpus& corpus);
 void AddImageSeeds(Corpus& corpus);
+void AddDownloadSeeds(Corpus& corpus);
 void AddChartReaderSeeds(Corpus& corpus);
 
 }  // namespace seeds
