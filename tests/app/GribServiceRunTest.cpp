@@ -66,10 +66,8 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
-    auto move = [&](int x, int y) {
-        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
-        std::this_thread::sleep_for(150ms);
-    };
+    const ClientPointer pointer{d};
+    auto move = [&](int x, int y) { ASSERT_TRUE(pointer.Move(x, y)); };
     auto keys = [&](std::vector<std::string> names) {
         names.insert(names.begin(), {"key", "--delay", "100"});
         ASSERT_TRUE(XDoTool(d, names));
@@ -144,24 +142,13 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
 
     // The request zone: "GRIB request zone" (7), a drag, then its own menu's
     // "Request a GRIB..." (2) opens dialog 612.
-    move(500, 300);
-    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
-    std::this_thread::sleep_for(150ms);
-    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
-    move(500, 300);
+    ASSERT_TRUE(pointer.Choose(500, 300, 7));
     ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
     move(600, 350);
     move(700, 400);
     ASSERT_TRUE(XDoTool(d, {"mouseup", "1"}));
     std::this_thread::sleep_for(300ms);
-    move(600, 350);
-    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
-    std::this_thread::sleep_for(150ms);
-    keys({"Down", "Down", "Return"});
+    ASSERT_TRUE(pointer.Choose(600, 350, 2));
     const WindowBox request612 = FindWindow(d, "GRIB request zone", scratch);
     ASSERT_FALSE(request612.id.empty()) << "no request dialog\n" << Output();
     std::this_thread::sleep_for(500ms);

@@ -44,13 +44,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except OSError: return self.answer(404, b'no')
         self.answer(200, body, 'application/octet-stream')
 server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
-if cert:
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert + '.crt', cert + '.key')
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-with open(portFile + '.tmp', 'w') as f: f.write(str(server.server_address[1]))
-os.rename(portFile + '.tmp', portFile)
-server.serve_forever()
 )";
 
 // A certificate for 127.0.0.1 that is its own CA: base.crt and base.key.
@@ -67,7 +60,8 @@ public:
     // Over TLS when cert names a certificate base (MakeCertificate).
     GribService(const std::filesystem::path& root, const std::string& cert, const std::string& user,
                 const std::string& password)
-        : server_(kServiceScript, {root.string(), (root / "port").string(), cert, user, password}, root / "port"),
+        : server_((std::string(kServiceScript) + kServeWithOptionalTls).c_str(),
+                  {root.string(), (root / "port").string(), cert, user, password}, root / "port"),
           scheme_(cert.empty() ? "http" : "https")
     {
     }

@@ -33,19 +33,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         else:
             super().do_GET()
 server = http.server.HTTPServer(('127.0.0.1', 0), Handler)
-if cert:
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert + '.crt', cert + '.key')
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-with open(portFile + '.tmp', 'w') as f: f.write(str(server.server_address[1]))
-os.rename(portFile + '.tmp', portFile)
-server.serve_forever()
 )";
 
 class LocalWebServer {
 public:
     LocalWebServer(const std::filesystem::path& root, const std::filesystem::path& work, const std::string& cert = "")
-        : server_(kServer, {root.string(), (work / "port").string(), cert}, work / "port")
+        : server_((std::string(kServer) + kServeWithOptionalTls).c_str(),
+                  {root.string(), (work / "port").string(), cert}, work / "port")
     {
     }
     int port() const { return server_.Port(); }

@@ -15,6 +15,19 @@
 
 extern char** environ;
 
+// The end of a web server script: its `server` speaks TLS when `cert`
+// names a certificate base (cert.crt, cert.key), writes its port to
+// `portFile` and serves until it is ended. The script imports os and ssl.
+inline const char* const kServeWithOptionalTls = R"(
+if cert:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert + '.crt', cert + '.key')
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+with open(portFile + '.tmp', 'w') as f: f.write(str(server.server_address[1]))
+os.rename(portFile + '.tmp', portFile)
+server.serve_forever()
+)";
+
 class PythonServer {
 public:
     PythonServer(const char* script, std::vector<std::string> args, const std::filesystem::path& portFile)
