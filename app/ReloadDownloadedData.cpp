@@ -131,7 +131,7 @@ void ReloadDownloadedData()
         ReloadWaves();
     if (arrived[DownloadedWeather])
         ReloadWinds();
-    ClearRoutingResults();
+    ClearRoutingResultsViaHook();
     UpdateCurrentTimeRange();
     UpdateTimeBarRange();
     UpdateStatusBar();
