@@ -13,6 +13,7 @@
 #include "app/ToolDialogs.h"
 #include "app/ToolbarStates.h"
 #include "app/ShowMessage.h"
+#include "app/CurrentCatalog.h"
 #include "app/WeatherLibraries.h"
 #include "charts/CoastlineReader.h"
 #include "shellstate/ShellState.h"
@@ -247,7 +248,11 @@ bool AppInitialise()
     }
 
     UpdateSplashStep(3);
-    { StepTimer t(StepCurrents); LogSkippedStep("Currents", "current sources"); }
+    {
+        StepTimer t(StepCurrents);
+        LoadCurrents();
+        Log("Currents");
+    }
     {
         StepTimer t(StepRoute);
         UserRoute.ReadGpx(RouteFile);
@@ -275,6 +280,8 @@ bool AppInitialise()
                              (DrawingObjects && !DrawingObjects->Shapes.empty());
     toolbarInputs.gustLayer = ShowGusts;
     toolbarInputs.waveLayer = ShowWavesLayer;
+    toolbarInputs.currentEntryCount = CurrentEntryCount();
+    toolbarInputs.currentSelected = AnyCurrentSelected();
     InitMainToolbar(MapWindow, toolbarInputs);
     InitRoutingToolbar(MapWindow);
     UpdateRoutingButtons(RoutingButtonForRenderMode(MainViewport.Routing.RenderMode));

@@ -1,14 +1,19 @@
 #include "app/WeatherLibraries.h"
 
+#include "app/CurrentCatalog.h"
 #include "app/ShellHooks.h"
+#include "app/ShowMessage.h"
 #include "core/Configuration.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
 #include "core/WindColorScale.h"
 #include "shellstate/ShellState.h"
+#include "tides/TideStationList.h"
+#include "weather/CurrentLibrary.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WindLibrary.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -66,12 +71,75 @@ void ConnectWeatherSources()
     };
     MapSources.activeEntries = [](int& wind, int& current, int& wave) {
         wind = ActiveEntry(TheWindLibrary);
-        current = -1;  // no current library yet
+        current = ActiveEntry(TheCurrentLibrary);
         wave = ActiveEntry(TheWaveLibrary);
     };
 }
 
+// The shell's reach of the current library.
+void ConnectCurrentLibrary()
+{
+    CurrentLibrary& lib = TheCurrentLibrary;
+    using Guard = std::lock_guard<std::recursive_mutex>;
+    CurrentCatalog.entries = [&lib] { return &lib.entries; };
+    CurrentCatalog.activeIndex = [&lib] { return lib.activeIndex; };
+    CurrentCatalog.ensureActiveLoaded = [&lib] { return lib.EnsureActiveLoaded(); };
+    CurrentCatalog.activeSourceType = [&lib] { return lib.ActiveSourceType(); };
+    CurrentCatalog.addFile = [&lib](const std::filesystem::path& file, bool select) {
+        Guard lock(lib.Mutex());
+        if (!lib.AddFile(file, select))
+            return false;
+        lib.SaveCatalog();
+        return true;
+    };
+    CurrentCatalog.loadEntry = [&lib](int n) { return lib.LoadEntry(n); };
+    CurrentCatalog.setIntensity = [&lib](int n, int percent) { lib.SetIntensity(n, percent); };
+    CurrentCatalog.setLag = [&lib](int n, int minutes) { lib.SetLag(n, minutes); };
+    CurrentCatalog.moveEntry = [&lib](int n, int code) { lib.MoveEntry(n, code); };
+    CurrentCatalog.activeFieldDates = [&lib](double& first, double& last) {
+        std::vector<FieldDescription> fields;
+        if (!lib.DescribeActiveFields(fields))
+            return -1;
+        for (size_t k = 0; k < fields.size(); ++k) {
+            first = k == 0 ? fields[k].First.dayCount : std::min(first, fields[k].First.dayCount);
+            last = k == 0 ? fields[k].Last.dayCount : std::max(last, fields[k].Last.dayCount);
+        }
+        return int(fields.size());
+    };
+    MapSources.currentAt = [&lib](float lon, float lat, double time, double& direction, double& knots) {
+        double coefficient = 0;
+        return lib.CurrentAt(lon, lat, time, direction, knots, coefficient) >= 0;
+    };
+    MapSources.currentFile = [&lib](std::string& name, int& intensity) {
+        Guard lock(lib.Mutex());
+        const int n = ActiveEntry(lib);
+        if (n < 0 || !lib.entries[size_t(n)].Loaded)
+            return false;
+        name = lib.entries[size_t(n)].Name;
+        intensity = lib.entries[size_t(n)].Intensity;
+        return true;
+    };
+    CurrentLoadMessage = [](const std::wstring& text) { ShowMessage(L"Corvane", text, 0); };
+}
+
 }  // namespace
+
+void LoadCurrents()
+{
+    // With NoLoadingAtStartup both folders are the program folder: no file is found there.
+    const bool none = Settings.Currents.NoLoadingAtStartup;
+    TheCurrentLibrary.Init(none ? ProgramFolder : GribsFolder, ConfigFolder / "Currents.xml",
+                           none ? ProgramFolder : ProgramFolder / "Data" / "Currents", ReferencePorts,
+                           Settings.Currents.DefaultIntensity, Settings.Currents.AtlasType);
+    ConnectCurrentLibrary();
+}
+
+bool AnyCurrentSelected()
+{
+    std::lock_guard<std::recursive_mutex> lock(TheCurrentLibrary.Mutex());
+    return std::any_of(TheCurrentLibrary.entries.begin(), TheCurrentLibrary.entries.end(),
+                       [](const GribEntry& e) { return e.Selected; });
+}
 
 void LoadWinds()
 {
@@ -94,4 +162,5 @@ void SaveWeatherCatalogs()
 {
     TheWindLibrary.SaveCatalog();
     TheWaveLibrary.SaveCatalog();
+    TheCurrentLibrary.SaveCatalog();
 }

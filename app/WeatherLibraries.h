@@ -1,6 +1,14 @@
 #pragma once
-// The wind and wave libraries in the shell: their start-up steps, their
-// catalogues written at shut-down, and what the map reads of them.
+// The wind, wave and current libraries in the shell: their start-up steps,
+// their catalogues written at shut-down, and what the map reads of them.
+
+// Start-up: the current library on the GRIB folder with Config/Currents.xml,
+// the atlases of Data/Currents and the reference ports (none of them with
+// [Currents] NoLoadingAtStartup). Connects CurrentCatalog and the map's
+// current sources.
+void LoadCurrents();
+// Some current entry is selected.
+bool AnyCurrentSelected();
 
 // Start-up: the wind library on the GRIB folder with Config/Winds.xml, the
 // wind colour scale and [Winds] DefaultIntensity; NoWindData when it has no

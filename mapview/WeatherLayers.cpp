@@ -5,6 +5,8 @@
 #include "core/Viewport.h"
 #include "mapview/FrameLayers.h"
 #include "mapview/RenderFrame.h"
+#include "shellstate/ShellState.h"
+#include "weather/CurrentLibrary.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WindLibrary.h"
 
@@ -17,6 +19,7 @@ bool Gust() { return GustModeOn && GustModeOn(); }
 
 double Time() { return CurrentFrame.weatherTime; }
 int Wind() { return CurrentFrame.windEntry; }
+int Current() { return CurrentFrame.currentEntry; }
 
 void DrawWindGradient(RenderContext& rc)
 {
@@ -58,6 +61,17 @@ const Registration kWeatherLayers[] = {
          TheWaveLibrary.DrawLayer(rc, MainViewport, Time(), CurrentFrame.waveEntry, WavesOnGridOn && WavesOnGridOn());
      }},
     {LayerId::Isobars, [](RenderContext& rc) { TheWindLibrary.DrawIsobars(rc, MainViewport, Time(), Wind()); }},
+    {LayerId::CurrentZones, [](RenderContext& rc) { TheCurrentLibrary.DrawZones(rc, MainViewport); }},
+    {LayerId::CurrentGradient,
+     [](RenderContext& rc) { TheCurrentLibrary.DrawGridCurrents(rc, MainViewport, Time(), Current()); }},
+    {LayerId::CurrentArrows,
+     [](RenderContext& rc) { TheCurrentLibrary.DrawArrows(rc, MainViewport, Time(), Current()); }},
+    {LayerId::CurrentMesh,
+     [](RenderContext& rc) {
+         TheCurrentLibrary.DrawMesh(rc, MainViewport);
+         TheCurrentLibrary.DrawMeshProbe(MouseGeoPosition.lon, MouseGeoPosition.lat, rc, MainViewport);
+     }},
+    {LayerId::CurrentFieldImages, [](RenderContext& rc) { TheCurrentLibrary.DrawFieldZones(rc, MainViewport); }},
     {LayerId::WaveZones, [](RenderContext& rc) { TheWaveLibrary.DrawZones(rc, MainViewport); }},
     {LayerId::WindGribGrid, [](RenderContext& rc) { TheWindLibrary.DrawGrid(rc, MainViewport, Time(), Wind()); }},
     {LayerId::WindZones, [](RenderContext& rc) { TheWindLibrary.DrawZones(rc, MainViewport); }},

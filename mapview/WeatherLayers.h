@@ -1,8 +1,9 @@
 #pragma once
 #include <functional>
 
-// The weather, wave and wind-zone layers of the map frame, drawn from the
-// wind and wave libraries at the frame's time and entries (CurrentFrame).
+// The weather, wave, current and zone layers of the map frame, drawn from
+// the wind, wave and current libraries at the frame's time and entries
+// (CurrentFrame).
 // RegisterMapLayers fills their slots.
 void RegisterWeatherLayers();
 

@@ -29,9 +29,6 @@ constexpr NamedBrush FixedBrushes[] = {
     {&RenderContext::Magenta, 0xFF00FF, 1.0f},      {&RenderContext::Teal, 0x008080, 1.0f},
 };
 
-// The colour ramp of routes coloured by a value.
-constexpr uint32_t RampColours[9] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FFA6, 0xA6FF00,
-                                     0xFFFF00, 0xFFB400, 0xFF0000, 0x800080};
 
 struct NamedFormat {
     gfx::TextFormat RenderContext::*format;

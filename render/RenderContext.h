@@ -143,3 +143,8 @@ private:
 };
 
 extern RenderContext MainRenderContext;
+
+// The colour ramp of RampBrushes, 0xRRGGBB: routes coloured by a value and
+// the current speed classes.
+inline constexpr uint32_t RampColours[9] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FFA6, 0xA6FF00,
+                                            0xFFFF00, 0xFFB400, 0xFF0000, 0x800080};

@@ -2,11 +2,13 @@
 
 #include "core/FileNames.h"
 #include "core/FileUtilities.h"
+#include "weather/CurrentSource.h"
 #include "weather/WaveGrib.h"
 #include "weather/WindGrib.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <system_error>
 
 namespace {
@@ -24,12 +26,13 @@ constexpr double kSameFileTime = 1e-5;
 }  // namespace
 
 template <class Data>
-void GribLibrary<Data>::ScanFolder(const std::filesystem::path& folder, std::vector<std::string>& names)
+void GribLibrary<Data>::ScanFolder(const std::filesystem::path& folder, std::vector<std::string>& names,
+                                   bool skipAtlasNames)
 {
     std::vector<std::string> listed;
     ListFilesNarrow(folder / "*", listed);
     for (const std::string& name : listed) {
-        const bool atlas = std::any_of(std::begin(kAtlasFiles), std::end(kAtlasFiles),
+        const bool atlas = skipAtlasNames && std::any_of(std::begin(kAtlasFiles), std::end(kAtlasFiles),
                                        [&](const char* a) { return name == a; });
         if (atlas || DeleteIfEmpty(folder / name))
             continue;
@@ -71,7 +74,7 @@ void GribLibrary<Data>::Refresh(int defaultIntensity)
     KeepCatalogEntries();
 
     std::vector<std::string> names;
-    ScanFolder(folder, names);
+    ScanFolder(folder, names, SkipsAtlasNames());
     for (const std::string& name : names) {
         const int known = FirstNamed(name);
         double written = 0;
@@ -120,7 +123,7 @@ int GribLibrary<Data>::Register(const std::filesystem::path& file, bool load)
     std::unique_ptr<Data> object = NewDataObject(entry);
     if (!object->Load((folder / entry.Name).string()))
         return -1;
-    object->intensityFactor = 1.0;
+    SetDataIntensity(*object, 1.0);
     // Every entry has its data object before one is placed among them.
     while (dataObjects.size() < entries.size())
         dataObjects.emplace_back(NewDataObject(entries[dataObjects.size()]));
@@ -196,7 +199,7 @@ bool GribLibrary<Data>::LoadEntry(int n)
     if (!entry.Loaded) {
         if (size_t(n) >= dataObjects.size() || !LoadObject(size_t(n)))
             return false;
-        dataObjects[size_t(n)]->intensityFactor = IntensityFactor(entry.Intensity);
+        SetDataIntensity(*dataObjects[size_t(n)], IntensityFactor(entry.Intensity));
     }
     activeIndex = n;
     entry.Selected = true;
@@ -337,5 +340,17 @@ int GribLibrary<Data>::HitTestEntryRect2(int x, int y) const
     return ::HitTestEntryRect2(entries, x, y);
 }
 
+template <class Data>
+void GribLibrary<Data>::KeepOneEntryPerName()
+{
+    std::map<std::string, GribEntry> byName;
+    for (const GribEntry& e : entries)
+        byName.emplace(e.Name, e);
+    entries.clear();
+    for (auto& [name, entry] : byName)
+        entries.push_back(std::move(entry));
+}
+
 template class GribLibrary<WindGrib>;
 template class GribLibrary<WaveGrib>;
+template class GribLibrary<CurrentSource>;

@@ -60,10 +60,11 @@ public:
 
     std::recursive_mutex& Mutex() const { return mutex_; }
 
-    // The candidate files of a folder: every file but the eight current
-    // atlas names and Thumbs.db, sorted as Windows lists them; files of 0
-    // bytes are deleted and left out.
-    static void ScanFolder(const std::filesystem::path& folder, std::vector<std::string>& names);
+    // The candidate files of a folder: every file but Thumbs.db and, unless
+    // atlasNames is false, the eight current atlas names, sorted as Windows
+    // lists them; files of 0 bytes are deleted and left out.
+    static void ScanFolder(const std::filesystem::path& folder, std::vector<std::string>& names,
+                           bool skipAtlasNames = true);
 
     // The catalogue from its file, entries of vanished files dropped, new and
     // changed files of the folder registered (with the default intensity).
@@ -93,7 +94,7 @@ public:
     void Rescan(int defaultIntensity);
 
     void SaveCatalog() const;
-    void LoadCatalog();
+    virtual void LoadCatalog();
 
     // List operations.
     virtual void SortByDate() = 0;
@@ -120,6 +121,17 @@ protected:
     virtual double IntensityFactor(int percent) const = 0;
     virtual GribCatalogKind Kind() const = 0;
     virtual bool SavesAfterMove() const = 0;
+    // Whether the folder scan leaves out the current atlas names.
+    virtual bool SkipsAtlasNames() const { return true; }
+    // Gives a data object the intensity factor of its entry.
+    virtual void SetDataIntensity(Data& data, double factor)
+    {
+        if constexpr (requires { data.intensityFactor = factor; })
+            data.intensityFactor = factor;
+    }
+    // KeepCatalogEntries of the wave and current libraries: one entry per
+    // name, the first of each, in byte order of the names.
+    void KeepOneEntryPerName();
 
     // The first entry in catalogue order that is selected and loaded and
     // whose data object answers, or -1.

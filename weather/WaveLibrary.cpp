@@ -2,7 +2,6 @@
 
 #include "weather/GribHeaderScan.h"
 
-#include <map>
 
 WaveLibrary TheWaveLibrary;
 
@@ -28,16 +27,7 @@ std::unique_ptr<WaveGrib> WaveLibrary::NewDataObject(const GribEntry& entry) con
     return grib;
 }
 
-void WaveLibrary::KeepCatalogEntries()
-{
-    // One entry per name, the first of each, in byte order of the names.
-    std::map<std::string, GribEntry> byName;
-    for (const GribEntry& e : entries)
-        byName.emplace(e.Name, e);
-    entries.clear();
-    for (auto& [name, entry] : byName)
-        entries.push_back(std::move(entry));
-}
+void WaveLibrary::KeepCatalogEntries() { KeepOneEntryPerName(); }
 
 void WaveLibrary::SortByDate() { Sort(CompareGribEntryByDate); }
 
