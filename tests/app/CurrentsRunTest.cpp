@@ -1,0 +1,120 @@
+// The running program with a GRIB current file in its Gribs folder and the
+// current arrows and speed field switched on in its settings: the file in
+// Config/Currents.xml, the current under the mouse in the status strip,
+// the black arrows over the speed colours, and toolbar button 11.
+#include "ProgramRunFixture.h"
+#include "weather/CatalogueFixtures.h"
+
+#include "core/Viewport.h"
+#include "render/ToolbarSetup.h"
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+bool Close(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift <= 16; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// Straight 0xAARRGGBB at opacity over 0xRRGGBB.
+uint32_t Over(uint32_t c, double opacity, uint32_t background)
+{
+    const double a = (c >> 24) / 255.0 * opacity;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        out |= uint32_t(((c >> shift) & 0xFF) * a + ((background >> shift) & 0xFF) * (1 - a) + 0.5) << shift;
+    return out;
+}
+
+// Dark text pixels of the status strip's current field (client x 770 to 900).
+int CurrentFieldInk(const Picture& shot, int clientHeight)
+{
+    int ink = 0;
+    for (int y = clientHeight - 22; y < clientHeight; ++y)
+        for (int x = 772; x < 898; ++x)
+            ink += Close(shot.At(100 + x, 60 + y), 0x000000, 60);
+    return ink;
+}
+
+// The Atlantic from 35 W to 5 W, 40 N to 55 N, every half degree: an
+// eastward current of 1 m/s (1.94 kn, the yellow class). The view: 20 pixels
+// a degree, 20 W and 47 N at the client's (600, 400).
+TEST_F(ProgramRun, AGribCurrentFileShowsArrowsSpeedFieldAndStatus)
+{
+    ProvideBoatFiles();
+    const double transY = 400 + MercatorY(47) * 20;
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
+        << "[Gshhs]\nColorSea=3368601\n[Map]\nZoom=20\nTransX=1000\nTransY=" << transY << "\n"
+        << "[Currents]\nShowArrows=1\nShowGradient=1\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+
+    const std::time_t now = std::time(nullptr);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
+    const fixtures::GridKeys atlantic{61, 31, 55, -35, 40, -5, 0.5, 0.5, 0};
+    fixtures::GribFolder made;
+    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=16;\n";
+    for (int hours = 0; hours <= 48; hours += 6) {
+        for (int number : {2, 3}) {
+            const std::vector<double> values(size_t(atlantic.ni * atlantic.nj), number == 2 ? 1.0 : 0.0);
+            rules += fixtures::GridRules(atlantic) + "\nset discipline=10; set parameterCategory=1; set parameterNumber=" +
+                     std::to_string(number) + "; set typeOfFirstFixedSurface=1; set productDefinitionTemplateNumber=0; "
+                     "set indicatorOfUnitOfTimeRange=1; set forecastTime=" + std::to_string(hours) +
+                     ";\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(values) + ";\nwrite \"" +
+                     made / "atlantic-currents.grb2" + "\";\n";
+        }
+    }
+    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
+    std::filesystem::create_directories(data_ / "Gribs");
+    std::filesystem::copy_file(made / "atlantic-currents.grb2", data_ / "Gribs" / "atlantic-currents.grb2");
+
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    const std::string d = display_.Name();
+    const auto move = [&](int x, int y) { return XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}); };
+    // Over the file, then east of it (0 E at x 1000).
+    ASSERT_TRUE(move(645, 445));
+    const Picture inside = SettledScreenshot(d, home_.path() / "inside.ppm");
+    ASSERT_TRUE(move(1050, 445));
+    const Picture outside = SettledScreenshot(d, home_.path() / "outside.ppm");
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
+    Stop(pid);
+    ASSERT_TRUE(inside.Valid() && outside.Valid());
+
+    const std::string catalogue = ReadFile(data_ / "Config" / "Currents.xml");
+    EXPECT_NE(catalogue.find("<Name>atlantic-currents.grb2</Name>"), std::string::npos) << catalogue;
+
+    // The current field of the status strip: black text over the file, the
+    // grey no-current text beside it.
+    EXPECT_GT(CurrentFieldInk(inside, 800), 20);
+    EXPECT_EQ(CurrentFieldInk(outside, 800), 0);
+
+    const auto at = [&](int x, int y) { return inside.At(100 + x, 60 + y); };
+    const uint32_t sea = 0x996633;
+    const uint32_t field = Over(0x80FFFF00, 0.6, sea);
+    // Columns every 9th grid point at this scale (10 e^-0.06 rounds to 9):
+    // 35 W at x 300, then 30.5 W at x 390; rows from 40 N every 4.5 degrees.
+    const int row = int(std::lround(400 - (MercatorY(44.5) - MercatorY(47)) * 20));
+    // The shaft is half a pixel wide: darker than the field, not black.
+    const auto sum = [](uint32_t c) { return int(c & 0xFF) + int((c >> 8) & 0xFF) + int((c >> 16) & 0xFF); };
+    const auto darker = [&](uint32_t c) { return sum(c) < sum(field) - 150; };
+    int shaft = 0;
+    for (int x = 383; x <= 397; ++x)
+        shaft += darker(at(x, row)) || darker(at(x, row - 1)) || darker(at(x, row + 1));
+    EXPECT_GT(shaft, 10) << "the arrow at (390, " << row << ")";
+    for (auto [x, y] : {std::pair{345, row + 40}, {500, 300}, {700, 500}})
+        EXPECT_TRUE(Close(at(x, y), field, 6)) << x << "," << y << std::hex << ": " << at(x, y) << " not " << field;
+    // East of the file the sea alone.
+    EXPECT_TRUE(Close(at(950, 300), sea, 6)) << std::hex << at(950, 300);
+}
+
+} // namespace
