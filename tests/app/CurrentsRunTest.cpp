@@ -3,6 +3,7 @@
 // Config/Currents.xml, the current under the mouse in the status strip,
 // the black arrows over the speed colours, and toolbar button 11.
 #include "ProgramRunFixture.h"
+#include "ToolbarLayout.h"
 #include "weather/CatalogueFixtures.h"
 
 #include "core/Viewport.h"
@@ -48,10 +49,14 @@ TEST_F(ProgramRun, AGribCurrentFileShowsArrowsSpeedFieldAndStatus)
 {
     ProvideBoatFiles();
     const double transY = 400 + MercatorY(47) * 20;
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
-        << "[Gshhs]\nColorSea=3368601\n[Map]\nZoom=20\nTransX=1000\nTransY=" << transY << "\n"
-        << "[Currents]\nShowArrows=1\nShowGradient=1\n";
+    std::ostringstream config;
+    config.precision(12);
+    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
+           << "[Gshhs]\nColorSea=3368601\n[Map]\nZoom=20\nTransX=1000\nTransY=" << transY << "\n"
+           << "[Currents]\nShowArrows=1\nShowGradient=1\n";
+    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
+    const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnCurrents];
     std::ofstream(data_ / "Config" / "Define.ini").flush();
     ProvideCoastlineLevels();
 
@@ -85,10 +90,16 @@ TEST_F(ProgramRun, AGribCurrentFileShowsArrowsSpeedFieldAndStatus)
     const Picture inside = SettledScreenshot(d, home_.path() / "inside.ppm");
     ASSERT_TRUE(move(1050, 445));
     const Picture outside = SettledScreenshot(d, home_.path() / "outside.ppm");
+    // Button 11 switches the arrows off; the speed field stays.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((button.left + button.right) / 2),
+                            std::to_string((button.top + button.bottom) / 2)}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    ASSERT_TRUE(move(1050, 445));
+    const Picture off = SettledScreenshot(d, home_.path() / "off.ppm");
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
     Stop(pid);
-    ASSERT_TRUE(inside.Valid() && outside.Valid());
+    ASSERT_TRUE(inside.Valid() && outside.Valid() && off.Valid());
 
     const std::string catalogue = ReadFile(data_ / "Config" / "Currents.xml");
     EXPECT_NE(catalogue.find("<Name>atlantic-currents.grb2</Name>"), std::string::npos) << catalogue;
@@ -107,10 +118,17 @@ TEST_F(ProgramRun, AGribCurrentFileShowsArrowsSpeedFieldAndStatus)
     // The shaft is half a pixel wide: darker than the field, not black.
     const auto sum = [](uint32_t c) { return int(c & 0xFF) + int((c >> 8) & 0xFF) + int((c >> 16) & 0xFF); };
     const auto darker = [&](uint32_t c) { return sum(c) < sum(field) - 150; };
-    int shaft = 0;
-    for (int x = 383; x <= 397; ++x)
-        shaft += darker(at(x, row)) || darker(at(x, row - 1)) || darker(at(x, row + 1));
-    EXPECT_GT(shaft, 10) << "the arrow at (390, " << row << ")";
+    const auto shaft = [&](const Picture& p) {
+        int n = 0;
+        for (int x = 383; x <= 397; ++x)
+            for (int y = row - 1; y <= row + 1; ++y)
+                n += darker(p.At(100 + x, 60 + y));
+        return n;
+    };
+    EXPECT_GT(shaft(inside), 10) << "the arrow at (390, " << row << ")";
+    EXPECT_EQ(shaft(off), 0) << "the arrows after button 11";
+    EXPECT_TRUE(Close(off.At(100 + 500, 60 + 300), field, 6));
+    EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Currents", "ShowArrows"), "0");
     for (auto [x, y] : {std::pair{345, row + 40}, {500, 300}, {700, 500}})
         EXPECT_TRUE(Close(at(x, y), field, 6)) << x << "," << y << std::hex << ": " << at(x, y) << " not " << field;
     // East of the file the sea alone.
