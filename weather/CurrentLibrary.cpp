@@ -52,6 +52,14 @@ void CurrentLibrary::LoadCatalog()
     }
 }
 
+void CurrentLibrary::KeepCatalogEntries()
+{
+    // Atlas entries come back from the atlases, even when a file of the
+    // GRIB folder bears an atlas's name.
+    std::erase_if(entries, [](const GribEntry& e) { return e.Type >= 1 && e.Type <= 3; });
+    KeepOneEntryPerName();
+}
+
 bool CurrentLibrary::IsAtlas(size_t n) const
 {
     if (n >= dataObjects.size())

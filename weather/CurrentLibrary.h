@@ -77,7 +77,7 @@ public:
 protected:
     bool Scan(GribEntry& entry) override;
     std::unique_ptr<CurrentSource> NewDataObject(const GribEntry& entry) const override;
-    void KeepCatalogEntries() override { KeepOneEntryPerName(); }
+    void KeepCatalogEntries() override;
     double IntensityFactor(int percent) const override { return percent * 0.01; }
     GribCatalogKind Kind() const override { return GribCatalogKind::Currents; }
     bool SavesAfterMove() const override { return true; }

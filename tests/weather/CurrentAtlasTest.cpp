@@ -147,7 +147,7 @@ TEST(CurrentAtlas, GridAtlasAnswersFromItsNodesAtTheTideOfTheirPort)
 {
     TempFolder dir("atlas");
     const std::int32_t brest = 1;
-    fixtures::WriteBytes(dir.path() / "Atlas" / "Atlas-low.cur",
+    fixtures::WriteGridAtlas(dir.path(), "Atlas-low.cur",
                          fixtures::GridAtlasBytes(4, 3, 0.5, 0.25, -5, 47, brest, {11}));
     bool ok = false;
     CurrentSource source(dir.path(), 3, PortMap(), ok, 0);
@@ -177,7 +177,7 @@ TEST(CurrentAtlas, GridAtlasAnswersFromItsNodesAtTheTideOfTheirPort)
     EXPECT_FALSE(source.GridAtlasCurrentAt(-4.5f, 47.25f, Ports().LastDate.dayCount - 0.5, Ports(), direction, speed));
     EXPECT_FALSE(source.GridAtlasCurrentAt(-4.5f, 47.25f, Ports().FirstDate.dayCount + 0.5, Ports(), direction, speed));
     // A port outside the reference ports: no tide, no current.
-    fixtures::WriteBytes(dir.path() / "Atlas" / "Atlas-high.cur",
+    fixtures::WriteGridAtlas(dir.path(), "Atlas-high.cur",
                          fixtures::GridAtlasBytes(4, 3, 0.5, 0.25, -5, 47, 99));
     CurrentSource high(dir.path(), 3, PortMap(), ok, 1);
     ASSERT_TRUE(ok);
