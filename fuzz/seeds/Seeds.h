@@ -51,5 +51,6 @@ void AddLanguageSeeds(Corpus& corpus);
 void AddImageSeeds(Corpus& corpus);
 void AddDownloadSeeds(Corpus& corpus);
 void AddChartReaderSeeds(Corpus& corpus);
+void AddCurrentSeeds(Corpus& corpus);
 
 }  // namespace seeds
