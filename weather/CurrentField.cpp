@@ -249,6 +249,19 @@ struct CellValues {
     bool Valid(int k) const { return Present(e0[k]) && Present(e1[k]) && Present(n0[k]) && Present(n1[k]); }
     double East(int k, double tau) const { return float(e0[k] + (e1[k] - e0[k]) * float(tau)); }
     double North(int k, double tau) const { return float(n0[k] + (n1[k] - n0[k]) * float(tau)); }
+    // Both components mixed over the cell; false when a corner is missing.
+    bool Bilinear(double tx, double ty, double tau, double& u, double& n) const
+    {
+        if (!(Valid(0) && Valid(1) && Valid(2) && Valid(3)))
+            return false;
+        const double w[4] = {(1 - ty) * (1 - tx), (1 - ty) * tx, ty * tx, ty * (1 - tx)};
+        u = n = 0;
+        for (int k = 0; k < 4; ++k) {
+            u += w[k] * East(k, tau);
+            n += w[k] * North(k, tau);
+        }
+        return true;
+    }
 };
 
 CellValues Gather(const CurrentGribStep& a, const CurrentGribStep& b, const GribCell& cell)
@@ -278,13 +291,8 @@ bool CurrentField::GribCurrentAt(float lon, float lat, double time, double& dire
     const CellValues v = Gather(Steps[i - 1], Steps[i], cell);
     const double tx = cell.tx, ty = cell.ty;
     const double factor = IntensityFactor * CurrentFactor * kCurrentKnotsPerMetreSecond;
-    if (v.Valid(0) && v.Valid(1) && v.Valid(2) && v.Valid(3)) {
-        const double w[4] = {(1 - ty) * (1 - tx), (1 - ty) * tx, ty * tx, ty * (1 - tx)};
-        double u = 0, n = 0;
-        for (int k = 0; k < 4; ++k) {
-            u += w[k] * v.East(k, tau);
-            n += w[k] * v.North(k, tau);
-        }
+    double u = 0, n = 0;
+    if (v.Bilinear(tx, ty, tau, u, n)) {
         if (u == 0 && n == 0)
             return false;
         direction = Direction(u, n);
@@ -300,9 +308,10 @@ bool CurrentField::GribCurrentAt(float lon, float lat, double time, double& dire
     }
     if (best < 0)
         return false;
-    const double e = v.East(best, tau), n = v.North(best, tau);
-    direction = Direction(e, n);
-    speed = std::sqrt(e * e + n * n) * factor;
+    u = v.East(best, tau);
+    n = v.North(best, tau);
+    direction = Direction(u, n);
+    speed = std::sqrt(u * u + n * n) * factor;
     return true;
 }
 
@@ -314,16 +323,8 @@ bool CurrentField::GribSpeedAt(float lon, float lat, double time, double& speed)
     if (Steps.empty() || !GribStepPair(time, i, tau) || !LocateCell(Grid, lon, lat, cell))
         return false;
     const CellValues v = Gather(Steps[i - 1], Steps[i], cell);
-    if (!(v.Valid(0) && v.Valid(1) && v.Valid(2) && v.Valid(3)))
-        return false;
-    const double tx = cell.tx, ty = cell.ty;
-    const double w[4] = {(1 - ty) * (1 - tx), (1 - ty) * tx, ty * tx, ty * (1 - tx)};
     double u = 0, n = 0;
-    for (int k = 0; k < 4; ++k) {
-        u += w[k] * v.East(k, tau);
-        n += w[k] * v.North(k, tau);
-    }
-    if (u == 0 && n == 0)
+    if (!v.Bilinear(cell.tx, cell.ty, tau, u, n) || (u == 0 && n == 0))
         return false;
     speed = std::sqrt(u * u + n * n) * IntensityFactor * CurrentFactor * kCurrentKnotsPerMetreSecond;
     return true;

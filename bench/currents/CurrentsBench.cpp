@@ -32,16 +32,7 @@ std::filesystem::path Folder()
     return folder;
 }
 
-const TideStationList& Ports()
-{
-    static const TideStationList ports = [] {
-        TideStationList p;
-        p.LoadReferencePorts();
-        p.ReadTideTables(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Tides");
-        return p;
-    }();
-    return ports;
-}
+const TideStationList& Ports() { return fixtures::TimetabledPorts(); }
 
 const double kDay = DayCountFromFields(5, 3, 2027, 12, 0, 0, 0);
 

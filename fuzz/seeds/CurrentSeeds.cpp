@@ -4,22 +4,7 @@
 #include "fixtures/CurrentAtlasFixtures.h"
 #include "fuzz/seeds/Seeds.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace seeds {
-
-namespace {
-
-std::string Bytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-}  // namespace
 
 void AddCurrentSeeds(Corpus& corpus)
 {
@@ -28,8 +13,8 @@ void AddCurrentSeeds(Corpus& corpus)
         std::vector<CurrentAtlasPoint> nodes = fixtures::JitteredNodes(-5.0f, 47.0f, -4.0f, 47.5f, step);
         fixtures::WriteDefaultAtlas(folder, nodes, {"BREST"});
         corpus.Add("current_atlas", "default" + std::to_string(nodes.size()),
-                   Bytes(folder / "Default" / "zone10.cur") + "\f" + Bytes(folder / "dListTri") + "\f" +
-                       Bytes(folder / "dListVert"));
+                   FileBytes(folder / "Default" / "zone10.cur") + "\f" + FileBytes(folder / "dListTri") + "\f" +
+                       FileBytes(folder / "dListVert"));
     }
     corpus.Add("grid_atlas", "low", fixtures::GridAtlasBytes(4, 3, 0.5, 0.25, -5, 47, 1, {4}));
     corpus.Add("grid_atlas", "one_cell", fixtures::GridAtlasBytes(2, 2, 1.0, 1.0, 179.5f, -1, 0));

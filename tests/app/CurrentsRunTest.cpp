@@ -3,6 +3,7 @@
 // Config/Currents.xml, the current under the mouse in the status strip,
 // the black arrows over the speed colours, and toolbar button 11.
 #include "ProgramRunFixture.h"
+#include "ScreenColours.h"
 #include "ToolbarLayout.h"
 #include "weather/CatalogueFixtures.h"
 
@@ -13,24 +14,6 @@ namespace {
 
 using namespace programrun;
 using namespace std::chrono_literals;
-
-bool Close(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift <= 16; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
-            return false;
-    return true;
-}
-
-// Straight 0xAARRGGBB at opacity over 0xRRGGBB.
-uint32_t Over(uint32_t c, double opacity, uint32_t background)
-{
-    const double a = (c >> 24) / 255.0 * opacity;
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-        out |= uint32_t(((c >> shift) & 0xFF) * a + ((background >> shift) & 0xFF) * (1 - a) + 0.5) << shift;
-    return out;
-}
 
 // Dark text pixels of the status strip's current field (client x 770 to 900).
 int CurrentFieldInk(const Picture& shot, int clientHeight)

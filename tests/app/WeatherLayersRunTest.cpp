@@ -2,6 +2,7 @@
 // on in its settings: barbs, the gradient, isobars and the zone probed on
 // the screen.
 #include "ProgramRunFixture.h"
+#include "ScreenColours.h"
 #include "weather/CatalogueFixtures.h"
 
 #include "core/Viewport.h"
@@ -12,24 +13,6 @@ namespace {
 
 using namespace programrun;
 using namespace std::chrono_literals;
-
-bool Close(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift <= 16; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
-            return false;
-    return true;
-}
-
-// Straight 0xAARRGGBB at opacity over 0xRRGGBB.
-uint32_t Over(uint32_t c, double opacity, uint32_t background)
-{
-    const double a = (c >> 24) / 255.0 * opacity;
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-        out |= uint32_t(((c >> shift) & 0xFF) * a + ((background >> shift) & 0xFF) * (1 - a) + 0.5) << shift;
-    return out;
-}
 
 // The Atlantic from 35 W to 5 W, 40 N to 55 N, every half degree: wind from
 // the west at 7 m/s, 1000 hPa at 35 W rising 1 hPa a degree eastwards (the

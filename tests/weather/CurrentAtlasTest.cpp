@@ -19,16 +19,7 @@
 
 namespace {
 
-const TideStationList& Ports()
-{
-    static const TideStationList ports = [] {
-        TideStationList p;
-        p.LoadReferencePorts();
-        p.ReadTideTables(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Tides");
-        return p;
-    }();
-    return ports;
-}
+const TideStationList& Ports() { return fixtures::TimetabledPorts(); }
 
 CurrentPortMap PortMap()
 {

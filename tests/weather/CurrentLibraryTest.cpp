@@ -14,16 +14,7 @@ using namespace fixtures;
 
 namespace {
 
-const TideStationList& Ports()
-{
-    static const TideStationList ports = [] {
-        TideStationList p;
-        p.LoadReferencePorts();
-        p.ReadTideTables(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Tides");
-        return p;
-    }();
-    return ports;
-}
+const TideStationList& Ports() { return fixtures::TimetabledPorts(); }
 
 // Atlas folder with a Default mesh atlas and a low grid atlas; a GRIB
 // folder with three current files (1 m/s east), a wind file and a file
