@@ -179,6 +179,10 @@ bool CurrentField::GridAtlasVector(float lon, float lat, const TideHourOf& tide,
     const double fy = (double(lat) - south) / Dy;
     if (fx > Nx - 1)
         fx = Nx - 1 - 0.00001;
+    // A zone that the grid's spacing does not span holds rows or columns
+    // the file does not have.
+    if (!(fx >= 0 && fy >= 0 && fy < Ny))
+        return false;
     const std::int64_t ix = std::int64_t(fx), iy = std::int64_t(fy);
     const double tx = fx - double(ix), ty = fy - double(iy);
     const std::int64_t p = iy * Nx + ix, q = p + 1, r = q + Nx, s = r - 1;
