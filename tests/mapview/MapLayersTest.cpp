@@ -81,10 +81,10 @@ TEST_F(MapLayersTest, RegistrationFillsTheLayersWhoseDrawingExists)
                        LayerId::WindGradient, LayerId::Pressure, LayerId::Waves, LayerId::Isobars,
                        LayerId::WindZones, LayerId::WaveZones, LayerId::WindGribGrid, LayerId::WindArrows,
                        LayerId::ZoneRectangles, LayerId::WaypointLine, LayerId::TraceAndBoat, LayerId::Laylines,
-                       LayerId::MobPanel})
+                       LayerId::MobPanel, LayerId::CurrentZones, LayerId::CurrentGradient, LayerId::CurrentArrows,
+                       LayerId::CurrentMesh, LayerId::CurrentFieldImages})
         EXPECT_TRUE(LayerRegistered(id)) << LayerName(id);
-    for (LayerId id : {LayerId::IsochronesAndSegments, LayerId::CurrentArrows,
-                       LayerId::RecordedAisTargets})
+    for (LayerId id : {LayerId::IsochronesAndSegments, LayerId::RecordedAisTargets})
         EXPECT_FALSE(LayerRegistered(id)) << LayerName(id);
 }
 
