@@ -1,6 +1,8 @@
 #include "app/CurrentAtlasList.h"
 
 #include "app/CurrentCatalog.h"
+#include "app/GribListControls.h"
+#include "app/GribFolderCopy.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
@@ -59,46 +61,7 @@ void ClearRoutingResults()
         Hooks.ClearRoutingResults();
 }
 
-std::wstring Number(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return std::wstring(text, text + std::char_traits<char>::length(text));
-}
 std::wstring Number(int value) { return std::to_wstring(value); }
-
-// A temporary name beside the destination that no catalogue scan takes
-// for a GRIB file of its own.
-std::filesystem::path PartialCopyName(const std::filesystem::path& destination)
-{
-    return destination.parent_path() / ("." + destination.filename().string() + ".part");
-}
-
-// Copies without overwriting: an existing destination is kept and counts as
-// done. The copy goes to a temporary name first, so that a copy cut short
-// never stands under the real name.
-bool CopyIntoGribFolder(const std::filesystem::path& chosen, const std::filesystem::path& destination)
-{
-    std::error_code ec;
-    if (std::filesystem::exists(destination, ec))
-        return true;
-    const std::filesystem::path partial = PartialCopyName(destination);
-    std::filesystem::remove(partial, ec);
-    if (!std::filesystem::copy_file(chosen, partial, ec) || ec) {
-        std::filesystem::remove(partial, ec);
-        return false;
-    }
-    if (std::filesystem::exists(destination, ec)) {  // another copy came first
-        std::filesystem::remove(partial, ec);
-        return true;
-    }
-    std::filesystem::rename(partial, destination, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -150,21 +113,8 @@ bool ActivateCurrentAtlas(int n)
 
 void FillCurrentAtlasList(wxListCtrl& list)
 {
-    const std::vector<GribEntry>* entries = CurrentCatalog.entries ? CurrentCatalog.entries() : nullptr;
-    if (!entries)
-        return;
-    for (std::size_t i = 0; i < entries->size(); ++i) {
-        const GribEntry& e = (*entries)[i];
-        const long row = long(i);
-        ui::InsertListRow(list, row, L"");
-        ui::SetListCheck(list, row, e.Selected);
-        ui::SetListCell(list, row, 1, e.Path);
-        ui::SetListCell(list, row, 2, Number("%.3f", e.Dx));
-        ui::SetListCell(list, row, 3, Number(int(e.Duration.dayCount * 24)));
-        ui::SetListCell(list, row, 4, Number(e.Intensity));
-        ui::SetListCell(list, row, 5, Number(e.Lag));
-        ui::SetListCell(list, row, 6, Number(int(i)));
-    }
+    if (const std::vector<GribEntry>* entries = CurrentCatalog.entries ? CurrentCatalog.entries() : nullptr)
+        FillGribEntryList(list, *entries);
 }
 
 void SetAtlasIntensity(wxListCtrl& list, int n, int percent)

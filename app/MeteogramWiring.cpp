@@ -53,7 +53,7 @@ void StepMeteogramFile(int step)
     int n = active;
     for (int tried = 1; tried < count; ++tried) {
         n = ((n + step) % count + count) % count;
-        if (holds[std::size_t(n)] && SelectWindFile(n))
+        if (holds[std::size_t(n)] && SelectWindEntry(n))
             return;
     }
 }

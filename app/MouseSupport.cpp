@@ -1,6 +1,7 @@
 #include "app/MouseSupport.h"
 
 #include "app/MapMouse.h"
+#include "app/WindAnimation.h"
 #include "app/WorkerThreads.h"
 #include "core/Configuration.h"
 #include "core/NavMath.h"
@@ -20,7 +21,7 @@ bool StopAnimation()
 {
     if (!AnimationWorker.Running())
         return false;
-    AnimationWorker.RequestStop();
+    StopWindAnimation();
     return true;
 }
 

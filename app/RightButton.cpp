@@ -3,6 +3,7 @@
 // only then the context menu of what lies under the pointer. The command
 // chosen in a menu comes back as a command record once the menu closes.
 #include "app/EditCancel.h"
+#include "app/GribFileOpening.h"
 #include "app/MainWindowProc.h"
 #include "app/MapCommands.h"
 #include "app/MapMenus.h"
@@ -12,6 +13,7 @@
 #include "app/PointerPosition.h"
 #include "app/Redraw.h"
 #include "app/ShellHooks.h"
+#include "app/WindAnimation.h"
 #include "app/WindFileSelection.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
@@ -118,5 +120,7 @@ void InstallMapCommands()
     Hooks.SelectBoat = SelectBoat;
     MapSources.updateZoneHandles = UpdateAreaBoxHandles;
     InstallWindFileHooks();
+    InstallWaveFileHooks();
+    InstallWindAnimationHooks();
     InstallMeteogramHooks();
 }

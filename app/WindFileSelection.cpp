@@ -1,5 +1,6 @@
 #include "app/WindFileSelection.h"
 
+#include "app/LayerButtons.h"
 #include "app/MapCommands.h"
 #include "app/MapFitting.h"
 #include "app/Redraw.h"
@@ -10,7 +11,6 @@
 #include "core/Settings.h"
 #include "core/Viewport.h"
 #include "render/TimeScaleBar.h"
-#include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
 #include "shellstate/ShellState.h"
 #include "weather/WindLibrary.h"
@@ -42,7 +42,7 @@ void StepWindFile(int step)
     // Every entry once at most: a library of which no file loads ends here.
     for (int tried = 0; tried < count; ++tried) {
         n = ((n + step) % count + count) % count;
-        if (SelectWindFile(n))
+        if (SelectWindEntry(n))
             break;
     }
     RedrawMainWindow();
@@ -50,15 +50,13 @@ void StepWindFile(int step)
 
 } // namespace
 
-bool SelectWindFile(int n)
+bool SelectWindEntry(int n)
 {
     if (!TheWindLibrary.LoadEntry(n))
         return false;
     if (Settings.Gribs.DisplayAfterSelection) {
-        MainViewport.Winds.ShowArrows = MainViewport.Winds.ShowGradient = true;
-        for (int button : {int(MainBtnWindArrows), int(MainBtnWindGradient)})
-            if (MainToolbar.Buttons.size() > std::size_t(button))
-                MainToolbar.Buttons[std::size_t(button)].Checked = true;
+        SetLayerShown(MainViewport.Winds.ShowArrows, MainBtnWindArrows, true);
+        SetLayerShown(MainViewport.Winds.ShowGradient, MainBtnWindGradient, true);
     }
     CurrentRoutingConfig.UniqueWind = false;
     Call(Hooks.UpdateParameterToolbar);
@@ -79,8 +77,8 @@ bool SelectWindFile(int n)
     return true;
 }
 
-void SelectNextWindFile() { StepWindFile(1); }
-void SelectPreviousWindFile() { StepWindFile(-1); }
+void SelectNextWindEntry() { StepWindFile(1); }
+void SelectPreviousWindEntry() { StepWindFile(-1); }
 
 bool FitViewToWindGrib()
 {

@@ -7,11 +7,13 @@
 // DisplayAfterSelection, the manual wind off, the bars and the status, the
 // routing results cleared, the meteogram again while it is shown, and the
 // displayed time or track point kept in step. False when it does not load.
-bool SelectWindFile(int n);
+bool SelectWindEntry(int n);
+// The weather pages choose an entry the same way.
+inline bool SelectWindEntryFromPage(int n) { return SelectWindEntry(n); }
 // From the active entry one step on (+1) or back (-1), wrapping, to the
 // first entry that loads (each tried once), then a redraw.
-void SelectNextWindFile();
-void SelectPreviousWindFile();
+void SelectNextWindEntry();
+void SelectPreviousWindEntry();
 
 // The view on the grid of the active file's step at CurrentTime; false with
 // the manual wind, without a file that loads, or outside its steps.

@@ -3,11 +3,13 @@
 #include "mapview/AisLayer.h"
 #include "mapview/EditOverlays.h"
 #include "mapview/FrameLayers.h"
+#include "mapview/LightSectors.h"
 #include "mapview/MeteogramView.h"
 #include "mapview/RouteLayer.h"
 #include "mapview/TraceAndBoat.h"
 #include "mapview/RenderFrame.h"
 #include "mapview/WeatherLayers.h"
+#include "mapview/WindOverlays.h"
 #include "routing/Polar.h"
 #include "shellstate/ShellState.h"
 
@@ -44,4 +46,6 @@ void RegisterMapLayers()
     RegisterWeatherLayers();
     RegisterLiveBoatLayers();
     RegisterMeteogramLayers();
+    RegisterWindOverlays();
+    RegisterLightSectorLayer();
 }

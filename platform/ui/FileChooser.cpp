@@ -19,13 +19,17 @@ std::filesystem::path ChooseFile(const FileChoice& choice)
     if (!wxTheApp)
         return {};
     const long style = choice.save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    wxFileDialog dialog(MainFrameWindow(), wxString(choice.title), wxString(choice.folder.wstring()), "",
-                        wxString(choice.filterName + L"|" + choice.pattern), style);
+    std::wstring filters = choice.filterName + L"|" + choice.pattern;
+    for (const auto& [name, pattern] : choice.moreFilters)
+        filters += L"|" + name + L"|" + pattern;
+    wxFileDialog dialog(MainFrameWindow(), wxString(choice.title), wxString::FromUTF8(choice.folder.string()), "",
+                        wxString(filters), style);
     if (dialog.ShowModal() != wxID_OK)
         return {};
-    std::filesystem::path chosen(dialog.GetPath().ToStdWstring());
+    // The path's own bytes (UTF-8), whatever the locale.
+    std::filesystem::path chosen(dialog.GetPath().utf8_string());
     if (!choice.defaultExtension.empty() && !chosen.has_extension())
-        chosen += L"." + choice.defaultExtension;
+        chosen += wxString(L"." + choice.defaultExtension).utf8_string();
     return chosen;
 }
 

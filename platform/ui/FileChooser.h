@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -12,6 +14,8 @@ struct FileChoice {
     std::wstring title;
     std::wstring filterName;  // "Parameters (*.ini)"
     std::wstring pattern;     // "*.ini"
+    // Further name and pattern pairs after the first.
+    std::vector<std::pair<std::wstring, std::wstring>> moreFilters;
     std::wstring defaultExtension;
     std::filesystem::path folder;
 };

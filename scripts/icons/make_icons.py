@@ -5,7 +5,7 @@
 
 Main toolbar icon set: Data/Icons/Set05/<name>.png, 32 x 32.
 Built-in pictures ("Image" resources): Data/Images/<name>.png, 32 x 32
-(PNG_Eye 16 x 16).
+(PNG_Eye and PNG_Pointer 16 x 16).
 Options dialog categories: Data/Images/BMP_<id>.png, opaque pictures of an
 icon above the category's word in three states and three sizes.
 Map menu pictures: Data/Images/BMP_<id>.png, 13 x 13, in colour.
@@ -1197,6 +1197,21 @@ def eye(cr):
     cr.fill()
 
 
+def pointer(cr):
+    # the wind pointer's marker on the map, 16 px: a ring with cross hairs
+    # round a red centre, in colour (drawn as it is)
+    cr.set_line_width(1.5)
+    cr.arc(8, 8, 5.5, 0, 2 * math.pi)
+    cr.stroke()
+    for x0, y0, x1, y1 in ((8, 0.5, 8, 4), (8, 12, 8, 15.5), (0.5, 8, 4, 8), (12, 8, 15.5, 8)):
+        cr.move_to(x0, y0)
+        cr.line_to(x1, y1)
+    cr.stroke()
+    cr.set_source_rgb(0.85, 0.1, 0.1)
+    cr.arc(8, 8, 2.2, 0, 2 * math.pi)
+    cr.fill()
+
+
 IMAGES = {
     "RTG_Result": rtg_result,
     "RTG_Line": rtg_line,
@@ -1351,9 +1366,10 @@ def main():
     for name, draw in IMAGES.items():
         write(images, name, draw)
     write(images, "PNG_Eye", eye, 16)
+    write(images, "PNG_Pointer", pointer, 16)
     categories = write_category_pictures(images)
     menus = write_menu_pictures(images)
-    print(f"{len(MAIN)} icons in {icons}, {len(IMAGES) + 1 + categories + menus} pictures in {images}")
+    print(f"{len(MAIN)} icons in {icons}, {len(IMAGES) + 2 + categories + menus} pictures in {images}")
 
 
 if __name__ == "__main__":

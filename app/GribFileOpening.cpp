@@ -1,0 +1,191 @@
+#include "app/GribFileOpening.h"
+
+#include "app/GribFolderCopy.h"
+#include "app/LayerButtons.h"
+#include "app/MapCommands.h"
+#include "app/MapFitting.h"
+#include "app/Redraw.h"
+#include "app/RefreshDisplay.h"
+#include "app/ShellHooks.h"
+#include "app/StatusTitle.h"
+#include "app/TimeBars.h"
+#include "app/WindFileSelection.h"
+#include "core/Configuration.h"
+#include "core/LanguageTable.h"
+#include "core/RoutingConfig.h"
+#include "core/Settings.h"
+#include "core/Viewport.h"
+#include "platform/ui/FileChooser.h"
+#include "render/TimeScaleBar.h"
+#include "render/ToolbarSetup.h"
+#include "shellstate/ShellState.h"
+#include "weather/WaveLibrary.h"
+#include "weather/WindLibrary.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+void Call(const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+std::filesystem::path ChooseGribFile()
+{
+    ui::FileChoice choice;
+    choice.title = LanguageTable.Wide(237);
+    choice.filterName = L"Grib (*.grb, *.bz2, *.grb2, *.grib2)";
+    choice.pattern = L"*.grb;*.bz2;*.grb2;*.grib2";
+    choice.moreFilters = {{L"Grib (*.grb)", L"*.grb"},
+                          {L"Grib (*.bz2)", L"*.bz2"},
+                          {L"Grb2 (*.grb2)", L"*.grb2"},
+                          {L"Grib2 (*.grib2)", L"*.grib2"}};
+    choice.defaultExtension = L"grb";
+    choice.folder = DownloadFolder;
+    return ui::ChooseFile(choice);
+}
+
+// The copy in the GRIB folder of a chosen file; empty when it cannot be made.
+std::filesystem::path CopyChosen(const std::filesystem::path& chosen)
+{
+    if (chosen.empty() || !chosen.has_filename())
+        return {};
+    const std::filesystem::path destination = GribsFolder / chosen.filename();
+    return CopyIntoGribFolder(chosen, destination) ? destination : std::filesystem::path();
+}
+
+// Waves shown, and the wind gradient and the five fields that would cover them hidden.
+void ShowWaveLayers()
+{
+    Viewport& v = MainViewport;
+    SetLayerShown(ShowWavesLayer, MainBtnWaves, true);
+    SetLayerShown(v.Winds.ShowGradient, MainBtnWindGradient, false);
+    SetLayerShown(v.ShowClouds, MainBtnClouds, false);
+    SetLayerShown(v.ShowCape, MainBtnCape, false);
+    SetLayerShown(v.ShowPrecipitation, MainBtnPrecipitation, false);
+    SetLayerShown(v.ShowHumidity, MainBtnHumidity, false);
+    SetLayerShown(v.ShowTemperature, MainBtnTemperature, false);
+}
+
+int ActiveIndex(const auto& library)
+{
+    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    return library.activeIndex;
+}
+
+// Wave entry n active, with or without the view fitted to it.
+bool SelectWave(int n, bool fromPage)
+{
+    if (!TheWaveLibrary.LoadEntry(n))
+        return false;
+    const bool shown = Settings.Gribs.DisplayAfterSelection;
+    if (shown)
+        ShowWaveLayers();
+    if (!fromPage || shown)
+        Call(Hooks.UpdateParameterToolbar);
+    UpdateTimeBarFromWaveGrib();
+    if (fromPage)
+        FitViewToWaveGrib();
+    UpdateTimeBarRange();
+    const int count = TrackPointCount();
+    if (count < 2) {
+        RefreshDisplay(2);
+        return true;
+    }
+    const int index = std::min(count - 1, int(count * TimeBar.GetCursorFraction()));
+    if (Hooks.SetTrackIndex)
+        Hooks.SetTrackIndex(index);
+    RefreshDisplay(0);
+    return true;
+}
+
+void StepWaveFile(int step)
+{
+    int count = 0, n = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(TheWaveLibrary.Mutex());
+        count = int(TheWaveLibrary.entries.size());
+        n = TheWaveLibrary.activeIndex;
+    }
+    for (int tried = 0; tried < count; ++tried) {
+        n = ((n + step) % count + count) % count;
+        if (SelectWaveEntry(n))
+            break;
+    }
+}
+
+} // namespace
+
+bool OpenWaveGribFile() { return OpenWaveGribFileFrom(ChooseGribFile()); }
+bool OpenWindGribFile() { return OpenWindGribFileFrom(ChooseGribFile()); }
+
+bool OpenWaveGribFileFrom(const std::filesystem::path& chosen)
+{
+    const std::filesystem::path copy = CopyChosen(chosen);
+    if (copy.empty() || !TheWaveLibrary.AddFile(copy, true))
+        return false;
+    TheWaveLibrary.SetIntensity(ActiveIndex(TheWaveLibrary), Settings.Waves.DefaultIntensity);
+    if (Settings.Gribs.DisplayAfterSelection)
+        ShowWaveLayers();
+    UpdateTimeBarFromWaveGrib();
+    RedrawMainWindow();
+    return true;
+}
+
+bool OpenWindGribFileFrom(const std::filesystem::path& chosen)
+{
+    const std::filesystem::path copy = CopyChosen(chosen);
+    if (copy.empty() || !TheWindLibrary.AddFile(copy, true))
+        return false;
+    if (Settings.Gribs.DisplayAfterSelection) {
+        SetLayerShown(MainViewport.Winds.ShowArrows, MainBtnWindArrows, true);
+        SetLayerShown(MainViewport.Winds.ShowGradient, MainBtnWindGradient, true);
+        Call(Hooks.UpdateParameterToolbar);
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+        const std::size_t n = std::size_t(TheWindLibrary.activeIndex);
+        const int percent = Settings.Winds.DefaultIntensity;
+        if (n < TheWindLibrary.entries.size())
+            TheWindLibrary.entries[n].Intensity = percent;
+        if (n < TheWindLibrary.dataObjects.size() && TheWindLibrary.dataObjects[n].object)
+            TheWindLibrary.dataObjects[n]->intensityFactor = percent * 0.01;
+    }
+    CurrentRoutingConfig.UniqueWind = false;
+    Call(Hooks.UpdateParameterToolbar);
+    FitViewToWindGrib();
+    UpdateTimeBarRange();
+    UpdateStatusBar();
+    ClearRoutingResults();
+    RedrawMainWindow();
+    return true;
+}
+
+bool SelectWaveEntry(int n) { return SelectWave(n, false); }
+bool SelectWaveEntryFromPage(int n) { return SelectWave(n, true); }
+
+bool FitViewToWaveGrib()
+{
+    float west = 0, north = 0, east = 0, south = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(TheWaveLibrary.Mutex());
+        WaveGrib* data = TheWaveLibrary.ActiveData();
+        if (!data)
+            return false;
+        const int step = data->TimeStepIndex(CurrentTime.dayCount);
+        if (step == -1)
+            return false;
+        data->SelectTimeStep(step);
+        west = data->west;
+        north = data->north;
+        east = data->east;
+        south = data->south;
+    }
+    FitViewToLonLatBox(west, east, north, south, 0.5f, 0.0f);
+    return true;
+}
+
+void InstallWaveFileHooks() { Hooks.StepWaveFile = StepWaveFile; }

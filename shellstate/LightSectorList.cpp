@@ -1,0 +1,3 @@
+#include "shellstate/LightSectorList.h"
+
+std::vector<LightSector> LightSectorsAtCursor;
