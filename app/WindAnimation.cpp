@@ -41,10 +41,13 @@ bool ActiveWindEntry(GribEntry& entry)
     return true;
 }
 
+// A draw of 0 to 32767, the range the particle formulas are made for.
+double Draw() { return double(std::rand() % 32768); }
+
 // A place drawn inside the area: `scale` is 99.99 at the start, 99.9 for a respawn.
 void Place(WindParticle& p, const WindParticleArea& area, double scale)
 {
-    const double r = std::rand(), r2 = std::rand();
+    const double r = Draw(), r2 = Draw();
     double lon = area.lonA + r / (32767.0 / scale) * 0.01 * area.span;
     if (lon > 180.0)
         lon -= 360.0;
@@ -120,9 +123,14 @@ WindParticleArea VisibleWindArea(const GribEntry& entry, const Viewport& view)
 {
     // The grid's north-west and south-east corners, clamped to the client.
     const double width = view.WidthDips(), height = view.HeightDips();
-    double x1 = view.LonToX(entry.Lon_1), x2 = view.LonToX(entry.Lon_2);
-    if (entry.Lon_2 < entry.Lon_1 && x2 < x1)
-        x2 += 360.0 * view.Zoom;  // across the 180th meridian
+    double lon1 = entry.Lon_1, lon2 = entry.Lon_2;
+    if (lon2 < lon1)
+        lon2 += 360.0;  // across the 180th meridian
+    if (view.East > 180.0f && lon2 < view.West) {
+        lon1 += 360.0;  // the view runs past 180: the grid's east side
+        lon2 += 360.0;
+    }
+    double x1 = lon1 * view.Zoom + view.TransX, x2 = lon2 * view.Zoom + view.TransX;
     double y1 = view.LatToY(std::max(entry.Lat_1, entry.Lat_2)), y2 = view.LatToY(std::min(entry.Lat_1, entry.Lat_2));
     x1 = std::clamp(x1, 0.0, width);
     x2 = std::clamp(x2, 0.0, width);
@@ -166,7 +174,7 @@ bool InitWindParticles()
         WindParticles.resize(std::size_t(WindParticleCount));
         for (WindParticle& p : WindParticles) {
             Place(p, area, 99.99);
-            p.age = int(std::rand() / 655.34 + 10);
+            p.age = int(Draw() / 655.34 + 10);
         }
     }
     Viewport& v = MainViewport;
@@ -209,7 +217,7 @@ void StepWindParticles(const WindParticleArea& area, double time, RoutingConfig&
         }
         if (p.age <= 0) {
             Place(p, area, 99.9);
-            p.age = int(std::rand() / 1638.35 + 30);
+            p.age = int(Draw() / 1638.35 + 30);
         }
     }
 }

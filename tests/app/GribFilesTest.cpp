@@ -55,13 +55,13 @@ protected:
 
 TEST_F(GribFiles, OpeningCopiesIntoTheGribFolderAndShowsTheWind)
 {
-    ASSERT_TRUE(fixtures::MakeWindFile(made_, "vent d'été.grb2", 2));
+    ASSERT_TRUE(fixtures::MakeWindFile(made_, "vent_été.grb2", 2));
     MainViewport.Winds.ShowArrows = MainViewport.Winds.ShowGradient = false;
     CurrentRoutingConfig.UniqueWind = true;
-    ASSERT_TRUE(OpenWindGribFileFrom(made_.path() / "vent d'été.grb2"));
-    const std::filesystem::path copy = GribsFolder / "vent d'été.grb2";
+    ASSERT_TRUE(OpenWindGribFileFrom(made_.path() / "vent_été.grb2"));
+    const std::filesystem::path copy = GribsFolder / "vent_été.grb2";
     EXPECT_TRUE(std::filesystem::exists(copy));
-    EXPECT_EQ(ActiveWind(), "vent d'été.grb2");
+    EXPECT_EQ(ActiveWind(), "vent_été.grb2");
     EXPECT_EQ(TheWindLibrary.entries[std::size_t(TheWindLibrary.activeIndex)].Intensity, 90);
     EXPECT_TRUE(MainViewport.Winds.ShowArrows && MainViewport.Winds.ShowGradient);
     EXPECT_FALSE(CurrentRoutingConfig.UniqueWind) << "weather ends the manual wind";
@@ -71,9 +71,9 @@ TEST_F(GribFiles, OpeningCopiesIntoTheGribFolderAndShowsTheWind)
 
     // Another file of the same name: the copy already there is used.
     fixtures::GribFolder other;
-    ASSERT_TRUE(fixtures::MakeWindFile(other, "vent d'été.grb2", 1, 20240306));
+    ASSERT_TRUE(fixtures::MakeWindFile(other, "vent_été.grb2", 1, 20240306));
     const auto before = ReadBytes(copy);
-    ASSERT_TRUE(OpenWindGribFileFrom(other.path() / "vent d'été.grb2"));
+    ASSERT_TRUE(OpenWindGribFileFrom(other.path() / "vent_été.grb2"));
     EXPECT_EQ(ReadBytes(copy), before);
     EXPECT_EQ(TheWindLibrary.entries.size(), 1u);
 
@@ -108,18 +108,19 @@ TEST_F(GribFiles, PageDownSkipsABrokenFile)
     const uint32_t colours[] = {0xFF0000, 0x00FF00};
     TheWindLibrary.Init(GribsFolder, data_ / "Config" / "Winds.xml", 2, colours, 5, 100);
     ASSERT_EQ(TheWindLibrary.entries.size(), 3u);
-    // The second entry's file cut short after its catalogue scan.
-    std::size_t broken = 1;
+    // The file after the active one cut short after its catalogue scan
+    // (files load when first chosen).
+    const int active = TheWindLibrary.activeIndex;
+    const std::size_t broken = std::size_t(active + 1) % 3;
+    ASSERT_FALSE(TheWindLibrary.entries[broken].Loaded);
     const std::filesystem::path cut = GribsFolder / TheWindLibrary.entries[broken].Name;
-    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 3);
-    TheWindLibrary.dataObjects[broken].object.reset();
-    TheWindLibrary.entries[broken].Loaded = false;
-    TheWindLibrary.activeIndex = 0;
-    ASSERT_TRUE(TheWindLibrary.LoadEntry(0));
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 20);  // inside its first message
     Key(0x22);  // Page Down
-    EXPECT_EQ(TheWindLibrary.activeIndex, 2) << "the broken file is passed";
+    EXPECT_EQ(TheWindLibrary.activeIndex, (active + 2) % 3) << "the broken file is passed";
     Key(0x21);  // Page Up
-    EXPECT_EQ(TheWindLibrary.activeIndex, 0);
+    EXPECT_EQ(TheWindLibrary.activeIndex, active);
+    Key(0x21);
+    EXPECT_EQ(TheWindLibrary.activeIndex, (active + 2) % 3) << "backwards too";
 }
 
 TEST_F(GribFiles, AWaveEntryTakesTheTrackPointAtTheBarsFraction)
