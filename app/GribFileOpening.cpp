@@ -159,7 +159,7 @@ bool OpenWindGribFileFrom(const std::filesystem::path& chosen)
     FitViewToWindGrib();
     UpdateTimeBarRange();
     UpdateStatusBar();
-    ClearRoutingResults();
+    ClearRoutingResultsViaHook();
     RedrawMainWindow();
     return true;
 }
