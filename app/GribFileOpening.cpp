@@ -1,9 +1,9 @@
 #include "app/GribFileOpening.h"
 
 #include "app/GribFolderCopy.h"
+#include "app/GribLibrarySteps.h"
 #include "app/LayerButtons.h"
 #include "app/MapCommands.h"
-#include "app/MapFitting.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
@@ -90,32 +90,11 @@ bool SelectWave(int n, bool fromPage)
     if (fromPage)
         FitViewToWaveGrib();
     UpdateTimeBarRange();
-    const int count = TrackPointCount();
-    if (count < 2) {
-        RefreshDisplay(2);
-        return true;
-    }
-    const int index = std::min(count - 1, int(count * TimeBar.GetCursorFraction()));
-    if (Hooks.SetTrackIndex)
-        Hooks.SetTrackIndex(index);
-    RefreshDisplay(0);
+    ShowTimeAfterEntryChoice();
     return true;
 }
 
-void StepWaveFile(int step)
-{
-    int count = 0, n = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(TheWaveLibrary.Mutex());
-        count = int(TheWaveLibrary.entries.size());
-        n = TheWaveLibrary.activeIndex;
-    }
-    for (int tried = 0; tried < count; ++tried) {
-        n = ((n + step) % count + count) % count;
-        if (SelectWaveEntry(n))
-            break;
-    }
-}
+void StepWaveFile(int step) { StepToLoadingEntry(TheWaveLibrary, step, SelectWaveEntry); }
 
 } // namespace
 
@@ -167,25 +146,6 @@ bool OpenWindGribFileFrom(const std::filesystem::path& chosen)
 bool SelectWaveEntry(int n) { return SelectWave(n, false); }
 bool SelectWaveEntryFromPage(int n) { return SelectWave(n, true); }
 
-bool FitViewToWaveGrib()
-{
-    float west = 0, north = 0, east = 0, south = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(TheWaveLibrary.Mutex());
-        WaveGrib* data = TheWaveLibrary.ActiveData();
-        if (!data)
-            return false;
-        const int step = data->TimeStepIndex(CurrentTime.dayCount);
-        if (step == -1)
-            return false;
-        data->SelectTimeStep(step);
-        west = data->west;
-        north = data->north;
-        east = data->east;
-        south = data->south;
-    }
-    FitViewToLonLatBox(west, east, north, south, 0.5f, 0.0f);
-    return true;
-}
+bool FitViewToWaveGrib() { return FitViewToActiveGrib(TheWaveLibrary); }
 
 void InstallWaveFileHooks() { Hooks.StepWaveFile = StepWaveFile; }

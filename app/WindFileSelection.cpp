@@ -1,5 +1,6 @@
 #include "app/WindFileSelection.h"
 
+#include "app/GribLibrarySteps.h"
 #include "app/LayerButtons.h"
 #include "app/MapCommands.h"
 #include "app/MapFitting.h"
@@ -32,19 +33,7 @@ WindGrib* ActiveWindData() { return TheWindLibrary.ActiveData(); }
 
 void StepWindFile(int step)
 {
-    WindLibrary& library = TheWindLibrary;
-    int count = 0, n = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(library.Mutex());
-        count = int(library.entries.size());
-        n = library.activeIndex;
-    }
-    // Every entry once at most: a library of which no file loads ends here.
-    for (int tried = 0; tried < count; ++tried) {
-        n = ((n + step) % count + count) % count;
-        if (SelectWindEntry(n))
-            break;
-    }
+    StepToLoadingEntry(TheWindLibrary, step, SelectWindEntry);
     RedrawMainWindow();
 }
 
@@ -65,43 +54,14 @@ bool SelectWindEntry(int n)
     ClearRoutingResultsViaHook();
     if (MeteogramMode)
         Call(Hooks.ComputeMeteogram);
-    const int count = TrackPointCount();
-    if (count < 2) {
-        RefreshDisplay(2);
-        return true;
-    }
-    const int index = std::min(count - 1, int(count * TimeBar.GetCursorFraction()));
-    if (Hooks.SetTrackIndex)
-        Hooks.SetTrackIndex(index);
-    RefreshDisplay(0);
+    ShowTimeAfterEntryChoice();
     return true;
 }
 
 void SelectNextWindEntry() { StepWindFile(1); }
 void SelectPreviousWindEntry() { StepWindFile(-1); }
 
-bool FitViewToWindGrib()
-{
-    if (CurrentRoutingConfig.UniqueWind)
-        return false;
-    float west = 0, north = 0, east = 0, south = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
-        WindGrib* data = ActiveWindData();
-        if (!data)
-            return false;
-        const int step = data->TimeStepIndex(CurrentTime.dayCount);
-        if (step == -1)
-            return false;
-        data->SelectTimeStep(step);
-        west = data->west;
-        north = data->north;
-        east = data->east;
-        south = data->south;
-    }
-    FitViewToLonLatBox(west, east, north, south, 0.5f, 0.0f);
-    return true;
-}
+bool FitViewToWindGrib() { return !CurrentRoutingConfig.UniqueWind && FitViewToActiveGrib(TheWindLibrary); }
 
 void InstallWindFileHooks()
 {
