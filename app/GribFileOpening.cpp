@@ -2,6 +2,7 @@
 
 #include "app/GribFolderCopy.h"
 #include "app/GribLibrarySteps.h"
+#include "app/GribListControls.h"
 #include "app/LayerButtons.h"
 #include "app/MapCommands.h"
 #include "app/Redraw.h"
@@ -124,15 +125,7 @@ bool OpenWindGribFileFrom(const std::filesystem::path& chosen)
         SetLayerShown(MainViewport.Winds.ShowGradient, MainBtnWindGradient, true);
         Call(Hooks.UpdateParameterToolbar);
     }
-    {
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
-        const std::size_t n = std::size_t(TheWindLibrary.activeIndex);
-        const int percent = Settings.Winds.DefaultIntensity;
-        if (n < TheWindLibrary.entries.size())
-            TheWindLibrary.entries[n].Intensity = percent;
-        if (n < TheWindLibrary.dataObjects.size() && TheWindLibrary.dataObjects[n].object)
-            TheWindLibrary.dataObjects[n]->intensityFactor = percent * 0.01;
-    }
+    SetWindEntryIntensity(ActiveIndex(TheWindLibrary), Settings.Winds.DefaultIntensity);
     CurrentRoutingConfig.UniqueWind = false;
     Call(Hooks.UpdateParameterToolbar);
     FitViewToWindGrib();

@@ -88,16 +88,18 @@ void SetWaveIntensityCell(wxListCtrl& list, int n, int percent)
         RedrawMainWindow();
 }
 
+void SetWindEntryIntensity(int n, int percent)
+{
+    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    if (n >= 0 && std::size_t(n) < TheWindLibrary.entries.size())
+        TheWindLibrary.entries[std::size_t(n)].Intensity = percent;
+    if (n >= 0 && std::size_t(n) < TheWindLibrary.dataObjects.size() && TheWindLibrary.dataObjects[std::size_t(n)].object)
+        TheWindLibrary.dataObjects[std::size_t(n)]->intensityFactor = percent * 0.01;
+}
+
 void SetWindIntensityCell(wxListCtrl& list, int n, int percent)
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
-        if (n >= 0 && std::size_t(n) < TheWindLibrary.entries.size())
-            TheWindLibrary.entries[std::size_t(n)].Intensity = percent;
-        if (n >= 0 && std::size_t(n) < TheWindLibrary.dataObjects.size() &&
-            TheWindLibrary.dataObjects[std::size_t(n)].object)
-            TheWindLibrary.dataObjects[std::size_t(n)]->intensityFactor = percent * 0.01;
-    }
+    SetWindEntryIntensity(n, percent);
     ui::SetListCell(list, n, 4, Number(percent));
     if (IsActive(TheWindLibrary, n)) {
         RedrawMainWindow();

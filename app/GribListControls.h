@@ -22,6 +22,8 @@ void FillWindGribList(wxListCtrl& list);
 // cell; the map follows when n is the active entry.
 void SetWaveIntensityCell(wxListCtrl& list, int n, int percent);
 void SetWindIntensityCell(wxListCtrl& list, int n, int percent);
+// Entry n's intensity in the catalogue and in its loaded data at once.
+void SetWindEntryIntensity(int n, int percent);
 void SetWaveLagCell(wxListCtrl& list, int n, int hours);
 void SetWindLagCell(wxListCtrl& list, int n, int hours);
 // Kind 0 to the top, 1 up, 2 down, 3 to the bottom; the list filled again.
