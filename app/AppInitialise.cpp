@@ -12,6 +12,7 @@
 #include "app/TimeBars.h"
 #include "app/ToolDialogs.h"
 #include "app/ToolbarStates.h"
+#include "app/RouteFileCommands.h"
 #include "app/ShowMessage.h"
 #include "app/CurrentCatalog.h"
 #include "app/WeatherLibraries.h"
@@ -391,6 +392,7 @@ bool AppInitialise()
     InstallMapCommands();
     InstallToolDialogs();
     InstallRoutingCommand();
+    InstallRouteFileCommands();
     LiveMode = false;
     TickPeriodMs = 1000;
     TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs);

@@ -1,6 +1,8 @@
 #include "app/ShowMessage.h"
 
 #include "shellstate/ShellState.h"
+#include "core/FileNames.h"
+#include "core/ProgramLog.h"
 #include "core/Settings.h"
 #include "dialogs/MessageDialogs.h"
 #include "platform/ui/MessageBox.h"
@@ -13,6 +15,12 @@ int ShowMessage(std::wstring caption, std::wstring text, int kind, bool)
         return RunMessageDialog(MainWindow->Owner(), caption, text, kind);
     const ui::BoxKind kinds[] = {ui::BoxKind::Error, ui::BoxKind::Information, ui::BoxKind::Question};
     return ui::ShowMessageBox(caption, text, kinds[kind]);
+}
+
+void ShowFileNotWritten(const std::filesystem::path& file)
+{
+    ProgramLog::Line("File not written: " + PathToText(file));
+    ShowMessage(L"Corvane", L"The file cannot be written:\n" + PathToWide(file), 0);
 }
 
 void KeepOnScreen(int& x, int& y, int width, int height, int screenWidth, int screenHeight)

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 
 // Every message box of the program: kind 0 error (OK), 1 information (OK),
@@ -7,6 +8,10 @@
 // result is the button: 1 OK, 6 Yes, 7 No (2 for the own dialog's second
 // button). The flag is the own dialog's only.
 int ShowMessage(std::wstring caption, std::wstring text, int kind, bool flag = false);
+
+// A user file that could not be written (the old one is kept): an error
+// box naming it, and a log line.
+void ShowFileNotWritten(const std::filesystem::path& file);
 
 // The place (x, y) keeping a width x height window on a screen of the given
 // size: x = screen width - width when the window would pass the right

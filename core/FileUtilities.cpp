@@ -375,3 +375,25 @@ bool ReplaceFileContents(const fs::path& file, std::string_view bytes)
 {
     return ReplaceFileContents(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
+
+bool ReadFileBytes(const fs::path& file, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in)
+        return false;
+    bytes.resize(std::size_t(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}

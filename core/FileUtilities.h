@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -63,3 +64,7 @@ bool FileTimeNotAfterNowPlus(const std::filesystem::path& file, int seconds);
 // any failure, with the old file as it was.
 bool ReplaceFileContents(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 bool ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
+
+// The whole content of a regular file. False, with `bytes` empty, when it
+// cannot be opened or read to its end.
+bool ReadFileBytes(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes);

@@ -72,6 +72,19 @@ public:
         }
     }
 
+    // The next `size` bytes as they are, consumed; empty, with Ok() false,
+    // when fewer are left.
+    std::span<const std::uint8_t> Take(std::size_t size)
+    {
+        if (!ok_ || in_.size() - offset_ < size) {
+            ok_ = false;
+            return {};
+        }
+        const std::span<const std::uint8_t> bytes = in_.subspan(offset_, size);
+        offset_ += size;
+        return bytes;
+    }
+
     std::size_t Offset() const { return offset_; }
     std::size_t Remaining() const { return in_.size() - offset_; }
     bool Ok() const { return ok_; }

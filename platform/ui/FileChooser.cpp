@@ -22,8 +22,8 @@ std::filesystem::path ChooseFile(const FileChoice& choice)
     std::wstring filters = choice.filterName + L"|" + choice.pattern;
     for (const auto& [name, pattern] : choice.moreFilters)
         filters += L"|" + name + L"|" + pattern;
-    wxFileDialog dialog(MainFrameWindow(), wxString(choice.title), wxString::FromUTF8(choice.folder.string()), "",
-                        wxString(filters), style);
+    wxFileDialog dialog(MainFrameWindow(), wxString(choice.title), wxString::FromUTF8(choice.folder.string()),
+                        wxString(choice.fileName), wxString(filters), style);
     if (dialog.ShowModal() != wxID_OK)
         return {};
     // The path's own bytes (UTF-8), whatever the locale.

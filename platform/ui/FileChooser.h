@@ -7,8 +7,9 @@
 
 namespace ui {
 
-// One open or save box: its title, its one filter, the extension added to a
-// name typed without one, and the folder it starts in.
+// One open or save box: its title, its filters (the first shown first),
+// the extension added to a name typed without one, the folder it starts in
+// and the name it proposes.
 struct FileChoice {
     bool save = false;
     std::wstring title;
@@ -18,6 +19,7 @@ struct FileChoice {
     std::vector<std::pair<std::wstring, std::wstring>> moreFilters;
     std::wstring defaultExtension;
     std::filesystem::path folder;
+    std::wstring fileName;
 };
 
 // The toolkit's box over the main window: the chosen file, or an empty path

@@ -1,0 +1,225 @@
+#include "routing/RoutingFile.h"
+
+#include "charts/CoastlineReader.h"
+#include "core/FileNames.h"
+#include "core/FileUtilities.h"
+#include "core/LittleEndian.h"
+#include "core/NumberedFileNames.h"
+#include "core/RoutingConfigRecord.h"
+#include "navobjects/Route.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::size_t SegmentSize = 16;
+constexpr std::size_t LonLatSize = 8;
+
+class ByteSink {
+public:
+    explicit ByteSink(std::vector<std::uint8_t>& out) : out_(out) {}
+
+    template <class T>
+    void Put(T value)
+    {
+        std::array<std::uint8_t, sizeof(T)> bytes{};
+        LittleEndianWriter(bytes).Put(value);
+        out_.insert(out_.end(), bytes.begin(), bytes.end());
+    }
+    void PutCount(std::size_t n) { Put(std::int32_t(n)); }
+    void PutPoints(const std::vector<RoutingPoint>& points)
+    {
+        PutCount(points.size());
+        for (const RoutingPoint& p : points) {
+            const RoutingPointRecord record = EncodeRoutingPoint(p);
+            out_.insert(out_.end(), record.begin(), record.end());
+        }
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+// A count of items of `itemSize` bytes (at least 4 for nested lists, each
+// holding its own count): false when negative or beyond what is left.
+bool GetCount(LittleEndianReader& in, std::size_t itemSize, std::size_t& count)
+{
+    std::int32_t n = -1;
+    in.Get(n);
+    if (!in.Ok() || n < 0 || std::size_t(n) > in.Remaining() / itemSize)
+        return false;
+    count = std::size_t(n);
+    return true;
+}
+
+bool GetPoints(LittleEndianReader& in, std::vector<RoutingPoint>& points)
+{
+    std::size_t n = 0;
+    if (!GetCount(in, RoutingPointRecordSize, n))
+        return false;
+    points.clear();
+    points.reserve(n);
+    for (std::size_t k = 0; k < n; ++k)
+        points.push_back(DecodeRoutingPoint(in.Take(RoutingPointRecordSize).first<RoutingPointRecordSize>()));
+    return true;
+}
+
+bool GetPointLists(LittleEndianReader& in, std::vector<std::vector<RoutingPoint>>& lists)
+{
+    std::size_t m = 0;
+    if (!GetCount(in, 4, m))
+        return false;
+    lists.assign(m, {});
+    for (auto& list : lists)
+        if (!GetPoints(in, list))
+            return false;
+    return true;
+}
+
+bool GetEdges(LittleEndianReader& in, std::vector<std::vector<IsochroneSegment>>& lists)
+{
+    std::size_t m = 0;
+    if (!GetCount(in, 4, m))
+        return false;
+    lists.assign(m, {});
+    for (auto& list : lists) {
+        std::size_t n = 0;
+        if (!GetCount(in, SegmentSize, n))
+            return false;
+        list.resize(n);
+        for (IsochroneSegment& s : list) {
+            in.Get(s.lon1);
+            in.Get(s.lat1);
+            in.Get(s.lon2);
+            in.Get(s.lat2);
+        }
+    }
+    return in.Ok();
+}
+
+// Names that become paths of the polar folder: empty (none) or bare.
+bool PolarNameUsable(const std::string& name) { return name.empty() || IsBareFileName(name); }
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeRoutingFile(double timeZoneDays, const std::vector<LonLat>& routePoints,
+                                            const RoutingResults& results, const RoutingConfig& config)
+{
+    std::vector<std::uint8_t> bytes;
+    ByteSink out(bytes);
+    out.Put(timeZoneDays);
+    out.PutCount(routePoints.size());
+    for (const LonLat& p : routePoints) {
+        out.Put(p.lon);
+        out.Put(p.lat);
+    }
+    out.PutPoints(results.track);
+    for (const auto* lists : {&results.legIsochrones, &results.allIsochrones}) {
+        out.PutCount(lists->size());
+        for (const auto& list : *lists)
+            out.PutPoints(list);
+    }
+    out.PutCount(results.isochroneEdges.size());
+    for (const auto& list : results.isochroneEdges) {
+        out.PutCount(list.size());
+        for (const IsochroneSegment& s : list) {
+            out.Put(s.lon1);
+            out.Put(s.lat1);
+            out.Put(s.lon2);
+            out.Put(s.lat2);
+        }
+    }
+    out.PutPoints(results.pool);
+    for (double v : results.statistics)
+        out.Put(v);
+    WriteRoutingConfig(config, bytes);
+    return bytes;
+}
+
+bool DecodeRoutingFile(std::span<const std::uint8_t> bytes, RoutingFileContents& contents)
+{
+    LittleEndianReader in(bytes);
+    RoutingFileContents read;
+    read.config = contents.config;
+    in.Get(read.timeZoneDays);
+    std::size_t n = 0;
+    if (!in.Ok() || !GetCount(in, LonLatSize, n))
+        return false;
+    read.routePoints.resize(n);
+    for (LonLat& p : read.routePoints) {
+        in.Get(p.lon);
+        in.Get(p.lat);
+    }
+    if (!GetPoints(in, read.track) || !GetPointLists(in, read.legIsochrones) ||
+        !GetPointLists(in, read.allIsochrones) || !GetEdges(in, read.isochroneEdges) || !GetPoints(in, read.pool))
+        return false;
+    if (in.Remaining() < read.statistics.size() * 8)
+        return false;
+    for (double& v : read.statistics)
+        in.Get(v);
+    if (!in.Ok() || !ReadRoutingConfig(read.config, in))
+        return false;
+    const RoutingConfig& c = read.config;
+    for (const std::string* name : {&c.Polar, &c.PolarName0, &c.PolarName1, &c.PolarName2, &c.PolarName3})
+        if (!PolarNameUsable(*name))
+            return false;
+    contents = std::move(read);
+    return true;
+}
+
+std::string ProposeRoutingFileName(double departureLocal, const std::vector<std::string>& names,
+                                   const LanguageStrings& language)
+{
+    const std::string base = DateTime::FromDayCount(departureLocal).FormatLocalized(11, language);
+    return base + " - " + std::to_string(HighestNumberAfterStem(names, base, "rtg") + 1) + ".rtg";
+}
+
+bool SaveRoutingFile(const RoutingFileState& state, const std::filesystem::path& path)
+{
+    if (state.results.track.empty())
+        return false;
+    const std::int32_t s = state.selectedStoredRouting;
+    const double timeZoneDays = s >= 0 && std::size_t(s) < state.storedRoutings.size()
+                                    ? state.storedRoutings[std::size_t(s)].timeZoneDays
+                                    : state.timeZoneOffset;
+    return ReplaceFileContents(path, EncodeRoutingFile(timeZoneDays, state.route.Points, state.results, state.config));
+}
+
+RoutingFileLoad LoadRoutingFile(RoutingFileState& state, const std::filesystem::path& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes))
+        return RoutingFileLoad::NotOpened;
+    RoutingFileContents file;
+    file.config = state.config;
+    if (!DecodeRoutingFile(bytes, file))
+        return RoutingFileLoad::Refused;
+
+    state.config = std::move(file.config);
+    state.route.Points = std::move(file.routePoints);
+    if (state.coastlines)
+        state.route.ComputeLegs(state.config, *state.coastlines);
+    else
+        state.route.ComputeLegs(state.config, LandTest());
+    if (!state.routeFile.empty())
+        state.route.WriteGpx(state.routeFile);
+
+    RoutingResults& r = state.results;
+    r.Clear();  // the pruning's debug copies index the old pool
+    r.track = std::move(file.track);
+    r.legIsochrones = std::move(file.legIsochrones);
+    r.allIsochrones = std::move(file.allIsochrones);
+    r.isochroneEdges = std::move(file.isochroneEdges);
+    r.pool = std::move(file.pool);
+    r.statistics = file.statistics;
+
+    state.runNumber = ++state.runCounter;
+    const std::size_t before = state.storedRoutings.size();
+    if (state.addStoredRouting)
+        state.addStoredRouting();
+    if (state.storedRoutings.size() > before) {
+        state.storedRoutings.back().timeZoneDays = file.timeZoneDays;
+        state.selectedStoredRouting = std::int32_t(state.storedRoutings.size() - 1);
+    }
+    return RoutingFileLoad::Loaded;
+}
