@@ -44,7 +44,10 @@ void AppendKmlPoint(pugi::xml_node mark, LonLat p)
 
 RouteFileKind RouteFileKindOf(const std::filesystem::path& path)
 {
-    const std::string extension = GetExtension(PathToText(path.filename()));
+    const std::string name = PathToText(path.filename());
+    if (name.find('.') == std::string::npos)
+        return RouteFileKind::None;
+    const std::string extension = GetExtension(name);
     if (extension == "gpx")
         return RouteFileKind::Gpx;
     if (extension == "kml")
