@@ -1,0 +1,108 @@
+// The route menu of the running program, driven by xdotool: "Avoid land"
+// clears a route drawn across Finistère of land, and "Export the route"
+// writes it as GPX through the file box.
+#include "ProgramRunFixture.h"
+#include "support/GpxTools.h"
+#include "support/ShellCommand.h"
+
+#include <cmath>
+#include <numbers>
+#include <regex>
+
+namespace {
+
+using namespace programrun;
+
+// The view: 300 pixels a degree, longitude -4.3 at x = 510, latitude 48.3
+// at y = 400 (client DIPs of the 1200 x 800 window at 100, 60).
+constexpr double Zoom = 300, TransX = 1800, TransY = 16992.539217033456;
+
+double Y(double lat)
+{
+    return TransY - Zoom * std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360)) * 180 / std::numbers::pi;
+}
+
+std::vector<std::pair<double, double>> RoutePoints(const std::string& gpx)
+{
+    std::vector<std::pair<double, double>> found;
+    const std::regex re(R"re(lat="([-0-9.]+)" lon="([-0-9.]+)")re");
+    for (auto it = std::sregex_iterator(gpx.begin(), gpx.end(), re); it != std::sregex_iterator(); ++it)
+        found.emplace_back(std::stod((*it)[2]), std::stod((*it)[1]));  // lon, lat
+    return found;
+}
+
+} // namespace
+
+TEST_F(ProgramRun, TheRouteMenuAvoidsLandAndExportsTheRoute)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideBorderlessRun(Zoom, TransX, TransY);
+    std::ofstream(data_ / "Config" / "Route.gpx")
+        << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\"><rte>"
+        << "<rtept lat=\"47.6\" lon=\"-4.3\"/><rtept lat=\"49.0\" lon=\"-4.3\"/></rte></gpx>\n";
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    auto move = [&](int x, int y) {
+        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
+        std::this_thread::sleep_for(200ms);
+    };
+    // The leg's menu: its title, "Insert a point", then (past the
+    // separator) "Reverse the route" and "Avoid land".
+    const int legY = int((Y(47.6) + Y(49.0)) / 2);
+    move(600, 600);
+    const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
+    move(510, legY);
+    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Down", "Down", "Down", "Down", "Return"}));
+    std::this_thread::sleep_for(1500ms);
+    move(600, 600);
+    const Picture after = SettledScreenshot(d, home_.path() / "after.ppm");
+    ASSERT_TRUE(before.Valid() && after.Valid());
+    // The straight leg over the land is gone, a detour at sea drawn.
+    EXPECT_GT(Differing(before, after, 100 + 200, 60 + int(Y(48.9)), 100 + 800, 60 + int(Y(47.7))), 200);
+
+    // "Export the route", the last item of the first point's menu, into a
+    // file box answered by typing a name without extension.
+    const std::filesystem::path exported = home_.path() / "passage";
+    move(510, int(Y(47.6)));
+    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
+    std::this_thread::sleep_for(700ms);
+    move(1100, 100);  // off the menu: no item is highlighted, Up takes the last
+    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Up", "Return"}));
+    const WindowBox box = FindWindow(d, "Export the route", home_.path());
+    if (!box.id.empty()) {
+        std::this_thread::sleep_for(700ms);
+        ASSERT_TRUE(XDoTool(d, {"key", "ctrl+a"}));
+        ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", exported.string()}));
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+        std::this_thread::sleep_for(1000ms);
+    }
+
+    move(1180, 13);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));  // the close button
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << ReadFile(home_.path() / "output.txt");
+
+    const auto route = RoutePoints(ReadFile(data_ / "Config" / "Route.gpx"));
+    ASSERT_GE(route.size(), 3u) << ReadFile(data_ / "Config" / "Route.gpx");
+    EXPECT_NEAR(route.front().first, -4.3, 1e-5);
+    EXPECT_NEAR(route.front().second, 47.6, 1e-5);
+    EXPECT_NEAR(route.back().second, 49.0, 1e-5);
+    // Round the headland to the west.
+    double west = 0;
+    for (const auto& p : route) west = std::min(west, p.first);
+    EXPECT_LT(west, -4.8);
+
+    ASSERT_FALSE(box.id.empty()) << "no file box";
+    const std::filesystem::path file = exported.string() + ".gpx";
+    ASSERT_TRUE(std::filesystem::exists(file)) << ReadFile(home_.path() / "output.txt");
+    const auto babel = gpxtools::BabelPoints("gpx", file, "-x transform,wpt=rte");
+    ASSERT_EQ(babel.size(), route.size());
+    EXPECT_NEAR(babel[1].lon, route[1].first, 1e-5);
+    EXPECT_NE(ReadFile(file).find("<name>passage</name>"), std::string::npos);
+}
