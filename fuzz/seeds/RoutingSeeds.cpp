@@ -3,6 +3,7 @@
 #include "fuzz/seeds/Seeds.h"
 
 #include "core/RoutingPoint.h"
+#include "routing/RoutingFile.h"
 
 #include <cmath>
 
@@ -48,6 +49,20 @@ void AddRoutingSeeds(Corpus& corpus)
     corpus.Add("routing_point", "two_points",
                std::string(reinterpret_cast<const char*>(one.data()), one.size()) +
                    std::string(reinterpret_cast<const char*>(odd.data()), odd.size()));
+
+    // Routing files: an empty result, and one of every part.
+    RoutingResults results;
+    RoutingConfig config;
+    config.BoatName = L"Zo\u00EB";
+    config.PolarName1 = "Class 40";
+    corpus.Add("routing_file", "empty", EncodeRoutingFile(0.0, {}, results, config));
+    results.track = {p, q};
+    results.legIsochrones = {{p}, {}};
+    results.allIsochrones = {{q, p}};
+    results.isochroneEdges = {{{-4.5f, 48.3f, -4.6f, 48.25f}}, {}};
+    results.pool = {p};
+    results.statistics[3] = 12.5;
+    corpus.Add("routing_file", "every_part", EncodeRoutingFile(2.0 / 24, {{-4.5f, 48.3f}, {-4.7f, 48.2f}}, results, config));
 }
 
 }  // namespace seeds
