@@ -73,13 +73,17 @@ TEST_F(ProgramRun, TheRouteMenuAvoidsLandAndExportsTheRoute)
     move(1100, 100);  // off the menu: no item is highlighted, Up takes the last
     ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Up", "Return"}));
     const WindowBox box = FindWindow(d, "Export the route", home_.path());
+    const std::filesystem::path file = exported.string() + ".gpx";
     if (!box.id.empty()) {
-        std::this_thread::sleep_for(700ms);
+        std::this_thread::sleep_for(1000ms);
+        XDoTool(d, {"windowfocus", "--sync", box.id});
         ASSERT_TRUE(XDoTool(d, {"key", "ctrl+a"}));
         ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", exported.string()}));
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(500ms);
         ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
-        std::this_thread::sleep_for(1000ms);
+        for (int i = 0; i < 100 && !std::filesystem::exists(file); ++i)
+            std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(500ms);
     }
 
     move(1180, 13);
@@ -99,7 +103,6 @@ TEST_F(ProgramRun, TheRouteMenuAvoidsLandAndExportsTheRoute)
     EXPECT_LT(west, -4.8);
 
     ASSERT_FALSE(box.id.empty()) << "no file box";
-    const std::filesystem::path file = exported.string() + ".gpx";
     ASSERT_TRUE(std::filesystem::exists(file)) << ReadFile(home_.path() / "output.txt");
     const auto babel = gpxtools::BabelPoints("gpx", file, "-x transform,wpt=rte");
     ASSERT_EQ(babel.size(), route.size());
