@@ -105,3 +105,16 @@ private:
     std::size_t offset_ = 0;
     bool ok_ = true;
 };
+
+// One value put into a writer or got from a reader, so that one list of a
+// record's fields serves both directions.
+template <class T>
+void Transfer(LittleEndianWriter& out, const T& value)
+{
+    out.Put(value);
+}
+template <class T>
+void Transfer(LittleEndianReader& in, T& value)
+{
+    in.Get(value);
+}

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <string>
-#include <type_traits>
 
 namespace {
 
@@ -15,12 +14,7 @@ namespace {
 template <class Io, class Config>
 void VisitMainBlock(Io& io, Config& c)
 {
-    auto field = [&io](auto& value) {
-        if constexpr (std::is_same_v<Io, LittleEndianWriter>)
-            io.Put(value);
-        else
-            io.Get(value);
-    };
+    auto field = [&io](auto& value) { Transfer(io, value); };
     std::int32_t reserved = 0;
     field(c.FromBoat);                 //   0
     field(c.Timestep);                 //   1
@@ -137,12 +131,7 @@ void VisitMainBlock(Io& io, Config& c)
 template <class Io, class Config>
 void VisitPolarBlock(Io& io, Config& c)
 {
-    auto field = [&io](auto& value) {
-        if constexpr (std::is_same_v<Io, LittleEndianWriter>)
-            io.Put(value);
-        else
-            io.Get(value);
-    };
+    auto field = [&io](auto& value) { Transfer(io, value); };
     field(c.IRC0);
     field(c.IRC1);
     field(c.IRC2);

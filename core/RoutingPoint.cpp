@@ -13,12 +13,7 @@ namespace {
 template <class Io, class Point>
 void VisitRecord(Io& io, Point& p)
 {
-    auto field = [&io](auto& value) {
-        if constexpr (std::is_same_v<Io, LittleEndianWriter>)
-            io.Put(value);
-        else
-            io.Get(value);
-    };
+    auto field = [&io](auto& value) { Transfer(io, value); };
     auto weather = [&](StepWeather which) -> auto& { return p.weatherValues[static_cast<std::size_t>(which)].value; };
 
     field(p.legIndex);                           //  1
