@@ -44,34 +44,24 @@ TEST_F(ProgramRun, TheRouteMenuAvoidsLandAndExportsTheRoute)
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
-    auto move = [&](int x, int y) {
-        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
-        std::this_thread::sleep_for(200ms);
-    };
+    const ClientPointer pointer{d};
     // The leg's menu: its title, "Insert a point", then (past the
     // separator) "Reverse the route" and "Avoid land".
     const int legY = int((Y(47.6) + Y(49.0)) / 2);
-    move(600, 600);
+    ASSERT_TRUE(pointer.Move(600, 600));
     const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
-    move(510, legY);
-    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Down", "Down", "Down", "Down", "Return"}));
-    std::this_thread::sleep_for(1500ms);
-    move(600, 600);
+    ASSERT_TRUE(pointer.Choose(510, legY, 4));
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(pointer.Move(600, 600));
     const Picture after = SettledScreenshot(d, home_.path() / "after.ppm");
     ASSERT_TRUE(before.Valid() && after.Valid());
     // The straight leg over the land is gone, a detour at sea drawn.
     EXPECT_GT(Differing(before, after, 100 + 200, 60 + int(Y(48.9)), 100 + 800, 60 + int(Y(47.7))), 200);
 
-    // "Export the route", the last item of the first point's menu, into a
+    // "Export the route", the tenth item of the first point's menu, into a
     // file box answered by typing a name without extension.
     const std::filesystem::path exported = home_.path() / "passage";
-    move(510, int(Y(47.6)));
-    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
-    std::this_thread::sleep_for(700ms);
-    move(1100, 100);  // off the menu: no item is highlighted, Up takes the last
-    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Up", "Return"}));
+    ASSERT_TRUE(pointer.Choose(510, int(Y(47.6)), 10));
     const WindowBox box = FindWindow(d, "Export the route", home_.path());
     const std::filesystem::path file = exported.string() + ".gpx";
     if (!box.id.empty()) {
@@ -86,8 +76,7 @@ TEST_F(ProgramRun, TheRouteMenuAvoidsLandAndExportsTheRoute)
         std::this_thread::sleep_for(500ms);
     }
 
-    move(1180, 13);
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));  // the close button
+    ASSERT_TRUE(pointer.Click(1180, 13));  // the close button
     const int code = WaitFor(pid, 20000ms);
     Stop(pid);
     ASSERT_EQ(code, 0) << ReadFile(home_.path() / "output.txt");
