@@ -11,44 +11,65 @@
 #include "core/RoutingConfig.h"
 #include "core/TextConversions.h"
 #include "navobjects/Route.h"
-#include "platform/ui/EscapeWatcher.h"
+#include "platform/ui/EscapeKey.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "routing/RouteLandAvoidance.h"
 #include "routing/RoutingRouteFile.h"
 
+#include <chrono>
+#include <system_error>
+#include <thread>
+
 std::string RouteFileName;
 
 namespace {
 
-ui::EscapeWatcher LandAvoidanceWatcher;
+void PollPause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
-ui::FileChoice RouteFileChoice(bool save)
+// While the clearing runs: a press of Escape stops it, then the release is
+// awaited so that one press acts once.
+void WatchEscape()
 {
-    ui::FileChoice choice;
-    choice.save = save;
-    choice.title = LanguageTable.Wide(save ? 240 : 239);
-    choice.filterName = L"Route (*.gpx, *kml)";
-    choice.pattern = L"*.gpx;*.kml";
-    choice.moreFilters = {{L"Gpx (*.gpx)", L"*.gpx"}, {L"Kml (*.kml)", L"*.kml"}};
-    choice.folder = RoutesFolder;
-    if (save) {
-        choice.defaultExtension = L"gpx";
-        choice.fileName = Utf8ToWide(RouteFileName);
+    while (AvoidLandRunning) {
+        if (ui::EscapeKeyDownNow()) {
+            AvoidLandRunning = false;
+            while (ui::EscapeKeyDownNow()) PollPause();
+            return;
+        }
+        PollPause();
     }
-    return choice;
 }
 
 } // namespace
 
+ui::FileChoice RouteFileChoice(bool save, int titleLine)
+{
+    ui::FileChoice choice;
+    choice.save = save;
+    choice.title = LanguageTable.Wide(titleLine);
+    choice.filterName = L"Route (*.gpx, *kml)";
+    choice.pattern = L"*.gpx;*.kml";
+    choice.moreFilters = {{L"Gpx (*.gpx)", L"*.gpx"}, {L"Kml (*.kml)", L"*.kml"}};
+    choice.folder = RoutesFolder;
+    if (save)
+        choice.defaultExtension = L"gpx";
+    return choice;
+}
+
 void AvoidLandCommand()
 {
-    ui::WaitForEscapeRelease();
+    while (ui::EscapeKeyDownNow()) PollPause();
     AvoidLandRunning = true;
-    LandAvoidanceWatcher.Start(AvoidLandRunning);
+    std::thread watcher;
+    try {
+        watcher = std::thread(WatchEscape);
+    } catch (const std::system_error&) {
+        // Without a watcher the clearing runs to its end.
+    }
     SetBusyCursor();
     const bool cleared = AvoidLandOnRoute(UserRoute, CurrentRoutingConfig, RoutingCoastlines, [] { RedrawMainWindow(); });
-    LandAvoidanceWatcher.Join();
+    if (watcher.joinable()) watcher.join();
     ui::SetArrowCursor();
     if (!cleared)
         ui::ShowMessageBox(LanguageTable.Wide(196), LanguageTable.Wide(257), ui::BoxKind::Warning);
@@ -57,7 +78,7 @@ void AvoidLandCommand()
 
 bool ImportRouteDialog()
 {
-    const std::filesystem::path path = ui::ChooseFile(RouteFileChoice(false));
+    const std::filesystem::path path = ui::ChooseFile(RouteFileChoice(false, 239));
     if (path.empty())
         return false;
     switch (RouteFileKindOf(path)) {
@@ -77,7 +98,9 @@ void ExportRouteDialog()
 {
     if (UserRoute.Points.empty())
         return;
-    const std::filesystem::path path = ui::ChooseFile(RouteFileChoice(true));
+    ui::FileChoice choice = RouteFileChoice(true, 240);
+    choice.fileName = Utf8ToWide(RouteFileName);
+    const std::filesystem::path path = ui::ChooseFile(choice);
     if (path.empty())
         return;
     bool written = true;

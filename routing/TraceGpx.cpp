@@ -2,7 +2,7 @@
 
 #include "core/FileNames.h"
 #include "core/FileUtilities.h"
-#include "core/NumberedFileNames.h"
+#include "core/NumberedFileName.h"
 #include "navobjects/GpxRead.h"
 #include "navobjects/Route.h"
 
@@ -34,7 +34,5 @@ std::string ProposeTraceFileName(const std::filesystem::path& folder, const std:
 {
     if (!FileExists(folder / (stem + ".gpx")))
         return stem + ".gpx";
-    std::vector<std::string> names;
-    ListFilesNarrow(folder / "*", names);
-    return stem + " - " + std::to_string(HighestNumberAfterStem(names, stem, "gpx") + 1) + ".gpx";
+    return stem + " - " + std::to_string(HighestFileNumberInFolder(folder, stem, "gpx") + 1) + ".gpx";
 }

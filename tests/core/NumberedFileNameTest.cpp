@@ -18,6 +18,7 @@ TEST(NumberedFileName, HighestNumberOfTheBasesFiles)
         {{base + " - 99999999999.png", base + " - 4.png"}, 4},  // beyond int: skipped
         {{base + "x - 7.png", "Other - 9.png"}, 0},        // another base
         {{base + " - -3.png", base + " - 0007.png"}, 7},
+        {{base + " - 2147483647.png", base + " - 2147483648.png"}, 2147483647},  // the largest int counts
     };
     for (const Case& c : cases)
         EXPECT_EQ(HighestFileNumber(c.names, base, "png"), c.highest) << (c.names.empty() ? "" : c.names[0]);
