@@ -13,6 +13,7 @@
 #include "app/ToolDialogs.h"
 #include "app/ToolbarStates.h"
 #include "app/RouteFileCommands.h"
+#include "app/RoutingFileCommands.h"
 #include "app/ShowMessage.h"
 #include "app/CurrentCatalog.h"
 #include "app/WeatherLibraries.h"
@@ -393,6 +394,7 @@ bool AppInitialise()
     InstallToolDialogs();
     InstallRoutingCommand();
     InstallRouteFileCommands();
+    InstallRoutingFileCommands();
     LiveMode = false;
     TickPeriodMs = 1000;
     TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs);

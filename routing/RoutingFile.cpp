@@ -4,11 +4,16 @@
 #include "core/FileNames.h"
 #include "core/FileUtilities.h"
 #include "core/LittleEndian.h"
-#include "core/NumberedFileNames.h"
+#include "core/NumberedFileName.h"
 #include "core/RoutingConfigRecord.h"
+#include "core/Settings.h"
 #include "navobjects/Route.h"
+#include "routing/RoutingDriver.h"
+#include "routing/RoutingState.h"
+#include "routing/StoredRoutings.h"
 
 #include <array>
+#include <new>
 
 namespace {
 
@@ -171,55 +176,65 @@ std::string ProposeRoutingFileName(double departureLocal, const std::vector<std:
                                    const LanguageStrings& language)
 {
     const std::string base = DateTime::FromDayCount(departureLocal).FormatLocalized(11, language);
-    return base + " - " + std::to_string(HighestNumberAfterStem(names, base, "rtg") + 1) + ".rtg";
+    return base + " - " + std::to_string(HighestFileNumber(names, base, "rtg") + 1) + ".rtg";
 }
 
-bool SaveRoutingFile(const RoutingFileState& state, const std::filesystem::path& path)
+bool SaveRoutingFile(const std::filesystem::path& path)
 {
-    if (state.results.track.empty())
+    if (CurrentRoutingResults.track.empty())
         return false;
-    const std::int32_t s = state.selectedStoredRouting;
-    const double timeZoneDays = s >= 0 && std::size_t(s) < state.storedRoutings.size()
-                                    ? state.storedRoutings[std::size_t(s)].timeZoneDays
-                                    : state.timeZoneOffset;
-    return ReplaceFileContents(path, EncodeRoutingFile(timeZoneDays, state.route.Points, state.results, state.config));
+    const StoredRouting* selected = SelectedStoredRoutingEntry();
+    const double timeZoneDays = selected ? selected->timeZoneDays : TimeZoneOffset;
+    return ReplaceFileContents(
+        path, EncodeRoutingFile(timeZoneDays, UserRoute.Points, CurrentRoutingResults, CurrentRoutingConfig));
 }
 
-RoutingFileLoad LoadRoutingFile(RoutingFileState& state, const std::filesystem::path& path)
+RoutingFileLoad LoadRoutingFile(const std::filesystem::path& path)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes))
-        return RoutingFileLoad::NotOpened;
     RoutingFileContents file;
-    file.config = state.config;
-    if (!DecodeRoutingFile(bytes, file))
+    try {
+        if (!ReadFileBytes(path, bytes))
+            return RoutingFileLoad::NotOpened;
+        file.config = CurrentRoutingConfig;
+        if (!DecodeRoutingFile(bytes, file))
+            return RoutingFileLoad::Refused;
+    } catch (const std::bad_alloc&) {
         return RoutingFileLoad::Refused;
-
-    state.config = std::move(file.config);
-    state.route.Points = std::move(file.routePoints);
-    if (state.coastlines)
-        state.route.ComputeLegs(state.config, *state.coastlines);
-    else
-        state.route.ComputeLegs(state.config, LandTest());
-    if (!state.routeFile.empty())
-        state.route.WriteGpx(state.routeFile);
-
-    RoutingResults& r = state.results;
-    r.Clear();  // the pruning's debug copies index the old pool
-    r.track = std::move(file.track);
-    r.legIsochrones = std::move(file.legIsochrones);
-    r.allIsochrones = std::move(file.allIsochrones);
-    r.isochroneEdges = std::move(file.isochroneEdges);
-    r.pool = std::move(file.pool);
-    r.statistics = file.statistics;
-
-    state.runNumber = ++state.runCounter;
-    const std::size_t before = state.storedRoutings.size();
-    if (state.addStoredRouting)
-        state.addStoredRouting();
-    if (state.storedRoutings.size() > before) {
-        state.storedRoutings.back().timeZoneDays = file.timeZoneDays;
-        state.selectedStoredRouting = std::int32_t(state.storedRoutings.size() - 1);
     }
+    bytes = {};
+
+    const Route savedRoute = UserRoute;
+    const RoutingConfig savedConfig = CurrentRoutingConfig;
+    try {
+        CurrentRoutingConfig = std::move(file.config);
+        UserRoute.Points = std::move(file.routePoints);
+        if (StoredRoutingShell.coastlines)
+            UserRoute.ComputeLegs(CurrentRoutingConfig, *StoredRoutingShell.coastlines);
+        else
+            UserRoute.ComputeLegs(CurrentRoutingConfig, LandTest());
+
+        RoutingResults& r = CurrentRoutingResults;
+        r.Clear();  // the pruning's debug copies index the old pool
+        r.track = std::move(file.track);
+        r.legIsochrones = std::move(file.legIsochrones);
+        r.allIsochrones = std::move(file.allIsochrones);
+        r.isochroneEdges = std::move(file.isochroneEdges);
+        r.pool = std::move(file.pool);
+        r.statistics = file.statistics;
+
+        RoutingRunNumber = ++RoutingRunCounter;
+        const std::size_t before = StoredRoutingList.size();
+        AddStoredRouting(RoutingRunInfo{}, false);
+        if (StoredRoutingList.size() > before)
+            StoredRoutingList.back().timeZoneDays = file.timeZoneDays;
+    } catch (const std::bad_alloc&) {
+        ClearRoutingResults();
+        UserRoute = savedRoute;
+        CurrentRoutingConfig = savedConfig;
+        return RoutingFileLoad::Refused;
+    }
+    if (StoredRoutingShell.saveUserRoute)
+        StoredRoutingShell.saveUserRoute();
     return RoutingFileLoad::Loaded;
 }

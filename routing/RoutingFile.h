@@ -11,19 +11,15 @@
 #include "core/RoutingPoint.h"
 #include "routing/IsochroneSegment.h"
 #include "routing/RoutingEngine.h"
-#include "routing/StoredRouting.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
-class CoastlineReader;
 class LanguageStrings;
-struct Route;
 
 // What a routing file holds, read in full before anything of the program
 // changes.
@@ -53,32 +49,18 @@ bool DecodeRoutingFile(std::span<const std::uint8_t> bytes, RoutingFileContents&
 std::string ProposeRoutingFileName(double departureLocal, const std::vector<std::string>& names,
                                    const LanguageStrings& language);
 
-// The program state the routing file commands save and load.
-struct RoutingFileState {
-    RoutingResults& results;  // the current result
-    Route& route;             // the user route
-    RoutingConfig& config;    // the live configuration
-    std::vector<StoredRouting>& storedRoutings;
-    std::int32_t& selectedStoredRouting;  // -1 none
-    std::int32_t& runCounter;
-    std::int32_t& runNumber;
-    double timeZoneOffset = 0.0;            // days, for a save with no routing selected
-    CoastlineReader* coastlines = nullptr;  // land test of the loaded route's legs
-    std::filesystem::path routeFile;        // Config/Route.gpx
-    // Stores the current result as a new stored routing and selects it.
-    std::function<void()> addStoredRouting;
-};
-
-// Writes the current result: the time-zone offset of the selected stored
-// routing (the current offset when none is selected), route, result and
-// configuration. False when there is no track or the file could not be
-// written (the old file is then kept).
-bool SaveRoutingFile(const RoutingFileState& state, const std::filesystem::path& path);
+// Writes the current result (routing/RoutingState.h): the time-zone offset
+// of the selected stored routing (TimeZoneOffset when none is selected),
+// the user route, the result and CurrentRoutingConfig. False when there is
+// no track or the file could not be written (the old file is then kept).
+bool SaveRoutingFile(const std::filesystem::path& path);
 
 enum class RoutingFileLoad { Loaded, NotOpened, Refused };
-// Reads a file into the program: the route (written to routeFile), the
-// result, the configuration, then a new stored routing under the next run
-// number with the file's time-zone offset, selected. A file that cannot be
-// opened changes nothing; a file that does not parse changes nothing
-// either and gives Refused (the caller shows line 490).
-RoutingFileLoad LoadRoutingFile(RoutingFileState& state, const std::filesystem::path& path);
+// Reads a file into the program: the configuration made current, the user
+// route with its legs, the result, then a stored routing under the next run
+// number with the file's time-zone offset, selected, and last the route
+// written through StoredRoutingShell.saveUserRoute. A file that cannot be
+// opened changes nothing; a file that does not parse changes nothing either
+// and gives Refused (the caller shows line 490), as does storage running out
+// (the results are then cleared, route and configuration kept).
+RoutingFileLoad LoadRoutingFile(const std::filesystem::path& path);

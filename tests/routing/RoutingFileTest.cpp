@@ -1,9 +1,11 @@
 #include "EngineHarness.h"
 #include "core/LanguageTable.h"
 #include "core/LittleEndian.h"
-#include "core/NumberedFileNames.h"
 #include "navobjects/Route.h"
+#include "core/Settings.h"
 #include "routing/RoutingFile.h"
+#include "routing/RoutingState.h"
+#include "routing/StoredRoutings.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -86,63 +88,67 @@ bool SamePoints(const std::vector<RoutingPoint>& a, const std::vector<RoutingPoi
     return true;
 }
 
-// The program state of the file commands, owned.
-struct State {
-    RoutingResults results;
-    Route route;
-    RoutingConfig config;
-    std::vector<StoredRouting> stored;
-    std::int32_t selected = -1, counter = 4, number = 4;
-    TempFolder folder{"rtg"};
-    RoutingFileState Files()
+// The routing's globals the file commands save and load, reset for every
+// test; the user route is written into the test's folder.
+class RoutingFile : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        RoutingFileState s{results, route, config, stored, selected, counter, number};
-        s.timeZoneOffset = 2.0 / 24;
-        s.routeFile = folder / "Route.gpx";
-        s.addStoredRouting = [this] {
-            StoredRouting e;
-            e.number = number;
-            e.track = results.track;
-            e.config = config;
-            stored.push_back(std::move(e));
-        };
-        return s;
+        ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "English"));
+        Reset();
+    }
+    void TearDown() override
+    {
+        Reset();
+        StoredRoutingShell = StoredRoutingServices();
+    }
+    void Reset()
+    {
+        CurrentRoutingResults = RoutingResults();
+        UserRoute.Clear();
+        CurrentRoutingConfig = RoutingConfig();
+        StoredRoutingList.clear();
+        SelectedStoredRouting = -1;
+        RoutingRunCounter = RoutingRunNumber = 4;
+        TimeZoneOffset = 2.0 / 24;
+        StoredRoutingShell = StoredRoutingServices();
+        StoredRoutingShell.saveUserRoute = [this] { UserRoute.WriteGpx(folder / "Route.gpx"); };
     }
     // Everything a load may change, as bytes.
     std::string Snapshot() const
     {
-        const auto bytes = EncodeRoutingFile(0, route.Points, results, config);
+        const auto bytes = EncodeRoutingFile(0, UserRoute.Points, CurrentRoutingResults, CurrentRoutingConfig);
         std::string s(bytes.begin(), bytes.end());
-        s += "|" + std::to_string(stored.size()) + "|" + std::to_string(selected) + "|" + std::to_string(counter) +
-             "|" + std::to_string(number) + "|" + folder.Read("Route.gpx");
+        s += "|" + std::to_string(StoredRoutingList.size()) + "|" + std::to_string(SelectedStoredRouting) + "|" +
+             std::to_string(RoutingRunCounter) + "|" + std::to_string(RoutingRunNumber) + "|" +
+             folder.Read("Route.gpx");
         return s;
     }
+    TempFolder folder{"rtg"};
 };
 
 } // namespace
 
-TEST(RoutingFile, EngineResultRoundTripsThroughSaveAndLoad)
+TEST_F(RoutingFile, EngineResultRoundTripsThroughSaveAndLoad)
 {
-    State saved;
-    saved.results = ThreeLegResult();
-    ASSERT_GT(saved.results.track.size(), 3u);
-    ASSERT_FALSE(saved.results.allIsochrones.empty());
-    ASSERT_FALSE(saved.results.isochroneEdges.empty());
-    saved.route.Points = {{-3, 47}, {-3, 47.25f}, {-2.7f, 47.1f}, {-2.8f, 47}};
-    saved.config = AnotherConfig();
+    const RoutingResults a = ThreeLegResult();
+    ASSERT_GT(a.track.size(), 3u);
+    ASSERT_FALSE(a.allIsochrones.empty());
+    ASSERT_FALSE(a.isochroneEdges.empty());
+    CurrentRoutingResults = a;
+    UserRoute.Points = {{-3, 47}, {-3, 47.25f}, {-2.7f, 47.1f}, {-2.8f, 47}};
+    CurrentRoutingConfig = AnotherConfig();
     StoredRouting entry;
     entry.timeZoneDays = -5.0 / 24;
-    saved.stored.push_back(entry);
-    saved.selected = 0;
-    const auto path = saved.folder / "run.rtg";
-    ASSERT_TRUE(SaveRoutingFile(saved.Files(), path));
+    StoredRoutingList.push_back(entry);
+    SelectedStoredRouting = 0;
+    const auto path = folder / "run.rtg";
+    ASSERT_TRUE(SaveRoutingFile(path));
 
-    State loaded;
-    loaded.config.PruningMethod = 2;  // not in the file: kept
-    RoutingFileState files = loaded.Files();
-    ASSERT_EQ(LoadRoutingFile(files, path), RoutingFileLoad::Loaded);
-    const RoutingResults& a = saved.results;
-    const RoutingResults& b = loaded.results;
+    Reset();
+    CurrentRoutingConfig.PruningMethod = 2;  // not in the file: kept
+    ASSERT_EQ(LoadRoutingFile(path), RoutingFileLoad::Loaded);
+    const RoutingResults& b = CurrentRoutingResults;
     EXPECT_TRUE(SamePoints(a.track, b.track));
     EXPECT_TRUE(SamePoints(a.pool, b.pool));
     ASSERT_EQ(a.legIsochrones.size(), b.legIsochrones.size());
@@ -163,63 +169,67 @@ TEST(RoutingFile, EngineResultRoundTripsThroughSaveAndLoad)
     EXPECT_EQ(b.track.back().positionDrawn.lat, a.track.back().position.lat);
     EXPECT_EQ(b.track.back().time.hour, a.track.back().time.hour);
 
-    EXPECT_EQ(loaded.route.Points.size(), 4u);
-    EXPECT_EQ(loaded.route.LegDistances.size(), 3u);
+    EXPECT_EQ(UserRoute.Points.size(), 4u);
+    EXPECT_EQ(UserRoute.LegDistances.size(), 3u);
     Route written;
-    written.ReadGpx(loaded.folder / "Route.gpx");
+    written.ReadGpx(folder / "Route.gpx");
     EXPECT_EQ(written.Points.size(), 4u);
     // The file's configuration is the current one now.
-    EXPECT_EQ(loaded.config.Method, 1);
-    EXPECT_EQ(loaded.config.Timestep, 15);
-    EXPECT_TRUE(loaded.config.ScanWindLag);
-    EXPECT_TRUE(loaded.config.TestSensitivityWindIntensity);
-    EXPECT_EQ(loaded.config.Power, 85);
-    EXPECT_EQ(loaded.config.BoatName, L"Ti Zef");
-    EXPECT_EQ(loaded.config.PolarName2, "Class 40");
-    EXPECT_EQ(loaded.config.PruningMethod, 2);
-    // Stored under the next run number, with the file's time zone, selected.
-    EXPECT_EQ(loaded.counter, 5);
-    EXPECT_EQ(loaded.number, 5);
-    ASSERT_EQ(loaded.stored.size(), 1u);
-    EXPECT_EQ(loaded.stored[0].number, 5);
-    EXPECT_EQ(loaded.stored[0].timeZoneDays, -5.0 / 24);
-    EXPECT_EQ(loaded.selected, 0);
+    const RoutingConfig& c = CurrentRoutingConfig;
+    EXPECT_EQ(c.Method, 1);
+    EXPECT_EQ(c.Timestep, 15);
+    EXPECT_TRUE(c.ScanWindLag);
+    EXPECT_TRUE(c.TestSensitivityWindIntensity);
+    EXPECT_EQ(c.Power, 85);
+    EXPECT_EQ(c.BoatName, L"Ti Zef");
+    EXPECT_EQ(c.PolarName2, "Class 40");
+    EXPECT_EQ(c.PruningMethod, 2);
+    // Stored under the next run number, named after the loaded track, with
+    // the file's time zone and configuration, selected.
+    EXPECT_EQ(RoutingRunCounter, 5);
+    EXPECT_EQ(RoutingRunNumber, 5);
+    ASSERT_EQ(StoredRoutingList.size(), 1u);
+    const StoredRouting& e = StoredRoutingList[0];
+    EXPECT_EQ(e.number, 5);
+    EXPECT_EQ(e.name, StoredRoutingName(5, a.track.back().time.dayCount - a.track.front().startTime.dayCount));
+    EXPECT_EQ(e.timeZoneDays, -5.0 / 24);
+    EXPECT_EQ(e.config.Timestep, 15);
+    EXPECT_TRUE(SamePoints(e.track, a.track));
+    EXPECT_EQ(SelectedStoredRouting, 0);
 }
 
-TEST(RoutingFile, SavesTheOffsetOfTheSelectionOrTheCurrentOneAndOneLegWithoutAllIsochrones)
+TEST_F(RoutingFile, SavesTheOffsetOfTheSelectionOrTheCurrentOneAndOneLegWithoutAllIsochrones)
 {
-    State s;
     EngineHarness h;
     const UniformWind wind(250, 14);
     h.env.wind = &wind;
     h.SetRoute({{-3, 47}, Towards({-3, 47}, 30, 12)});
     h.Engine().RunRoutingOverRoute(h.departure);
-    s.results = h.results;
-    ASSERT_FALSE(s.results.track.empty());
-    EXPECT_TRUE(SaveRoutingFile(s.Files(), s.folder / "one.rtg"));  // nothing selected
-    const std::string bytes = s.folder.Read("one.rtg");
+    CurrentRoutingResults = h.results;
+    const RoutingResults& r = CurrentRoutingResults;
+    ASSERT_FALSE(r.track.empty());
+    EXPECT_TRUE(SaveRoutingFile(folder / "one.rtg"));  // nothing selected
+    const std::string bytes = folder.Read("one.rtg");
     std::vector<std::uint8_t> b(bytes.begin(), bytes.end());
     double offset = 0;
     LittleEndianReader(b).Get(offset);
     EXPECT_EQ(offset, 2.0 / 24);
-    const Layout l = LayoutOf(s.route.Points, s.results);
+    const Layout l = LayoutOf(UserRoute.Points, r);
     std::int32_t allCount = -1;
-    LittleEndianReader(std::span(b).subspan(l.counts[2 + 1 + s.results.legIsochrones.size()], 4)).Get(allCount);
+    LittleEndianReader(std::span(b).subspan(l.counts[2 + 1 + r.legIsochrones.size()], 4)).Get(allCount);
     EXPECT_EQ(allCount, 0);
-    EXPECT_TRUE(s.results.allIsochrones.empty());
+    EXPECT_TRUE(r.allIsochrones.empty());
 
-    s.results.track.clear();
-    EXPECT_FALSE(SaveRoutingFile(s.Files(), s.folder / "none.rtg"));
-    EXPECT_FALSE(std::filesystem::exists(s.folder / "none.rtg"));
-    EXPECT_FALSE(SaveRoutingFile(s.Files(), s.folder / "missing" / "x.rtg"));
+    EXPECT_FALSE(SaveRoutingFile(folder / "missing" / "x.rtg"));
+    CurrentRoutingResults.track.clear();
+    EXPECT_FALSE(SaveRoutingFile(folder / "none.rtg"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "none.rtg"));
 }
 
-TEST(RoutingFile, BrokenFilesAreRefusedAndChangeNothing)
+TEST_F(RoutingFile, BrokenFilesAreRefusedAndChangeNothing)
 {
-    State source;
-    source.results = ThreeLegResult();
+    RoutingResults r = ThreeLegResult();
     // Kept small, every part still present.
-    RoutingResults& r = source.results;
     r.pool.resize(std::min<std::size_t>(r.pool.size(), 20));
     for (auto* lists : {&r.legIsochrones, &r.allIsochrones}) {
         lists->resize(std::min<std::size_t>(lists->size(), 3));
@@ -228,10 +238,10 @@ TEST(RoutingFile, BrokenFilesAreRefusedAndChangeNothing)
     r.isochroneEdges.resize(std::min<std::size_t>(r.isochroneEdges.size(), 3));
     ASSERT_FALSE(r.allIsochrones.empty());
     ASSERT_FALSE(r.legIsochrones.empty());
-    source.route.Points = {{-3, 47}, {-2.8f, 47}};
-    source.config = AnotherConfig();
-    const auto good = EncodeRoutingFile(0.1, source.route.Points, source.results, source.config);
-    const Layout l = LayoutOf(source.route.Points, source.results);
+    const std::vector<LonLat> route{{-3, 47}, {-2.8f, 47}};
+    const RoutingConfig config = AnotherConfig();
+    const auto good = EncodeRoutingFile(0.1, route, r, config);
+    const Layout l = LayoutOf(route, r);
 
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases;
     for (std::size_t cut : {std::size_t(0), std::size_t(5), l.counts[0] + 2, l.counts[1] + 4 + 100,
@@ -248,33 +258,30 @@ TEST(RoutingFile, BrokenFilesAreRefusedAndChangeNothing)
         }
     }
     for (const char* name : {"../etc/passwd", "/tmp/x", "a\\b", "..", "."}) {
-        RoutingConfig c = source.config;
+        RoutingConfig c = config;
         c.Polar = name;
-        cases.emplace_back(std::string("polar ") + name, EncodeRoutingFile(0, source.route.Points, source.results, c));
-        c = source.config;
+        cases.emplace_back(std::string("polar ") + name, EncodeRoutingFile(0, route, r, c));
+        c = config;
         c.PolarName3 = name;
-        cases.emplace_back(std::string("polar 3 ") + name, EncodeRoutingFile(0, source.route.Points, source.results, c));
+        cases.emplace_back(std::string("polar 3 ") + name, EncodeRoutingFile(0, route, r, c));
     }
 
-    State s;
-    s.results.track.resize(2);
-    s.route.Points = {{1, 2}, {3, 4}, {5, 6}};
-    s.config.Method = 0;
-    s.route.WriteGpx(s.folder / "Route.gpx");
-    const std::string before = s.Snapshot();
+    CurrentRoutingResults.track.resize(2);
+    UserRoute.Points = {{1, 2}, {3, 4}, {5, 6}};
+    CurrentRoutingConfig.Method = 0;
+    UserRoute.WriteGpx(folder / "Route.gpx");
+    const std::string before = Snapshot();
     for (const auto& [what, bytes] : cases) {
-        const auto path = s.folder.Write("broken.rtg", std::string(bytes.begin(), bytes.end()));
-        RoutingFileState files = s.Files();
-        EXPECT_EQ(LoadRoutingFile(files, path), RoutingFileLoad::Refused) << what;
-        EXPECT_EQ(s.Snapshot(), before) << what;
+        const auto path = folder.Write("broken.rtg", std::string(bytes.begin(), bytes.end()));
+        EXPECT_EQ(LoadRoutingFile(path), RoutingFileLoad::Refused) << what;
+        EXPECT_EQ(Snapshot(), before) << what;
     }
-    RoutingFileState files = s.Files();
-    EXPECT_EQ(LoadRoutingFile(files, s.folder / "absent.rtg"), RoutingFileLoad::NotOpened);
-    EXPECT_EQ(LoadRoutingFile(files, s.folder.path()), RoutingFileLoad::NotOpened);
-    EXPECT_EQ(s.Snapshot(), before);
+    EXPECT_EQ(LoadRoutingFile(folder / "absent.rtg"), RoutingFileLoad::NotOpened);
+    EXPECT_EQ(LoadRoutingFile(folder.path()), RoutingFileLoad::NotOpened);
+    EXPECT_EQ(Snapshot(), before);
 }
 
-TEST(RoutingFile, ProposedNamesNumberTheDeparturesFiles)
+TEST_F(RoutingFile, ProposedNamesNumberTheDeparturesFiles)
 {
     LanguageStrings language;
     const double departure = DayCountFromFields(1, 10, 2024, 6, 30, 0, 0);
@@ -293,6 +300,4 @@ TEST(RoutingFile, ProposedNamesNumberTheDeparturesFiles)
          "2024-10-01 - 0630 - 13.rtg"},
     };
     for (const Case& c : cases) EXPECT_EQ(ProposeRoutingFileName(departure, c.names, language), c.proposed);
-    EXPECT_EQ(HighestNumberAfterStem({"2026-03-14 - -3.gpx", "2026-03-14 - 2147483647.gpx"}, "2026-03-14", "gpx"),
-              2147483647);
 }
