@@ -16,6 +16,7 @@
 #include "routing/StoredRoutings.h"
 #include "support/FileBytes.h"
 #include "support/GpxTools.h"
+#include "support/PythonCsv.h"
 #include "support/ShellCommand.h"
 
 #include <deque>
@@ -80,21 +81,9 @@ RoutingResults TwoLegResult(std::vector<LonLat>& route)
     return h.results;
 }
 
-std::vector<std::string> PythonCsvRows(const std::filesystem::path& file)
-{
-    const std::string script = "import csv,sys\n"
-                               "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
-                               "    for row in csv.reader(f, delimiter=';'):\n"
-                               "        sys.stdout.write('|'.join(row) + '\\n')\n";
-    const auto out = CommandOutputWithInput("/usr/bin/python3 - '" + file.string() + "'", script);
-    return out ? SplitLines(*out) : std::vector<std::string>{};
-}
-
 bool XmlWellFormed(const std::filesystem::path& file)
 {
-    int status = -1;
-    CommandOutput("xmllint --noout '" + file.string() + "' 2>/dev/null", &status);
-    return status == 0;
+    return gpxtools::RunTool("xmllint --noout " + gpxtools::Q(file)).status == 0;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "routing/TraceGpx.h"
 #include "support/FileBytes.h"
 #include "support/GpxTools.h"
+#include "support/PythonCsv.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
@@ -34,23 +35,9 @@ std::vector<RoutingPoint> Track()
     return track;
 }
 
-// The rows of a CSV file as Python's csv module reads it (";", cp1252),
-// one JSON-free line per row: cells joined by "|".
-std::vector<std::string> PythonCsvRows(const std::filesystem::path& file)
-{
-    const std::string script = "import csv,sys\n"
-                               "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
-                               "    for row in csv.reader(f, delimiter=';'):\n"
-                               "        sys.stdout.write('|'.join(row) + '\\n')\n";
-    const auto out = CommandOutputWithInput("/usr/bin/python3 - '" + file.string() + "'", script);
-    return out ? SplitLines(*out) : std::vector<std::string>{};
-}
-
 bool XmlWellFormed(const std::filesystem::path& file)
 {
-    int status = -1;
-    CommandOutput("xmllint --noout '" + file.string() + "' 2>/dev/null", &status);
-    return status == 0;
+    return gpxtools::RunTool("xmllint --noout " + gpxtools::Q(file)).status == 0;
 }
 
 } // namespace
