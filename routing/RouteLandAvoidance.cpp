@@ -134,7 +134,6 @@ private:
 bool AvoidLandOnRoute(Route& route, const RoutingConfig& config, CoastlineReader& coastlines,
                       const std::function<void()>& redraw)
 {
-    AvoidLandRunning = true;
     bool cleared = true;
     if (route.Points.size() >= 2) {
         LandAvoidance run(route, config, coastlines, redraw);

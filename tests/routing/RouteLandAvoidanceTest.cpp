@@ -89,6 +89,7 @@ TEST(RouteLandAvoidance, ClearsARouteAcrossTheHeadland)
         route.ComputeLegs(config, coast);
         ASSERT_TRUE(coast.CrossesLeg(start, end));
         int redraws = 0;
+        AvoidLandRunning = true;
         const bool cleared = AvoidLandOnRoute(route, config, coast, [&] { ++redraws; });
         EXPECT_TRUE(cleared) << l.letter;
         EXPECT_FALSE(AvoidLandRunning);
@@ -120,6 +121,7 @@ TEST(RouteLandAvoidance, AStopLeavesTheEndsAndWarnsWhileLandRemains)
     route.ComputeLegs(config, coast);
     // The watcher's Escape, at the first redraw: the detour search ends at
     // once and no further cycle starts.
+    AvoidLandRunning = true;
     const bool cleared = AvoidLandOnRoute(route, config, coast, [] { AvoidLandRunning = false; });
     EXPECT_FALSE(AvoidLandRunning);
     EXPECT_TRUE(Same(route.Points.front(), start));
@@ -132,10 +134,12 @@ TEST(RouteLandAvoidance, AStopLeavesTheEndsAndWarnsWhileLandRemains)
     // A route at sea keeps its ends, loses the points its neighbours see
     // past, and a single point is left alone.
     route.Points = {{-6, 46}, {-6.5f, 46.5f}, {-7, 47}};
+    AvoidLandRunning = true;
     EXPECT_TRUE(AvoidLandOnRoute(route, config, coast, {}));
     ASSERT_EQ(route.Points.size(), 2u);
     EXPECT_TRUE(Same(route.Points[1], {-7, 47}));
     route.Points = {{-4, 48}};
+    AvoidLandRunning = true;
     EXPECT_TRUE(AvoidLandOnRoute(route, config, coast, {}));
     EXPECT_EQ(route.Points.size(), 1u);
 }
