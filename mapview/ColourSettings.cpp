@@ -8,7 +8,7 @@
 
 #include <string>
 
-std::function<void(std::string_view, Rgb8)> SetS52TableColour;
+std::function<void(std::string_view, Rgb8)> SetS52DepthColour;
 bool ColorSettingsApplied = false;
 
 namespace {
@@ -128,9 +128,9 @@ VectorChartOptionStates VectorChartOptionsFor(char displayCategory)
 bool ApplyS52DepthStyle()
 {
     const int style = Settings.S57.StyleOfPlib;
-    if (!SetS52TableColour || style < 0 || style > 10)
+    if (!SetS52DepthColour || style < 0 || style > 10)
         return false;
     for (std::size_t i = 0; i < S52DepthTokens.size(); ++i)
-        SetS52TableColour(S52DepthTokens[i], S52DepthStyles[std::size_t(style)][i]);
+        SetS52DepthColour(S52DepthTokens[i], S52DepthStyles[std::size_t(style)][i]);
     return true;
 }

@@ -27,7 +27,7 @@ extern const std::array<std::array<Rgb8, 7>, 11> S52DepthStyles;
 
 // Sets one colour of the S-52 library's table 0; empty while the library
 // does not exist (its owner fills it in).
-extern std::function<void(std::string_view token, Rgb8 colour)> SetS52TableColour;
+extern std::function<void(std::string_view token, Rgb8 colour)> SetS52DepthColour;
 
 // What the Vector Chart dialog (633) enables for the S-52 display category
 // (a letter): 'D' base disables the five text and light controls and the

@@ -94,7 +94,7 @@ TEST(TooltipTexts, MeasureLineRouteAndFilmButtons)
 TEST(S52DepthStyle, SetsTheSevenColoursOfTheChosenStyle)
 {
     std::map<std::string, Rgb8> table;
-    SetS52TableColour = [&](std::string_view token, Rgb8 c) { table[std::string(token)] = c; };
+    SetS52DepthColour = [&](std::string_view token, Rgb8 c) { table[std::string(token)] = c; };
     Settings.S57.StyleOfPlib = 2;
     EXPECT_TRUE(ApplyS52DepthStyle());
     ASSERT_EQ(table.size(), 7u);
@@ -106,7 +106,7 @@ TEST(S52DepthStyle, SetsTheSevenColoursOfTheChosenStyle)
         EXPECT_FALSE(ApplyS52DepthStyle());
     }
     EXPECT_TRUE(table.empty());
-    SetS52TableColour = nullptr;
+    SetS52DepthColour = nullptr;
     Settings.S57.StyleOfPlib = 0;
 }
 

@@ -1,0 +1,98 @@
+#pragma once
+// The presentation library: the symbol library and the state that decides
+// what a chart shows, with the hash by which charts notice a change.
+#include "s52/S52SymbolStore.h"
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ObjectClassEntry {
+    std::array<char, 7> acronym{};  // six characters and a zero
+    int32_t visibility = 0;
+};
+
+struct noshow_element {
+    std::array<char, 7> acronym{};
+};
+
+// Shared by the whole subsystem; index 3 safety contour, 4 safety depth,
+// 5 shallow, 6 deep contour (metres), 2 two shades, 12 symbolized
+// boundaries, 13 simplified points.
+extern double MarinerParams[16];
+int SetMarinerParam(int index, double value);
+double GetMarinerParam(int index);
+
+// The 176 class acronyms of the settings' visibility keys, in order.
+const std::vector<std::string>& S57SettingClasses();
+
+class S52plib : public S52LibraryTables {
+public:
+    // `path` is the DAI file in the Enc folder; the folder also holds
+    // chartsymbols.xml, the raster sheets and s57objectclasses.csv.
+    S52plib(const std::filesystem::path& path, bool useDai);
+    ~S52plib();
+    S52plib(const S52plib&) = delete;
+    S52plib& operator=(const S52plib&) = delete;
+
+    bool LoadSymbolLibrary(const std::filesystem::path& path, bool useDai);
+    bool LoadObjectClassList(const std::filesystem::path& path);
+    bool ClearSymbolLibrary();
+
+    void SetDisplayCategory(int32_t category);
+    void AddToNoShowList(std::string_view acronym);
+    void RemoveFromNoShowList(std::string_view acronym);
+    bool IsInNoShowList(std::string_view acronym) const;
+    void SetAnchorInfoShown(bool shown);
+    void SyncStyleParams();
+    void UpdateStateHash();
+    void SetColourScheme(const std::wstring& name);
+    S52Colour GetColour(const std::wstring& token) { return store.GetColour(token, ColourTableIndex); }
+    // The position of the class in ObjectClassList, appended visible when new.
+    int GetObjectClassIndex(std::string_view acronym);
+    // The 512 bytes (at most) the state hash covers, for a given time.
+    std::vector<uint8_t> StateHashInput(uint32_t seconds) const;
+
+    int32_t SymbolStyle = 'R';
+    int32_t BoundaryStyle = 'N';
+    bool loaded = false;
+    bool ShowSoundg = true;
+    bool ShowMeta = false;
+    bool ShowS57Text = false;
+    bool UseSCAMIN = false;
+    bool ShowAtonText = true;
+    bool ShowLightDescription = true;
+    uint8_t fixedFlag = 1;
+    bool ShowS57ImportantTextOnly = false;
+    bool DeClutterText = false;
+    bool nationalNames = false;
+    int32_t versionMajor = 3, versionMinor = 2;
+    int32_t depthUnits = 1;
+    std::vector<ObjectClassEntry> ObjectClassList;
+    std::vector<std::wstring> ObjectClassDescriptions;
+    S52SymbolStore store;
+    std::filesystem::path libraryPath;
+    float PixelsPerMillimetre = 3.0f;
+    S52Colour KeyColour{255, 0, 0, 255, true};
+    bool daiLoaded = false;
+    int32_t ColourTableIndex = 0;
+    std::wstring ColourSchemeName;
+    uint32_t StateHash = 0;
+    int32_t DisplayCategory = 'O';
+    std::vector<noshow_element> noShowList;
+    // Seconds since 1970 for the state hash; tests set their own clock.
+    std::function<std::time_t()> clock = [] { return std::time(nullptr); };
+};
+
+// The one library of the program; null before the chart start-up made it.
+extern std::unique_ptr<S52plib> TheS52plib;
+
+// The colour of a token in the current table; mid grey without the
+// library or for a token it does not know.
+S52Colour LookupS52Colour(const std::wstring& token);
+void SetS52TableColour(const std::wstring& token, int table, S52Colour colour);

@@ -1,0 +1,101 @@
+// The shipped library of Data/Enc, made by scripts/s52/make_library.py.
+#include "s52/S52plib.h"
+
+#include "core/TextConversions.h"
+#include "support/ShellCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+namespace {
+
+const std::string kEnc = CORVANE_SOURCE_DIR "/Data/Enc";
+
+TEST(GeneratedLibrary, PassesXmllint)
+{
+    int status = -1;
+    const std::string out = CommandOutput("xmllint --noout '" + kEnc + "/chartsymbols.xml' 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
+}
+
+TEST(GeneratedLibrary, SheetsAndLookupsMatchTheGeneratorAndTheClassTable)
+{
+    int status = -1;
+    const std::string faults =
+        CommandOutput("/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/s52/check_library.py' '" CORVANE_SOURCE_DIR "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(faults, "\n");
+}
+
+TEST(GeneratedLibrary, LoadsWithFiveTablesAndEveryNameResolves)
+{
+    S52plib lib(kEnc + "/S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    const auto& tables = lib.store.ColourTables();
+    ASSERT_EQ(tables.size(), 5u);
+    const wchar_t* names[] = {L"DAY_BRIGHT", L"DAY_BLACKBACK", L"DAY_WHITEBACK", L"DUSK", L"NIGHT"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(tables[i]->name, names[i]);
+        EXPECT_EQ(tables[i]->colours.size(), 63u);
+    }
+
+    // Every token, symbol, complex line and pattern an instruction names.
+    const std::regex call("(SY|LC|AP|LS|AC)\\(([A-Za-z0-9_$]+)(,[0-9]+,([A-Z]{5}))?");
+    std::set<std::string> missing;
+    auto resolve = [&](const std::string& text) {
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+            const std::string kind = (*it)[1], name = (*it)[2];
+            const std::wstring key = Utf8ToWide(name.substr(0, 8));  // the maps' keys
+            const bool found = kind == "SY"   ? lib.symbols.count(key) > 0
+                               : kind == "LC" ? lib.lineStyles.count(key) > 0
+                               : kind == "AP" ? lib.patterns.count(key) > 0
+                               : kind == "AC" ? tables[0]->colours.count(key) > 0
+                                              : tables[0]->colours.count(Utf8ToWide((*it)[4].str())) > 0;
+            if (!found)
+                missing.insert(kind + " " + name);
+        }
+    };
+    std::size_t count = 0;
+    for (int32_t kind : {'L', 'R', 'S', 'N', 'O'})
+        for (const LUPrec* e : *lib.GetLUPArray(kind)) {
+            resolve(WideToUtf8(*e->INST));
+            ++count;
+        }
+    EXPECT_GE(count, 738u);
+
+    // What the conditional procedures emit.
+    std::string emitted = "SY(QUESMRK1);AP(QUESMRK1V);AP(DRGARE01);AP(FOULAR01);AP(CROSSX01);LC(LOWACC01);"
+                          "LC(LOWACC21);LC(LOWACC31);LC(LOWACC41);LC(HODATA01);LC(CTYARE51);LC(FSHRES51);"
+                          "LC(RESARE51);SY(LIGHTS11);SY(LIGHTS12);SY(LIGHTS13);SY(LIGHTS81);SY(LIGHTS82);"
+                          "SY(LITDEF11);SY(TMARDEF1);SY(TMARDEF2);SY(DANGER01);SY(DANGER51);SY(DANGER52);"
+                          "SY(DANGER53);SY(ISODGR51);SY(QUAPOS01);SY(LOWACC01);";
+    for (const char* prefix : {"SOUNDG", "SOUNDS"}) {
+        for (int p = 0; p < 6; ++p)
+            for (int d = 0; d < 10; ++d)
+                emitted += std::string("SY(") + prefix + char('0' + p) + char('0' + d) + ");";
+        for (const char* s : {"A1", "B1", "C2"})
+            emitted += std::string("SY(") + prefix + s + ");";
+    }
+    for (int n : {2, 4, 5, 6, 7, 8, 10, 12, 13, 14, 16, 17, 18, 22, 24, 25, 26, 27, 28, 30, 32, 33, 34, 36, 65, 85, 86, 87, 88, 89})
+        emitted += "SY(TOPMAR" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ");";
+    for (const char* t : {"DEPIT", "DEPVS", "DEPMS", "DEPMD", "DEPDW", "DEPSC", "DEPCN", "CHBLK", "CHMGD",
+                          "CSTLN", "LITRD", "LITGN", "LITYW", "OUTLW", "LANDA", "CHBRN", "CHGRF", "CHMGF"})
+        emitted += std::string("AC(") + t + ");";
+    resolve(emitted);
+    EXPECT_TRUE(missing.empty()) << [&] {
+        std::string s;
+        for (const auto& m : missing) s += m + " ";
+        return s;
+    }();
+
+    // Point classes each have their own symbol, sheet rectangle inside the sheet.
+    lib.SetColourScheme(L"DAY");
+    ASSERT_TRUE(lib.store.Sheet());
+    EXPECT_EQ(lib.store.Sheet().PixelSize(), (gfx::SizeU{1500, 1200}));
+    const gfx::Bitmap boy = lib.store.GetSymbolImage("BOYLAT01");
+    EXPECT_EQ(boy.PixelSize().width, uint32_t(lib.store.SymbolRects().at(L"BOYLAT01").width));
+}
+
+} // namespace
