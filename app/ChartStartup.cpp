@@ -9,12 +9,17 @@
 #include "core/Configuration.h"
 #include "core/ProgramLog.h"
 #include "core/Settings.h"
+#include "core/SettingsFile.h"
 #include "core/Viewport.h"
 #include "dialogs/SplashDialog.h"
 #include "mapview/ChartLayer.h"
+#include "mapview/ColourSettings.h"
+#include "render/RenderContext.h"
+#include "s52/S52plib.h"
 #include "shellstate/ShellState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -63,11 +68,68 @@ void ConnectBsbCharts()
 
 } // namespace
 
+void ApplyS57SettingsToLibrary(S52plib& lib)
+{
+    const auto& s = Settings.S57;
+    lib.ShowS57Text = s.ShowS57Text;
+    lib.UpdateStateHash();
+    lib.ShowSoundg = s.ShowSoundg;
+    lib.UpdateStateHash();
+    lib.ShowS57ImportantTextOnly = s.ShowS57ImportantTextOnly;
+    lib.UpdateStateHash();
+    lib.ShowLightDescription = s.ShowLightDescription != 0;
+    lib.SetDisplayCategory(s.DisplayCategory);
+    lib.SymbolStyle = s.SymbolStyle;
+    lib.BoundaryStyle = s.BoundaryStyle;
+    lib.ShowMeta = s.ShowMeta;
+    lib.UseSCAMIN = s.UseSCAMIN;
+    lib.ShowAtonText = s.ShowAtonText;
+    lib.DeClutterText = s.DeClutterText;
+    SetMarinerParam(5, s.ShallowContour);
+    SetMarinerParam(3, s.SafetyContour);
+    SetMarinerParam(4, s.SafetyContour);
+    SetMarinerParam(6, s.DeepContour);
+    SetMarinerParam(2, s.TwoShades);
+    const std::vector<std::string>& classes = S57SettingClasses();
+    const std::vector<int> visible = ReadS57ClassVisibility(classes);
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        const int at = lib.GetObjectClassIndex(classes[i]);
+        lib.ObjectClassList[std::size_t(at)].visibility = visible[i];
+    }
+}
+
 void InitVectorCharts()
 {
-    ReadS57FolderList();
+    const std::filesystem::path enc = ProgramFolder / "Data" / "Enc";
+    TheS52plib.reset();
+    TheS52plib = std::make_unique<S52plib>(enc / "S52RAZDS.RLE", Settings.Map.UseLegacyLib);
     VectorChartsAvailable = false;
-    LogSkippedStep("Vector charts", "the S-52 library and S-57 charts");
+    SetS52DepthColour = nullptr;
+    if (!TheS52plib->loaded) {
+        ProgramLog::Line("Vector charts: the S-52 library did not load");
+        return;
+    }
+    S52plib& lib = *TheS52plib;
+    lib.SetColourScheme(L"DAY_BRIGHT");
+    ReadS57Settings();
+    ApplyS57SettingsToLibrary(lib);
+    SetS52DepthColour = [](std::string_view token, Rgb8 c) {
+        SetS52TableColour(std::wstring(token.begin(), token.end()), 0, S52Colour{c.r, c.g, c.b, 255, true});
+    };
+    ApplyS52DepthStyle();
+    for (ObjectClassEntry& e : lib.ObjectClassList)
+        for (const char* always : {"DEPARE", "LNDARE", "COALNE"})
+            if (std::strncmp(e.acronym.data(), always, 6) == 0)
+                e.visibility = 1;
+    // Window width over the display's width in millimetres.
+    int screenWidth = 0, screenHeight = 0;
+    if (MainWindow)
+        MainWindow->ScreenSize(screenWidth, screenHeight);
+    const int displayMm = int(screenWidth / std::max(1.0f, MainRenderContext.DesktopDpiX) * 25.4);
+    if (displayMm > 0)
+        lib.PixelsPerMillimetre = float(Settings.Windows.Width) / float(displayMm);
+    ReadS57FolderList();
+    LogSkippedStep("Vector charts", "S-57 charts");
 }
 
 void InitCm93Charts()

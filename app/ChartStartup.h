@@ -4,11 +4,14 @@
 #include <vector>
 
 class BsbChartSet;
+class S52plib;
 
 // The chart machinery of the start-up, in this order: vector charts (the
 // S-52 library and the S-57 database), the CM93 composite chart, the raster
 // chart sets (BSB and Plexa) and the list of MBTiles packages.
 void InitVectorCharts();
+// The S57 settings (Settings.S57 and the class keys) into the library.
+void ApplyS57SettingsToLibrary(S52plib& lib);
 void InitCm93Charts();
 void InitRasterCharts();
 void ListMBTilesFiles();

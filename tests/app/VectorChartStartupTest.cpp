@@ -1,0 +1,110 @@
+// The chart start-up's S-52 step without a display: the library of
+// Data/Enc loads with the user's S57 settings and chart colours, and its
+// colour scheme follows Day, Dusk and Night with the raster sheet.
+#include "ShellFixture.h"
+#include "app/ChartStartup.h"
+#include "mapview/ColourSettings.h"
+#include "s52/S52plib.h"
+
+#include <cstring>
+
+namespace {
+
+class VectorChartStartup : public ShellTest {
+protected:
+    void TearDown() override
+    {
+        TheS52plib.reset();
+        SetS52DepthColour = nullptr;
+        ShellTest::TearDown();
+    }
+    int Visibility(const char* acronym) const
+    {
+        for (const ObjectClassEntry& e : TheS52plib->ObjectClassList)
+            if (std::strcmp(e.acronym.data(), acronym) == 0)
+                return e.visibility;
+        return -1;
+    }
+};
+
+TEST_F(VectorChartStartup, TheLibraryLoadsWithTheUsersSettingsAndColours)
+{
+    WriteConfig("[Version]\nFirstOpening=0\n[Windows]\nWidth=1200\n[S57]\nDisplayCategory=79\nSafetyContour=12\n"
+                "ShallowContour=3\nShowSoundg=0\nStyleOfPlib=2\nLIGHTS=0\nDEPARE=0\nBOYLAT=1\n");
+    ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data_));
+    window_.screenWidth = 1920;
+    InitVectorCharts();
+    ASSERT_TRUE(TheS52plib && TheS52plib->loaded);
+    S52plib& lib = *TheS52plib;
+    EXPECT_EQ(lib.ColourSchemeName, L"DAY_BRIGHT");
+    EXPECT_EQ(lib.store.SheetTable(), 0);
+    EXPECT_EQ(lib.DisplayCategory, 'O');
+    EXPECT_TRUE(lib.IsInNoShowList("M_QUAL"));  // category 79 is the constructor's
+    EXPECT_FALSE(lib.ShowSoundg);
+    EXPECT_EQ(GetMarinerParam(3), 12);
+    EXPECT_EQ(GetMarinerParam(4), 12);
+    EXPECT_EQ(GetMarinerParam(5), 3);
+    EXPECT_EQ(Visibility("LIGHTS"), 0);
+    EXPECT_EQ(Visibility("BOYLAT"), 1);
+    EXPECT_EQ(Visibility("DEPARE"), 1);  // always shown
+    EXPECT_EQ(Visibility("ADMARE"), 1);  // a setting class, key missing
+    EXPECT_EQ(Visibility("ADMARE"), 1);
+    EXPECT_EQ(Visibility("rdoare"), 0);  // a class only the csv knows
+    // Style 2's land colour in table 0 only.
+    EXPECT_EQ(lib.store.GetColour(L"LANDA", 0), (S52Colour{249, 237, 188, 255, true}));
+    EXPECT_NE(lib.store.GetColour(L"LANDA", 3), (S52Colour{249, 237, 188, 255, true}));
+    EXPECT_EQ(LookupS52Colour(L"LANDA"), (S52Colour{249, 237, 188, 255, true}));
+    EXPECT_GT(lib.PixelsPerMillimetre, 0.1f);
+}
+
+TEST_F(VectorChartStartup, WithoutADisplayCategoryKeyMQualLeavesTheNoShowList)
+{
+    InitVectorCharts();
+    ASSERT_TRUE(TheS52plib->loaded);
+    EXPECT_EQ(TheS52plib->DisplayCategory, 1);
+    EXPECT_TRUE(TheS52plib->noShowList.empty());
+}
+
+TEST_F(VectorChartStartup, TheSchemeFollowsDayDuskAndNight)
+{
+    InitVectorCharts();
+    S52plib& lib = *TheS52plib;
+    struct Case { const wchar_t* scheme; int table; };
+    for (const Case c : {Case{L"DUSK", 3}, Case{L"NIGHT", 4}, Case{L"DAY", 0}}) {
+        lib.SetColourScheme(c.scheme);
+        EXPECT_EQ(lib.ColourTableIndex, c.table);
+        EXPECT_EQ(lib.store.SheetTable(), c.table);
+        const S52RgbColour& black = lib.store.GetRgbColour("CHBLK", lib.ColourTableIndex);
+        EXPECT_LE(black.r, 7);
+    }
+    // The sheets differ: a symbol drawn in day and in night colours.
+    const S52SymbolRect r = lib.store.SymbolRects().at(L"BOYLAT01");
+    auto brightest = [&] {
+        uint32_t best = 0;
+        const gfx::Bitmap image = lib.store.GetSymbolImage("BOYLAT01");
+        for (uint32_t y = 0; y < image.PixelSize().height; ++y)
+            for (uint32_t x = 0; x < image.PixelSize().width; ++x) {
+                const uint32_t p = image.PixelAt(x, y);
+                best = std::max(best, ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+            }
+        return best;
+    };
+    ASSERT_GT(r.width, 0);
+    lib.SetColourScheme(L"DAY");
+    const uint32_t day = brightest();
+    lib.SetColourScheme(L"NIGHT");
+    EXPECT_LT(brightest() * 3, day);
+}
+
+TEST_F(VectorChartStartup, AFailedLibraryLeavesVectorChartsUnavailable)
+{
+    WriteConfig("[Version]\nFirstOpening=0\n[Map]\nUseLegacyLib=1\n");
+    ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data_));
+    InitVectorCharts();
+    ASSERT_TRUE(TheS52plib);
+    EXPECT_FALSE(TheS52plib->loaded);
+    EXPECT_FALSE(VectorChartsAvailable);
+    EXPECT_FALSE(ApplyS52DepthStyle());
+}
+
+} // namespace
