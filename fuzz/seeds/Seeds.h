@@ -52,5 +52,6 @@ void AddImageSeeds(Corpus& corpus);
 void AddDownloadSeeds(Corpus& corpus);
 void AddChartReaderSeeds(Corpus& corpus);
 void AddCurrentSeeds(Corpus& corpus);
+void AddS52Seeds(Corpus& corpus);
 
 }  // namespace seeds

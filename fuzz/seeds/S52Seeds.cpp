@@ -1,0 +1,45 @@
+// S-52 library seeds: small documents cut from the shipped chart-symbol XML
+// (one section each, a few elements), the reader tests' literals, and the
+// head of the class list.
+#include "fuzz/seeds/Seeds.h"
+
+namespace seeds {
+namespace {
+
+// The section's opening tag, its first `count` elements and its end tag.
+std::string Section(const std::string& xml, const std::string& tag, const std::string& element, int count)
+{
+    const std::size_t start = xml.find("<" + tag + ">");
+    if (start == std::string::npos)
+        return {};
+    std::size_t end = start;
+    for (int k = 0; k < count; ++k) {
+        const std::size_t next = xml.find("</" + element + ">", end);
+        if (next == std::string::npos)
+            break;
+        end = next + element.size() + 3;
+    }
+    return "<chartsymbols>" + xml.substr(start, end - start) + "</" + tag + "></chartsymbols>";
+}
+
+}  // namespace
+
+void AddS52Seeds(Corpus& corpus)
+{
+    const std::filesystem::path enc = SourceDir() / "Data" / "Enc";
+    const std::string xml = FileBytes(enc / "chartsymbols.xml");
+    corpus.Add("chart_symbols", "colour_table", Section(xml, "color-tables", "color-table", 1));
+    corpus.Add("chart_symbols", "lookups", Section(xml, "lookups", "lookup", 30));
+    corpus.Add("chart_symbols", "line_styles", Section(xml, "line-styles", "line-style", 3));
+    corpus.Add("chart_symbols", "patterns", Section(xml, "patterns", "pattern", 3));
+    corpus.Add("chart_symbols", "symbols", Section(xml, "symbols", "symbol", 10));
+    int n = 0;
+    for (const std::string& text : TestFolderLiterals("s52"))
+        if (text.find('<') != std::string::npos)
+            corpus.Add("chart_symbols", "test_" + std::to_string(n++), text);
+    const std::string csv = FileBytes(enc / "s57objectclasses.csv");
+    corpus.Add("object_classes", "gdal_head", csv.substr(0, 6000));
+    corpus.Add("object_classes", "quoted_comma", "\"Code\",\"ObjectClass\",\"Acronym\"\n2,\"Anchorage, area\",ACHARE,x\n");
+}
+
+}  // namespace seeds
