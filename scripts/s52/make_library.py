@@ -497,6 +497,93 @@ def write_sheet(path, table, drawings, where):
     os.replace(tmp, path)
 
 
+# ---------------------------------------------------------------- DAI file
+
+# Linear RGB from CIE XYZ as the DAI reader converts; we write the inverse.
+RGB_FROM_XYZ = [[3.4561267605633805, -1.5720422535211267, -0.5368309859154929],
+                [-0.9505069930069933, 1.8397027972027975, 0.04075174825174828],
+                [0.05858231707317086, -0.19751524390243913, 0.9229115853658537]]
+
+
+def invert3(m):
+    a, b, c = m[0]
+    d, e, f = m[1]
+    g, h, i = m[2]
+    det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g)
+    return [[(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det],
+            [(f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det],
+            [(d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det]]
+
+
+XYZ_FROM_RGB = invert3(RGB_FROM_XYZ)
+
+
+def cie(rgb):
+    """x, y, L whose conversion by the DAI reader gives back the bytes."""
+    lin = [0.0 if c == 0 else 100.0 * ((c + 0.5) / 255.0) ** 2.2 for c in rgb]
+    X, Y, Z = (sum(XYZ_FROM_RGB[r][k] * lin[k] for k in range(3)) for r in range(3))
+    total = X + Y + Z
+    if total <= 0:
+        return 0.0, 0.0, 0.0
+    return X / total, Y / total, Y
+
+
+def dai_line(tag, data):
+    return f"{tag}{len(data):05d}{data}\n"
+
+
+def dai_text(tag, text, width=480):
+    chunks = [text[i:i + width] for i in range(0, len(text), width)] or [""]
+    return "".join(dai_line(tag, chunk + "\x1f") for chunk in chunks)
+
+
+def write_dai(path, lookups, symbols, lines, patterns_):
+    out = [dai_line("0001", "    0\x1f"), dai_line("LBID", "Corvane S-52 library\x1f"), "****\n"]
+    rid = 1
+
+    def record(body):
+        nonlocal rid
+        out.append(dai_line("0001", f"{rid:5d}\x1f") + body + "****\n")
+        rid += 1
+
+    for name, _ in TABLES:
+        body = dai_line("COLS", f"CS{rid:05d}NIL{name}\x1f")
+        for token, rgb in colour_table(name).items():
+            x, y, L = cie(rgb)
+            body += dai_line("CCIE", f"{token}{x:.6f} {y:.6f} {L:.6f}\x1f")
+        record(body)
+    kind = {"Simplified": "L", "Paper": "R", "Lines": "S", "Plain": "N", "Symbolized": "O"}
+    prio = {"Group 1": "1", "Area 1": "2", "Area 2": "3", "Point Symbol": "4", "Line Symbol": "5",
+            "Area Symbol": "6", "Routing": "7", "Hazards": "8", "Mariners": "9"}
+    for i, lu in enumerate(lookups):
+        body = dai_line("LUPT", f"LU{30000 + i:05d}NIL{lu['name'][:6]:<6}{lu['type'][0]}0000"
+                                f"{prio.get(lu['prio'], '0')}S    {kind[lu['table']]}\x1f")
+        body += dai_line("ATTC", "".join(a + "\x1f" for a in lu["attc"]) if lu["attc"] else "\x1f")
+        body += dai_line("INST", lu["inst"] + "\x1f")
+        body += dai_line("DISC", lu["cat"].upper() + "\x1f")
+        body += dai_line("LUCM", f"{10000 + i}\x1f")
+        record(body)
+
+    def box(d):
+        bx, by, bw, bh = d.box
+        return "".join(f"{v:05d}" for v in (d.pivot[0], d.pivot[1], bw, bh, bx, by))
+
+    for i, d in enumerate(lines.values()):
+        record(dai_line("LNST", f"LS{20000 + i:05d}NIL\x1f") + dai_line("LIND", f"{d.name:<8}{box(d)}\x1f")
+               + dai_text("LXPO", d.description) + dai_text("LCRF", d.colour_ref()) + dai_text("LVCT", d.hpgl))
+    for i, d in enumerate(patterns_.values()):
+        record(dai_line("PATT", f"PT{21000 + i:05d}NIL\x1f")
+               + dai_line("PATD", f"{d.name[:8]:<8}VSTGCON{0:05d}{0:05d}{box(d)}\x1f")
+               + dai_text("PXPO", d.description) + dai_text("PCRF", d.colour_ref()) + dai_text("PVCT", d.hpgl))
+    for i, d in enumerate(symbols.values()):
+        record(dai_line("SYMB", f"SY{22000 + i:05d}NIL\x1f") + dai_line("SYMD", f"{d.name:<8}V{box(d)}\x1f")
+               + dai_text("SXPO", d.description) + dai_text("SCRF", d.colour_ref()) + dai_text("SVCT", d.hpgl))
+    tmp = path + ".part"
+    with open(tmp, "w", encoding="latin-1", newline="\n") as f:
+        f.write("".join(out))
+    os.replace(tmp, path)
+
+
 def library(enc):
     lookups, symbols, lines, patterns_ = build(enc)
     drawings = list(patterns_.values()) + list(symbols.values())
@@ -514,6 +601,7 @@ def main():
     write_xml(os.path.join(out, "chartsymbols.xml"), lookups, symbols, lines, patterns_, where)
     for sheet, table in SHEETS:
         write_sheet(os.path.join(out, sheet), table, drawings, where)
+    write_dai(os.path.join(out, "S52RAZDS.RLE"), lookups, symbols, lines, patterns_)
     print(f"{len(lookups)} look-ups, {len(symbols)} symbols, {len(lines)} line styles, "
           f"{len(patterns_)} patterns")
 

@@ -53,3 +53,29 @@ for name in ("SAFECN", "SAFECD"):
     if (name, "Plain") not in have:
         faults.append(f"{name}: no Plain look-up")
 print("\n".join(faults))
+
+# The DAI file's colours, converted back as the DAI reader does, are the
+# XML tables' bytes.
+M = make_library.RGB_FROM_XYZ
+tables = {}
+current = None
+with open(os.path.join(enc, "S52RAZDS.RLE"), encoding="latin-1") as f:
+    for line in f:
+        line = line.rstrip("\n")
+        if line.startswith("COLS"):
+            current = tables.setdefault(line[19:].split("\x1f")[0], {})
+        elif line.startswith("****"):
+            current = None
+        elif current is not None and line.startswith("CCIE"):
+            x, y, L = (float(v) for v in line[14:].replace("\x1f", " ").split())
+            X, Y, Z = (0, 0, 0) if y == 0 else (x * L / y, L, (1 - x - y) * L / y)
+            lin = [min(100.0, M[r][0] * X + M[r][1] * Y + M[r][2] * Z) for r in range(3)]
+            rgb = tuple(0 if c < 0 else int(255 * (c / 100) ** (1 / 2.2)) for c in lin)
+            if rgb == (0, 0, 0) and min(lin) >= 0:
+                rgb = (7, 7, 7)
+            current[line[9:14]] = rgb
+for name, _ in make_library.TABLES:
+    for token, rgb in make_library.colour_table(name).items():
+        got = tables.get(name, {}).get(token)
+        if got != tuple(rgb) and not (tuple(rgb) == (0, 0, 0) and got == (7, 7, 7)):
+            print(f"S52RAZDS.RLE: {name} {token} {got} != {rgb}")
