@@ -72,14 +72,7 @@ void ReadGeometryChild(const pugi::xml_node& child, Geometry& g)
     }
 }
 
-void ReadBitmap(const pugi::xml_node& node, Geometry& g)
-{
-    g.width = Int(node.attribute("width"));
-    g.height = Int(node.attribute("height"));
-    for (const pugi::xml_node& child : node.children())
-        ReadGeometryChild(child, g);
-}
-
+// Also a bitmap element: the same size attributes and children.
 void ReadVectorBox(const pugi::xml_node& node, Geometry& g)
 {
     g.width = Int(node.attribute("width"));
@@ -251,7 +244,7 @@ void ReadPatterns(const pugi::xml_node& section, S52LibraryTables& library,
             else if (n == "HPGL")
                 hpgl = v, isVector = true;
             else if (n == "bitmap")
-                ReadBitmap(child, bitmap);
+                ReadVectorBox(child, bitmap);
             else if (n == "vector")
                 ReadVectorBox(child, vector);
         }
@@ -296,7 +289,7 @@ void ReadSymbols(const pugi::xml_node& section, S52LibraryTables& library,
                 if (v == "no" || v == "false")
                     preferBitmap = false;
             } else if (n == "bitmap") {
-                ReadBitmap(child, bitmap);
+                ReadVectorBox(child, bitmap);
                 hasBitmap = true;
             } else if (n == "vector") {
                 vector.width = Int(child.attribute("width"));
