@@ -61,12 +61,16 @@ bool S52plib::LoadObjectClassList(const std::filesystem::path& path)
             line.remove_suffix(1);
         start = end;
         const std::vector<std::string> fields = SplitCsvLine(line);
-        if (fields.size() < 3 || fields[2].empty())
+        if (fields.size() < 3)
             continue;
-        const std::string acronym = fields[2].substr(0, 6);
+        // The acronym as a zero-terminated text: a zero byte ends it.
+        const std::string full = fields[2].substr(0, fields[2].find('\0'));
+        if (full.empty())
+            continue;
+        const std::string acronym = full.substr(0, 6);
         bool known = false;
         for (const ObjectClassEntry& e : ObjectClassList)
-            known = known || std::strcmp(e.acronym.data(), fields[2].c_str()) == 0;
+            known = known || e.acronym.data() == full;
         if (known)
             continue;
         ObjectClassEntry entry;
