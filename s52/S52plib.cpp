@@ -91,8 +91,8 @@ bool S52plib::LoadSymbolLibrary(const std::filesystem::path& path, bool useDai)
     store.SetFolder(folder);
     daiLoaded = useDai;
     if (useDai) {
-        // Not read yet: the library then stays unloaded.
-        ProgramLog::Line("   S52PLIB: Cannot open S52 rules file: " + path.string());
+        // No DAI reader yet: the library stays unloaded.
+        ProgramLog::Line("S-52 library: the DAI file " + path.string() + " cannot be read yet");
         return false;
     }
     if (!store.LoadChartSymbols(*this))
