@@ -9,6 +9,7 @@ Built-in pictures ("Image" resources): Data/Images/<name>.png, 32 x 32
 Options dialog categories: Data/Images/BMP_<id>.png, opaque pictures of an
 icon above the category's word in three states and three sizes.
 Map menu pictures: Data/Images/BMP_<id>.png, 13 x 13, in colour.
+Mark icons: Data/Marks/<name>.png, 48 x 48 (24 x 24 DIP on the map), in colour.
 
 Every icon is a dark glyph on a transparent ground: the toolbar makes its
 hover and themed forms from the glyph's alpha, so nothing but the glyph may
@@ -1345,6 +1346,249 @@ def write_category_pictures(folder):
     return count
 
 
+# --- Mark icons ---------------------------------------------------------------
+# Data/Marks/<name>.png, drawn on a 24 x 24 grid (the size a mark's icon takes
+# on the map, standing on its point: the bottom centre is the position) at two
+# pixels a unit. In colour, each shape outlined in dark so that it reads over
+# sea and land alike.
+
+MARK_UNIT = 2
+ICON_EDGE = (0.1, 0.1, 0.12)
+RED = (0.82, 0.1, 0.1)
+GREEN = (0.0, 0.55, 0.22)
+YELLOW = (1.0, 0.8, 0.0)
+BLACK = (0.1, 0.1, 0.12)
+WHITE = (1.0, 1.0, 1.0)
+BLUE = (0.1, 0.3, 0.75)
+
+BODY = [(8, 21), (16, 21), (14.5, 11), (9.5, 11)]  # a pillar buoy
+
+
+def mark_outline(cr, width=1.0):
+    cr.set_source_rgb(*ICON_EDGE)
+    cr.set_line_width(width)
+    cr.stroke()
+
+
+def polygon(cr, points):
+    cr.move_to(*points[0])
+    for p in points[1:]:
+        cr.line_to(*p)
+    cr.close_path()
+
+
+def waterline(cr):
+    cr.set_source_rgb(*BLUE)
+    cr.set_line_width(1.2)
+    cr.move_to(4, 22.5)
+    cr.line_to(20, 22.5)
+    cr.stroke()
+
+
+def pillar(cr, bands):
+    """The buoy's body in horizontal bands of colour, top first."""
+    top, bottom = 11, 21
+    step = (bottom - top) / len(bands)
+    for i, colour in enumerate(bands):
+        cr.save()
+        polygon(cr, BODY)
+        cr.clip()
+        cr.rectangle(0, top + i * step, 24, step + 0.05)
+        cr.set_source_rgb(*colour)
+        cr.fill()
+        cr.restore()
+    polygon(cr, BODY)
+    mark_outline(cr)
+    cr.move_to(12, 11)
+    cr.line_to(12, 8.5)
+    mark_outline(cr)
+
+
+def cone(cr, y, up, colour=BLACK):
+    """A cone topmark 3.5 units high whose base or point is at y."""
+    if up:
+        polygon(cr, [(12, y - 3.5), (15, y), (9, y)])
+    else:
+        polygon(cr, [(9, y - 3.5), (15, y - 3.5), (12, y)])
+    cr.set_source_rgb(*colour)
+    cr.fill_preserve()
+    mark_outline(cr, 0.8)
+
+
+def ball(cr, y, colour=BLACK, r=1.7):
+    cr.arc(12, y, r, 0, 2 * math.pi)
+    cr.set_source_rgb(*colour)
+    cr.fill_preserve()
+    mark_outline(cr, 0.8)
+
+
+def cardinal(bands, first_up, second_up):
+    def draw(cr):
+        waterline(cr)
+        pillar(cr, bands)
+        cone(cr, 4.5, first_up)
+        cone(cr, 8.5, second_up)
+    return draw
+
+
+def port_mark(cr):
+    waterline(cr)
+    cr.rectangle(8.5, 11, 7, 10)
+    cr.set_source_rgb(*RED)
+    cr.fill_preserve()
+    mark_outline(cr)
+    cr.rectangle(9.5, 5, 5, 4)
+    cr.set_source_rgb(*RED)
+    cr.fill_preserve()
+    mark_outline(cr, 0.8)
+    cr.move_to(12, 9)
+    cr.line_to(12, 11)
+    mark_outline(cr)
+
+
+def starboard_mark(cr):
+    waterline(cr)
+    polygon(cr, [(12, 10), (16.5, 21), (7.5, 21)])
+    cr.set_source_rgb(*GREEN)
+    cr.fill_preserve()
+    mark_outline(cr)
+    cone(cr, 8, True, GREEN)
+
+
+def danger_mark(cr):
+    waterline(cr)
+    pillar(cr, [BLACK, RED, BLACK])
+    ball(cr, 2.5)
+    ball(cr, 6.5)
+
+
+def safe_water_mark(cr):
+    waterline(cr)
+    cr.save()
+    cr.arc(12, 16, 5, 0, 2 * math.pi)
+    cr.clip()
+    for i, colour in enumerate([RED, WHITE, RED, WHITE, RED]):
+        cr.rectangle(7 + 2 * i, 11, 2.05, 10)
+        cr.set_source_rgb(*colour)
+        cr.fill()
+    cr.restore()
+    cr.arc(12, 16, 5, 0, 2 * math.pi)
+    mark_outline(cr)
+    cr.move_to(12, 11)
+    cr.line_to(12, 8)
+    mark_outline(cr)
+    ball(cr, 6, RED)
+
+
+def special_mark(cr):
+    waterline(cr)
+    pillar(cr, [YELLOW])
+    cr.set_source_rgb(*YELLOW)
+    cr.set_line_width(2.2)
+    cr.set_line_cap(cairo.LINE_CAP_BUTT)
+    for a, b in (((9.5, 2.5), (14.5, 7.5)), ((14.5, 2.5), (9.5, 7.5))):
+        cr.move_to(*a)
+        cr.line_to(*b)
+    cr.stroke_preserve()
+    cr.set_line_width(0.6)
+    cr.set_source_rgb(*ICON_EDGE)
+    cr.stroke()
+
+
+def lighthouse_mark(cr):
+    tower = [(9, 22), (15, 22), (13.8, 9), (10.2, 9)]
+    cr.save()
+    polygon(cr, tower)
+    cr.clip()
+    for i, colour in enumerate([WHITE, RED, WHITE, RED]):
+        cr.rectangle(0, 9 + i * 3.25, 24, 3.3)
+        cr.set_source_rgb(*colour)
+        cr.fill()
+    cr.restore()
+    polygon(cr, tower)
+    mark_outline(cr)
+    cr.rectangle(10, 5.5, 4, 3.5)
+    cr.set_source_rgb(*YELLOW)
+    cr.fill_preserve()
+    mark_outline(cr, 0.8)
+    polygon(cr, [(9.5, 5.5), (14.5, 5.5), (12, 3)])
+    cr.set_source_rgb(*BLACK)
+    cr.fill()
+    cr.set_source_rgb(*YELLOW)
+    cr.set_line_width(1)
+    for x0, x1 in ((8.5, 5), (15.5, 19)):
+        for dy in (-1.5, 0, 1.5):
+            cr.move_to(x0, 7.2)
+            cr.line_to(x1, 7.2 + dy * 1.6)
+    cr.stroke()
+
+
+def anchorage_mark(cr):
+    cr.set_source_rgb(*BLUE)
+    cr.set_line_width(1.8)
+    cr.arc(12, 4.5, 2, 0, 2 * math.pi)
+    cr.stroke()
+    cr.move_to(12, 6.5)
+    cr.line_to(12, 21)
+    cr.move_to(8, 10)
+    cr.line_to(16, 10)
+    cr.stroke()
+    cr.arc_negative(12, 14, 7, math.pi * 0.95, math.pi * 0.05)
+    cr.stroke()
+    for x in (5, 19):
+        polygon(cr, [(x - 1.8, 16), (x + 1.8, 16), (x, 12.5)])
+        cr.fill()
+
+
+def routing_mark(cr):
+    """A chequered flag on its staff: the end of a routing kept as a figure."""
+    cr.set_source_rgb(*ICON_EDGE)
+    cr.set_line_width(1.5)
+    cr.move_to(7, 23)
+    cr.line_to(7, 2)
+    cr.stroke()
+    for row in range(3):
+        for col in range(4):
+            cr.rectangle(7.5 + col * 3, 2.5 + row * 3, 3, 3)
+            cr.set_source_rgb(*(BLACK if (row + col) % 2 == 0 else WHITE))
+            cr.fill()
+    cr.rectangle(7.5, 2.5, 12, 9)
+    mark_outline(cr, 0.8)
+
+
+MARK_ICONS = {
+    "Anchorage": anchorage_mark,
+    "Port": port_mark,
+    "Starboard": starboard_mark,
+    "North": cardinal([BLACK, YELLOW], True, True),
+    "East": cardinal([BLACK, YELLOW, BLACK], True, False),
+    "South": cardinal([YELLOW, BLACK], False, False),
+    "West": cardinal([YELLOW, BLACK, YELLOW], False, True),
+    "Danger": danger_mark,
+    "SafeWater": safe_water_mark,
+    "Special": special_mark,
+    "Lighthouse": lighthouse_mark,
+    "Routing-1": routing_mark,
+}
+
+
+def write_mark_icons(folder):
+    for name, draw in MARK_ICONS.items():
+        size = 24 * MARK_UNIT
+        surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size)
+        cr = cairo.Context(surface)
+        cr.scale(MARK_UNIT, MARK_UNIT)
+        cr.set_line_cap(cairo.LINE_CAP_ROUND)
+        cr.set_line_join(cairo.LINE_JOIN_ROUND)
+        draw(cr)
+        surface.flush()
+        path = os.path.join(folder, name + ".png")
+        tmp = path + ".tmp"
+        surface.write_to_png(tmp)
+        os.replace(tmp, path)
+    return len(MARK_ICONS)
+
+
 def write(folder, name, draw, size=S):
     surface, cr = canvas(size)
     draw(cr)
@@ -1369,7 +1613,11 @@ def main():
     write(images, "PNG_Pointer", pointer, 16)
     categories = write_category_pictures(images)
     menus = write_menu_pictures(images)
-    print(f"{len(MAIN)} icons in {icons}, {len(IMAGES) + 2 + categories + menus} pictures in {images}")
+    marks = os.path.join(root, "Data", "Marks")
+    os.makedirs(marks, exist_ok=True)
+    write_mark_icons(marks)
+    print(f"{len(MAIN)} icons in {icons}, {len(IMAGES) + 2 + categories + menus} pictures in {images}, "
+          f"{len(MARK_ICONS)} mark icons in {marks}")
 
 
 if __name__ == "__main__":

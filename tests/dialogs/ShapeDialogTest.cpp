@@ -2,6 +2,7 @@
 // the remembering setters, then the objects file written and read back by
 // the landed loader.
 #include "core/Configuration.h"
+#include "core/Viewport.h"
 #include "dialogs/ColourSwatch.h"
 #include "dialogs/ShapeDialog.h"
 #include "navobjects/ShapeList.h"
@@ -16,6 +17,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -52,6 +54,72 @@ TEST_F(ShapeDialogTest, TheIconChoicesAreTheBarePictureNamesOfTheFolder)
     const auto icons = ListMarkIcons(MarksDataFolder);
     EXPECT_EQ(icons, (std::vector<std::wstring>{L"0 (No Icon)", L"Buoy"}));
     EXPECT_EQ(ListMarkIcons(folder_.path() / "missing"), (std::vector<std::wstring>{L"0 (No Icon)"}));
+}
+
+// The icons the program ships: listed, chosen, kept in the objects file and
+// drawn standing on the object's point from the file read back.
+TEST_F(ShapeDialogTest, AShippedIconIsListedChosenSavedAndDrawn)
+{
+    MarksDataFolder = std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Marks";
+    const auto icons = ListMarkIcons(MarksDataFolder);
+    EXPECT_EQ(icons, (std::vector<std::wstring>{L"0 (No Icon)", L"Anchorage", L"Danger", L"East", L"Lighthouse",
+                                                L"North", L"Port", L"Routing-1", L"SafeWater", L"South", L"Special",
+                                                L"Starboard", L"West"}));
+    const auto anchorage = std::find(icons.begin(), icons.end(), L"Anchorage");
+    ASSERT_NE(anchorage, icons.end());
+
+    // x = lon * 1000 + 100, y = 100 - MercatorY(lat) * 1000: the point at (100, 100).
+    Viewport view;
+    view.Zoom = 1000;
+    view.TransX = view.TransY = 100;
+    view.West = view.South = -0.1f;
+    view.East = view.North = 0.1f;
+    view.DpiX = view.DpiY = 1;
+    view.ClientWidth = view.ClientHeight = 200;
+    ShapeList list(folder_.path() / "Objects.xml");
+    list.Add(std::make_unique<Text>(LonLat{0.0f, 0.0f}));
+    {
+        ShapeDialog dialog(nullptr, *list.Shapes[0], icons, MainRenderContext);
+        ASSERT_TRUE(dialog.icon);
+        dialog.icon->SetSelection(int(anchorage - icons.begin()));
+        dialog.Accept();
+    }
+    const auto back = RoundTrip(list);
+    Shape& text = *back->Shapes[0];
+    EXPECT_EQ(text.NameBitmap, L"Anchorage");
+    text.bShowName = false;
+
+    RenderContext rc;
+    ASSERT_EQ(rc.Initialize(CORVANE_SOURCE_DIR), gfx::Status::Ok);
+    gfx::OffscreenWindow window({200, 200});
+    ASSERT_EQ(rc.CreateDeviceResources(window), gfx::Status::Ok);
+    auto draw = [&](Shape& shape) {
+        rc.Target.BeginDraw();
+        rc.Target.Clear(gfx::Color::FromRgb(0xFFFFFF));
+        shape.Draw(rc, view, {}, false);
+        rc.Target.Flush();
+        gfx::Bitmap picture = rc.Target.TargetBitmap().Clone();
+        rc.Target.EndDraw();
+        return picture;
+    };
+    Text bare(LonLat{0.0f, 0.0f});
+    bare.bShowName = false;
+    const gfx::Bitmap without = draw(bare), with = draw(text);
+    EXPECT_TRUE(text.IconBitmap) << "loaded at the draw";
+    // The anchor's blue in the 24 x 24 box standing on the point, nothing outside it.
+    int inside = 0, outside = 0;
+    for (uint32_t y = 0; y < 200; ++y)
+        for (uint32_t x = 0; x < 200; ++x) {
+            const uint32_t p = with.PixelAt(x, y);
+            if (p == without.PixelAt(x, y))
+                continue;
+            const bool inBox = x >= 88 && x < 112 && y >= 76 && y < 100;
+            const bool blue = (p & 0xFF) > 0x90 && ((p >> 16) & 0xFF) < 0x70;
+            inside += inBox && blue;
+            outside += !inBox;
+        }
+    EXPECT_GT(inside, 40);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(ShapeDialogTest, ACircleTakesEveryFieldOfItsKindAndTheFileKeepsThem)
