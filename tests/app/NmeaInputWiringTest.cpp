@@ -2,6 +2,7 @@
 // own-boat values reach what the shell draws and saves, AIS reports make
 // targets, the monitor gets each block once, and the watchdog and the close
 // end the input.
+#include "LoopbackFeed.h"
 #include "ShellFixture.h"
 
 #include "app/MainWindowProc.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+using loopbackfeed::Sentence;
+
 ui::UiMessage Message(ui::MessageKind kind, int id, int code = 0)
 {
     ui::UiMessage m;
@@ -27,16 +30,6 @@ ui::UiMessage Message(ui::MessageKind kind, int id, int code = 0)
     m.id = id;
     m.code = code;
     return m;
-}
-
-std::string Sentence(const std::string& body)
-{
-    unsigned char sum = 0;
-    for (std::size_t i = 1; i < body.size(); ++i)
-        sum ^= static_cast<unsigned char>(body[i]);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return body + tail;
 }
 
 std::size_t Count(const std::string& text, const std::string& part)

@@ -3,11 +3,16 @@
 // Enter reach Marks.gpx; a double-click on a drawing object opens its
 // window; H opens the Shortcuts window and H again destroys it; the right
 // button on the repeaters button opens the Repeaters window; the borderless
-// window is resized by its right edge.
+// window is resized by its right edge. A click on a tide station and the
+// context menus' items open the tide, mark, drawing-object and waypoint
+// windows; with a live feed the right button on a repeater cell opens the
+// cell's window.
+#include "LoopbackFeed.h"
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
 #include "support/GpxTools.h"
 #include "support/ShellCommand.h"
+#include "tides/TideStationList.h"
 
 #include <cmath>
 #include <numbers>
@@ -40,6 +45,24 @@ bool Gone(const std::string& display, const std::string& title, const std::files
     return false;
 }
 
+// A mark named "m" at client (markX, markY) and a circle "c" of 500 m at
+// (circleX, circleY) of the view.
+void WriteMarkAndCircle(const std::filesystem::path& config, const View& view, int markX, int markY, int circleX,
+                        int circleY)
+{
+    std::ofstream marks(config / "Marks.gpx");
+    marks.precision(12);
+    marks << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\"><wpt lat=\"" << view.Lat(markY)
+          << "\" lon=\"" << view.Lon(markX) << "\"><name>m</name></wpt></gpx>\n";
+    std::ofstream objects(config / "Objects.xml");
+    objects.precision(12);
+    objects << "<?xml version=\"1.0\"?>\n<Objects><Object><Type>circle</Type><Lon0>" << view.Lon(circleX)
+            << "</Lon0><Lat0>" << view.Lat(circleY) << "</Lat0><Name>c</Name><bShowName>0</bShowName>"
+            << "<ColorBorder>255</ColorBorder><ColorBackgrd>0</ColorBackgrd><Opacity>0.5</Opacity>"
+            << "<Thickness>2</Thickness><LineStyle>0</LineStyle><Range>500</Range><Unit>0</Unit>"
+            << "<bLocked>0</bLocked></Object></Objects>\n";
+}
+
 bool FileHolds(const std::filesystem::path& file, const std::string& text)
 {
     for (int i = 0; i < 250; ++i) {
@@ -58,17 +81,7 @@ TEST_F(ProgramRun, ToolWindowsOpenFromTheMapAndTheBorderlessWindowResizesByItsEd
     const std::string settings = "[Marks]\nShow=1\n";
     ProvideBorderlessRun(view.zoom, view.transX, view.transY, settings);
     const auto buttons = MainToolbarOnScreen("[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n");
-    {
-        std::ofstream marks(data_ / "Config" / "Marks.gpx");
-        marks << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\"><wpt lat=\"" << view.Lat(400)
-              << "\" lon=\"" << view.Lon(400) << "\"><name>m</name></wpt></gpx>\n";
-        std::ofstream objects(data_ / "Config" / "Objects.xml");
-        objects << "<?xml version=\"1.0\"?>\n<Objects><Object><Type>circle</Type><Lon0>" << view.Lon(700)
-                << "</Lon0><Lat0>" << view.Lat(500) << "</Lat0><Name>c</Name><bShowName>0</bShowName>"
-                << "<ColorBorder>255</ColorBorder><ColorBackgrd>0</ColorBackgrd><Opacity>0.5</Opacity>"
-                << "<Thickness>2</Thickness><LineStyle>0</LineStyle><Range>500</Range><Unit>0</Unit>"
-                << "<bLocked>0</bLocked></Object></Objects>\n";
-    }
+    WriteMarkAndCircle(data_ / "Config", view, 400, 400, 700, 500);
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
@@ -151,6 +164,114 @@ TEST_F(ProgramRun, ToolWindowsOpenFromTheMapAndTheBorderlessWindowResizesByItsEd
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     const int code = WaitFor(pid, 20000ms);
     Stop(pid);
+    EXPECT_EQ(code, 0) << Output();
+}
+
+// The view centred on the tide station of Antifer (Normandy) at a zoom of
+// 1500, with the Tides layer on, a mark, a circle and a route of two points.
+TEST_F(ProgramRun, ATideStationAndTheContextMenusOpenTheirWindows)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    if (TideStations.Stations.empty())
+        TideStations.LoadStations();
+    const int antifer = TideStations.FindByName("ANTIFER");
+    ASSERT_GE(antifer, 0);
+    const TideStation& station = TideStations.Stations[std::size_t(antifer)];
+    const View view{1500, 600 - station.Lon * 1500.0, 400 + MercatorY(station.Lat) * 1500.0};
+    ProvideBorderlessRun(view.zoom, view.transX, view.transY, "[Marks]\nShow=1\n[Currents]\nShowTides=1\n");
+    WriteMarkAndCircle(data_ / "Config", view, 300, 250, 900, 250);
+    {
+        std::ofstream route(data_ / "Config" / "Route.gpx");
+        route.precision(12);
+        route << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\"><rte>";
+        for (auto [x, y] : {std::pair{300, 650}, std::pair{900, 650}})
+            route << "<rtept lat=\"" << view.Lat(y) << "\" lon=\"" << view.Lon(x) << "\"/>";
+        route << "</rte></gpx>\n";
+    }
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const ClientPointer pointer{d};
+    // Each window by its title, then Escape.
+    auto opens = [&](const std::string& title) {
+        const bool shown = !FindWindow(d, title, scratch).id.empty();
+        std::this_thread::sleep_for(300ms);
+        XDoTool(d, {"key", "Escape"});
+        return shown && Gone(d, title, scratch);
+    };
+
+    // The station's gauge stands on its point: a click just right of and
+    // below it picks it, and the window bears the station's name.
+    ASSERT_TRUE(pointer.Click(605, 415));
+    EXPECT_TRUE(opens("ANTIFER")) << "no tide window from the station\n" << Output();
+    // The map menu's item of the nearest station: title, continue the
+    // route, new route, objects, add a mark, new barrier, measure, request
+    // zone, weather bulletins, go to this point, then the station's.
+    ASSERT_TRUE(pointer.Choose(640, 380, 11));
+    EXPECT_TRUE(opens("ANTIFER")) << "no tide window from the map menu\n" << Output();
+    // The mark's menu: title, measure, move, edit.
+    ASSERT_TRUE(pointer.Choose(300, 250, 4));
+    EXPECT_TRUE(opens("Mark")) << "no mark window from its menu\n" << Output();
+    // The object's menu: title, move, edit.
+    ASSERT_TRUE(pointer.Choose(900, 250, 3));
+    EXPECT_TRUE(opens("Circle")) << "no circle window from its menu\n" << Output();
+    // The route point's menu: title, waypoint.
+    ASSERT_TRUE(pointer.Choose(900, 650, 2));
+    EXPECT_TRUE(opens("Waypoint")) << "no waypoint window from the route point's menu\n" << Output();
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    EXPECT_EQ(code, 0) << Output();
+}
+
+// A live feed enables the Repeaters button; its grid of one column and
+// eight rows stands at the window's right edge under the time bar.
+TEST_F(ProgramRun, TheRightButtonOnARepeaterCellOpensItsWindow)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    int port = 0;
+    const int server = loopbackfeed::ListenOnLoopback(port);
+    ASSERT_GE(server, 0);
+    const View view{2000, 8600, 110200};
+    const std::string settings = "[Repeaters]\nNbCol=1\nNbRow=8\n" + loopbackfeed::ConnectAtStart(port);
+    ProvideBorderlessRun(view.zoom, view.transX, view.transY, settings);
+    const auto buttons = MainToolbarOnScreen("[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n");
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    const int peer = loopbackfeed::AcceptCall(server);
+    if (peer < 0)
+        Stop(pid);
+    ASSERT_GE(peer, 0) << Output();
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
+    const std::string feed = loopbackfeed::FixAt4830N00415W("084.4");
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(::send(peer, feed.data(), feed.size(), MSG_NOSIGNAL), ssize_t(feed.size()));
+        std::this_thread::sleep_for(250ms);
+    }
+    const std::string& d = display_.Name();
+    const WidgetRect r = buttons[MainBtnRepeaters];
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((r.left + r.right) / 2), std::to_string((r.top + r.bottom) / 2)}));
+    std::this_thread::sleep_for(250ms);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(500ms);
+
+    const ClientPointer pointer{d};
+    ASSERT_TRUE(pointer.Click(1140, 350, "3"));
+    const WindowBox cell = FindWindow(d, "Repeater", home_.path());
+    EXPECT_FALSE(cell.id.empty()) << "no repeater cell window\n" << Output();
+    if (!cell.id.empty()) {
+        ASSERT_TRUE(XDoTool(d, {"windowclose", cell.id}));
+        EXPECT_TRUE(Gone(d, "Repeater", home_.path()));
+    }
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ::close(peer);
     EXPECT_EQ(code, 0) << Output();
 }
 
