@@ -1370,6 +1370,13 @@ def mark_outline(cr, width=1.0):
     cr.stroke()
 
 
+def filled(cr, colour, width=1.0):
+    """The current path filled with the colour, then outlined."""
+    cr.set_source_rgb(*colour)
+    cr.fill_preserve()
+    mark_outline(cr, width)
+
+
 def polygon(cr, points):
     cr.move_to(*points[0])
     for p in points[1:]:
@@ -1377,12 +1384,16 @@ def polygon(cr, points):
     cr.close_path()
 
 
-def waterline(cr):
-    cr.set_source_rgb(*BLUE)
-    cr.set_line_width(1.2)
-    cr.move_to(4, 22.5)
-    cr.line_to(20, 22.5)
+def segment(cr, colour, width, start, end):
+    cr.set_source_rgb(*colour)
+    cr.set_line_width(width)
+    cr.move_to(*start)
+    cr.line_to(*end)
     cr.stroke()
+
+
+def waterline(cr):
+    segment(cr, BLUE, 1.2, (4, 22.5), (20, 22.5))
 
 
 def pillar(cr, bands):
@@ -1410,16 +1421,12 @@ def cone(cr, y, up, colour=BLACK):
         polygon(cr, [(12, y - 3.5), (15, y), (9, y)])
     else:
         polygon(cr, [(9, y - 3.5), (15, y - 3.5), (12, y)])
-    cr.set_source_rgb(*colour)
-    cr.fill_preserve()
-    mark_outline(cr, 0.8)
+    filled(cr, colour, 0.8)
 
 
 def ball(cr, y, colour=BLACK, r=1.7):
     cr.arc(12, y, r, 0, 2 * math.pi)
-    cr.set_source_rgb(*colour)
-    cr.fill_preserve()
-    mark_outline(cr, 0.8)
+    filled(cr, colour, 0.8)
 
 
 def cardinal(bands, first_up, second_up):
@@ -1434,13 +1441,9 @@ def cardinal(bands, first_up, second_up):
 def port_mark(cr):
     waterline(cr)
     cr.rectangle(8.5, 11, 7, 10)
-    cr.set_source_rgb(*RED)
-    cr.fill_preserve()
-    mark_outline(cr)
+    filled(cr, RED)
     cr.rectangle(9.5, 5, 5, 4)
-    cr.set_source_rgb(*RED)
-    cr.fill_preserve()
-    mark_outline(cr, 0.8)
+    filled(cr, RED, 0.8)
     cr.move_to(12, 9)
     cr.line_to(12, 11)
     mark_outline(cr)
@@ -1449,9 +1452,7 @@ def port_mark(cr):
 def starboard_mark(cr):
     waterline(cr)
     polygon(cr, [(12, 10), (16.5, 21), (7.5, 21)])
-    cr.set_source_rgb(*GREEN)
-    cr.fill_preserve()
-    mark_outline(cr)
+    filled(cr, GREEN)
     cone(cr, 8, True, GREEN)
 
 
@@ -1508,9 +1509,7 @@ def lighthouse_mark(cr):
     polygon(cr, tower)
     mark_outline(cr)
     cr.rectangle(10, 5.5, 4, 3.5)
-    cr.set_source_rgb(*YELLOW)
-    cr.fill_preserve()
-    mark_outline(cr, 0.8)
+    filled(cr, YELLOW, 0.8)
     polygon(cr, [(9.5, 5.5), (14.5, 5.5), (12, 3)])
     cr.set_source_rgb(*BLACK)
     cr.fill()
@@ -1542,11 +1541,7 @@ def anchorage_mark(cr):
 
 def routing_mark(cr):
     """A chequered flag on its staff: the end of a routing kept as a figure."""
-    cr.set_source_rgb(*ICON_EDGE)
-    cr.set_line_width(1.5)
-    cr.move_to(7, 23)
-    cr.line_to(7, 2)
-    cr.stroke()
+    segment(cr, ICON_EDGE, 1.5, (7, 23), (7, 2))
     for row in range(3):
         for col in range(4):
             cr.rectangle(7.5 + col * 3, 2.5 + row * 3, 3, 3)

@@ -63,6 +63,16 @@ void WriteMarkAndCircle(const std::filesystem::path& config, const View& view, i
             << "<bLocked>0</bLocked></Object></Objects>\n";
 }
 
+// The program's exit code after SIGTERM, -1 when it did not end in time.
+int Terminated(pid_t pid)
+{
+    if (::kill(pid, SIGTERM) != 0)
+        return -1;
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    return code;
+}
+
 bool FileHolds(const std::filesystem::path& file, const std::string& text)
 {
     for (int i = 0; i < 250; ++i) {
@@ -161,9 +171,7 @@ TEST_F(ProgramRun, ToolWindowsOpenFromTheMapAndTheBorderlessWindowResizesByItsEd
     EXPECT_NEAR(after.width, before.width + 100, 3) << "before " << before.width;
     EXPECT_EQ(after.height, before.height);
 
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    const int code = WaitFor(pid, 20000ms);
-    Stop(pid);
+    const int code = Terminated(pid);
     EXPECT_EQ(code, 0) << Output();
 }
 
@@ -221,9 +229,7 @@ TEST_F(ProgramRun, ATideStationAndTheContextMenusOpenTheirWindows)
     ASSERT_TRUE(pointer.Choose(900, 650, 2));
     EXPECT_TRUE(opens("Waypoint")) << "no waypoint window from the route point's menu\n" << Output();
 
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    const int code = WaitFor(pid, 20000ms);
-    Stop(pid);
+    const int code = Terminated(pid);
     EXPECT_EQ(code, 0) << Output();
 }
 
@@ -268,9 +274,7 @@ TEST_F(ProgramRun, TheRightButtonOnARepeaterCellOpensItsWindow)
         EXPECT_TRUE(Gone(d, "Repeater", home_.path()));
     }
 
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    const int code = WaitFor(pid, 20000ms);
-    Stop(pid);
+    const int code = Terminated(pid);
     ::close(peer);
     EXPECT_EQ(code, 0) << Output();
 }
