@@ -2,6 +2,7 @@
 
 #include "app/AppInitialise.h"
 #include "app/AppShutdown.h"
+#include "app/BulletinWiring.h"
 #include "app/FirstRun.h"
 #include "app/MainWindowProc.h"
 #include "app/MeteogramParameters.h"
@@ -281,6 +282,7 @@ bool StartCorvane()
     MapWindow = &MainWindow->Surface();
     InstallOptionsServices();
     InstallGribServiceHooks();
+    InstallBulletinHooks();
 
     if (FirstOpening) {
         int screenWidth = 0, screenHeight = 0;

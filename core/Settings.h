@@ -110,6 +110,11 @@ struct AppSettings {
         std::string ServiceUrl, MailAddress;
     } GreatCircle;
     struct {
+        // The bulletin server's addresses of the day's analysis and
+        // forecast (http or https); empty until the user sets them.
+        std::string AnalysisUrl, ForecastUrl;
+    } Bulletins;
+    struct {
         int Color = 0;
     } Tss, Marks, Barriers;
     struct {

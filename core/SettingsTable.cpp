@@ -317,6 +317,10 @@ std::vector<Setting> BuildTable()
     T(L"ServiceUrl", &a.GreatCircle.ServiceUrl, L"");
     T(L"MailAddress", &a.GreatCircle.MailAddress, L"");
 
+    section = L"Bulletins";
+    T(L"AnalysisUrl", &a.Bulletins.AnalysisUrl, L"");
+    T(L"ForecastUrl", &a.Bulletins.ForecastUrl, L"");
+
     section = L"Meteogram";
     B(L"Wind", &v.Meteogram.Wind, true);
     B(L"Barbs", &v.Meteogram.Barbs, false);

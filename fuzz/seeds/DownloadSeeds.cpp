@@ -1,5 +1,6 @@
 // Seeds of the GRIB service's replies: the accounts and replies of the
-// downloads tests, and an account written by the program.
+// downloads tests, and an account written by the program; the bulletins
+// of the downloads tests.
 #include "fuzz/seeds/Seeds.h"
 
 #include "downloads/GribAccount.h"
@@ -12,6 +13,10 @@ void AddDownloadSeeds(Corpus& corpus)
     for (const std::string& text : TestFolderLiterals("downloads"))
         if (text.find("<account") != std::string::npos || text.find(".grb") != std::string::npos)
             corpus.Add("grib_account", "test_" + std::to_string(n++), text);
+    n = 0;
+    for (const std::string& text : TestFolderLiterals("downloads"))
+        if (text.find("10001") != std::string::npos)
+            corpus.Add("iac_fleet", "test_" + std::to_string(n++), text);
     GribAccount account;
     account.validity = 30;
     account.userText = "Until June";

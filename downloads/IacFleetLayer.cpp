@@ -1,0 +1,121 @@
+// The bulletin on the map: isobars (when told) under the fronts and
+// troughs, then the centres with their letter and pressure.
+#include "downloads/IACFleetCode.h"
+#include "downloads/IacFleetSymbols.h"
+#include "downloads/IacFleetTables.h"
+
+#include "core/Viewport.h"
+#include "render/RenderContext.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+bool ExtentMeetsView(const IACFleetCode& code, const Viewport& view)
+{
+    if (code.west > code.east || code.south > code.north)
+        return false;
+    if (code.south > view.North || code.north < view.South)
+        return false;
+    for (float shift : {0.0f, 360.0f, -360.0f})
+        if (code.west + shift <= view.East && code.east + shift >= view.West)
+            return true;
+    return false;
+}
+
+void DrawLabel(RenderContext& rc, const std::wstring& text, gfx::PointF at, const gfx::TextFormat& format,
+               const gfx::Brush& brush, float width, float height, bool boxed)
+{
+    const gfx::RectF box{at.x - width / 2, at.y - height / 2, at.x + width / 2, at.y + height / 2};
+    if (boxed)
+        rc.Target.FillRectangle(box, rc.White);
+    gfx::TextFormat centred = format;
+    centred.SetTextAlignment(gfx::TextAlignment::Center);
+    centred.SetParagraphAlignment(gfx::ParagraphAlignment::Center);
+    rc.Target.DrawText(text, centred, box, brush);
+}
+
+void DrawIsobar(RenderContext& rc, const Viewport& view, const IacIsobar& isobar)
+{
+    if (!ChainMeetsView(view, isobar.points))
+        return;
+    const std::vector<gfx::PointF> line = ChainToScreen(view, isobar.points);
+    const gfx::Brush& brush = rc.Theme(ThemeSlotId::WindsColorIsobars);
+    rc.Target.DrawPolyline(line, brush, 1.5f);
+    const gfx::PointF middle = line[line.size() / 2];
+    DrawLabel(rc, std::to_wstring(isobar.pressure), middle, rc.TextShell10, brush, 30, 14, true);
+}
+
+void DrawFront(RenderContext& rc, const Viewport& view, const IacFront& front)
+{
+    const IacFrontType* type = FindIacFrontType(front.type);
+    if (!type || !ChainMeetsView(view, front.points))
+        return;
+    const std::vector<gfx::PointF> line = ChainToScreen(view, front.points);
+    const gfx::Brush* colour = &rc.Black;
+    switch (type->marks) {
+    case IacFrontMarks::Warm: colour = &rc.Red; break;
+    case IacFrontMarks::Cold: colour = &rc.Blue; break;
+    case IacFrontMarks::Occlusion: colour = &rc.Purple; break;
+    case IacFrontMarks::QuasiStationary: colour = &rc.Blue; break;
+    case IacFrontMarks::None: break;
+    }
+    rc.Target.DrawPolyline(line, *colour, 2.0f, type->marks == IacFrontMarks::None ? rc.StrokeDot : gfx::StrokeStyle{});
+    for (const IacFrontMark& mark : FrontMarks(line, type->marks)) {
+        const gfx::Brush& brush = type->marks == IacFrontMarks::QuasiStationary
+                                      ? (mark.shape == IacMarkShape::Triangle ? rc.Blue : rc.Red)
+                                      : *colour;
+        if (type->aloft) {
+            std::vector<gfx::PointF> closed = mark.outline;
+            closed.push_back(closed.front());
+            rc.Target.DrawPolyline(closed, brush, 1.5f);
+        } else {
+            rc.Target.FillPolygon(mark.outline, brush);
+        }
+    }
+}
+
+void DrawSystem(RenderContext& rc, const Viewport& view, const IacPressureSystem& system)
+{
+    const IacPressureSystemType* type = FindIacPressureSystemType(system.type);
+    if (!type || system.points.empty())
+        return;
+    if (type->shape == IacSystemShape::Line) {
+        if (!ChainMeetsView(view, system.points))
+            return;
+        const std::vector<gfx::PointF> line = ChainToScreen(view, system.points);
+        // Troughs dashed, ridges dotted.
+        rc.Target.DrawPolyline(line, rc.Black, 2.0f, system.type == 3 ? rc.StrokeDash : rc.StrokeDot);
+        return;
+    }
+    float x = 0, y = 0;
+    if (!view.PointToScreen(system.points.front(), x, y))
+        return;
+    const std::wstring pressure = system.pressure < 0 ? L"" : std::to_wstring(system.pressure);
+    if (type->shape == IacSystemShape::TropicalStorm) {
+        rc.Target.FillEllipse({{x, y}, 5, 5}, rc.Red);
+        for (const auto& hook : TropicalStormHooks({x, y}, 5))
+            rc.Target.DrawPolyline(hook, rc.Red, 2.5f);
+        DrawLabel(rc, pressure, {x, y + 22}, rc.TextShell11, rc.Red, 40, 14, false);
+        return;
+    }
+    const gfx::Brush& brush = type->letter[0] == 'H' ? rc.Blue : type->letter[0] == 'L' ? rc.Red : rc.Black;
+    DrawLabel(rc, std::wstring(1, wchar_t(type->letter[0])), {x, y}, rc.TextShell22Bold, brush, 30, 28, false);
+    DrawLabel(rc, pressure, {x, y + 22}, rc.TextShell11, brush, 40, 14, false);
+}
+
+}  // namespace
+
+void IACFleetCode::Draw(RenderContext& rc, const Viewport& view, bool drawIsobars) const
+{
+    if (!held_ || !ExtentMeetsView(*this, view))
+        return;
+    if (drawIsobars)
+        for (const IacIsobar& isobar : isobars)
+            DrawIsobar(rc, view, isobar);
+    for (const IacFront& front : fronts)
+        DrawFront(rc, view, front);
+    for (const IacPressureSystem& system : systems)
+        DrawSystem(rc, view, system);
+}
