@@ -1,0 +1,123 @@
+// The day's bulletins in the running program, from a web server on
+// 127.0.0.1 named in the settings: the map menu's "Weather bulletins",
+// "Analysis" fetches and draws the analysis and shows checked, chosen again
+// clears it; "Forecast" likewise.
+#include "ProgramRunFixture.h"
+#include "downloads/BulletinServer.h"
+#include "support/ShellCommand.h"
+#include "support/TempFolder.h"
+
+#include "core/Viewport.h"
+
+namespace {
+
+using namespace programrun;
+
+// Pixels near pure red or pure blue in a box of the client.
+int Pixels(const Picture& shot, bool red, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t c = shot.At(100 + x, 60 + y);
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            n += red ? (r > 180 && g < 80 && b < 80) : (b > 180 && r < 80 && g < 80);
+        }
+    return n;
+}
+
+// Pixels that differ between two screenshots in a box of the screen.
+int Changed(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+TEST_F(ProgramRun, WeatherBulletinsFetchDrawAndClearTheDaysAnalysisAndForecast)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    TempFolder served("served");
+    // A low of 985 hPa at 30 W 47 N in the analysis, a high of 1030 there in
+    // the forecast.
+    std::ofstream(served / "analysis.txt") << "ZCZC\n10001 33300 01812\n99900 81385 04730\n19191\nNNNN\n";
+    std::ofstream(served / "forecast.txt") << "ZCZC\n10001 33300 01812\n99900 85230 04730\n19191\nNNNN\n";
+    bulletintest::BulletinServer server(served.path());
+    ASSERT_NE(server.Port(), 0);
+
+    // 20 pixels a degree, 30 W 47 N at the client's (300, 400).
+    ProvideBorderlessRun(20, 900, 400 + MercatorY(47) * 20,
+                         "[Bulletins]\nAnalysisUrl=" + server.Address("analysis.txt") +
+                             "\nForecastUrl=" + server.Address("forecast.txt") + "\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const ClientPointer pointer{d};
+    // "Weather bulletins" is item 8 of the map menu opened at (800, 200);
+    // its submenu holds "Analysis", then "Forecast".
+    auto open = [&](int item) {
+        ASSERT_TRUE(pointer.Click(800, 200, "3"));
+        ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+        std::vector<std::string> keys = {"key", "--delay", "100"};
+        keys.insert(keys.end(), 8, "Down");
+        keys.push_back("Right");
+        keys.insert(keys.end(), std::size_t(item), "Down");
+        ASSERT_TRUE(XDoTool(d, keys));
+        std::this_thread::sleep_for(500ms);
+    };
+    auto choose = [&](int item) {
+        open(item);
+        ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+        std::this_thread::sleep_for(1000ms);
+        ASSERT_TRUE(pointer.Move(800, 700));
+    };
+    const auto centre = [](const Picture& shot, bool red) { return Pixels(shot, red, 280, 385, 320, 430); };
+
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    EXPECT_LT(centre(before, true), 10) << "no bulletin drawn yet";
+    Picture menuBefore;
+    {
+        open(0);
+        menuBefore = SettledScreenshot(d, scratch / "menu-before.ppm");
+        ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Escape", "Escape"}));
+        std::this_thread::sleep_for(400ms);
+    }
+
+    choose(0);
+    ASSERT_TRUE(std::filesystem::exists(data_ / "IacAnalysis.txt")) << Output();
+    const Picture analysis = SettledScreenshot(d, scratch / "analysis.ppm");
+    EXPECT_GT(centre(analysis, true), 40) << "the low's L and 985";
+    EXPECT_LT(centre(analysis, false), 10);
+    // The submenu (right of the map menu, away from the drawing) differs
+    // only by the check of "Analysis".
+    {
+        open(0);
+        const Picture menuAfter = SettledScreenshot(d, scratch / "menu-after.ppm");
+        ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Escape", "Escape"}));
+        std::this_thread::sleep_for(400ms);
+        EXPECT_GT(Changed(menuBefore, menuAfter, 1000, 0, 1580, 1000), 10) << "Analysis checked";
+    }
+
+    choose(0);
+    const Picture cleared = SettledScreenshot(d, scratch / "cleared.ppm");
+    EXPECT_LT(centre(cleared, true), 10) << "chosen again, the analysis is cleared";
+
+    choose(1);
+    ASSERT_TRUE(std::filesystem::exists(data_ / "IacForecast.txt")) << Output();
+    const Picture forecast = SettledScreenshot(d, scratch / "forecast.ppm");
+    EXPECT_GT(centre(forecast, false), 40) << "the high's H and 1030";
+    EXPECT_LT(centre(forecast, true), 10);
+    choose(1);
+    const Picture clearedForecast = SettledScreenshot(d, scratch / "cleared-forecast.ppm");
+    EXPECT_LT(centre(clearedForecast, false), 10) << "chosen again, the forecast is cleared";
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+}
+
+}  // namespace
