@@ -62,17 +62,25 @@ void DrawFront(RenderContext& rc, const Viewport& view, const IacFront& front)
     case IacFrontMarks::None: break;
     }
     rc.Target.DrawPolyline(line, *colour, 2.0f, type->marks == IacFrontMarks::None ? rc.StrokeDot : gfx::StrokeStyle{});
+    // One shape per colour: the marks of a front filled (or, aloft,
+    // outlined) at once.
+    gfx::PathGeometry shapes[2];
     for (const IacFrontMark& mark : FrontMarks(line, type->marks)) {
-        const gfx::Brush& brush = type->marks == IacFrontMarks::QuasiStationary
-                                      ? (mark.shape == IacMarkShape::Triangle ? rc.Blue : rc.Red)
-                                      : *colour;
-        if (type->aloft) {
-            std::vector<gfx::PointF> closed = mark.outline;
-            closed.push_back(closed.front());
-            rc.Target.DrawPolyline(closed, brush, 1.5f);
-        } else {
-            rc.Target.FillPolygon(mark.outline, brush);
-        }
+        gfx::PathGeometry& shape = shapes[mark.shape == IacMarkShape::Triangle ? 0 : 1];
+        shape.BeginFigure(mark.outline.front());
+        shape.AddLines(std::span(mark.outline).subspan(1));
+        shape.EndFigure(gfx::FigureEnd::Closed);
+    }
+    for (int k = 0; k < 2; ++k) {
+        // The quasi-stationary front's triangles blue and half discs red.
+        const gfx::Brush& brush =
+            type->marks == IacFrontMarks::QuasiStationary ? (k == 0 ? rc.Blue : rc.Red) : *colour;
+        if (shapes[k].IsEmpty())
+            continue;
+        if (type->aloft)
+            rc.Target.DrawGeometry(shapes[k], brush, 1.5f);
+        else
+            rc.Target.FillGeometry(shapes[k], brush);
     }
 }
 
