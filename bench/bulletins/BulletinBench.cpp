@@ -30,7 +30,7 @@ std::string MakeBulletin(int tenths)
         t += " 81385 " + Position(30 + k % 30, 10 + k % 40);
     t += "\n99911";
     for (int k = 0; k < 30 * tenths; ++k) {
-        t += " 662" + std::to_string(k % 10) + "0";
+        t += " 66" + std::to_string(k % 10) + "20";  // every front type
         for (int p = 0; p < 20; ++p)
             t += " " + Position(30 + k % 25 + p % 3, 10 + p + k % 20);
     }
