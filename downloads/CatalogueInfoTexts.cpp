@@ -1,5 +1,6 @@
 #include "downloads/CatalogueInfoTexts.h"
 
+#include "weather/CurrentLibrary.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WindLibrary.h"
 
@@ -103,11 +104,7 @@ std::string FormatGribEntryInfo(const GribEntry& e, CatalogueKind kind)
 bool FormatWindGribInfo(int index, std::string& out) { return FromLibrary(TheWindLibrary, index, CatalogueKind::Wind, out); }
 bool FormatWaveGribInfo(int index, std::string& out) { return FromLibrary(TheWaveLibrary, index, CatalogueKind::Wave, out); }
 
-bool FormatCurrentFileInfo(const std::vector<GribEntry>& entries, int index, std::string& out)
+bool FormatCurrentFileInfo(int index, std::string& out)
 {
-    out.clear();
-    if (index < 0 || std::size_t(index) >= entries.size())
-        return false;
-    out = FormatGribEntryInfo(entries[std::size_t(index)], CatalogueKind::Current);
-    return true;
+    return FromLibrary(TheCurrentLibrary, index, CatalogueKind::Current, out);
 }

@@ -6,14 +6,13 @@
 #include "weather/GribEntry.h"
 
 #include <string>
-#include <vector>
 
 enum class CatalogueKind { Wind, Wave, Current };
 
 std::string FormatGribEntryInfo(const GribEntry& entry, CatalogueKind kind);
 
-// Entry `index` of the wind or wave library, or of the current catalogue
-// given; false, with the text emptied, for an index outside it.
+// Entry `index` of the wind, wave or current library; false, with the text
+// emptied, for an index outside it.
 bool FormatWindGribInfo(int index, std::string& out);
 bool FormatWaveGribInfo(int index, std::string& out);
-bool FormatCurrentFileInfo(const std::vector<GribEntry>& entries, int index, std::string& out);
+bool FormatCurrentFileInfo(int index, std::string& out);

@@ -3,6 +3,7 @@
 #include "weather/CatalogueFixtures.h"
 
 #include "downloads/CatalogueInfoTexts.h"
+#include "weather/CurrentLibrary.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WindLibrary.h"
 
@@ -55,10 +56,12 @@ TEST(CatalogueInfo, EntriesShowTheirFieldsRunZoneAndGrid)
 
     GribEntry current = TheWindLibrary.entries[0];
     current.Type = 4;
+    TheCurrentLibrary.entries = {current};
     std::string text;
-    ASSERT_TRUE(FormatCurrentFileInfo({current}, 0, text));
+    ASSERT_TRUE(FormatCurrentFileInfo(0, text));
     EXPECT_TRUE(Holds(text, "Fields: currents (GRIB)\n")) << text;
     ExpectAsGribLs(text, dir / "wind.grb2");
-    EXPECT_FALSE(FormatCurrentFileInfo({current}, 1, text));
+    EXPECT_FALSE(FormatCurrentFileInfo(1, text));
+    TheCurrentLibrary.entries.clear();
     TheWindLibrary.entries.clear();
 }
