@@ -75,45 +75,44 @@ TEST_F(ProgramRun, WeatherBulletinsFetchDrawAndClearTheDaysAnalysisAndForecast)
         std::this_thread::sleep_for(1000ms);
         ASSERT_TRUE(pointer.Move(800, 700));
     };
+    // The submenu open, seen on the screen, then closed.
+    auto submenu = [&](const char* name) {
+        open(0);
+        Picture shot = SettledScreenshot(d, scratch / name);
+        EXPECT_TRUE(XDoTool(d, {"key", "--delay", "100", "Escape", "Escape"}));
+        std::this_thread::sleep_for(400ms);
+        return shot;
+    };
+    // Its two items' check boxes: right of the map menu opened at (800, 200).
+    const auto checks = [](const Picture& a, const Picture& b) { return Changed(a, b, 1100, 400, 1300, 520); };
     const auto centre = [](const Picture& shot, bool red) { return Pixels(shot, red, 280, 385, 320, 430); };
 
     const Picture before = SettledScreenshot(d, scratch / "before.ppm");
     EXPECT_LT(centre(before, true), 10) << "no bulletin drawn yet";
-    Picture menuBefore;
-    {
-        open(0);
-        menuBefore = SettledScreenshot(d, scratch / "menu-before.ppm");
-        ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Escape", "Escape"}));
-        std::this_thread::sleep_for(400ms);
-    }
+    const Picture menuBefore = submenu("menu-before.ppm");
 
     choose(0);
     ASSERT_TRUE(std::filesystem::exists(data_ / "IacAnalysis.txt")) << Output();
     const Picture analysis = SettledScreenshot(d, scratch / "analysis.ppm");
     EXPECT_GT(centre(analysis, true), 40) << "the low's L and 985";
     EXPECT_LT(centre(analysis, false), 10);
-    // The submenu (right of the map menu, away from the drawing) differs
-    // only by the check of "Analysis".
-    {
-        open(0);
-        const Picture menuAfter = SettledScreenshot(d, scratch / "menu-after.ppm");
-        ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Escape", "Escape"}));
-        std::this_thread::sleep_for(400ms);
-        EXPECT_GT(Changed(menuBefore, menuAfter, 1000, 0, 1580, 1000), 10) << "Analysis checked";
-    }
+    EXPECT_GT(checks(menuBefore, submenu("menu-analysis.ppm")), 10) << "Analysis checked";
 
     choose(0);
     const Picture cleared = SettledScreenshot(d, scratch / "cleared.ppm");
     EXPECT_LT(centre(cleared, true), 10) << "chosen again, the analysis is cleared";
+    EXPECT_EQ(checks(menuBefore, submenu("menu-cleared.ppm")), 0) << "and unchecked";
 
     choose(1);
     ASSERT_TRUE(std::filesystem::exists(data_ / "IacForecast.txt")) << Output();
     const Picture forecast = SettledScreenshot(d, scratch / "forecast.ppm");
     EXPECT_GT(centre(forecast, false), 40) << "the high's H and 1030";
     EXPECT_LT(centre(forecast, true), 10);
+    EXPECT_GT(checks(menuBefore, submenu("menu-forecast.ppm")), 10) << "Forecast checked";
     choose(1);
     const Picture clearedForecast = SettledScreenshot(d, scratch / "cleared-forecast.ppm");
     EXPECT_LT(centre(clearedForecast, false), 10) << "chosen again, the forecast is cleared";
+    EXPECT_EQ(checks(menuBefore, submenu("menu-cleared-forecast.ppm")), 0) << "and unchecked";
 
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
