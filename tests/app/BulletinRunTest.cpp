@@ -91,28 +91,25 @@ TEST_F(ProgramRun, WeatherBulletinsFetchDrawAndClearTheDaysAnalysisAndForecast)
     EXPECT_LT(centre(before, true), 10) << "no bulletin drawn yet";
     const Picture menuBefore = submenu("menu-before.ppm");
 
-    choose(0);
-    ASSERT_TRUE(std::filesystem::exists(data_ / "IacAnalysis.txt")) << Output();
-    const Picture analysis = SettledScreenshot(d, scratch / "analysis.ppm");
-    EXPECT_GT(centre(analysis, true), 40) << "the low's L and 985";
-    EXPECT_LT(centre(analysis, false), 10);
-    EXPECT_GT(checks(menuBefore, submenu("menu-analysis.ppm")), 10) << "Analysis checked";
+    struct Kind {
+        int item;
+        const char* file;
+        bool red;  // the low's red L and 985, or the high's blue H and 1030
+        std::string name;
+    };
+    for (const Kind& k : {Kind{0, "IacAnalysis.txt", true, "analysis"}, Kind{1, "IacForecast.txt", false, "forecast"}}) {
+        choose(k.item);
+        ASSERT_TRUE(std::filesystem::exists(data_ / k.file)) << Output();
+        const Picture drawn = SettledScreenshot(d, scratch / (k.name + ".ppm"));
+        EXPECT_GT(centre(drawn, k.red), 40) << k.name << " drawn";
+        EXPECT_LT(centre(drawn, !k.red), 10) << k.name;
+        EXPECT_GT(checks(menuBefore, submenu(("menu-" + k.name + ".ppm").c_str())), 10) << k.name << " checked";
 
-    choose(0);
-    const Picture cleared = SettledScreenshot(d, scratch / "cleared.ppm");
-    EXPECT_LT(centre(cleared, true), 10) << "chosen again, the analysis is cleared";
-    EXPECT_EQ(checks(menuBefore, submenu("menu-cleared.ppm")), 0) << "and unchecked";
-
-    choose(1);
-    ASSERT_TRUE(std::filesystem::exists(data_ / "IacForecast.txt")) << Output();
-    const Picture forecast = SettledScreenshot(d, scratch / "forecast.ppm");
-    EXPECT_GT(centre(forecast, false), 40) << "the high's H and 1030";
-    EXPECT_LT(centre(forecast, true), 10);
-    EXPECT_GT(checks(menuBefore, submenu("menu-forecast.ppm")), 10) << "Forecast checked";
-    choose(1);
-    const Picture clearedForecast = SettledScreenshot(d, scratch / "cleared-forecast.ppm");
-    EXPECT_LT(centre(clearedForecast, false), 10) << "chosen again, the forecast is cleared";
-    EXPECT_EQ(checks(menuBefore, submenu("menu-cleared-forecast.ppm")), 0) << "and unchecked";
+        choose(k.item);
+        const Picture cleared = SettledScreenshot(d, scratch / (k.name + "-cleared.ppm"));
+        EXPECT_LT(centre(cleared, k.red), 10) << "chosen again, the " << k.name << " is cleared";
+        EXPECT_EQ(checks(menuBefore, submenu(("menu-" + k.name + "-cleared.ppm").c_str())), 0) << "and unchecked";
+    }
 
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
