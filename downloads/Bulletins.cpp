@@ -32,12 +32,25 @@ BulletinResult DownloadBulletin(IACFleetCode& code, const std::string& url, cons
     return code.Decode(text, analysis) ? BulletinResult::Decoded : BulletinResult::NotDecoded;
 }
 
+namespace {
+
+BulletinResult DownloadDaysBulletin(const std::string& url, const char* name, bool analysis)
+{
+    if (DataFolder.empty()) {  // never beside the program
+        TheIacFleetCode.Clear();
+        return url.empty() ? BulletinResult::NoAddress : BulletinResult::DownloadFailed;
+    }
+    return DownloadBulletin(TheIacFleetCode, url, DataFolder / name, analysis);
+}
+
+}  // namespace
+
 BulletinResult DownloadAnalysisBulletin()
 {
-    return DownloadBulletin(TheIacFleetCode, Settings.Bulletins.AnalysisUrl, DataFolder / "IacAnalysis.txt", true);
+    return DownloadDaysBulletin(Settings.Bulletins.AnalysisUrl, "IacAnalysis.txt", true);
 }
 
 BulletinResult DownloadForecastBulletin()
 {
-    return DownloadBulletin(TheIacFleetCode, Settings.Bulletins.ForecastUrl, DataFolder / "IacForecast.txt", false);
+    return DownloadDaysBulletin(Settings.Bulletins.ForecastUrl, "IacForecast.txt", false);
 }

@@ -63,6 +63,10 @@ TEST(Bulletins, TheDaysBulletinsAreHeldOnlyWhenTheyDecode)
     EXPECT_EQ(TheIacFleetCode.systems.size(), 1u);
     EXPECT_EQ(DownloadForecastBulletin(), BulletinResult::NoAddress);
     EXPECT_FALSE(TheIacFleetCode.Holds());
+    // Without a data folder nothing is fetched (nor written beside the program).
+    DataFolder.clear();
+    EXPECT_EQ(DownloadAnalysisBulletin(), BulletinResult::DownloadFailed);
+    EXPECT_FALSE(TheIacFleetCode.Holds());
     Settings.Bulletins = {};
     DataFolder = oldData;
 }
