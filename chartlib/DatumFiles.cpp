@@ -4,6 +4,7 @@
 #include "chartlib/TextScan.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -38,6 +39,12 @@ void ReadLines(std::FILE* f, std::size_t size, Parse parse)
     std::string buffer(size, '\0');
     while (std::fgets(buffer.data(), static_cast<int>(size), f))
         parse(buffer.c_str());
+}
+
+// An ellipsoid needs a size and a flattening: others give non-finite positions.
+bool ValidShape(double a, double invf)
+{
+    return a > 0 && invf > 0 && std::isfinite(a) && std::isfinite(invf);
 }
 
 void StripCr(std::string& s)
@@ -92,6 +99,8 @@ bool Ellipsoide::ParseLine(const char* line)
     double semiMajor, invf;
     // "%d,%Lg,%Lg": no blank before a comma, blanks after one are skipped.
     if (!ScanInt(p, num) || *p++ != ',' || !ScanDouble(p, semiMajor) || *p++ != ',' || !ScanDouble(p, invf))
+        return false;
+    if (!ValidShape(semiMajor, invf))
         return false;
     SetFlattening(semiMajor, 1.0 / invf);
     number = num;
@@ -148,7 +157,7 @@ bool ParseEllipsoidCodeLine(const char* line)
     if (code.empty() || code.size() > 255) // a code longer than the buffer skips the line
         return false;
     double a, minor, invf;
-    if (!ScanDouble(p, a) || !ScanDouble(p, minor) || !ScanDouble(p, invf))
+    if (!ScanDouble(p, a) || !ScanDouble(p, minor) || !ScanDouble(p, invf) || !ValidShape(a, invf))
         return false;
     DatumCatalogue& c = Catalogue();
     if (c.ellipsoidCodes.count(code))

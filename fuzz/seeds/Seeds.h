@@ -41,6 +41,8 @@ std::vector<std::string> TestFolderLiterals(const std::string& folder);
 std::string FileBytes(const std::filesystem::path& file);
 
 void AddNmeaSeeds(Corpus& corpus);
+// Chart library: Plexa archives and the datum files.
+void AddChartLibrarySeeds(Corpus& corpus);
 void AddGribSeeds(Corpus& corpus);
 void AddNavObjectSeeds(Corpus& corpus);
 void AddSettingsSeeds(Corpus& corpus);
