@@ -255,8 +255,9 @@ void InterpolateResidual(const std::vector<ScalePtRef>& list, double& x, double&
         const ScalePtRef* entry;
         float distance;
     };
-    std::vector<Near> scratch;
-    scratch.reserve(list.size());
+    // Reused between calls: conversions run on one thread at a time.
+    static thread_local std::vector<Near> scratch;
+    scratch.clear();
     bool exact = false;
     for (const ScalePtRef& e : list) {
         const float dx = static_cast<float>(x - e.x), dy = static_cast<float>(y - e.y);
