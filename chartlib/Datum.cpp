@@ -160,7 +160,12 @@ void EnsureDatumFilesLoaded()
 
 void ResetCatalogueForTests()
 {
-    Catalogue() = DatumCatalogue();
+    DatumCatalogue& c = Catalogue();
+    for (Datum* d : c.datums)
+        d->Release();
+    for (Ellipsoide* e : c.ellipsoids)
+        e->Release();
+    c = DatumCatalogue();
 }
 
 Datum* DatumFromParams(double a, double invf, int dx, int dy, int dz, double latOff, double lonOff)

@@ -1,6 +1,6 @@
 #include "chartlib/PngDecoder.h"
 
-#include "chartlib/GenericStream.h"
+#include "chartlib/StreamHooks.h"
 
 #include <cmath>
 #include <csetjmp>
@@ -14,7 +14,7 @@ namespace {
 // Everything the libpng pass touches is plain data: libpng reports errors by
 // longjmp, which must cross no frame holding a C++ object.
 struct PngJob {
-    GenericStream* stream;
+    DataStream* stream;
     bool keepAlpha;
     png_structp png;
     png_infop info;
@@ -42,7 +42,7 @@ void PngReadData(png_structp png, png_bytep data, png_size_t length)
     if (!job->stream)
         return;
     // A short read is an error: stale bytes must not decode.
-    if (length > 0x7fffffff || job->stream->Read(data, static_cast<int>(length)) != static_cast<int>(length))
+    if (job->stream->Read(data, static_cast<long>(length)) != static_cast<long>(length))
         png_error(png, "Read Error");
 }
 
@@ -165,7 +165,7 @@ unsigned char* PngDecoder::TakePixels()
     return p;
 }
 
-int PngDecoder::PngToDib(GenericStream& stream, float scale)
+int PngDecoder::PngToDib(DataStream& stream, float scale)
 {
     Reset();
     error_.clear();
@@ -196,7 +196,7 @@ int PngDecoder::PngToDib(GenericStream& stream, float scale)
     return 1;
 }
 
-int PngDecoder::DecodeStream(GenericStream& stream)
+int PngDecoder::DecodeStream(DataStream& stream)
 {
     return PngToDib(stream, 1);
 }
@@ -205,11 +205,8 @@ int PngDecoder::DecodeEntry(zip_t* archive, const std::string& name)
 {
     if (header_ && pixels_ && scale_ == 1 && name_ == name)
         return 1;
-    GenericStream stream;
-    int r = 0;
-    if (stream.Open(archive, name, false))
-        r = PngToDib(stream, 1);
-    stream.Close();
+    DataStream stream(archive, name, "rb");
+    const int r = stream.HasBackEnd() ? PngToDib(stream, 1) : 0;
     name_ = name;
     return r;
 }
@@ -218,11 +215,16 @@ int PngDecoder::DecodeFile(const std::string& path)
 {
     if (header_ && pixels_ && scale_ == 1 && name_ == path)
         return 1;
-    GenericStream stream;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     int r = 0;
-    if (stream.OpenFile(path, false))
-        r = PngToDib(stream, 1);
-    stream.Close();
+    if (file) {
+        {
+            // Through the gz layer: gzip-compressed and plain files alike.
+            DataStream stream(file, "rb", true, false);
+            r = stream.HasBackEnd() ? PngToDib(stream, 1) : 0;
+        }
+        std::fclose(file);
+    }
     name_ = path;
     return r;
 }

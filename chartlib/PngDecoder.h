@@ -5,7 +5,7 @@
 #include <string>
 #include <zip.h>
 
-class GenericStream;
+class DataStream;
 
 class PngDecoder {
 public:
@@ -15,7 +15,7 @@ public:
     ~PngDecoder() { Reset(); }
 
     int DecodeEntry(zip_t* archive, const std::string& name);
-    int DecodeStream(GenericStream& stream);
+    int DecodeStream(DataStream& stream);
     int DecodeFile(const std::string& path);
     BitmapInfo* TakeHeader();
     unsigned char* TakePixels();
@@ -32,7 +32,7 @@ public:
     static constexpr int kMaxSide = 16384;
 
 private:
-    int PngToDib(GenericStream& stream, float scale);
+    int PngToDib(DataStream& stream, float scale);
 
     unsigned char* pixels_ = nullptr;
     BitmapInfo* header_ = nullptr;

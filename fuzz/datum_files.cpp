@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool quiet = [] {
         Seams().installFolder = [] { return fuzz::ScratchFolder().string(); };
-        std::freopen("/dev/null", "w", stderr);
         return true;
     }();
     (void)quiet;

@@ -58,9 +58,13 @@ std::string Archive(const std::filesystem::path& file, const std::string& index,
     if (!z)
         return {};
     for (const auto& [name, bytes] : {std::pair{"index", index}, std::pair{"t.png", tile}}) {
-        void* copy = std::malloc(bytes.size() + 1);
-        std::memcpy(copy, bytes.data(), bytes.size());
-        zip_file_add(z, name, zip_source_buffer(z, copy, bytes.size(), 1), ZIP_FL_OVERWRITE);
+        // libzip frees a buffer it was given only when it is not empty.
+        void* copy = bytes.empty() ? nullptr : std::malloc(bytes.size());
+        if (copy)
+            std::memcpy(copy, bytes.data(), bytes.size());
+        zip_source_t* source = zip_source_buffer(z, copy, bytes.size(), copy != nullptr);
+        if (source && zip_file_add(z, name, source, ZIP_FL_OVERWRITE) < 0)
+            zip_source_free(source);
     }
     zip_close(z);
     return FileBytes(file);
