@@ -114,6 +114,11 @@ Datum* TempDatum()
     return wgs84;
 }
 
+Datum* OrWgs84(Datum* d)
+{
+    return d ? d : TempDatum();
+}
+
 bool EllipsoidsEqual(const Ellipsoide* e1, const Ellipsoide* e2)
 {
     return SameEllipsoidShape(e1 ? e1 : TempEllipsoide(), e2 ? e2 : TempEllipsoide());
@@ -121,10 +126,8 @@ bool EllipsoidsEqual(const Ellipsoide* e1, const Ellipsoide* e2)
 
 bool DatumsEqualIgnoringOffsets(Datum* d1, Datum* d2)
 {
-    if (!d1)
-        d1 = TempDatum();
-    if (!d2)
-        d2 = TempDatum();
+    d1 = OrWgs84(d1);
+    d2 = OrWgs84(d2);
     if (d1 == d2)
         return true;
     return SameEllipsoidShape(d1->GetEllipsoid(), d2->GetEllipsoid()) && d1->dx == d2->dx &&
@@ -133,10 +136,8 @@ bool DatumsEqualIgnoringOffsets(Datum* d1, Datum* d2)
 
 bool DatumsEqual(Datum* d1, Datum* d2)
 {
-    if (!d1)
-        d1 = TempDatum();
-    if (!d2)
-        d2 = TempDatum();
+    d1 = OrWgs84(d1);
+    d2 = OrWgs84(d2);
     if (d1 == d2)
         return true;
     return DatumsEqualIgnoringOffsets(d1, d2) && std::fabs(d1->latOffset - d2->latOffset) < 1e-6 &&
@@ -206,10 +207,8 @@ Datum* DatumFromParams(double a, double invf, int dx, int dy, int dz, double lat
 
 void DatumShift(double& lat, double& lon, Datum* from, Datum* to)
 {
-    if (!from)
-        from = TempDatum();
-    if (!to)
-        to = TempDatum();
+    from = OrWgs84(from);
+    to = OrWgs84(to);
     if (DatumsEqual(from, to))
         return;
     const Ellipsoide* s = from->GetEllipsoid();

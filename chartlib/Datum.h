@@ -73,6 +73,8 @@ private:
 // Built-in WGS84 instances, standing in for a null datum or a missing ellipsoid.
 Ellipsoide* TempEllipsoide();
 Datum* TempDatum();
+// The datum, or the built-in WGS84 one for null.
+Datum* OrWgs84(Datum* d);
 
 bool EllipsoidsEqual(const Ellipsoide* e1, const Ellipsoide* e2);
 bool DatumsEqual(Datum* d1, Datum* d2);

@@ -159,21 +159,9 @@ bool ParseEllipsoidCodeLine(const char* line)
     double a, minor, invf;
     if (!ScanDouble(p, a) || !ScanDouble(p, minor) || !ScanDouble(p, invf) || !ValidShape(a, invf))
         return false;
-    DatumCatalogue& c = Catalogue();
-    if (c.ellipsoidCodes.count(code))
-        return false;
-    auto* e = new Ellipsoide(a, 1.0 / invf);
-    for (Ellipsoide* listed : c.ellipsoids)
-        if (EllipsoidsEqual(listed, e)) {
-            e->Release();
-            c.ellipsoidCodes[code] = listed;
-            return true;
-        }
-    e->name = name;
-    e->hasName = true;
-    c.ellipsoids.push_back(e);
-    c.ellipsoidCodes[code] = e;
-    return true;
+    if (Catalogue().ellipsoidCodes.count(code))
+        return false; // the first line of a code wins
+    return AddCodedEllipsoid(code.c_str(), a, invf, name.c_str()) != nullptr;
 }
 
 void ReadEllipsoidCodeFile(std::FILE* f)

@@ -1,6 +1,7 @@
 #include "chartlib/GenericStream.h"
 
 #include "chartlib/LibrarySeams.h"
+#include "chartlib/TextScan.h"
 #include "chartlib/ZipRef.h"
 
 #include <algorithm>
@@ -172,18 +173,10 @@ int GenericStream::Printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (size < 0) {
-        va_end(args);
-        return -1;
-    }
-    std::vector<char> text(static_cast<std::size_t>(size) + 1);
-    std::vsnprintf(text.data(), text.size(), format, args);
+    std::string text;
+    const bool ok = FormatText(text, format, args);
     va_end(args);
-    return Write(text.data(), size);
+    return ok ? Write(text.data(), static_cast<int>(text.size())) : -1;
 }
 
 bool GenericStream::Flush()

@@ -271,29 +271,13 @@ void MercatorGeoRef::InitFromGeoRef(const GeoRef& source)
         lon1 += moved;
         lon2 += moved;
     }
-    const bool antimeridian = (lon2 - lon1) / (ref2x - ref1x) < 0;
-    double l1 = lon1, l2 = lon2;
-    if (antimeridian) {
-        if (l1 < 0)
-            l1 += 360;
-        if (l2 < 0)
-            l2 += 360;
-    }
-    const Ellipsoide& e = *GetEllipsoid();
-    double n1, e1, n2, e2;
-    MercatorProject(e, lat1, l1, n1, e1);
-    MercatorProject(e, lat2, l2, n2, e2);
-    nStep = (n2 - n1) / (ref2y - ref1y);
-    eStep = (e2 - e1) / (ref2x - ref1x);
-    if (antimeridian)
-        MercatorProject(e, lat1, WrapOnce(l1), n1, e1);
-    E0 = e1 - ref1x * eStep;
-    N0 = n1 - ref1y * nStep;
+    FitMercator({lon1, lat1, ref1x, ref1y}, {lon2, lat2, ref2x, ref2y});
 }
 
-bool MercatorGeoRef::FitTwoPoints(GeoRefPoint& p1, GeoRefPoint& p2)
+// Steps and origin from two points; across the antimeridian the negative
+// longitudes gain a turn for the steps.
+void MercatorGeoRef::FitMercator(const GeoRefPoint& p1, const GeoRefPoint& p2)
 {
-    const bool base = GeoRef::FitTwoPoints(p1, p2);
     const bool antimeridian = (p2.lon - p1.lon) / (p2.x - p1.x) < 0;
     double l1 = p1.lon, l2 = p2.lon;
     if (antimeridian) {
@@ -312,6 +296,12 @@ bool MercatorGeoRef::FitTwoPoints(GeoRefPoint& p1, GeoRefPoint& p2)
         MercatorProject(e, p1.lat, WrapOnce(l1), n1, e1);
     N0 = n1 - nStep * p1.y;
     E0 = e1 - eStep * p1.x;
+}
+
+bool MercatorGeoRef::FitTwoPoints(GeoRefPoint& p1, GeoRefPoint& p2)
+{
+    const bool base = GeoRef::FitTwoPoints(p1, p2);
+    FitMercator(p1, p2);
     OnChanged();
     return base && Finite(nStep, eStep) && Finite(N0, E0);
 }

@@ -109,6 +109,9 @@ public:
     void InitFromGeoRef(const GeoRef& source);
 
     double E0 = 0, N0 = 0, eStep = 0, nStep = 0;
+
+private:
+    void FitMercator(const GeoRefPoint& p1, const GeoRefPoint& p2);
 };
 
 // Mercator on a sphere-like ellipsoid: easting on a, northing on b, no

@@ -1,6 +1,7 @@
 #include "chartlib/StreamHooks.h"
 
 #include "chartlib/GenericStream.h"
+#include "chartlib/TextScan.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -482,16 +483,8 @@ bool DataStream::Printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (size < 0) {
-        va_end(args);
-        return false;
-    }
-    std::vector<char> text(static_cast<std::size_t>(size) + 1);
-    std::vsnprintf(text.data(), text.size(), format, args);
+    std::string text;
+    const bool ok = FormatText(text, format, args);
     va_end(args);
-    return Write(text.data(), size);
+    return ok ? Write(text.data(), static_cast<long>(text.size())) : false;
 }

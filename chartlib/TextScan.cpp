@@ -1,6 +1,7 @@
 #include "chartlib/TextScan.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -68,4 +69,18 @@ int ScanInts(const char* p, int* values, int count)
     while (n < count && ScanInt(p, values[n]))
         ++n;
     return n;
+}
+
+bool FormatText(std::string& out, const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (size < 0)
+        return false;
+    out.assign(static_cast<std::size_t>(size) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), format, args);
+    out.resize(static_cast<std::size_t>(size));
+    return true;
 }

@@ -2,13 +2,12 @@
 // when the input is a zip file. The chart must open or refuse cleanly, and
 // every tile decode, conversion and outline copy stay within what it holds.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/PlexaArchive.h"
 #include "chartlib/LibrarySeams.h"
 #include "chartlib/PlexaChart.h"
 #include "chartlib/ZipRef.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <zip.h>
 
 namespace {
 
@@ -19,20 +18,7 @@ void WriteChart(const std::filesystem::path& path, std::string_view input)
     const std::size_t cut = input.find(std::string_view("\0\0", 2));
     const std::string_view index = input.substr(0, cut);
     const std::string_view tile = cut == std::string_view::npos ? std::string_view() : input.substr(cut + 2);
-    int error = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!z)
-        return;
-    for (auto [name, bytes] : {std::pair{"index", index}, std::pair{"t.png", tile}}) {
-        // libzip frees a buffer it was given only when it is not empty.
-        void* copy = bytes.empty() ? nullptr : std::malloc(bytes.size());
-        if (copy)
-            std::memcpy(copy, bytes.data(), bytes.size());
-        zip_source_t* source = zip_source_buffer(z, copy, bytes.size(), copy != nullptr);
-        if (source && zip_file_add(z, name, source, ZIP_FL_OVERWRITE) < 0)
-            zip_source_free(source);
-    }
-    zip_close(z);
+    WritePlexaArchive(path, {{"index", index}, {"t.png", tile}});
 }
 
 } // namespace

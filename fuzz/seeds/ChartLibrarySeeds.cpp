@@ -2,6 +2,7 @@
 // a small PNG tile, a whole archive, and the datum files of its tests and
 // of Data/ when they have been made.
 #include "fuzz/seeds/Seeds.h"
+#include "fuzz/PlexaArchive.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -53,20 +54,8 @@ std::string SmallPng()
 
 std::string Archive(const std::filesystem::path& file, const std::string& index, const std::string& tile)
 {
-    int error = 0;
-    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!z)
+    if (!WritePlexaArchive(file, {{"index", index}, {"t.png", tile}}))
         return {};
-    for (const auto& [name, bytes] : {std::pair{"index", index}, std::pair{"t.png", tile}}) {
-        // libzip frees a buffer it was given only when it is not empty.
-        void* copy = bytes.empty() ? nullptr : std::malloc(bytes.size());
-        if (copy)
-            std::memcpy(copy, bytes.data(), bytes.size());
-        zip_source_t* source = zip_source_buffer(z, copy, bytes.size(), copy != nullptr);
-        if (source && zip_file_add(z, name, source, ZIP_FL_OVERWRITE) < 0)
-            zip_source_free(source);
-    }
-    zip_close(z);
     return FileBytes(file);
 }
 
