@@ -273,25 +273,29 @@ long GzLayer::Read(void* buffer, long length)
         position_ += total;
         return total;
     }
+    if (failed_)
+        return -1;
     z_.next_out = out;
     z_.avail_out = static_cast<uInt>(length);
     while (z_.avail_out > 0 && !ended_) {
-        if (z_.avail_in == 0) {
+        if (z_.avail_in == 0 && !inputEnded_) {
             const long n = HookRead(in_, sizeof in_);
-            if (n < 0)
-                return -1;
-            if (n == 0) {
-                Fail("unexpected end of file");
+            if (n < 0) {
+                failed_ = true;
                 break;
             }
+            inputEnded_ = n == 0;
             z_.next_in = in_;
             z_.avail_in = static_cast<uInt>(n);
         }
+        // inflate may hold output after the last input: it runs until it stalls.
+        const uInt before = z_.avail_out;
         const int r = inflate(&z_, Z_NO_FLUSH);
         if (r == Z_STREAM_END) {
             // A further gzip member continues the data.
-            if (z_.avail_in == 0) {
+            if (z_.avail_in == 0 && !inputEnded_) {
                 const long n = HookRead(in_, sizeof in_);
+                inputEnded_ = n <= 0;
                 z_.next_in = in_;
                 z_.avail_in = n > 0 ? static_cast<uInt>(n) : 0;
             }
@@ -299,12 +303,21 @@ long GzLayer::Read(void* buffer, long length)
                 inflateReset(&z_);
             else
                 ended_ = true;
-        } else if (r != Z_OK && r != Z_BUF_ERROR) {
+        } else if (r == Z_OK || r == Z_BUF_ERROR) {
+            if (inputEnded_ && z_.avail_in == 0 && z_.avail_out == before) {
+                Fail("unexpected end of file");
+                ended_ = true;
+            }
+        } else {
             Fail(z_.msg ? z_.msg : "data error");
-            return -1;
+            failed_ = true;
+            break;
         }
     }
+    // Bytes decoded before a failure are handed out; the next read fails.
     total = length - z_.avail_out;
+    if (failed_ && total == 0)
+        return -1;
     position_ += total;
     return total;
 }
@@ -356,7 +369,8 @@ long GzLayer::Seek(long offset, int origin)
         if (started_ && !plain_)
             inflateEnd(&z_);
         z_ = z_stream{};
-        started_ = ended_ = false;
+        started_ = ended_ = inputEnded_ = failed_ = false;
+        error_.clear();
         position_ = 0;
     }
     std::vector<unsigned char> skip(8192);

@@ -83,7 +83,9 @@ private:
     bool writing_ = false;
     bool plain_ = false;
     bool started_ = false;
-    bool ended_ = false;
+    bool ended_ = false;      // end of the compressed data
+    bool inputEnded_ = false; // end of the source
+    bool failed_ = false;
     z_stream z_{};
     unsigned char in_[16384];
     long position_ = 0;

@@ -1,6 +1,6 @@
 // Seeds of the chart library's targets: the index texts of its tests with
-// a small PNG tile, a whole archive, and the datum files of its tests and
-// of Data/ when they have been made.
+// a small PNG tile, a whole archive, the datum files of its tests and of
+// Data/ when they have been made, and compressed data for the gz layer.
 #include "fuzz/seeds/Seeds.h"
 #include "fuzz/PlexaArchive.h"
 
@@ -94,6 +94,24 @@ void AddChartLibrarySeeds(Corpus& corpus)
                            std::string(slot, '\0') + text);
             ++k;
         }
+    // The gz layer: a gzip member, a zlib stream and plain bytes.
+    const std::string text = chart + chart;
+    for (int bits : {15 + 16, 15}) {
+        z_stream z{};
+        deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, bits, 8, Z_DEFAULT_STRATEGY);
+        std::string packed(deflateBound(&z, text.size()), '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        z.avail_in = static_cast<uInt>(text.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = static_cast<uInt>(packed.size());
+        deflate(&z, Z_FINISH);
+        packed.resize(z.total_out);
+        deflateEnd(&z);
+        corpus.Add("gz_stream", bits > 15 ? "gzip" : "zlib", packed);
+    }
+    corpus.Add("gz_stream", "plain", text);
+    corpus.Add("gz_stream", "png", tile);
+
     const auto data = SourceDir() / "Data";
     if (std::filesystem::exists(data / "DATUM.DAT")) {
         std::string joined;
