@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -165,4 +166,36 @@ TEST(GeoRef, FitOfPointsSharingAPixelIsRefused)
     EXPECT_FALSE(g.FitTwoPoints(p1, p2));
     double lon, lat;
     EXPECT_FALSE(g.PixelToGeo(0, 0, lon, lat, true)); // non-finite result fails
+}
+
+TEST(GeoRef, CloneTranslateAndRescaleKeepPositions)
+{
+    MercatorGeoRef g;
+    GeoRefPoint p1{2, 46, 0, 0}, p2{3, 45, 1000, -800};
+    g.FitTwoPoints(p1, p2);
+    std::unique_ptr<GeoRef> copy(g.Clone());
+    double lon, lat, lon2, lat2;
+    for (double x : {0.0, 333.0, 1000.0}) {
+        g.PixelToGeo(x, -x / 2, lon, lat, true);
+        copy->PixelToGeo(x, -x / 2, lon2, lat2, true);
+        EXPECT_NEAR(lon, lon2, 1e-9);
+        EXPECT_NEAR(lat, lat2, 1e-9);
+    }
+    // Pixel (x + 10, y - 20) takes the position (x, y) had.
+    g.PixelToGeo(100, -100, lon, lat, true);
+    g.Translate(10, -20);
+    g.PixelToGeo(110, -120, lon2, lat2, true);
+    EXPECT_NEAR(lon, lon2, 1e-9);
+    EXPECT_NEAR(lat, lat2, 1e-9);
+    // Rescale about (500, -400): that pixel keeps its position, steps halve.
+    BasicGeoRef b;
+    GeoRefPoint b1{2, 46, 0, 0}, b2{3, 45, 1000, -800};
+    b.FitTwoPoints(b1, b2);
+    b.PixelToGeo(500, -400, lon, lat, true);
+    const double step = b.lonStep;
+    b.Rescale(2, 2, 500, -400);
+    b.PixelToGeo(500, -400, lon2, lat2, true);
+    EXPECT_NEAR(lon, lon2, 1e-12);
+    EXPECT_NEAR(lat, lat2, 1e-12);
+    EXPECT_DOUBLE_EQ(b.lonStep, step / 2);
 }

@@ -89,29 +89,33 @@ TEST_F(ArchiveCache, OutOfFileHandlesClosesIdleArchivesFirst)
     std::vector<std::filesystem::path> paths;
     for (int i = 0; i < 6; ++i)
         paths.push_back(WriteArchive(folder / ("c" + std::to_string(i) + ".plexa"), {{"index", "DRVL\r\n"}}));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Open the first five and hold them; then cap the descriptors so the
-        // sixth only opens once idle ones are closed.
-        std::vector<std::unique_ptr<PlexaChart>> charts;
-        for (int i = 0; i < 5; ++i) {
-            charts.push_back(std::make_unique<PlexaChart>());
-            if (!charts.back()->Open(paths[i].string()))
-                _exit(2);
+    // Three charts closed: the first retry finds room. All five held: only
+    // the second retry, which also closes held read-only archives idle for
+    // a second, does.
+    for (int released : {3, 0}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<std::unique_ptr<PlexaChart>> charts;
+            for (int i = 0; i < 5; ++i) {
+                charts.push_back(std::make_unique<PlexaChart>());
+                if (!charts.back()->Open(paths[i].string()))
+                    _exit(2);
+            }
+            for (int i = 0; i < released; ++i)
+                charts[i].reset(); // idle, still open
+            now += 5;
+            // Cap the descriptors at the lowest free one: nothing more opens.
+            const int fd = dup(0);
+            close(fd);
+            rlimit limit{static_cast<rlim_t>(fd), static_cast<rlim_t>(fd)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+            PlexaChart sixth;
+            _exit(sixth.Open(paths[5].string()) == 1 ? 0 : 1);
         }
-        for (int i = 0; i < 3; ++i)
-            charts[i].reset(); // idle, still open
-        now += 5;
-        int fd = dup(0);
-        close(fd);
-        rlimit limit{static_cast<rlim_t>(fd), static_cast<rlim_t>(fd)};
-        setrlimit(RLIMIT_NOFILE, &limit);
-        PlexaChart sixth;
-        _exit(sixth.Open(paths[5].string()) == 1 ? 0 : 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << released;
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
