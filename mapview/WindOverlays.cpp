@@ -14,9 +14,11 @@
 #include "weather/WeatherSample.h"
 #include "weather/WindLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <span>
 
 namespace {
 
@@ -42,23 +44,66 @@ gfx::PointF Along(gfx::PointF from, double bearing, float length)
     return {from.x + float(std::sin(b)) * length, from.y - float(std::cos(b)) * length};
 }
 
+// Steps of the trails and drift paths are joined until they are this long (DIP).
+constexpr float kShortestStep = 0.5f;
+
 // A path from the mouse: its lines, and at each day a tick across the step
-// with the day's label at the end that lies `labelSide` degrees from it.
+// with the day's label at the end that lies `labelSide` degrees from it. The
+// lines and the ticks are each stroked at once.
 void DrawDriftPath(RenderContext& rc, const std::vector<DriftStep>& path, const gfx::Brush& line,
                    const gfx::Brush& label, double labelSide)
 {
+    std::vector<gfx::PointF> lines, ticks;
+    lines.reserve(2 * path.size());
     gfx::PointF previous{float(MouseGeoPosition.x), float(MouseGeoPosition.y)};
-    for (const DriftStep& step : path) {
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        const DriftStep& step = path[k];
         const gfx::PointF next = Screen(step.to);
-        rc.Target.DrawLine(previous, next, line, 2);
+        // Steps shorter than a pixel's fraction join the next one; day marks and the end stay in place.
+        const float dx = next.x - previous.x, dy = next.y - previous.y;
+        if (step.day == 0 && k + 1 < path.size() && dx * dx + dy * dy < kShortestStep * kShortestStep)
+            continue;
+        lines.push_back(previous);
+        lines.push_back(next);
         if (step.day > 0) {
-            const gfx::PointF a = Along(next, step.bearing + labelSide, 5);
-            const gfx::PointF b = Along(next, step.bearing + labelSide + 180, 5);
-            rc.Target.DrawLine(a, b, rc.Blue, 1);
-            rc.Target.DrawText("D" + std::to_string(step.day), rc.TextShell12, {a.x + 20, a.y, a.x + 40, a.y + 10},
-                               label);
+            ticks.push_back(Along(next, step.bearing + labelSide, 5));
+            ticks.push_back(Along(next, step.bearing + labelSide + 180, 5));
         }
         previous = next;
+    }
+    rc.Target.DrawLines(lines, line, 2);
+    rc.Target.DrawLines(ticks, rc.Blue, 1);
+    int day = 0;
+    for (const DriftStep& step : path) {
+        if (step.day == 0)
+            continue;
+        const gfx::PointF a = ticks[std::size_t(2 * day++)];
+        rc.Target.DrawText("D" + std::to_string(step.day), rc.TextShell12, {a.x + 20, a.y, a.x + 40, a.y + 10},
+                           label);
+    }
+}
+
+// The outline of a line through the points whose half width changes along
+// it: one side forwards, the other back (at least two points).
+void TrailOutline(const std::vector<gfx::PointF>& points, const std::vector<float>& halfWidths,
+                  std::vector<gfx::PointF>& outline)
+{
+    const std::size_t m = points.size();
+    outline.resize(2 * m);
+    for (std::size_t k = 0; k < m; ++k) {
+        const gfx::PointF a = points[k == 0 ? 0 : k - 1], b = points[k + 1 < m ? k + 1 : m - 1];
+        float dx = b.x - a.x, dy = b.y - a.y;
+        const float length = std::hypot(dx, dy);
+        if (length > 0) {
+            dx /= length;
+            dy /= length;
+        } else {
+            dx = 1;
+            dy = 0;
+        }
+        const float h = halfWidths[k];
+        outline[k] = {points[k].x - dy * h, points[k].y + dx * h};
+        outline[2 * m - 1 - k] = {points[k].x + dy * h, points[k].y - dx * h};
     }
 }
 
@@ -167,24 +212,49 @@ void DrawWindParticles(RenderContext& rc)
 {
     if (!MapSources.animationRunning || !MapSources.animationRunning())
         return;
-    std::lock_guard<std::mutex> lock(WindParticlesMutex);
-    const int count = std::min(WindParticleCount, int(WindParticles.size()));
-    float x = 0, y = 0;
-    for (int i = 0; i < count; ++i) {
-        const WindParticle& p = WindParticles[std::size_t(i)];
-        const std::size_t n = p.trail.size();
-        if (p.age <= 0 || n < 2 || !MainViewport.PointToScreen(p.trail[0], x, y))
-            continue;
-        // Thicker towards the head, thinner as the particle nears its end.
-        const float fade = p.age > 10 ? 1.0f : float(p.age) / 10.0f;
-        gfx::PointF last{x, y};
-        for (std::size_t j = 1; j < n; ++j) {
-            if (!MainViewport.PointToScreen(p.trail[j], x, y))
+    gfx::PathGeometry trails;
+    trails.SetFillMode(gfx::FillMode::Winding);
+    std::vector<gfx::PointF> points, outline;
+    std::vector<float> halfWidths;
+    {
+        std::lock_guard<std::mutex> lock(WindParticlesMutex);
+        const int count = std::min(WindParticleCount, int(WindParticles.size()));
+        const double zoom = MainViewport.Zoom;
+        float x = 0, y = 0;
+        for (int i = 0; i < count; ++i) {
+            const WindParticle& p = WindParticles[std::size_t(i)];
+            const std::size_t n = p.trail.size();
+            if (p.age <= 0 || n < 2 || !MainViewport.PointToScreen(p.trail[0], x, y))
                 continue;
-            rc.Target.DrawLine(last, {x, y}, rc.Gray, fade * 2.0f * float(j) / float(n));
-            last = {x, y};
+            // Thicker towards the head, thinner as the particle nears its end.
+            const float fade = p.age > 10 ? 1.0f : float(p.age) / 10.0f;
+            const auto halfWidth = [&](std::size_t j) { return fade * float(j) / float(n); };
+            // The Mercator scale at the trail, for telling short steps before they are projected.
+            const double scaleY = 1.0 / std::max(0.01, std::cos(double(p.trail[0].lat) * nav::DegToRad));
+            LonLat kept = p.trail[0];
+            points.assign(1, {x, y});
+            halfWidths.assign(1, halfWidth(1));
+            for (std::size_t j = 1; j < n; ++j) {
+                // Steps shorter than a pixel's fraction join the next one; the head is always reached.
+                const double dx = (p.trail[j].lon - kept.lon) * zoom;
+                const double dy = (p.trail[j].lat - kept.lat) * zoom * scaleY;
+                if (j + 1 < n && dx * dx + dy * dy < double(kShortestStep * kShortestStep))
+                    continue;
+                if (!MainViewport.PointToScreen(p.trail[j], x, y))
+                    continue;
+                kept = p.trail[j];
+                points.push_back({x, y});
+                halfWidths.push_back(halfWidth(j));
+            }
+            if (points.size() < 2)
+                continue;
+            TrailOutline(points, halfWidths, outline);
+            trails.BeginFigure(outline[0]);
+            trails.AddLines(std::span<const gfx::PointF>(outline).subspan(1));
+            trails.EndFigure(gfx::FigureEnd::Closed);
         }
     }
+    rc.Target.FillGeometry(trails, rc.Gray);
 }
 
 void DrawWindDriftPath(RenderContext& rc)

@@ -353,6 +353,18 @@ void Canvas::DrawPolyline(std::span<const PointF> points, const Brush& brush, fl
     StrokePath(brush, width, style);
 }
 
+void Canvas::DrawLines(std::span<const PointF> ends, const Brush& brush, float width, const StrokeStyle& style)
+{
+    if (!cr_ || ends.size() < 2)
+        return;
+    cairo_new_path(cr_);
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+        cairo_move_to(cr_, ends[i].x, ends[i].y);
+        cairo_line_to(cr_, ends[i + 1].x, ends[i + 1].y);
+    }
+    StrokePath(brush, width, style);
+}
+
 void Canvas::FillPolygon(std::span<const PointF> points, const Brush& brush, FillMode mode)
 {
     if (!cr_ || points.size() < 3)

@@ -73,6 +73,10 @@ public:
     void DrawPolyline(std::span<const PointF> points, const Brush& brush, float width = 1.0f,
                       const StrokeStyle& style = {}, FigureEnd end = FigureEnd::Open);
     void FillPolygon(std::span<const PointF> points, const Brush& brush, FillMode mode = FillMode::Winding);
+    // Separate lines, one per pair of points (from, to, from, to, ...),
+    // stroked at once; each starts its own dash pattern, as DrawLine's.
+    void DrawLines(std::span<const PointF> ends, const Brush& brush, float width = 1.0f,
+                   const StrokeStyle& style = {});
 
     // The source rectangle is in the bitmap's DIP (its whole area when
     // omitted) and is stretched onto the destination.

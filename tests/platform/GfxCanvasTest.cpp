@@ -53,6 +53,16 @@ TEST_P(CanvasAtDpi, SurfaceSizeFollowsTheDeviceScale)
     EXPECT_EQ(canvas.PixelSize().width, uint32_t(100 * GetParam()));
 }
 
+TEST_P(CanvasAtDpi, DrawLinesStrokesEachPairAlone)
+{
+    canvas.BeginDraw();
+    canvas.Clear({1, 1, 1, 1});
+    const PointF ends[] = {{10, 20.5f}, {40, 20.5f}, {60, 70.5f}, {90, 70.5f}, {5, 5}};  // the odd point is no line
+    canvas.DrawLines(ends, blue, 4.0f);
+    canvas.EndDraw();
+    Check({{25, 20.5f, kBlue}, {75, 70.5f, kBlue}, {50, 45, kWhite}, {5, 10, kWhite}});
+}
+
 TEST_P(CanvasAtDpi, FillsRectanglesEllipsesAndPolygons)
 {
     canvas.BeginDraw();
