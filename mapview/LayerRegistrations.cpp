@@ -3,9 +3,12 @@
 #include "mapview/AisLayer.h"
 #include "mapview/EditOverlays.h"
 #include "mapview/FrameLayers.h"
+#include "mapview/IsochroneLayer.h"
 #include "mapview/LightSectors.h"
 #include "mapview/MeteogramView.h"
 #include "mapview/RouteLayer.h"
+#include "mapview/RoutingResultLayer.h"
+#include "mapview/StoredRoutingTracks.h"
 #include "mapview/TraceAndBoat.h"
 #include "mapview/RenderFrame.h"
 #include "mapview/WeatherLayers.h"
@@ -24,6 +27,9 @@ struct Registration {
 const Registration kRegistrations[] = {
     {LayerId::Barriers, DrawBarriers},
     {LayerId::UserRoute, DrawUserRoute},
+    {LayerId::StoredRoutings, DrawStoredRoutings},
+    {LayerId::IsochronesAndSegments, DrawIsochronesAndSegments},
+    {LayerId::RoutingResult, DrawRoutingResult},
     {LayerId::MeasureTool, DrawMeasureTool},
     {LayerId::ZoneRectangles, DrawZoneRectangles},
     {LayerId::WaypointLine, DrawWaypointLine},

@@ -220,6 +220,8 @@ void RenderContext::ReleaseDeviceResources()
     ScaleBrushes.clear();
     for (gfx::Brush& b : RampBrushes)
         b.Reset();
+    for (gfx::Brush& b : BandPatterns)
+        b.Reset();
     FrameBitmap.Reset();
     ChartBitmap.Reset();
     OffscreenBitmap.Reset();

@@ -133,6 +133,9 @@ public:
     std::vector<uint32_t> ColourScale;      // 0x00BBGGRR, the wind-speed scale
     std::vector<gfx::Brush> ScaleBrushes;   // one per ColourScale entry
     std::array<gfx::Brush, 9> RampBrushes;  // blue .. purple
+    // The tiled patterns of the sensitivity bands, made by their layer on
+    // first use (empty until then and after a release).
+    std::array<gfx::Brush, 2> BandPatterns;
 
 private:
     void BuildWindArrowGeometry();

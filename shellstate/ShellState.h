@@ -29,6 +29,7 @@ struct NavData;
 class Polar;
 struct KdPoint;
 struct RoutingPoint;
+struct RoutingResults;
 struct StoredRouting;
 
 // ---- The main window ----
@@ -363,6 +364,11 @@ struct MapDataSources {
     std::function<const StoredRouting*(int index)> storedRouting;
     // The routing point pool (empty view when none).
     std::function<RoutingPoolView()> routingPool;
+    // What the router left for the map: isochrones, their fronts and the
+    // statistics of the track (null while there is nothing), and the number
+    // of the current routing (it picks the track's palette colour).
+    std::function<const RoutingResults*()> routingResults;
+    std::function<int()> routingNumber;
     // The live AIS targets by MMSI (null while there are none), and whether
     // the AIS target details window is visible.
     std::function<const std::map<std::uint32_t, AisTarget>*()> aisTargets;

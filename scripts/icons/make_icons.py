@@ -10,6 +10,8 @@ Options dialog categories: Data/Images/BMP_<id>.png, opaque pictures of an
 icon above the category's word in three states and three sizes.
 Map menu pictures: Data/Images/BMP_<id>.png, 13 x 13, in colour.
 Mark icons: Data/Marks/<name>.png, 48 x 48 (24 x 24 DIP on the map), in colour.
+Band patterns: Data/Patterns/Pattern1.png and Pattern2.png, 8 x 8 hatches
+that tile (the routing's sensitivity bands are filled with them).
 
 Every icon is a dark glyph on a transparent ground: the toolbar makes its
 hover and themed forms from the glyph's alpha, so nothing but the glyph may
@@ -1594,12 +1596,49 @@ def write(folder, name, draw, size=S):
     os.replace(tmp, path)
 
 
+# --- Band patterns ---------------------------------------------------------------
+# Hatches of the routing's sensitivity bands, tiled over the band: a line
+# that leaves the tile on one side comes back on the other, so the tiles join.
+
+PATTERN = 8
+
+
+def hatch(cr, rising):
+    cr.set_line_width(1.5)
+    cr.set_line_cap(cairo.LINE_CAP_BUTT)
+    for shift in (-PATTERN, 0, PATTERN):
+        if rising:
+            cr.move_to(shift, PATTERN)
+            cr.line_to(shift + PATTERN, 0)
+        else:
+            cr.move_to(shift, 0)
+            cr.line_to(shift + PATTERN, PATTERN)
+    cr.stroke()
+
+
+def pattern_wind_strength(cr):
+    cr.set_source_rgba(0.1, 0.1, 0.1, 0.8)
+    hatch(cr, True)
+
+
+def pattern_wind_timing(cr):
+    cr.set_source_rgba(0.1, 0.1, 0.45, 0.8)
+    hatch(cr, False)
+
+
+PATTERNS = {"Pattern1": pattern_wind_strength, "Pattern2": pattern_wind_timing}
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
     icons = os.path.join(root, "Data", "Icons", "Set05")
     images = os.path.join(root, "Data", "Images")
     os.makedirs(icons, exist_ok=True)
     os.makedirs(images, exist_ok=True)
+    patterns = os.path.join(root, "Data", "Patterns")
+    os.makedirs(patterns, exist_ok=True)
+    for name, draw in PATTERNS.items():
+        write(patterns, name, draw, PATTERN)
     for name, draw in MAIN.items():
         write(icons, name, draw)
     for name, draw in IMAGES.items():

@@ -1,0 +1,30 @@
+#include "mapview/RoutingSources.h"
+
+#include "shellstate/ShellState.h"
+
+const std::vector<RoutingPoint>* RoutingTrack()
+{
+    return MapSources.trackPoints ? MapSources.trackPoints() : nullptr;
+}
+
+const RoutingResults* CurrentRoutingResults()
+{
+    return MapSources.routingResults ? MapSources.routingResults() : nullptr;
+}
+
+int StoredRoutingCount()
+{
+    return MapSources.storedRoutingCount ? MapSources.storedRoutingCount() : 0;
+}
+
+const StoredRouting* StoredRoutingAt(int index)
+{
+    if (index < 0 || index >= StoredRoutingCount() || !MapSources.storedRouting)
+        return nullptr;
+    return MapSources.storedRouting(index);
+}
+
+int SelectedStoredRoutingIndex()
+{
+    return MapSources.selectedStoredRouting ? MapSources.selectedStoredRouting() : -1;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <vector>
+
+struct RoutingPoint;
+struct RoutingResults;
+struct StoredRouting;
+
+// What the routing layers read through MapSources, each null while there
+// is none.
+const std::vector<RoutingPoint>* RoutingTrack();  // the TrackVector
+const RoutingResults* CurrentRoutingResults();
+int StoredRoutingCount();
+// The entry of the stored-routings list, null for an index that names none.
+const StoredRouting* StoredRoutingAt(int index);
+int SelectedStoredRoutingIndex();  // -1 none
