@@ -82,9 +82,10 @@ TEST_F(MapLayersTest, RegistrationFillsTheLayersWhoseDrawingExists)
                        LayerId::WindZones, LayerId::WaveZones, LayerId::WindGribGrid, LayerId::WindArrows,
                        LayerId::ZoneRectangles, LayerId::WaypointLine, LayerId::TraceAndBoat, LayerId::Laylines,
                        LayerId::MobPanel, LayerId::CurrentZones, LayerId::CurrentGradient, LayerId::CurrentArrows,
-                       LayerId::CurrentMesh, LayerId::CurrentFieldImages})
+                       LayerId::CurrentMesh, LayerId::CurrentFieldImages, LayerId::StoredRoutings,
+                       LayerId::IsochronesAndSegments, LayerId::RoutingResult})
         EXPECT_TRUE(LayerRegistered(id)) << LayerName(id);
-    for (LayerId id : {LayerId::IsochronesAndSegments, LayerId::RecordedAisTargets})
+    for (LayerId id : {LayerId::RecordedAisTargets})
         EXPECT_FALSE(LayerRegistered(id)) << LayerName(id);
 }
 
