@@ -24,6 +24,7 @@ void DrawSegments(RenderContext& rc, const RoutingResults& results)
     options.dotted = SegmentColourOptions::Dotted::Mode10Only;
     options.contrast = SegmentColourOptions::Contrast::None;
     SegmentColourPicker picker(rc, options);
+    LineBatch lines(rc.Target);
     for (const auto* isochrones : {&results.allIsochrones, &results.legIsochrones})
         for (const std::vector<RoutingPoint>& isochrone : *isochrones) {
             picker.Restart();
@@ -32,17 +33,17 @@ void DrawSegments(RenderContext& rc, const RoutingResults& results)
                 SegmentPen pen;
                 if (!p.kept || !StepToScreen(p, s) || !picker.Pick(p, pen))
                     continue;
-                rc.Target.DrawLine(s.a, s.b, *pen.brush, 1.0f, pen.dotted ? rc.StrokeDot : gfx::StrokeStyle());
+                lines.Add(s.a, s.b, *pen.brush, 1.0f, pen.dotted ? &rc.StrokeDot : nullptr);
             }
         }
 }
 
-void DrawFront(RenderContext& rc, const std::vector<IsochroneSegment>& front, const gfx::Brush& brush, float width)
+void DrawFront(LineBatch& lines, const std::vector<IsochroneSegment>& front, const gfx::Brush& brush, float width)
 {
     for (const IsochroneSegment& e : front) {
         StepOnScreen s;
         if (MainViewport.SegmentToScreen({e.lon1, e.lat1}, {e.lon2, e.lat2}, s.a.x, s.a.y, s.b.x, s.b.y))
-            rc.Target.DrawLine(s.a, s.b, brush, width);
+            lines.Add(s.a, s.b, brush, width, nullptr);
     }
 }
 
@@ -50,7 +51,7 @@ void DrawFront(RenderContext& rc, const std::vector<IsochroneSegment>& front, co
 
 void DrawIsochronesAndSegments(RenderContext& rc)
 {
-    const RoutingResults* results = CurrentRoutingResults();
+    const RoutingResults* results = MapRoutingResults();
     if (!results || results->pool.empty())
         return;
     const Viewport& v = MainViewport;
@@ -60,9 +61,10 @@ void DrawIsochronesAndSegments(RenderContext& rc)
         return;
     const gfx::Brush& brush = rc.Theme(ThemeSlotId::RoutingColorIsochrone);
     const auto& fronts = results->isochroneEdges;
+    LineBatch lines(rc.Target);
     for (const std::vector<IsochroneSegment>& front : fronts)
-        DrawFront(rc, front, brush, 1.0f);
+        DrawFront(lines, front, brush, 1.0f);
     const int n = IsochroneRedraw.active ? int(fronts.size()) : SelectedTrackPointNow();
     if (n - 1 >= 0 && n - 1 < int(fronts.size()))
-        DrawFront(rc, fronts[std::size_t(n - 1)], brush, 2.0f);
+        DrawFront(lines, fronts[std::size_t(n - 1)], brush, 2.0f);
 }

@@ -3,6 +3,7 @@
 #include "core/RoutingPoint.h"
 #include "core/Viewport.h"
 #include "mapview/RoutingBarbs.h"
+#include "platform/gfx/Canvas.h"
 #include "render/RenderContext.h"
 
 bool StepToScreen(const RoutingPoint& p, StepOnScreen& s)
@@ -40,4 +41,35 @@ void DrawStepCurrentArrow(RenderContext& rc, const RoutingPoint& p, gfx::PointF 
     rc.Target.DrawLine(a.head1.from, a.head1.to, brush, headWidth, rc.StrokeRound);
     rc.Target.DrawLine(a.head2.from, a.head2.to, brush, headWidth, rc.StrokeRound);
     rc.Target.DrawLine(a.shaft.from, a.shaft.to, brush, shaftWidth);
+}
+
+namespace {
+
+// Lines per stroke: cairo's cost per line falls up to a few dozen lines a
+// path and grows again with long paths of crossing lines.
+constexpr std::size_t BatchLines = 32;
+
+}  // namespace
+
+void LineBatch::Add(gfx::PointF from, gfx::PointF to, const gfx::Brush& brush, float width,
+                    const gfx::StrokeStyle* style)
+{
+    const bool same = !ends_.empty() && width == width_ && style == style_ && brush.GetKind() == brush_.GetKind() &&
+                      brush.GetColor() == brush_.GetColor() && brush.Opacity() == brush_.Opacity() &&
+                      brush.GetKind() == gfx::Brush::Kind::Solid && ends_.size() < 2 * BatchLines;
+    if (!same) {
+        Flush();
+        brush_ = brush;
+        width_ = width;
+        style_ = style;
+    }
+    ends_.push_back(from);
+    ends_.push_back(to);
+}
+
+void LineBatch::Flush()
+{
+    if (!ends_.empty())
+        canvas_.DrawLines(ends_, brush_, width_, style_ ? *style_ : gfx::StrokeStyle());
+    ends_.clear();
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include "platform/gfx/Brush.h"
 #include "platform/gfx/GfxTypes.h"
+
+#include <vector>
 
 class RenderContext;
 struct RoutingPoint;
 namespace gfx {
-class Brush;
+class Canvas;
 }
 
 // Drawing pieces the result track and the stored tracks share.
@@ -27,3 +30,25 @@ void DrawRoutingHull(RenderContext& rc, gfx::PointF at, double heading, const gf
 // the course (green favourable, white none, red against).
 void DrawStepCurrentArrow(RenderContext& rc, const RoutingPoint& p, gfx::PointF mid, float lengthArrow,
                           float headWidth, float shaftWidth);
+
+// Lines drawn in order, runs of lines with the same pen stroked together
+// (a layer of a hundred thousand segments spends its time in strokes). The
+// pen is copied, so a brush may change colour between lines. Flushes at its
+// end.
+class LineBatch {
+public:
+    explicit LineBatch(gfx::Canvas& canvas) : canvas_(canvas) {}
+    ~LineBatch() { Flush(); }
+    LineBatch(const LineBatch&) = delete;
+    LineBatch& operator=(const LineBatch&) = delete;
+
+    void Add(gfx::PointF from, gfx::PointF to, const gfx::Brush& brush, float width, const gfx::StrokeStyle* style);
+    void Flush();
+
+private:
+    gfx::Canvas& canvas_;
+    std::vector<gfx::PointF> ends_;
+    gfx::Brush brush_;
+    float width_ = 0;
+    const gfx::StrokeStyle* style_ = nullptr;
+};

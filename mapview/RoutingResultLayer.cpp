@@ -115,7 +115,7 @@ void DrawRoutingResult(RenderContext& rc)
 
     DrawSensitivityBands(rc, selectedIndex);
 
-    const RoutingResults* results = CurrentRoutingResults();
+    const RoutingResults* results = MapRoutingResults();
     const int number = MapSources.routingNumber ? MapSources.routingNumber() : 0;
     const int palette = int(StoredRoutingColors.size());
     const gfx::Brush routing = ColorRefBrush(uint32_t(StoredRoutingColors[std::size_t(((number % palette) + palette) % palette)]));
@@ -136,14 +136,17 @@ void DrawRoutingResult(RenderContext& rc)
 
     if (routing) {
         SegmentColourPicker picker(rc, options);
+        LineBatch lines(rc.Target);
         for (const RoutingPoint& p : track) {
             StepOnScreen s;
             SegmentPen pen;
             if (!StepToScreen(p, s) || !picker.Pick(p, pen))
                 continue;
-            rc.Target.DrawLine(s.a, s.b, *pen.brush, thickness, pen.dotted ? rc.StrokeDot : gfx::StrokeStyle());
-            if (options.mode == 2)
+            lines.Add(s.a, s.b, *pen.brush, thickness, pen.dotted ? &rc.StrokeDot : nullptr);
+            if (options.mode == 2) {
+                lines.Flush();
                 rc.Target.FillEllipse({s.b, thickness, thickness}, routing);
+            }
         }
         if (options.mode == 10) {
             std::wstring remembered;

@@ -7,7 +7,7 @@ const std::vector<RoutingPoint>* RoutingTrack()
     return MapSources.trackPoints ? MapSources.trackPoints() : nullptr;
 }
 
-const RoutingResults* CurrentRoutingResults()
+const RoutingResults* MapRoutingResults()
 {
     return MapSources.routingResults ? MapSources.routingResults() : nullptr;
 }

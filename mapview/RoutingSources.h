@@ -8,7 +8,7 @@ struct StoredRouting;
 // What the routing layers read through MapSources, each null while there
 // is none.
 const std::vector<RoutingPoint>* RoutingTrack();  // the TrackVector
-const RoutingResults* CurrentRoutingResults();
+const RoutingResults* MapRoutingResults();
 int StoredRoutingCount();
 // The entry of the stored-routings list, null for an index that names none.
 const StoredRouting* StoredRoutingAt(int index);

@@ -84,7 +84,7 @@ void DrawStoredRoutingTrack(RenderContext& rc, int index)
     DrawSensitivityBands(rc, index);
 
     const Viewport& v = MainViewport;
-    const RoutingResults* results = CurrentRoutingResults();
+    const RoutingResults* results = MapRoutingResults();
     const gfx::Brush own = ColorRefBrush(uint32_t(entry->colour));
     SegmentColourOptions options;
     options.mode = v.Routing.RenderMode;
@@ -102,14 +102,17 @@ void DrawStoredRoutingTrack(RenderContext& rc, int index)
     const std::vector<RoutingPoint>& track = entry->track;
     if (own) {
         SegmentColourPicker picker(rc, options);
+        LineBatch lines(rc.Target);
         for (const RoutingPoint& p : track) {
             StepOnScreen s;
             SegmentPen pen;
             if (!StepToScreen(p, s) || !picker.Pick(p, pen))
                 continue;
-            rc.Target.DrawLine(s.a, s.b, *pen.brush, 2.0f, pen.dotted ? rc.StrokeDot : gfx::StrokeStyle());
-            if (options.mode == 2)
+            lines.Add(s.a, s.b, *pen.brush, 2.0f, pen.dotted ? &rc.StrokeDot : nullptr);
+            if (options.mode == 2) {
+                lines.Flush();
                 rc.Target.FillEllipse({s.b, 2, 2}, own);
+            }
         }
     }
 

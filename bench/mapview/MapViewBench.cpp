@@ -3,7 +3,10 @@
 #include "core/Configuration.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
+#include "core/RoutingConfig.h"
+#include "core/RoutingPoint.h"
 #include "mapview/ColourSettings.h"
+#include "mapview/LayerRegistrations.h"
 #include "mapview/RenderFrame.h"
 #include "render/DpiScale.h"
 #include "render/LegendPanels.h"
@@ -11,9 +14,14 @@
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
 #include "render/VerticalToolbar.h"
+#include "routing/RoutingEngine.h"
+#include "routing/StoredRouting.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +29,10 @@
 // Map frames of the compositor over the shipped coastline cells around
 // Brittany, with the grid, the toolbars, the time bar and the panels:
 // complete frames (chart cache painted, and with the chart layer composed
-// again) and partial frames, at two window sizes and two DPIs.
+// again) and partial frames, at two window sizes and two DPIs; and a
+// complete 1920 x 1080 frame with a routing result (300 isochrones of 400
+// points, their fronts, the track and ten shown stored tracks) against the
+// same frame without it, the ratio printed at the end.
 namespace {
 
 const std::filesystem::path kSource = CORVANE_BENCH_SOURCE_DIR;
@@ -121,5 +132,107 @@ void PartialFrame(benchmark::State& state)
     }
 }
 BENCHMARK(PartialFrame)->Apply(Args);
+
+// A routing from 48 N 3 W: isochrone k is a ring of 400 points at
+// 0.04 k degrees, each reached from its neighbour on ring k - 1; the track
+// runs out along one ray, the stored tracks along ten others.
+struct RoutingScene {
+    RoutingResults results;
+    std::vector<StoredRouting> routings;
+
+    static LonLat At(int ring, int ray, int rays)
+    {
+        const double a = 2 * 3.141592653589793 * ray / rays, r = 0.04 * ring;
+        return {float(-3 + r * std::cos(a) / std::cos(48 * 3.141592653589793 / 180)), float(48 + r * std::sin(a))};
+    }
+    static RoutingPoint Step(LonLat from, LonLat to, int ring)
+    {
+        RoutingPoint p;
+        p.previousPosition = p.previousPositionDrawn = from;
+        p.position = p.positionDrawn = to;
+        p.startTime.dayCount = 16000 + ring / 24.0;
+        p.time.dayCount = 16000 + (ring + 1) / 24.0;
+        p.speedOverGround = 2 + ring % 5;
+        p.waterWindSpeed = 5 + ring % 7;
+        p.kept = true;
+        return p;
+    }
+    static std::vector<RoutingPoint> Ray(int ray)
+    {
+        std::vector<RoutingPoint> track;
+        for (int k = 1; k <= 300; ++k)
+            track.push_back(Step(At(k - 1, ray, 400), At(k, ray, 400), k));
+        return track;
+    }
+    RoutingScene()
+    {
+        for (int k = 1; k <= 300; ++k) {
+            std::vector<RoutingPoint>& ring = results.allIsochrones.emplace_back();
+            std::vector<IsochroneSegment>& front = results.isochroneEdges.emplace_back();
+            for (int i = 0; i < 400; ++i) {
+                ring.push_back(Step(At(k - 1, i, 400), At(k, i, 400), k));
+                const LonLat a = At(k, i, 400), b = At(k, i + 1, 400);
+                front.push_back({a.lon, a.lat, b.lon, b.lat});
+            }
+        }
+        results.pool.resize(120000);
+        results.track = Ray(0);
+        results.statistics = {2, 6, 5, 11};
+        routings.resize(11);
+        for (int i = 0; i < 11; ++i) {
+            routings[std::size_t(i)].shown = true;
+            routings[std::size_t(i)].colour = 0x102030 * (i + 1);
+            routings[std::size_t(i)].track = Ray(i * 36);
+        }
+    }
+};
+
+struct FramePair {
+    double with = 0, without = 0;
+    long long withFrames = 0, withoutFrames = 0;
+    ~FramePair()
+    {
+        if (withFrames > 0 && withoutFrames > 0)
+            std::printf("complete 1920 x 1080 frame with a routing of 300 x 400 isochrone points, its fronts and ten "
+                        "stored tracks: time ratio to the frame without them %.3f\n",
+                        (with / double(withFrames)) / (without / double(withoutFrames)));
+    }
+} framePair;
+
+void RoutingFrame(benchmark::State& state, bool routing)
+{
+    static RoutingScene scene;
+    Prepare(1920, 1080, 96);
+    static bool registered = false;
+    if (!registered) {
+        RegisterMapLayers();
+        registered = true;
+    }
+    MainViewport.Routing.RenderMode = 1;
+    MainViewport.Routing.ShowSegments = MainViewport.Routing.ShowIsochrones = true;
+    MainViewport.Routing.Thickness = 3;
+    if (routing) {
+        MapSources.trackPointCount = [] { return int(scene.results.track.size()); };
+        MapSources.trackPoints = [] { return &scene.results.track; };
+        MapSources.selectedTrackPoint = [] { return 150; };
+        MapSources.selectedStoredRouting = [] { return 0; };
+        MapSources.storedRoutingCount = [] { return int(scene.routings.size()); };
+        MapSources.storedRouting = [](int i) { return &scene.routings[std::size_t(i)]; };
+        MapSources.routingResults = [] { return &scene.results; };
+        MapSources.routingNumber = [] { return 0; };
+    }
+    CurrentTime.dayCount = 16000 + 150.5 / 24;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        PartialRenderRequested = false;
+        RenderFrame();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        (routing ? framePair.with : framePair.without) += s;
+        ++(routing ? framePair.withFrames : framePair.withoutFrames);
+    }
+    MapSources = MapDataSources();
+}
+BENCHMARK_CAPTURE(RoutingFrame, without_routing, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RoutingFrame, with_routing, true)->Unit(benchmark::kMillisecond);
 
 } // namespace
