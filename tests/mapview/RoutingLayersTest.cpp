@@ -7,6 +7,7 @@
 #include "core/RoutingPoint.h"
 #include "core/WindColorScale.h"
 #include "mapview/IsochroneLayer.h"
+#include "mapview/LayerRegistrations.h"
 #include "mapview/ResultPanelValues.h"
 #include "mapview/RoutingBarbs.h"
 #include "mapview/RoutingResultLayer.h"
@@ -17,6 +18,7 @@
 #include "routing/RoutingEngine.h"
 #include "routing/StoredRouting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -687,6 +689,40 @@ TEST_F(ResultPanelTest, ThePointsValuesAndTheSummary)
     Draw(DrawRoutingResult);
     EXPECT_EQ(Caption(10), before);
     EXPECT_EQ(Pixel(400, 300), Grey);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole compositor: the registered layers draw the stored track, the
+// isochrones and the result in their order, and the Result panel shows
+// the selected point's values in the same frame.
+TEST_F(ResultPanelTest, ACompleteFrameDrawsTheRoutingAndShowsTheResultPanel)
+{
+    RegisterMapLayers();
+    MainViewport.Routing.ShowIsochrones = true;
+    MapSources.trackPointCount = [this] { return int(track.size()); };
+    track = {Column(400.5f)};
+    track[0].windDirection = 123;
+    results.isochroneEdges = {{IsochroneSegment{-0.995f, 0.5f, -0.995f, -0.5f}}};  // x = 300.5
+    StoredRouting& other = Other();
+    other.shown = true;
+    other.colour = 0x00C08040;
+    other.track = {Column(500.5f)};
+    routings[0].colour = 0x00FF0000;
+    Frame();
+    const auto at = [this](const char* name) {
+        return std::find(calls_.begin(), calls_.end(), name) - calls_.begin();
+    };
+    EXPECT_LT(at("StoredRoutings"), at("IsochronesAndSegments"));
+    EXPECT_LT(at("IsochronesAndSegments"), at("RoutingResult"));
+    EXPECT_EQ(Pixel(400, 300), Argb(uint32_t(StoredRoutingColors[3])));
+    EXPECT_EQ(Pixel(500, 300), Argb(0x00C08040));
+    EXPECT_EQ(Pixel(300, 300), Argb(uint32_t(Settings.Routing.ColorIsochrone)));
+    ASSERT_TRUE(LegendPanels[PanelResult]);
+    EXPECT_TRUE(LegendPanels[PanelResult]->visible);
+    EXPECT_EQ(Value(19), L" 123.0 \u00B0");
 }
 
 }  // namespace
