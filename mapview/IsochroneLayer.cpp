@@ -13,16 +13,9 @@ namespace {
 
 void DrawSegments(RenderContext& rc, const RoutingResults& results)
 {
-    const Viewport& v = MainViewport;
-    SegmentColourOptions options;
-    options.mode = v.Routing.RenderMode;
-    options.routing = &rc.Theme(ThemeSlotId::RoutingColorSegment);
-    options.sogMin = results.statistics[0];
-    options.sogMax = results.statistics[1];
-    options.swsMin = results.statistics[2];
-    options.swsMax = results.statistics[3];
-    options.dotted = SegmentColourOptions::Dotted::Mode10Only;
-    options.contrast = SegmentColourOptions::Contrast::None;
+    const SegmentColourOptions options = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
+                                                            SegmentColourOptions::Dotted::Mode10Only,
+                                                            SegmentColourOptions::Contrast::None);
     SegmentColourPicker picker(rc, options);
     LineBatch lines(rc.Target);
     for (const auto* isochrones : {&results.allIsochrones, &results.legIsochrones})

@@ -3,6 +3,7 @@
 #include "core/RoutingPoint.h"
 #include "core/Viewport.h"
 #include "mapview/RoutingBarbs.h"
+#include "mapview/RoutingSegmentColours.h"
 #include "platform/gfx/Canvas.h"
 #include "render/RenderContext.h"
 
@@ -72,4 +73,22 @@ void LineBatch::Flush()
     if (!ends_.empty())
         canvas_.DrawLines(ends_, brush_, width_, style_ ? *style_ : gfx::StrokeStyle());
     ends_.clear();
+}
+
+void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,
+                       const SegmentColourOptions& options, float width, float dotRadius)
+{
+    SegmentColourPicker picker(rc, options);
+    LineBatch lines(rc.Target);
+    for (const RoutingPoint& p : track) {
+        StepOnScreen s;
+        SegmentPen pen;
+        if (!StepToScreen(p, s) || !picker.Pick(p, pen))
+            continue;
+        lines.Add(s.a, s.b, *pen.brush, width, pen.dotted ? &rc.StrokeDot : nullptr);
+        if (options.mode == 2 && options.routing) {
+            lines.Flush();
+            rc.Target.FillEllipse({s.b, dotRadius, dotRadius}, *options.routing);
+        }
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+struct SegmentColourOptions;
+
 class RenderContext;
 struct RoutingPoint;
 namespace gfx {
@@ -30,6 +32,11 @@ void DrawRoutingHull(RenderContext& rc, gfx::PointF at, double heading, const gf
 // the course (green favourable, white none, red against).
 void DrawStepCurrentArrow(RenderContext& rc, const RoutingPoint& p, gfx::PointF mid, float lengthArrow,
                           float headWidth, float shaftWidth);
+
+// A track's visible steps by the colour rules, `width` wide; in mode 2 each
+// end gets a dot of `dotRadius` in the routing brush.
+void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,
+                       const SegmentColourOptions& options, float width, float dotRadius);
 
 // Lines drawn in order, runs of lines with the same pen stroked together
 // (a layer of a hundred thousand segments spends its time in strokes). The

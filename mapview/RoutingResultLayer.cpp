@@ -1,7 +1,5 @@
 #include "mapview/RoutingResultLayer.h"
 
-#include "core/Configuration.h"
-#include "core/RoutingConfig.h"
 #include "core/RoutingPoint.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
@@ -14,7 +12,6 @@
 #include "render/DpiScale.h"
 #include "render/RenderContext.h"
 #include "render/WidgetDrawing.h"
-#include "routing/RoutingEngine.h"
 #include "routing/StoredRouting.h"
 #include "shellstate/ShellState.h"
 
@@ -118,36 +115,14 @@ void DrawRoutingResult(RenderContext& rc)
     const RoutingResults* results = MapRoutingResults();
     const int number = MapSources.routingNumber ? MapSources.routingNumber() : 0;
     const int palette = int(StoredRoutingColors.size());
-    const gfx::Brush routing = ColorRefBrush(uint32_t(StoredRoutingColors[std::size_t(((number % palette) + palette) % palette)]));
-    SegmentColourOptions options;
-    options.mode = v.Routing.RenderMode;
-    options.routing = &routing;
-    if (results) {
-        options.sogMin = results->statistics[0];
-        options.sogMax = results->statistics[1];
-        options.swsMin = results->statistics[2];
-        options.swsMax = results->statistics[3];
-    }
-    options.dotted = SegmentColourOptions::Dotted::AllButMode4;
-    options.contrast = CurrentRoutingConfig.Method == 2 && v.Routing.ShowSegments
-                           ? SegmentColourOptions::Contrast::Full
-                           : SegmentColourOptions::Contrast::None;
+    const gfx::Brush routing =
+        ColorRefBrush(uint32_t(StoredRoutingColors[std::size_t(((number % palette) + palette) % palette)]));
+    const SegmentColourOptions options = ViewSegmentOptions(results, &routing, SegmentColourOptions::Dotted::AllButMode4,
+                                                            SegmentColourOptions::Contrast::Full);
     const float thickness = v.Routing.Thickness;
 
     if (routing) {
-        SegmentColourPicker picker(rc, options);
-        LineBatch lines(rc.Target);
-        for (const RoutingPoint& p : track) {
-            StepOnScreen s;
-            SegmentPen pen;
-            if (!StepToScreen(p, s) || !picker.Pick(p, pen))
-                continue;
-            lines.Add(s.a, s.b, *pen.brush, thickness, pen.dotted ? &rc.StrokeDot : nullptr);
-            if (options.mode == 2) {
-                lines.Flush();
-                rc.Target.FillEllipse({s.b, thickness, thickness}, routing);
-            }
-        }
+        DrawTrackSegments(rc, track, options, thickness, thickness);
         if (options.mode == 10) {
             std::wstring remembered;
             bool green = false;

@@ -1,8 +1,11 @@
 #include "mapview/RoutingSegmentColours.h"
 
+#include "core/RoutingConfig.h"
 #include "core/RoutingPoint.h"
+#include "core/Viewport.h"
 #include "core/WindColorScale.h"
 #include "render/RenderContext.h"
+#include "routing/RoutingEngine.h"
 #include "weather/WeatherColorClasses.h"
 
 #include <cmath>
@@ -42,6 +45,25 @@ int CurrentSpeedClass(double knots)
     while (i < 8 && !(knots < Limits[i]))
         ++i;
     return i;
+}
+
+SegmentColourOptions ViewSegmentOptions(const RoutingResults* results, const gfx::Brush* routing,
+                                        SegmentColourOptions::Dotted dotted,
+                                        SegmentColourOptions::Contrast methodTwoContrast)
+{
+    SegmentColourOptions o;
+    o.mode = MainViewport.Routing.RenderMode;
+    o.routing = routing;
+    if (results) {
+        o.sogMin = results->statistics[0];
+        o.sogMax = results->statistics[1];
+        o.swsMin = results->statistics[2];
+        o.swsMax = results->statistics[3];
+    }
+    o.dotted = dotted;
+    const bool methodTwo = CurrentRoutingConfig.Method == 2 && MainViewport.Routing.ShowSegments;
+    o.contrast = methodTwo ? methodTwoContrast : SegmentColourOptions::Contrast::None;
+    return o;
 }
 
 const gfx::Brush* WindClassBrush(RenderContext& rc, double knots)

@@ -20,6 +20,14 @@ struct SegmentColourOptions {
     enum class Contrast { None, Mode7, Full } contrast = Contrast::None;
 };
 
+struct RoutingResults;
+// The options of the view's RenderMode with the result's SOG and SWS ranges
+// (none without a result), drawn with `routing`; the contrasting colours
+// apply as given when the routing is a Method-2 one with segments shown.
+SegmentColourOptions ViewSegmentOptions(const RoutingResults* results, const gfx::Brush* routing,
+                                        SegmentColourOptions::Dotted dotted,
+                                        SegmentColourOptions::Contrast methodTwoContrast);
+
 // What a segment is drawn with; the brush lives as long as the picker.
 struct SegmentPen {
     const gfx::Brush* brush = nullptr;

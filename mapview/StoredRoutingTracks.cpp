@@ -1,6 +1,5 @@
 #include "mapview/StoredRoutingTracks.h"
 
-#include "core/RoutingConfig.h"
 #include "core/RoutingPoint.h"
 #include "core/Viewport.h"
 #include "mapview/RoutingBarbs.h"
@@ -10,7 +9,6 @@
 #include "mapview/SensitivityBands.h"
 #include "render/RenderContext.h"
 #include "render/WidgetDrawing.h"
-#include "routing/RoutingEngine.h"
 #include "routing/StoredRouting.h"
 #include "shellstate/ShellState.h"
 
@@ -84,37 +82,15 @@ void DrawStoredRoutingTrack(RenderContext& rc, int index)
     DrawSensitivityBands(rc, index);
 
     const Viewport& v = MainViewport;
-    const RoutingResults* results = MapRoutingResults();
     const gfx::Brush own = ColorRefBrush(uint32_t(entry->colour));
-    SegmentColourOptions options;
-    options.mode = v.Routing.RenderMode;
-    options.routing = &own;
-    if (results) {
-        options.sogMin = results->statistics[0];
-        options.sogMax = results->statistics[1];
-    }
+    // The result's SOG range, the entry's own SWS range.
+    SegmentColourOptions options = ViewSegmentOptions(MapRoutingResults(), &own, SegmentColourOptions::Dotted::Mode10Only,
+                                                      SegmentColourOptions::Contrast::Mode7);
     options.swsMin = entry->statistics[2];
     options.swsMax = entry->statistics[3];
-    options.dotted = SegmentColourOptions::Dotted::Mode10Only;
-    options.contrast = CurrentRoutingConfig.Method == 2 && v.Routing.ShowSegments
-                           ? SegmentColourOptions::Contrast::Mode7
-                           : SegmentColourOptions::Contrast::None;
     const std::vector<RoutingPoint>& track = entry->track;
-    if (own) {
-        SegmentColourPicker picker(rc, options);
-        LineBatch lines(rc.Target);
-        for (const RoutingPoint& p : track) {
-            StepOnScreen s;
-            SegmentPen pen;
-            if (!StepToScreen(p, s) || !picker.Pick(p, pen))
-                continue;
-            lines.Add(s.a, s.b, *pen.brush, 2.0f, pen.dotted ? &rc.StrokeDot : nullptr);
-            if (options.mode == 2) {
-                lines.Flush();
-                rc.Target.FillEllipse({s.b, 2, 2}, own);
-            }
-        }
-    }
+    if (own)
+        DrawTrackSegments(rc, track, options, 2.0f, 2.0f);
 
     const float lengthArrow = float(v.Winds.LengthArrow), lengthBarb = float(v.Winds.LengthBarb);
     if (v.Routing.RenderWindDirection)
