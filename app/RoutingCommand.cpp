@@ -347,4 +347,6 @@ void InstallRoutingCommand()
                                                                            : nullptr;
     };
     MapSources.routingPool = RoutingPoolNow;
+    MapSources.routingResults = [] { return &CurrentRoutingResults; };
+    MapSources.routingNumber = [] { return int(RoutingRunNumber); };
 }

@@ -113,7 +113,7 @@ void DrawRoutingResult(RenderContext& rc)
     DrawSensitivityBands(rc, selectedIndex);
 
     const RoutingResults* results = MapRoutingResults();
-    const int number = MapSources.routingNumber ? MapSources.routingNumber() : 0;
+    const int number = MapRoutingNumber();
     const int palette = int(StoredRoutingColors.size());
     const gfx::Brush routing =
         ColorRefBrush(uint32_t(StoredRoutingColors[std::size_t(((number % palette) + palette) % palette)]));

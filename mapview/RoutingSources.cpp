@@ -12,6 +12,8 @@ const RoutingResults* MapRoutingResults()
     return MapSources.routingResults ? MapSources.routingResults() : nullptr;
 }
 
+int MapRoutingNumber() { return MapSources.routingNumber ? MapSources.routingNumber() : 0; }
+
 int StoredRoutingCount()
 {
     return MapSources.storedRoutingCount ? MapSources.storedRoutingCount() : 0;

@@ -9,6 +9,7 @@ struct StoredRouting;
 // is none.
 const std::vector<RoutingPoint>* RoutingTrack();  // the TrackVector
 const RoutingResults* MapRoutingResults();
+int MapRoutingNumber();  // the current routing's number, 0 while none
 int StoredRoutingCount();
 // The entry of the stored-routings list, null for an index that names none.
 const StoredRouting* StoredRoutingAt(int index);

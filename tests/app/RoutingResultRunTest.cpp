@@ -1,0 +1,217 @@
+// A routing's result on the map of the running program: Space routes under
+// the manual wind, the isochrones grow while it runs, the track shows in
+// its render mode's colour with its fronts, the boat stands at the time-bar
+// position and the Result panel gives that point's values.
+#include "ProgramRunFixture.h"
+#include "support/ShellCommand.h"
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+using namespace programrun;
+
+// The window's client origin on the screen (the borderless window at
+// (100, 60)) and the view: 400 DIP per degree, the route from (47 N, 6 W)
+// at (1000, 150) to (46 N, 8 W) at (200, 734).
+constexpr int Left = 100, Top = 60;
+constexpr double Zoom = 400, TransX = 3400, TransY = 21506;
+// The Result panel at the window's left edge, beside the tool column.
+constexpr int PanelLeft = Left + 30, PanelTop = Top + 40, PanelRight = Left + 200, PanelBottom = Top + 700;
+
+struct ScreenPoint {
+    int x, y;
+};
+
+ScreenPoint OnScreen(double lat, double lon)
+{
+    const double pi = std::numbers::pi;
+    const double mercator = std::log(std::tan(pi / 4 + lat * pi / 360)) * 180 / pi;
+    return {Left + int(std::lround(lon * Zoom + TransX)), Top + int(std::lround(TransY - mercator * Zoom))};
+}
+
+int Red(uint32_t c) { return int(c >> 16 & 0xFF); }
+int Green(uint32_t c) { return int(c >> 8 & 0xFF); }
+int Blue(uint32_t c) { return int(c & 0xFF); }
+
+bool Near(uint32_t c, int r, int g, int b, int tolerance = 24)
+{
+    return std::abs(Red(c) - r) <= tolerance && std::abs(Green(c) - g) <= tolerance &&
+           std::abs(Blue(c) - b) <= tolerance;
+}
+
+// Pixels of a colour in a box of the screenshot.
+template <class Test>
+int Count(const Picture& p, int left, int top, int right, int bottom, Test test)
+{
+    int n = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, p.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, p.width); ++x)
+            if (test(p.At(x, y)))
+                ++n;
+    return n;
+}
+
+// Mode 9 paints a step sailed at a true wind angle up to 120 degrees and
+// an apparent one of 40 or more yellow; the fronts take ColorIsochrone
+// (148, 0, 211), the boat's heading vector blue.
+bool TrackYellow(uint32_t c) { return Near(c, 255, 255, 0); }
+bool IsochroneViolet(uint32_t c) { return Near(c, 148, 0, 211, 40); }
+bool HeadingBlue(uint32_t c) { return Near(c, 0, 0, 255, 40); }
+
+bool Dark(uint32_t c) { return Red(c) < 0x60 && Green(c) < 0x60 && Blue(c) < 0x60; }
+
+// A text of the Result panel's values as they are drawn (bold monospace,
+// black): the dark pixels of a box around it, once for each quarter-pixel
+// offset of its corner (the panel's rows and columns fall between pixels).
+struct TextMask {
+    int width = 0, height = 0, dark = 0;
+    std::vector<bool> pixels;
+};
+using PanelText = std::vector<TextMask>;
+
+PanelText PanelTextMasks(const std::string& utf8)
+{
+    PanelText masks;
+    // The program's own fonts, as the program takes them.
+    ::setenv("FONTCONFIG_FILE", CORVANE_SOURCE_DIR "/Data/Fonts/fonts.conf", 1);
+    gfx::TextLayout layout;
+    if (StripTextWidth("x") < 0 ||  // the render context and its fonts
+        !gfx::Succeeded(gfx::TextLayout::Create(std::string_view(utf8), MainRenderContext.TextMono13Bold, 400, 40, layout)))
+        return masks;
+    layout.SetTextAlignment(gfx::TextAlignment::Leading);
+    const gfx::TextMetrics m = layout.GetMetrics();
+    for (int quarters = 0; quarters < 16; ++quarters) {
+        const float dx = float(quarters % 4) / 4, dy = float(quarters / 4) / 4;
+        TextMask mask;
+        mask.width = int(std::ceil(m.width)) + 4;
+        mask.height = int(std::ceil(m.height)) + 3;
+        gfx::Bitmap b = gfx::Bitmap::Create({uint32_t(mask.width), uint32_t(mask.height)});
+        gfx::Canvas c(b);
+        c.BeginDraw();
+        c.Clear({1, 1, 1, 1});
+        c.DrawTextLayout({2 + dx, 1 + dy}, layout, gfx::Brush::Solid({0, 0, 0, 1}));
+        c.EndDraw();
+        for (int y = 0; y < mask.height; ++y)
+            for (int x = 0; x < mask.width; ++x) {
+                const bool d = Dark(b.PixelAt(uint32_t(x), uint32_t(y)) & 0xFFFFFF);
+                mask.pixels.push_back(d);
+                mask.dark += d;
+            }
+        masks.push_back(std::move(mask));
+    }
+    return masks;
+}
+
+// Whether the text stands somewhere in a box of the screenshot: a place
+// where the darkness of at most a fifth as many pixels as the text has
+// differs from one of the text's boxes (blanks count).
+bool ShowsText(const Picture& p, const PanelText& masks, int left, int top, int right, int bottom)
+{
+    for (const TextMask& t : masks) {
+        const int allowed = t.dark / 5;
+        for (int y0 = top; t.dark > 0 && y0 + t.height <= bottom; ++y0)
+            for (int x0 = left; x0 + t.width <= right; ++x0) {
+                int wrong = 0;
+                for (int y = 0; y < t.height && wrong <= allowed; ++y)
+                    for (int x = 0; x < t.width && wrong <= allowed; ++x)
+                        wrong += Dark(p.At(x0 + x, y0 + y)) != t.pixels[std::size_t(y * t.width + x)];
+                if (wrong <= allowed)
+                    return true;
+            }
+    }
+    return false;
+}
+
+bool RoutingEnded(const std::filesystem::path& log)
+{
+    for (const auto& e : LogEvents(log))
+        if (e.rfind("Routing end ", 0) == 0)
+            return true;
+    return false;
+}
+
+TEST_F(ProgramRun, RoutingResultShowsTrackIsochronesBoatAndPanel)
+{
+    if (!ToolExists("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ProvideBorderlessRun(Zoom, TransX, TransY,
+                         "[Routing]\nMethod=2\nTimestepAuto=0\nTimestep=10\nUniqueWind=1\nWindForce0=14\n"
+                         "WindDirection0=315\nWindForce1=14\nWindDirection1=315\nWindForce2=14\n"
+                         "WindDirection2=315\nWindForce3=14\nWindDirection3=315\nEngine=0\nCheckOnLand=0\nAvoidCoasts=0\nEllipse=0\n"
+                         "TestSensitivityPolar=0\nRenderAfter=1\nRenderMode=9\nShowSegments=0\nShowIsochrones=1\n"
+                         "LengthInMinute=60\n");
+    std::ofstream(data_ / "Config" / "Route.gpx")
+        << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+           "<rte><name>r</name><rtept lat=\"47.0\" lon=\"-6.0\"/><rtept lat=\"46.0\" lon=\"-8.0\"/></rte></gpx>\n";
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto shot = home_.path() / "shot.ppm";
+    const ScreenPoint from = OnScreen(47, -6), to = OnScreen(46, -8);
+    const int west = to.x - 60, east = from.x + 60, north = from.y - 60, south = to.y + 60;
+
+    const Picture before = SettledScreenshot(d, shot);
+    ASSERT_TRUE(before.Valid());
+    EXPECT_EQ(Count(before, west, north, east, south, IsochroneViolet), 0);
+    // The wind of every point, the distance left at the arrival, and a
+    // wind that blows nowhere.
+    const PanelText twd = PanelTextMasks("315.0 °"), tws = PanelTextMasks("14.0 kt"),
+                    arrived = PanelTextMasks("   0.0 M"), other = PanelTextMasks("270.0 °");
+    ASSERT_FALSE(twd.empty());
+    EXPECT_FALSE(ShowsText(before, twd, PanelLeft, PanelTop, PanelRight, PanelBottom)) << "no values before a run";
+
+    // The fronts grow on the map while the router works.
+    ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+    std::vector<int> growing;
+    const auto limit = std::chrono::steady_clock::now() + 120s;
+    while (!RoutingEnded(log_) && std::chrono::steady_clock::now() < limit) {
+        const Picture during = Screenshot(d, shot);
+        if (during.Valid() && !RoutingEnded(log_))
+            growing.push_back(Count(during, west, north, east, south, IsochroneViolet));
+        std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(RoutingEnded(log_)) << Output();
+    int rises = 0;
+    for (std::size_t i = 1; i < growing.size(); ++i)
+        if (growing[i] > growing[i - 1])
+            ++rises;
+    EXPECT_GE(rises, 2) << "violet pixels seen while running: " << ::testing::PrintToString(growing);
+
+    // Home puts the time bar on the first point.
+    ASSERT_TRUE(XDoTool(d, {"key", "Home"}));
+    const Picture start = SettledScreenshot(d, shot);
+    ASSERT_TRUE(start.Valid());
+    EXPECT_GT(Count(start, west, north, east, south, IsochroneViolet), 200) << "the fronts stay after the run";
+    // The track near the straight line between the route's ends, in the
+    // colour of its mode.
+    int found = 0;
+    for (int k = 1; k <= 9; ++k) {
+        const int x = from.x + (to.x - from.x) * k / 10, y = from.y + (to.y - from.y) * k / 10;
+        if (Count(start, x - 40, y - 40, x + 40, y + 40, TrackYellow) > 0)
+            ++found;
+    }
+    EXPECT_GE(found, 8) << "the track in mode 9's yellow along the route";
+    // The boat at the departure: its heading vector.
+    EXPECT_GT(Count(start, from.x - 80, from.y - 80, from.x + 80, from.y + 80, HeadingBlue), 20);
+    EXPECT_EQ(Count(start, to.x - 80, to.y - 80, to.x + 80, to.y + 80, HeadingBlue), 0);
+
+    // The panel: the departure's wind, not yet the arrival's distance.
+    EXPECT_TRUE(ShowsText(start, twd, PanelLeft, PanelTop, PanelRight, PanelBottom));
+    EXPECT_TRUE(ShowsText(start, tws, PanelLeft, PanelTop, PanelRight, PanelBottom));
+    EXPECT_FALSE(ShowsText(start, other, PanelLeft, PanelTop, PanelRight, PanelBottom));
+    EXPECT_FALSE(ShowsText(start, arrived, PanelLeft, PanelTop, PanelRight, PanelBottom));
+
+    // End: the boat at the last point, near the arrival.
+    ASSERT_TRUE(XDoTool(d, {"key", "End"}));
+    const Picture end = SettledScreenshot(d, shot);
+    ASSERT_TRUE(end.Valid());
+    EXPECT_EQ(Count(end, from.x - 80, from.y - 80, from.x + 80, from.y + 80, HeadingBlue), 0);
+    EXPECT_GT(Count(end, to.x - 120, to.y - 120, to.x + 120, to.y + 120, HeadingBlue), 20);
+    EXPECT_TRUE(ShowsText(end, twd, PanelLeft, PanelTop, PanelRight, PanelBottom));
+    EXPECT_TRUE(ShowsText(end, arrived, PanelLeft, PanelTop, PanelRight, PanelBottom)) << "the last point arrived";
+    Stop(pid);
+}
+
+} // namespace
