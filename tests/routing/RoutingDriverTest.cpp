@@ -1,13 +1,17 @@
 #include "EngineHarness.h"
 
+#include "core/Configuration.h"
 #include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
 #include "navobjects/Route.h"
+#include "navobjects/ShapeList.h"
+#include "render/RenderContext.h"
 #include "routing/RoutingDriver.h"
 #include "routing/RoutingReports.h"
 #include "routing/RoutingState.h"
 #include "routing/StoredRoutings.h"
 #include "shellstate/ShellState.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +303,25 @@ TEST_F(RoutingDriver, SelectionlessCommandsDoNothing)
     EXPECT_FALSE(ConvertRoutingToFigure());
     DeselectStoredRouting();
     EXPECT_EQ(SelectedStoredRouting, -1);
+}
+
+// The figure of the selected routing's track names itself with the shipped
+// icon Routing-1.
+TEST_F(RoutingDriver, FigureOfTheTrackTakesTheRoutingIcon)
+{
+    ASSERT_TRUE(gfx::Succeeded(MainRenderContext.Initialize(CORVANE_SOURCE_DIR)));
+    TempFolder folder{"figure"};
+    MarksDataFolder = std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Marks";
+    DrawingObjects = std::make_unique<ShapeList>(folder.path() / "Shapes.txt");
+    ASSERT_TRUE(ExecuteRouting());
+    ASSERT_EQ(SelectedStoredRouting, 0);
+    ASSERT_TRUE(ConvertRoutingToFigure());
+    ASSERT_EQ(DrawingObjects->Shapes.size(), 1u);
+    const Shape& figure = *DrawingObjects->Shapes.front();
+    EXPECT_EQ(figure.NameBitmap, L"Routing-1");
+    ASSERT_TRUE(figure.IconBitmap);
+    EXPECT_EQ(figure.IconBitmap.PixelSize().width, 24u);
+    DrawingObjects.reset();
 }
 
 TEST(StoredRoutingNames, NumberAndDuration)
