@@ -270,6 +270,22 @@ protected:
         std::ofstream(data_ / "Config" / "Define.ini").flush();
         ProvideCoastlineLevels();
     }
+    // The [Routing] keys of a run in 10-minute steps under the manual wind
+    // (`wind` holds its keys; `more` adds keys), without the engine, land
+    // tests or sensitivity tests, redrawn after every isochrone; and the
+    // user route from (47 N, 6 W) to (46 N, 8 W).
+    static std::string RoutingRunKeys(const std::string& wind, const std::string& more = "")
+    {
+        return "[Routing]\nMethod=2\nTimestepAuto=0\nTimestep=10\nUniqueWind=1\n" + wind +
+               "Engine=0\nCheckOnLand=0\nAvoidCoasts=0\nEllipse=0\nTestSensitivityPolar=0\nRenderAfter=1\n" + more;
+    }
+    void ProvideRoutingRoute()
+    {
+        std::ofstream(data_ / "Config" / "Route.gpx")
+            << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+               "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>r</name><rtept lat=\"47.0\" lon=\"-6.0\"/>"
+               "<rtept lat=\"46.0\" lon=\"-8.0\"/></rte></gpx>\n";
+    }
     // Starts the program and waits for its message loop, then a little for
     // the first frame; -1 when it did not get there (see Output()).
     pid_t StartToLoop()

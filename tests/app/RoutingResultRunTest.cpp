@@ -136,15 +136,12 @@ bool RoutingEnded(const std::filesystem::path& log)
 TEST_F(ProgramRun, RoutingResultShowsTrackIsochronesBoatAndPanel)
 {
     if (!ToolExists("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::string wind;
+    for (const char* n : {"0", "1", "2", "3"})
+        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
     ProvideBorderlessRun(Zoom, TransX, TransY,
-                         "[Routing]\nMethod=2\nTimestepAuto=0\nTimestep=10\nUniqueWind=1\nWindForce0=14\n"
-                         "WindDirection0=315\nWindForce1=14\nWindDirection1=315\nWindForce2=14\n"
-                         "WindDirection2=315\nWindForce3=14\nWindDirection3=315\nEngine=0\nCheckOnLand=0\nAvoidCoasts=0\nEllipse=0\n"
-                         "TestSensitivityPolar=0\nRenderAfter=1\nRenderMode=9\nShowSegments=0\nShowIsochrones=1\n"
-                         "LengthInMinute=60\n");
-    std::ofstream(data_ / "Config" / "Route.gpx")
-        << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
-           "<rte><name>r</name><rtept lat=\"47.0\" lon=\"-6.0\"/><rtept lat=\"46.0\" lon=\"-8.0\"/></rte></gpx>\n";
+                         RoutingRunKeys(wind, "RenderMode=9\nShowSegments=0\nShowIsochrones=1\nLengthInMinute=60\n"));
+    ProvideRoutingRoute();
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();

@@ -41,13 +41,9 @@ TEST_F(ProgramRun, SpaceRoutesEscapeStopsF8SavesNumberedScreenshots)
     // steady north-westerly of 14 kt, so that the second run is still
     // growing when Escape comes.
     ProvideBorderlessRun(300, 2000, 16800,
-                         "[Folders]\nDownload=" + downloads.string() +
-                             "\n[Routing]\nMethod=2\nTimestepAuto=0\nTimestep=10\nUniqueWind=1\nWindForce=14\n"
-                             "WindDirection=315\nEngine=0\nCheckOnLand=0\nAvoidCoasts=0\nEllipse=0\n"
-                             "TestSensitivityPolar=0\nRenderAfter=1\n");
-    std::ofstream(data_ / "Config" / "Route.gpx")
-        << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
-           "<rte><name>r</name><rtept lat=\"47.0\" lon=\"-6.0\"/><rtept lat=\"46.0\" lon=\"-8.0\"/></rte></gpx>\n";
+                         "[Folders]\nDownload=" + downloads.string() + "\n" +
+                             RoutingRunKeys("WindForce=14\nWindDirection=315\n"));
+    ProvideRoutingRoute();
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
