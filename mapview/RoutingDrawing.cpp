@@ -46,33 +46,95 @@ void DrawStepCurrentArrow(RenderContext& rc, const RoutingPoint& p, gfx::PointF 
 
 namespace {
 
-// Lines per stroke: cairo's cost per line falls up to a few dozen lines a
-// path and grows again with long paths of crossing lines.
-constexpr std::size_t BatchLines = 32;
+// Points per stroke: cairo's cost per line falls up to a few dozen lines a
+// path and grows again with paths that span much of the canvas (each stroke
+// composites its whole extent).
+constexpr std::size_t BatchPoints = 64;
 
 }  // namespace
+
+LineBatch::LineBatch(gfx::Canvas& canvas) : canvas_(canvas), size_(canvas.Size()) {}
 
 void LineBatch::Add(gfx::PointF from, gfx::PointF to, const gfx::Brush& brush, float width,
                     const gfx::StrokeStyle* style)
 {
-    const bool same = !ends_.empty() && width == width_ && style == style_ && brush.GetKind() == brush_.GetKind() &&
+    const float margin = width + 1;
+    if ((from.x < -margin && to.x < -margin) || (from.y < -margin && to.y < -margin) ||
+        (from.x > size_.width + margin && to.x > size_.width + margin) ||
+        (from.y > size_.height + margin && to.y > size_.height + margin))
+        return;
+    const bool same = !points_.empty() && width == width_ && style == style_ && brush.GetKind() == brush_.GetKind() &&
                       brush.GetColor() == brush_.GetColor() && brush.Opacity() == brush_.Opacity() &&
-                      brush.GetKind() == gfx::Brush::Kind::Solid && ends_.size() < 2 * BatchLines;
+                      brush.GetKind() == gfx::Brush::Kind::Solid;
     if (!same) {
         Flush();
         brush_ = brush;
         width_ = width;
         style_ = style;
     }
-    ends_.push_back(from);
-    ends_.push_back(to);
+    if (style_) {
+        if (points_.size() >= BatchPoints)
+            Flush();
+        points_.push_back(from);
+        points_.push_back(to);
+        return;
+    }
+    if (points_.empty() || !(from.x == points_.back().x && from.y == points_.back().y)) {
+        if (points_.size() >= BatchPoints)
+            Flush();
+        starts_.push_back(points_.size());
+        points_.push_back(from);
+        points_.push_back(to);
+        return;
+    }
+    if (points_.size() >= BatchPoints) {
+        Flush();
+        starts_.push_back(0);
+        points_.push_back(from);
+        points_.push_back(to);
+        return;
+    }
+    const std::size_t n = points_.size();
+    if (n - starts_.back() >= 2) {
+        const gfx::PointF before = points_[n - 2], last = points_[n - 1];
+        const float dx = last.x - before.x, dy = last.y - before.y;
+        if (dx * dx + dy * dy < 0.25f) {
+            points_.back() = to;
+            return;
+        }
+    }
+    points_.push_back(to);
 }
 
 void LineBatch::Flush()
 {
-    if (!ends_.empty())
-        canvas_.DrawLines(ends_, brush_, width_, style_ ? *style_ : gfx::StrokeStyle());
-    ends_.clear();
+    if (points_.empty())
+        return;
+    if (style_) {
+        canvas_.DrawLines(points_, brush_, width_, *style_);
+    } else {
+        // Lone lines go in one stroke, longer polylines in another.
+        pairs_.clear();
+        gfx::PathGeometry polylines;
+        for (std::size_t f = 0; f < starts_.size(); ++f) {
+            const std::size_t begin = starts_[f], end = f + 1 < starts_.size() ? starts_[f + 1] : points_.size();
+            if (end - begin == 2) {
+                pairs_.push_back(points_[begin]);
+                pairs_.push_back(points_[begin + 1]);
+                continue;
+            }
+            polylines.BeginFigure(points_[begin], gfx::FigureBegin::Hollow);
+            polylines.AddLines(std::span<const gfx::PointF>(points_).subspan(begin + 1, end - begin - 1));
+            polylines.EndFigure(gfx::FigureEnd::Open);
+        }
+        canvas_.DrawLines(pairs_, brush_, width_);
+        // Bevelled joints cover what the lines' own flat ends would.
+        static const gfx::StrokeStyle bevel(gfx::StrokeStyleProperties{.lineJoin = gfx::LineJoin::Bevel});
+        if (polylines)
+            canvas_.DrawGeometry(polylines, brush_, width_, bevel);
+    }
+    points_.clear();
+    starts_.clear();
 }
 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,

@@ -38,13 +38,15 @@ void DrawStepCurrentArrow(RenderContext& rc, const RoutingPoint& p, gfx::PointF 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,
                        const SegmentColourOptions& options, float width, float dotRadius);
 
-// Lines drawn in order, runs of lines with the same pen stroked together
-// (a layer of a hundred thousand segments spends its time in strokes). The
-// pen is copied, so a brush may change colour between lines. Flushes at its
-// end.
+// Lines drawn in order, each run of lines with the same pen stroked at once.
+// Solid lines that go on from the previous line's end join it in one
+// polyline, dropping joints less than half a DIP past the one before; dotted
+// lines stay separate, each starting its own pattern. Lines wholly beside
+// the canvas are left out. The pen is copied, so a brush may change colour
+// between lines. Flushes at its end.
 class LineBatch {
 public:
-    explicit LineBatch(gfx::Canvas& canvas) : canvas_(canvas) {}
+    explicit LineBatch(gfx::Canvas& canvas);
     ~LineBatch() { Flush(); }
     LineBatch(const LineBatch&) = delete;
     LineBatch& operator=(const LineBatch&) = delete;
@@ -54,7 +56,10 @@ public:
 
 private:
     gfx::Canvas& canvas_;
-    std::vector<gfx::PointF> ends_;
+    gfx::SizeF size_;
+    std::vector<gfx::PointF> points_;  // polylines, or pairs of ends when dotted
+    std::vector<std::size_t> starts_;  // where each polyline starts
+    std::vector<gfx::PointF> pairs_;   // lone lines while flushing
     gfx::Brush brush_;
     float width_ = 0;
     const gfx::StrokeStyle* style_ = nullptr;

@@ -23,13 +23,6 @@ namespace {
 constexpr double Knots = 1.9433722907500877;
 constexpr double Pi = std::numbers::pi;
 
-void DrawLines(RenderContext& rc, const std::vector<BarbLine>& lines, const gfx::Brush& brush, float width,
-               const gfx::StrokeStyle& style)
-{
-    for (const BarbLine& l : lines)
-        rc.Target.DrawLine(l.from, l.to, brush, width, style);
-}
-
 void DrawSailLabel(RenderContext& rc, const std::wstring& name, gfx::PointF at, bool green)
 {
     gfx::TextLayout layout;
@@ -141,6 +134,7 @@ void DrawRoutingResult(RenderContext& rc)
     const float lengthArrow = float(v.Winds.LengthArrow), lengthBarb = float(v.Winds.LengthBarb);
     if (v.Routing.RenderWindDirection) {
         const bool black = v.Winds.ShowGradient;
+        LineBatch lines(rc.Target);
         for (const RoutingPoint& p : track) {
             StepOnScreen s;
             if (!(p.waterWindSpeed > 0) || !StepToScreen(p, s))
@@ -149,8 +143,8 @@ void DrawRoutingResult(RenderContext& rc)
             const gfx::Brush* brush = black ? &rc.Black : WindClassBrush(rc, knots);
             if (!brush)
                 brush = &rc.Black;
-            DrawLines(rc, ResultBarbLines(s.Mid(), p.waterWindDirection, knots, lengthArrow, lengthBarb), *brush,
-                      black ? 1.0f : v.Winds.ThicknessArrowColored, rc.StrokeRound);
+            for (const BarbLine& l : ResultBarbLines(s.Mid(), p.waterWindDirection, knots, lengthArrow, lengthBarb))
+                lines.Add(l.from, l.to, *brush, black ? 1.0f : v.Winds.ThicknessArrowColored, &rc.StrokeRound);
         }
     }
     if (v.Routing.RenderCurrentDirection) {

@@ -3,6 +3,7 @@
 #include "core/Configuration.h"
 #include "core/RoutingPoint.h"
 #include "core/Viewport.h"
+#include "mapview/RoutingDrawing.h"
 #include "mapview/RoutingSources.h"
 #include "render/RenderContext.h"
 #include "render/WidgetDrawing.h"
@@ -52,9 +53,9 @@ void DrawBand(RenderContext& rc, const std::vector<RoutingPoint>& minus, const s
         rc.Target.FillGeometry(band, fill);
     }
     // Line i joins point i - 1 (the first: itself) to point i; none closes the band.
+    LineBatch lines(rc.Target);
     for (std::size_t i = 0; i < points.size(); ++i)
-        rc.Target.DrawLine(points[i == 0 ? 0 : i - 1], points[i], outline, width,
-                           i < dashed ? rc.StrokeDash : gfx::StrokeStyle());
+        lines.Add(points[i == 0 ? 0 : i - 1], points[i], outline, width, i < dashed ? &rc.StrokeDash : nullptr);
 }
 
 bool Pair(const StoredRouting* r, int first)

@@ -61,11 +61,12 @@ void DrawStoredRoutingRoute(RenderContext& rc, int index)
     Dot(rc, route.Points.front(), brush);
     for (std::size_t w = 0; w + 1 < route.Points.size(); ++w) {
         if (w < route.LegTracks.size()) {
+            LineBatch lines(rc.Target);
             const std::vector<LonLat>& leg = route.LegTracks[w];
             for (std::size_t k = 1; k < leg.size(); ++k) {
                 StepOnScreen s;
                 if (MainViewport.SegmentToScreen(leg[k - 1], leg[k], s.a.x, s.a.y, s.b.x, s.b.y))
-                    rc.Target.DrawLine(s.a, s.b, brush, 1.0f);
+                    lines.Add(s.a, s.b, brush, 1.0f, nullptr);
             }
         }
         Dot(rc, route.Points[w], brush);
@@ -93,15 +94,20 @@ void DrawStoredRoutingTrack(RenderContext& rc, int index)
         DrawTrackSegments(rc, track, options, 2.0f, 2.0f);
 
     const float lengthArrow = float(v.Winds.LengthArrow), lengthBarb = float(v.Winds.LengthBarb);
-    if (v.Routing.RenderWindDirection)
+    if (v.Routing.RenderWindDirection) {
+        std::vector<gfx::PointF> ends;
         for (const RoutingPoint& p : track) {
             StepOnScreen s;
             if (!(p.waterWindSpeed > 0) || !StepToScreen(p, s))
                 continue;
             for (const BarbLine& l : StoredBarbLines(s.Mid(), p.waterWindDirection, p.waterWindSpeed, lengthArrow,
-                                                     lengthBarb))
-                rc.Target.DrawLine(l.from, l.to, rc.Black, 1.0f);
+                                                     lengthBarb)) {
+                ends.push_back(l.from);
+                ends.push_back(l.to);
+            }
         }
+        rc.Target.DrawLines(ends, rc.Black, 1.0f);
+    }
     if (v.Routing.RenderCurrentDirection)
         for (const RoutingPoint& p : track) {
             StepOnScreen s;

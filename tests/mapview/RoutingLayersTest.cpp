@@ -489,6 +489,22 @@ TEST_F(RoutingLayersTest, FrontsAreThickenedAtTheSelectedPointOrTheNewestWhileRe
     EXPECT_EQ(Pixel(400, 300), Grey) << "nothing without a point pool";
 }
 
+TEST_F(RoutingLayersTest, AFrontOfStepsUnderAPixelStillSpansItsWholeLength)
+{
+    MainViewport.Routing.ShowIsochrones = true;
+    selectedPoint = -1;
+    const uint32_t front = Argb(uint32_t(Settings.Routing.ColorIsochrone));
+    std::vector<IsochroneSegment> steps;
+    for (int i = 0; i < 2000; ++i)  // 0.1 DIP each, x 300 to 500 on row 299
+        steps.push_back({(-100 + i * 0.1f) / 100, 0.005f, (-100 + (i + 1) * 0.1f) / 100, 0.005f});
+    steps.push_back({1.0f, 0.005f, 5.0f, 0.005f});  // on past the right edge
+    results.isochroneEdges.push_back(steps);
+    Draw(DrawIsochronesAndSegments);
+    for (int x : {301, 400, 499, 550, 790})
+        EXPECT_EQ(Pixel(uint32_t(x), 299), front) << x;
+    EXPECT_EQ(Pixel(299, 299), Grey);
+}
+
 class SensitivityBandTest : public RoutingLayersTest {
 protected:
     // Minus track along latitude 0.5 (y 250), plus along -0.5 (y 350), x 300 to 500.
