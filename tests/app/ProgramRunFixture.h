@@ -271,16 +271,19 @@ protected:
         ProvideCoastlineLevels();
     }
     // The [Routing] keys of a run in 10-minute steps under the manual wind
-    // (`wind` holds its keys; `more` adds keys), without the engine, land
-    // tests or sensitivity tests, redrawn after every isochrone; and the
-    // user route from (47 N, 6 W) to (46 N, 8 W).
+    // (`wind` holds its keys; `more` adds keys), without land tests or
+    // sensitivity tests, redrawn after every isochrone; and the user route
+    // from (47 N, 6 W) to (46 N, 8 W) with the first boat's file, without
+    // the engine.
     static std::string RoutingRunKeys(const std::string& wind, const std::string& more = "")
     {
         return "[Routing]\nMethod=2\nTimestepAuto=0\nTimestep=10\nUniqueWind=1\n" + wind +
-               "Engine=0\nCheckOnLand=0\nAvoidCoasts=0\nEllipse=0\nTestSensitivityPolar=0\nRenderAfter=1\n" + more;
+               "CheckOnLand=0\nAvoidCoasts=0\nEllipse=0\nTestSensitivityPolar=0\nRenderAfter=1\n" + more;
     }
     void ProvideRoutingRoute()
     {
+        std::filesystem::create_directories(data_ / "Boats");
+        std::ofstream(data_ / "Boats" / "Boat1.ini") << "[Boat]\nEngine=0\n";
         std::ofstream(data_ / "Config" / "Route.gpx")
             << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
                "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>r</name><rtept lat=\"47.0\" lon=\"-6.0\"/>"

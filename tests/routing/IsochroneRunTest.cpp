@@ -3,6 +3,7 @@
 #include <set>
 
 #include "EngineHarness.h"
+#include "routing/RhumbLines.h"
 
 TEST(IsochroneRun, AutomaticTimeStep)
 {
@@ -190,4 +191,35 @@ TEST(IsochroneRun, StopsWithinTheFanItIsAskedIn)
     size_t pooled = 1;
     for (const auto& isochrone : h.results.legIsochrones) pooled += isochrone.size();
     EXPECT_EQ(h.results.pool.size(), pooled);
+}
+
+TEST(IsochroneRun, EngineFlagOnlyWhenTheBoatMayMotor)
+{
+    // 10-minute steps in 10 kt from 270, on the first 20 miles of the
+    // program run's route from (47 N, 6 W) to (46 N, 8 W): close-hauled,
+    // the boat motors straight in once it may, and never when it may not.
+    const UniformWind wind(270, 10);
+    const LonLat a{-6, 47};
+    double course = 0, length = 0;
+    routing::RhumbCourse(a, LonLat{-8, 46}, course, length);
+    const LonLat b = Towards(a, course, 20);
+    for (const bool motoring : {false, true}) {
+        EngineHarness h;
+        h.config.Engine = motoring;
+        h.config.TimestepAuto = false;
+        h.config.Timestep = 10;
+        h.config.Ellipse = false;
+        h.env.wind = &wind;
+        h.SetRoute({a, b});
+        h.Engine().RunRoutingOverRoute(h.departure);
+        ASSERT_EQ(h.flags.status.load(), RoutingRunFlags::Found) << motoring;
+        ASSERT_FALSE(h.results.track.empty());
+        int underEngine = 0;
+        for (const auto& p : h.results.track) underEngine += p.engineOn ? 1 : 0;
+        if (motoring)
+            EXPECT_GT(underEngine, 0) << "slow steps are motored when the engine is allowed";
+        else
+            EXPECT_EQ(underEngine, 0) << "no step is motored without the engine";
+        EXPECT_EQ(h.results.track.back().engineTime > 0, motoring);
+    }
 }
