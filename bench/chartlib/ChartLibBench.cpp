@@ -3,6 +3,7 @@
 // (png_image_finish_read) on the same archive entries; PixelToGeo with 50
 // reference points against the plain two-point model. The ratios are
 // printed at the end.
+#include "bench/RatioReporter.h"
 #include "chartlib/GeoRef.h"
 #include "chartlib/PngDecoder.h"
 
@@ -129,17 +130,6 @@ void BM_PixelToGeo(benchmark::State& state, bool withPoints)
         x = x > 3990 ? 0 : x + 13.7;
     }
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // one buffer pixel, against GDAL's RasterIO of the same window to the same
 // size (nearest and average) in the same run. Both keep the rows they read:
 // our row cache, GDAL's block cache.
+#include "bench/RatioReporter.h"
 #include "charts/Bsb.h"
 #include "tests/support/KapWriter.h"
 
@@ -132,16 +133,6 @@ void BM_GdalWindow(benchmark::State& state, double f, GDALRIOResampleAlg resampl
     state.SetItemsProcessed(state.iterations() * kViewWidth * kViewHeight);
     GDALClose(ds);
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 struct Pairing {
     std::string ours, peer, text;

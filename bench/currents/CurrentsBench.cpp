@@ -4,6 +4,7 @@
 // against WindGrib::WindAt on an equal 1 degree global grid of two steps.
 #include "fixtures/CurrentAtlasFixtures.h"
 
+#include "bench/RatioReporter.h"
 #include "tides/TideStationList.h"
 #include "weather/CurrentField.h"
 #include "weather/CurrentSource.h"
@@ -201,17 +202,6 @@ void BM_WindAt(benchmark::State& state)
         benchmark::DoNotOptimize(g.wind.WindAt(float(q.x), float(q.y), kGribTime, direction, speed, false));
     }
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 // edition 1.
 #include "LibraryBench.h"
 
+#include "bench/RatioReporter.h"
 #include "weather/WindGrib.h"
 
 #include <eccodes.h>
@@ -283,20 +284,6 @@ int PrintPeakOfLoad(const char* path)
     std::printf("%.0f\n", double(StatusKb("VmHWM:") - before) * 1024.0);
     return 0;
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-    std::map<std::string, double> cpu;  // of every thread of the process
-};
 
 }  // namespace
 

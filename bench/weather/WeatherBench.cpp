@@ -5,6 +5,7 @@
 // whole grid at every hPa against GDAL's contour generator on the same
 // array. The files are made at start with ecCodes: two steps six hours
 // apart, so the frame's time lies between them.
+#include "bench/RatioReporter.h"
 #include "core/DateTime.h"
 #include "core/Viewport.h"
 #include "render/RenderContext.h"
@@ -280,17 +281,6 @@ void BM_GdalContours(benchmark::State& state)
     state.counters["lines"] = double(features);
     GDALClose(raster);
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
