@@ -5,6 +5,8 @@
 #include "weather/WaveGrib.h"
 #include "weather/WindGrib.h"
 
+#include <sched.h>
+
 #include <cmath>
 #include <string>
 
@@ -14,6 +16,20 @@ namespace fuzz {
 // this machine: a file needing more than a small machine holds is refused
 // rather than filling the memory of a shared one.
 inline constexpr std::uint64_t kFuzzGribBudget = std::uint64_t(256) << 20;
+
+// A load runs on as many threads as the process may use processors. Held
+// to the processor it starts on, the target decodes on its own thread:
+// starting threads for every input cost more than the loads, and the
+// fuzzer keeps to one core.
+inline void KeepToOneProcessor()
+{
+    const int cpu = ::sched_getcpu();
+    if (cpu < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    ::sched_setaffinity(0, sizeof set, &set);
+}
 
 template <class Ask>
 void AskAround(const GribData& g, Ask&& ask)

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(PlaceCellIndex(record.longitude, record.latitude) >= 0);
         at = end + 1;
     }
-    PlaceNameLayer layer;
+    // Made once: Load empties every cell before it reads.
+    static PlaceNameLayer layer;
     layer.Load(fuzz::WriteScratch("Cities.txt", data, size));
     return 0;
 }

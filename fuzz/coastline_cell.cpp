@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteScratch("Gshhs/poly-c-1.dat", image.data(), image.size());
     putEntry(std::uint32_t(CoastlineFirstCellOffset));
 
-    CoastlineReader reader;
+    // Made once: Init drops the cells and the file of the previous input.
+    static CoastlineReader reader;
     reader.Init(folder, {});
     reader.SetResolution(0);
     const CoastlineCell* cell = reader.GetCell(i, j);

@@ -6,6 +6,12 @@
 #include "weather/Grib2Message.h"
 #include "weather/GribGrid.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::KeepToOneProcessor();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::filesystem::path path = fuzz::WriteScratch("fuzz.grb2", data, size);

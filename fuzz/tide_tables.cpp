@@ -9,14 +9,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::filesystem::path folder = fuzz::FreshScratchFolder("Tides");
+    // One folder for every input: the port files this input does not write
+    // are removed.
+    const std::filesystem::path folder = fuzz::ScratchFolder() / "Tides";
     std::size_t at = 0;
-    for (int port = 0; port < 4 && at <= text.size(); ++port) {
+    int written = 0;
+    for (; written < 4 && at <= text.size(); ++written) {
         std::size_t end = text.find('\f', at);
-        if (end == std::string_view::npos || port == 3) end = text.size();
-        fuzz::WriteScratch("Tides/PORT" + std::to_string(port) + ".txt", text.substr(at, end - at));
+        if (end == std::string_view::npos || written == 3) end = text.size();
+        fuzz::WriteScratch("Tides/PORT" + std::to_string(written) + ".txt", text.substr(at, end - at));
         at = end + 1;
     }
+    for (std::error_code ec; written < 4; ++written)
+        std::filesystem::remove(folder / ("PORT" + std::to_string(written) + ".txt"), ec);
     TideStationList list;
     if (!list.ReadTideTables(folder)) return 0;
     for (std::int32_t port = -1; port <= std::int32_t(list.Timetable.size()); ++port) {
