@@ -47,7 +47,7 @@ const IacPressureSystemType kSystems[] = {
 };
 
 const IacNamedFigure kSystemCharacters[] = {
-    {0, "no specification"},
+    {0, "not stated"},
     {1, "filling or weakening"},
     {2, "little change"},
     {3, "deepening or intensifying"},
@@ -70,7 +70,7 @@ const IacFrontType kFronts[] = {
 };
 
 const IacNamedFigure kFrontIntensities[] = {
-    {0, "no specification"},
+    {0, "not stated"},
     {1, "weak, decreasing"},
     {2, "weak, little or no change"},
     {3, "weak, increasing"},
@@ -83,7 +83,7 @@ const IacNamedFigure kFrontIntensities[] = {
 };
 
 const IacNamedFigure kFrontCharacters[] = {
-    {0, "no specification"},
+    {0, "not stated"},
     {1, "frontal area activity, decreasing"},
     {2, "frontal area activity, little change"},
     {3, "frontal area activity, increasing"},
