@@ -37,6 +37,7 @@
 #include "navobjects/Route.h"
 #include "navobjects/ShapeList.h"
 #include "navobjects/UserMarks.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/PostToUi.h"
 #include "core/WindColorScale.h"
 #include "dialogs/SplashDialog.h"
@@ -289,6 +290,8 @@ bool AppInitialise()
     UpdateRoutingButtons(RoutingButtonForRenderMode(MainViewport.Routing.RenderMode));
     InstallMainToolbarActions();
     InitTimeBar(MapWindow);
+    // The stored busy cursor; without its file the toolkit's wait cursor.
+    ui::LoadBusyCursor(CursorFolder / (Settings.Windows.BusyCursor + L".ani"));
     if (MainWindow)
         MainWindow->Place(Settings.Windows.X, Settings.Windows.Y, Settings.Windows.Width, Settings.Windows.Height);
 

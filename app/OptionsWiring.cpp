@@ -1,8 +1,12 @@
 #include "app/OptionsWiring.h"
 
+#include "app/AppInitialise.h"
 #include "app/Redraw.h"
+#include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
 #include "app/ShowMessage.h"
+#include "app/ViewModes.h"
+#include "app/WeatherLibraries.h"
 #include "options/OptionsShell.h"
 #include "options/RunOptionsDialog.h"
 #include "platform/ui/ColourDialog.h"
@@ -32,6 +36,26 @@ void InstallOptionsServices()
             Hooks.ToggleRouting();
     };
     OptionsShell.routingRunning = [] { return Hooks.RoutingSessionActive && Hooks.RoutingSessionActive(); };
+    // The program pages: the bars after a button size, the icons, the
+    // language's texts, the time zone, the busy cursor, the user folders.
+    OptionsShell.relayoutBars = RelayoutBars;
+    OptionsShell.loadParameterToolbarIcons = [] {
+        if (Hooks.LoadParameterToolbarIcons)
+            Hooks.LoadParameterToolbarIcons();
+    };
+    OptionsShell.applyLanguageChange = [] { RefreshLanguageTexts(); };
+    OptionsShell.refreshDisplay = RefreshDisplay;
+    OptionsShell.setBusyCursor = SetBusyCursor;
+    OptionsShell.reloadGribLibraries = [] {
+        LoadWinds();
+        LoadCurrents();
+        LoadWaves();
+        if (Hooks.UpdateTimeBarRange)
+            Hooks.UpdateTimeBarRange();
+        if (Hooks.ClearRoutingResults)
+            Hooks.ClearRoutingResults();
+    };
+    OptionsShell.loadDefaultPolar = [] { LoadDefaultPolar(); };
     // Tab on the map (the key table) and the other openers.
     Hooks.OpenOptionsDialog = [](int category, int item) { RunOptionsDialog(category, item); };
     InstallOptionsDialog();

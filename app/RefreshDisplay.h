@@ -15,7 +15,8 @@ int TrackPointCount();
 // Stops the simulated boat: its timer, its receiving flag and the live mode.
 void StopBoatSimulation();
 
-// The busy cursor (the toolkit's; the program ships no animated one).
+// The busy cursor: the animated one of [Windows] BusyCursor, else the
+// toolkit's wait cursor.
 void SetBusyCursor();
 
 // After a change of language: the date caption in the new language and a

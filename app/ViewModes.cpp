@@ -22,9 +22,9 @@ void Call(const std::function<void()>& hook)
         hook();
 }
 
-// The bars laid out again for a new button size, and the film buttons
-// right of the time bar.
-void LayOutBars()
+} // namespace
+
+void RelayoutBars()
 {
     Call(Hooks.LoadParameterToolbarIcons);
     MainToolbar.Relayout(MainViewport);
@@ -37,8 +37,6 @@ void LayOutBars()
     const float r = bar.right, t = bar.top, b = bar.bottom;
     PlaybackControls = {RectF4{r + 10, t, r + 30, b}, RectF4{r + 34, t, r + 54, b}, RectF4{r + 58, t, r + 78, b}};
 }
-
-} // namespace
 
 void ToggleFullScreen()
 {
@@ -53,14 +51,14 @@ void ToggleTouchScreenMode()
     Viewport& v = MainViewport;
     if (!TouchScreenMode) {
         v.SizeButtons = ConfigIni.ReadInt(L"Toolbars", L"SizeButtons", 32);
-        LayOutBars();
+        RelayoutBars();
         v.PixelsForSelection = ConfigIni.ReadInt(L"Windows", L"PixelsForSelection", 5);
         ToggleFullScreen();
         return;
     }
     v.SizeButtons = v.TouchScreen.SizeButtons;
     v.PixelsForSelection = v.TouchScreen.ScreenPixelsForSelection;
-    LayOutBars();
+    RelayoutBars();
     if (MainWindow && !MainWindow->IsFullScreen())
         MainWindow->SetFullScreen(true);
     RedrawMainWindow();

@@ -10,6 +10,11 @@ void ToggleFullScreen();
 // the sizes of Config.ini and the window.
 void ToggleTouchScreenMode();
 
+// The bars laid out again for the button size in force: the toolbar
+// icons, both toolbars, both time bars, and the film buttons right of the
+// time bar (at r + 10..30, 34..54, 58..78).
+void RelayoutBars();
+
 // One zoom factor c about the DIP point (x, y), limited to MaxZoom and then
 // to MinZoom; the point under (x, y) stays there. ViewChanged, a redraw and
 // the stored routings projected again.

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,25 @@ struct OptionsShellServices {
     std::function<bool(int& colour)> pickColor;
     // Both NMEA monitors emptied, texts and identifier sets.
     std::function<void()> clearNmeaMonitors;
+    // The bars laid out again for the button size in force (icons, both
+    // toolbars, both time bars, the film buttons).
+    std::function<void()> relayoutBars;
+    // The main toolbar's icons from IconFolder.
+    std::function<void()> loadParameterToolbarIcons;
+    // The shell's texts in the new language (menus, toolbar, time bars,
+    // date), a redraw and the status bar.
+    std::function<void()> applyLanguageChange;
+    // RefreshDisplay of the shell (kind 2: the time stays, the bars follow).
+    std::function<void(int kind)> refreshDisplay;
+    std::function<void()> setBusyCursor;
+    // What is read from the GRIB folder (winds, currents, waves) and the
+    // current boat's polar from the polar folder, read again.
+    std::function<void()> reloadGribLibraries;
+    std::function<void()> loadDefaultPolar;
+    // A document opened with its default application (the help page).
+    std::function<void(const std::wstring& path)> openDocument;
+    // The folder browser; empty: the toolkit's (ui::BrowseForFolder).
+    std::function<bool(std::filesystem::path& folder)> browseForFolder;
 };
 
 extern OptionsShellServices OptionsShell;

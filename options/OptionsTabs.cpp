@@ -2,6 +2,13 @@
 
 #include "core/LanguageTable.h"
 #include "options/WeatherDisplayPage.h"
+#include "options/WindowsPage.h"
+#include "options/NightPage.h"
+#include "options/TouchScreenPage.h"
+#include "options/ColoursPage.h"
+#include "options/FoldersPage.h"
+#include "options/HelpPage.h"
+#include "options/ShortcutsPage.h"
 
 const std::array<OptionsTabControl, OptionsCategoryCount>& OptionsTabControls()
 {
@@ -50,14 +57,14 @@ const std::array<OptionsTabControl, OptionsCategoryCount>& OptionsTabControls()
          }},
         {723,
          {
-             {122, L"", 728},   // windows and toolbars
-             {1002, L"", 730},  // time zone, busy cursor and night display
-             {1006, L"", 731},  // touch screen
-             {51, L"", 725},    // colours
-             {125, L"", 726},   // folders
+             {122, L"", 728, MakeWindowsPage},      // windows and toolbars
+             {1002, L"", 730, MakeNightPage},       // time zone, busy cursor and night display
+             {1006, L"", 731, MakeTouchScreenPage}, // touch screen
+             {51, L"", 725, MakeColoursPage},       // colours
+             {125, L"", 726, MakeFoldersPage},      // folders
              {61, L"", 727, MakeWeatherDisplayPage},  // weather display
-             {534, L"", 724},   // help and version
-             {536, L"", 729},   // keyboard shortcuts
+             {534, L"", 724, MakeHelpPage},         // help and version
+             {536, L"", 729, MakeShortcutsPage},    // keyboard shortcuts
          }},
     }};
     return tabs;

@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/MainFrame.h"
 
 #include <wx/app.h>
@@ -38,11 +39,7 @@ void SetMessageBoxHandler(std::function<int(const std::wstring&, const std::wstr
     handler = std::move(h);
 }
 
-void SetWaitCursor()
-{
-    if (wxTheApp)
-        wxSetCursor(wxCursor(wxCURSOR_WAIT));
-}
+void SetWaitCursor() { ShowBusyCursor(); }
 
 void SetArrowCursor()
 {

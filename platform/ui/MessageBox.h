@@ -15,7 +15,7 @@ int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKin
 // display); empty: the real box is shown.
 void SetMessageBoxHandler(std::function<int(const std::wstring& caption, const std::wstring& text, BoxKind kind)> handler);
 
-// The main window's cursor: the toolkit's busy or arrow cursor.
+// The main window's cursor: the busy cursor (BusyCursor.h) or the arrow.
 void SetWaitCursor();
 void SetArrowCursor();
 
