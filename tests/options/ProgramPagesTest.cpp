@@ -12,6 +12,7 @@
 #include "options/TouchScreenPage.h"
 #include "options/WindowsPage.h"
 
+#include "DialogDriver.h"
 #include "OptionsFixture.h"
 #include "core/ColourTheme.h"
 #include "platform/ui/BusyCursor.h"
@@ -28,6 +29,7 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -380,6 +382,42 @@ TEST_F(ProgramPages, ALanguageIsKeptInUtf8AndAVanishedOneChangesNothing)
     EXPECT_EQ(Stored("Windows", "Language"), "Espa\xC3\xB1ol");
     EXPECT_EQ(applied, 1);
     EXPECT_TRUE(LoadLanguage(program.path(), LanguageName));
+}
+
+TEST_F(ProgramPages, ALanguageChangeReopensTheDialogInItOnTheSamePage)
+{
+    InstallOptionsDialog();
+    int applied = 0;
+    OptionsShell.applyLanguageChange = [&] {
+        EXPECT_EQ(OptionsWindow, nullptr);  // between the two dialogs
+        EXPECT_TRUE(ReopenOptions);
+        ++applied;
+    };
+    DialogDriver driver;
+    std::wstring frenchGroup;
+    driver.Run({[&](OptionsDialog& d) {
+                    wxWindow* page = d.PageByTemplate(728);
+                    ASSERT_NE(page, nullptr);
+                    EXPECT_EQ(static_cast<OptionsPage*>(page)->Control(3126)->GetLabel(), "Language");
+                    Choose(static_cast<OptionsPage*>(page)->Control(1514), "French");
+                },
+                [&](OptionsDialog& d) {
+                    EXPECT_EQ(d.Tabs(5)->GetSelection(), 0);
+                    EXPECT_EQ(d.Tabs(5)->GetPageText(0).ToStdWstring(), LanguageTable.Wide(122));
+                    auto* page = static_cast<OptionsPage*>(d.PageByTemplate(728));
+                    frenchGroup = page->Control(3126)->GetLabel().ToStdWstring();
+                    EXPECT_EQ(static_cast<wxChoice*>(page->Control(1514))->GetStringSelection(), "French");
+                    d.CloseDialog();
+                }},
+               5, 0);
+    EXPECT_EQ(driver.shown, 2);
+    EXPECT_EQ(applied, 1);
+    EXPECT_FALSE(ReopenOptions);
+    EXPECT_EQ(LanguageName, "French");
+    EXPECT_EQ(Stored("Windows", "Language"), "French");
+    EXPECT_EQ(frenchGroup, LanguageTable.Wide(60));
+    EXPECT_NE(frenchGroup, L"Language");
+    EXPECT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "English"));
 }
 
 TEST_F(ProgramPages, TheTouchScreenPage)
