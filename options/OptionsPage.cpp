@@ -192,8 +192,9 @@ void OptionsPage::Build()
             break;
         }
         case RowKind::Slider: {
+            // The toolkit's own height: a fixed one can be too small for its scale.
             auto* slider = new wxSlider(parent, WindowId(r.id), 0, 0, 100, wxDefaultPosition,
-                                        ConvertDialogToPixels(wxSize(100, 14)));
+                                        wxSize(ConvertDialogToPixels(wxSize(100, 14)).x, -1));
             keep(r.id, slider, i);
             slider->Bind(wxEVT_SLIDER, [this, i](wxCommandEvent&) { Changed(description_.rows[i]); });
             addRow(label(r, i), slider);

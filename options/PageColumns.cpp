@@ -1,5 +1,7 @@
 #include "options/PageColumns.h"
 
+#include "options/OptionsPage.h"
+
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/window.h>
@@ -38,14 +40,15 @@ void ArrangeInColumns(wxWindow* page, const std::vector<std::size_t>& columnStar
     page->Layout();
 }
 
-wxSizer* GroupSizer(wxWindow* page, int groupId)
+wxSizer* GroupSizer(OptionsPage* page, int groupId)
 {
     wxSizer* root = page ? page->GetSizer() : nullptr;
-    if (!root)
+    wxWindow* group = page ? page->Control(groupId) : nullptr;
+    if (!root || !group)
         return nullptr;
     for (wxSizerItem* item : root->GetChildren())
         if (auto* box = dynamic_cast<wxStaticBoxSizer*>(item->GetSizer()))
-            if (box->GetStaticBox()->GetId() == groupId)
+            if (box->GetStaticBox() == group)
                 return box;
     return nullptr;
 }

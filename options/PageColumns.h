@@ -9,7 +9,8 @@ class wxWindow;
 // column at 0), so a page of many groups fits the dialog's page size.
 void ArrangeInColumns(wxWindow* page, const std::vector<std::size_t>& columnStarts);
 
+class OptionsPage;
 class wxSizer;
 // The sizer of the page's group box `groupId` (a top-level group), to add
 // a control of its own at its end; null when there is none.
-wxSizer* GroupSizer(wxWindow* page, int groupId);
+wxSizer* GroupSizer(OptionsPage* page, int groupId);

@@ -94,17 +94,12 @@ PageDescription WindowsRows(const std::vector<std::wstring>& languages, const st
     }};
     return {728,
             {
-                {.kind = RowKind::Group, .id = 3126, .entry = 60, .caption = L"Language"},
-                {.kind = RowKind::List, .id = 1514, .items = languages},
                 {.kind = RowKind::Group, .id = 3147, .entry = 55, .caption = L"Toolbar"},
                 {.kind = RowKind::List, .id = 1512, .entry = 851, .caption = L"Icons:", .labelId = 3161,
                  .setting = {L"Toolbars", L"MainIcons"}, .items = icons, .byText = true, .effects = WriteKey,
                  .onChange = afterIcons},
                 {.kind = RowKind::List, .id = 1526, .entry = 958, .caption = L"Theme:", .labelId = 3254,
                  .items = themes},
-                {.kind = RowKind::Check, .id = 1297, .entry = 56, .caption = L"Toolbar always visible",
-                 .setting = {L"Toolbars", L"AlwaysVisible"}, .effects = WriteKey | RedrawMap,
-                 .onChange = afterAlwaysVisible},
                 {.kind = RowKind::Number, .id = 1780, .entry = 57, .caption = L"Opacity:", .labelId = 3197,
                  .setting = {L"Toolbars", L"Opacity"}, .spinIds = {2756}, .step = {.steps = {1}, .min = 0, .max = 255},
                  .effects = SaveColours | WriteKey | RedrawMap},
@@ -113,6 +108,20 @@ PageDescription WindowsRows(const std::vector<std::wstring>& languages, const st
                  .setting = {L"Toolbars", L"Background"}, .effects = colour},
                 {.kind = RowKind::Swatch, .id = 1438, .entry = 850, .caption = L"Button:", .labelId = 3299,
                  .setting = {L"Toolbars", L"Button"}, .effects = colour},
+                {.kind = RowKind::Check, .id = 1295, .entry = 59, .caption = L"Sounds",
+                 .setting = {L"Toolbars", L"Sounds"}, .effects = WriteKey},
+                {.kind = RowKind::Group, .id = 3160, .caption = L"Zoom"},
+                {.kind = RowKind::Number, .id = 1888, .setting = {L"Map", L"ZoomFactor"}, .spinIds = {2826},
+                 .step = zoom, .form = {.decimals = 2}, .effects = WriteKey},
+                {.kind = RowKind::Label, .id = 3325, .caption = L"[ 1.1 - 2.0 ]"},
+                {.kind = RowKind::Check, .id = 1319, .entry = 970, .caption = L"Smoothing",
+                 .setting = {L"Map", L"ZoomSmooth"}, .effects = WriteKey},
+                // The toolbar's rows go on in a second box of the same name; the
+                // check boxes stand where they keep the label columns narrow.
+                {.kind = RowKind::Group, .entry = 55, .caption = L"Toolbar"},
+                {.kind = RowKind::Check, .id = 1297, .entry = 56, .caption = L"Toolbar always visible",
+                 .setting = {L"Toolbars", L"AlwaysVisible"}, .effects = WriteKey | RedrawMap,
+                 .onChange = afterAlwaysVisible},
                 {.kind = RowKind::Number, .id = 1826, .entry = 697, .caption = L"Size of the buttons:", .labelId = 3237,
                  .setting = {L"Toolbars", L"SizeButtons"}, .spinIds = {2797},
                  .step = {.steps = {1}, .min = 20, .max = 48}, .effects = WriteKey | RedrawMap, .onChange = afterSize},
@@ -122,8 +131,6 @@ PageDescription WindowsRows(const std::vector<std::wstring>& languages, const st
                  .setting = {L"Toolbars", L"ShowTooltips"}, .effects = WriteKey | RedrawMap, .onChange = afterTooltips},
                 {.kind = RowKind::Swatch, .id = 1445, .entry = 213, .caption = L"Tooltip:", .labelId = 3302,
                  .setting = {L"Toolbars", L"ColorTooltipText"}, .effects = colour},
-                {.kind = RowKind::Check, .id = 1295, .entry = 59, .caption = L"Sounds",
-                 .setting = {L"Toolbars", L"Sounds"}, .effects = WriteKey},
                 {.kind = RowKind::Group, .id = 3157, .entry = 1003, .caption = L"Format"},
                 {.kind = RowKind::Check, .id = 1318, .entry = 466, .caption = L"Windows centered",
                  .setting = {L"Windows", L"WindowsCentered"}, .effects = WriteKey},
@@ -136,6 +143,8 @@ PageDescription WindowsRows(const std::vector<std::wstring>& languages, const st
                  .setting = {L"Map", L"ShowScale"}, .effects = WriteKey | RedrawMap},
                 {.kind = RowKind::Radio, .id = 2522, .setting = {L"Map", L"TypeOfScale"}, .itemEntries = {1041, 1042},
                  .itemIds = {2522, 2523}, .effects = WriteKey | RedrawMap},
+                {.kind = RowKind::Group, .id = 3126, .entry = 60, .caption = L"Language"},
+                {.kind = RowKind::List, .id = 1514, .items = languages},
                 {.kind = RowKind::Group, .id = 3137, .entry = 123, .caption = L"Panels"},
                 {.kind = RowKind::Swatch, .id = 1427, .entry = 67, .caption = L"Background:", .labelId = 3198,
                  .setting = {L"Toolbars", L"ColorPanels"}, .effects = colour},
@@ -143,12 +152,6 @@ PageDescription WindowsRows(const std::vector<std::wstring>& languages, const st
                 {.kind = RowKind::Radio, .id = 2502, .setting = {L"Map", L"FormatLatLon"},
                  .items = {L"45\u00B0N 06' 123", L"45\u00B0N 06' 07\"", L"45.102"}, .itemIds = {2502, 2503, 2504},
                  .effects = WriteKey | RedrawMap},
-                {.kind = RowKind::Group, .id = 3160, .caption = L"Zoom"},
-                {.kind = RowKind::Number, .id = 1888, .setting = {L"Map", L"ZoomFactor"}, .spinIds = {2826},
-                 .step = zoom, .form = {.decimals = 2}, .effects = WriteKey},
-                {.kind = RowKind::Label, .id = 3325, .caption = L"[ 1.1 - 2.0 ]"},
-                {.kind = RowKind::Check, .id = 1319, .entry = 970, .caption = L"Smoothing",
-                 .setting = {L"Map", L"ZoomSmooth"}, .effects = WriteKey},
             }};
 }
 
@@ -235,7 +238,7 @@ wxWindow* MakeWindowsPage(wxWindow* parent)
         ResetPanelLayout();
         Redraw();
     });
-    // Root items: the loose rows, then the six groups.
+    // Root items: the loose rows, then the seven boxes in the order above.
     ArrangeInColumns(page, {0, 3, 5});
     return page;
 }
