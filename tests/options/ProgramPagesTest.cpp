@@ -35,6 +35,7 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include <array>
 #include <fstream>
 
 namespace {
@@ -72,6 +73,9 @@ protected:
         fs::copy_file(source / "Cursors" / "Corvane - 06.ani", data / "Cursors" / "Corvane - 06.ani");
         fs::copy_file(source / "Cursors" / "Corvane - 02.ani", data / "Cursors" / "Corvane - 02.ani");
         WriteText(data / "Cursors" / "Broken.ani", "RIFF\x04\0\0\0ACON");
+        savedProgram = ProgramFolder;
+        savedCursors = CursorFolder;
+        savedFolders = {GribsFolder, PolarsFolder, RoutesFolder, MarksFolder, DownloadFolder};
         ProgramFolder = program.path();
         CursorFolder = data / "Cursors";
         ASSERT_TRUE(WriteSettings(ConfigIni, true));
@@ -90,6 +94,13 @@ protected:
         MainToolbar.Buttons.clear();
         ui::ClearBusyCursor();
         MainViewport.NightMode = false;
+        ProgramFolder = savedProgram;
+        CursorFolder = savedCursors;
+        GribsFolder = savedFolders[0];
+        PolarsFolder = savedFolders[1];
+        RoutesFolder = savedFolders[2];
+        MarksFolder = savedFolders[3];
+        DownloadFolder = savedFolders[4];
         OptionsFixture::TearDown();
     }
     OptionsPage* Add(wxWindow* page)
@@ -150,6 +161,8 @@ protected:
     }
 
     TempFolder program{"program"};
+    fs::path savedProgram, savedCursors;
+    std::array<fs::path, 5> savedFolders;
     wxFrame* frame = nullptr;
     int redraws = 0, relayouts = 0;
 };
@@ -325,6 +338,18 @@ TEST_F(ProgramPages, TheWindowsPageChoicesAndBoxes)
     static_cast<wxRadioButton*>(page->Control(2504))->SetValue(true);
     page->Changed(*page->Row(2504));
     EXPECT_EQ(Stored("Map", "FormatLatLon"), "2");
+    // The five swatches: the colour settings and their keys.
+    int next = 0x0A0B0C;
+    OptionsShell.pickColor = [&](int& colour) {
+        colour = ++next;
+        return true;
+    };
+    for (const Box& b : {Box{1437, "Toolbars", "Background"}, Box{1438, "Toolbars", "Button"},
+                         Box{1444, "Toolbars", "ColorTooltipBckgrd"}, Box{1445, "Toolbars", "ColorTooltipText"},
+                         Box{1427, "Toolbars", "ColorPanels"}}) {
+        Click(page->Control(b.id));
+        EXPECT_EQ(Stored(b.section, b.key), std::to_string(next)) << b.key;
+    }
     static_cast<wxRadioButton*>(page->Control(2523))->SetValue(true);
     page->Changed(*page->Row(2523));
     EXPECT_EQ(Stored("Map", "TypeOfScale"), "1");
