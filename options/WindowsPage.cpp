@@ -9,7 +9,6 @@
 #include "core/Viewport.h"
 #include "dialogs/PanelLayout.h"
 #include "options/DataFolderLists.h"
-#include "options/OptionsDialog.h"
 #include "options/OptionsPage.h"
 #include "options/OptionsShell.h"
 #include "options/OptionsState.h"
@@ -27,6 +26,7 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <cmath>
 
 // Each row names only the fields it sets.
