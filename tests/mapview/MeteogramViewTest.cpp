@@ -320,7 +320,10 @@ TEST_F(MeteogramViewTest, NowAndDisplayedTimeLinesOnlyWithinThePeriod)
     EXPECT_LT(Pixel(229, 300) & 0xFF, 0x20u) << std::hex << Pixel(229, 300);
     CurrentTime = DateTime::FromDayCount(now + 1.5);
     Complete();
-    EXPECT_EQ(Pixel(228, 300), 0xFFD2D2D2u) << "no displayed-time line after the period";
+    // The day stripes alternate by the time of day the test runs at.
+    const std::uint32_t after = Pixel(228, 300);
+    EXPECT_TRUE(after == 0xFFD2D2D2u || after == 0xFFC0C0C0u)
+        << "no displayed-time line after the period: " << std::hex << after;
 }
 
 TEST_F(MeteogramViewTest, DryConstantAndSingleStepFilesDraw)
