@@ -1,4 +1,5 @@
 #include "app/AppInitialise.h"
+#include "app/BoatDialogWiring.h"
 #include "app/RoutingCommand.h"
 
 #include "app/BaseMaps.h"
@@ -395,6 +396,7 @@ bool AppInitialise()
     InstallMapMouse();
     InstallMapCommands();
     InstallToolDialogs();
+    InstallBoatDialogs();
     InstallRoutingCommand();
     InstallRouteFileCommands();
     InstallRoutingFileCommands();

@@ -46,6 +46,12 @@ bool CancelEditByEscape()
         return true;
     if (!PolarDiagramShown)
         return false;
+    LeavePolarDiagram();
+    return true;
+}
+
+void LeavePolarDiagram()
+{
     PolarDiagramShown = false;
     RedrawMainWindow();
     if (ReopenOptions) {  // the polar editor's hand-over
@@ -53,7 +59,6 @@ bool CancelEditByEscape()
         if (Hooks.OpenOptionsDialog)
             Hooks.OpenOptionsDialog(-1, -1);
     }
-    return true;
 }
 
 bool CancelEditByRightClick()

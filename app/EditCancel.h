@@ -13,3 +13,7 @@ bool CancelEditByEscape();
 // figure adding, the pending RBL end, multi-RBL adding. Only when this
 // returns false does the right click open a menu.
 bool CancelEditByRightClick();
+
+// The polar diagram over the map gone (Escape, the polar editor closed), a
+// redraw, then the options dialog again when it handed over to the editor.
+void LeavePolarDiagram();

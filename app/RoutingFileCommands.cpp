@@ -18,6 +18,7 @@
 #include "core/SystemUtilities.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
+#include "dialogs/CheckList.h"
 #include "navobjects/Route.h"
 #include "nmea/NmeaHandler.h"
 #include "platform/ui/FileChooser.h"
@@ -59,13 +60,12 @@ ui::FileChoice GpxChoice(bool save, int titleLine)
     return choice;
 }
 
-RoutingCsvOptions CsvOptions()
+} // namespace
+
+RoutingCsvOptions RoutingCsvSettings()
 {
-    const auto& e = Settings.RoutingExport;
     RoutingCsvOptions o;
-    o.chosen = {e.BTW, e.DTW, e.CD,  e.CS,    e.TWD,  e.TWS,  e.SWD,  e.SWS,  e.ENG,
-                e.TWA, e.AWA, e.AWS, e.HDG,   e.BSP,  e.COG,  e.SOG,  e.Sails, e.PRES,
-                e.APCP, e.HUMID, e.TCDC, e.CAPE, e.TEMP, e.HTSGW, e.WVDIR, e.SWDIR};
+    o.chosen = RoutingExportChoices(Settings);
     o.sailSetLoaded = SailSetLoaded;
     o.latLonFormat = MainViewport.FormatLatLon;
     o.timeZoneOffset = TimeZoneOffset;
@@ -73,8 +73,6 @@ RoutingCsvOptions CsvOptions()
     o.sailingText = LanguageTable.Wide(388);
     return o;
 }
-
-} // namespace
 
 void SaveRoutingFileDialog()
 {
@@ -139,7 +137,7 @@ int ExportRoutingCsv()
     const std::filesystem::path path = ui::ChooseFile(choice);
     if (path.empty())
         return 0;
-    if (!ReplaceFileContents(path, RoutingCsvText(track, CsvOptions()))) {
+    if (!ReplaceFileContents(path, RoutingCsvText(track, RoutingCsvSettings()))) {
         ShowFileNotWritten(path);
         return 0;
     }

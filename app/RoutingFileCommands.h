@@ -2,6 +2,8 @@
 // The routing result's files as the routings panel's menu and the routing
 // options page call them: the .rtg save and load with their file boxes, the
 // CSV table, the result as a GPX or KML route, and the trace's GPX files.
+#include "routing/RoutingCsv.h"
+
 #include <filesystem>
 
 // The save box (line 28) with the numbered name of the departure, then the
@@ -16,6 +18,8 @@ bool OpenRoutingFileDialog();
 // opened is passed over. True when loaded.
 bool LoadRoutingFileAndShow(const std::filesystem::path& path);
 
+// The CSV's columns and forms as the settings choose them.
+RoutingCsvOptions RoutingCsvSettings();
 // The save box "Excel (*.csv)" (line 584) in the download folder, then the
 // chosen columns of [RoutingExport]: nonzero when the file was written.
 int ExportRoutingCsv();

@@ -30,16 +30,17 @@
 
 #include <wx/listctrl.h>
 
-namespace {
-
-// The owner of a dialog, the mouse let go first: a dialog runs its own loop.
-wxWindow* Owner()
+wxWindow* DialogOwner()
 {
     if (!MainWindow)
         return nullptr;
     MainWindow->ReleaseMouse();
     return MainWindow->Owner();
 }
+
+namespace {
+
+wxWindow* Owner() { return DialogOwner(); }
 
 int PositionFormat() { return MainViewport.FormatLatLon; }
 

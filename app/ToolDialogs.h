@@ -1,5 +1,11 @@
 #pragma once
 
+class wxWindow;
+
+// The owner of a dialog of the main window, the mouse let go first: a
+// dialog runs its own loop. Null without a main window.
+wxWindow* DialogOwner();
+
 // The mark, drawing-object, waypoint and tide windows, the two repeater
 // windows and the Shortcuts window, put into Hooks.Dialogs (616, 626, 635,
 // 631, 621, 627) with the repeater cell's opener and the double-click on

@@ -1,5 +1,7 @@
 #include "dialogs/DialogButtons.h"
 
+#include "platform/ui/MessageBox.h"
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
@@ -16,4 +18,12 @@ void FinishOkCancelDialog(wxDialog& dialog, wxSizer* content, std::function<bool
         if (!accept || accept())
             dialog.EndModal(wxID_OK);
     }, wxID_OK);
+}
+
+bool AcceptOrSayProblem(const std::wstring& problem)
+{
+    if (problem.empty())
+        return true;
+    ui::ShowMessageBox(L"Corvane", problem, ui::BoxKind::Error);
+    return false;
 }

@@ -586,7 +586,6 @@ void Polar::SyncSplineSetting(bool& setting) const
 
 bool Polar::SaveToFile(const std::filesystem::path& path)
 {
-    SetNameFromPath(path.string());
     // Axes keep their fractions (6.5 kt stays 6.5) so the file reads back
     // as the same table; speeds keep two decimals.
     std::string text = "TWS/TWA";
@@ -598,5 +597,9 @@ bool Polar::SaveToFile(const std::filesystem::path& path)
         text += "\r\n";
     }
 
-    return ReplaceFileContents(path, text);
+    // The polar takes the file's name only once the file exists.
+    if (!ReplaceFileContents(path, text))
+        return false;
+    SetNameFromPath(path.string());
+    return true;
 }

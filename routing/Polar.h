@@ -83,8 +83,9 @@ public:
     double SplineSpeed(double twa, double tws) const;
     // The setting takes the polar's spline flag when they differ.
     void SyncSplineSetting(bool& setting) const;
-    // Names the polar after the path and writes the working table, through
-    // a temporary file and a rename. False when it cannot be written.
+    // Writes the working table, through a temporary file and a rename, and
+    // names the polar after the path. False (the name kept) when it cannot
+    // be written.
     bool SaveToFile(const std::filesystem::path& path);
 
     // The diagram's extents from the table as loaded (knots): largest

@@ -77,14 +77,28 @@ std::string TimeField(double dayCount)
     return buffer;
 }
 
-void PositionFields(std::string& line, LonLat p, int format)
+// LAT and LON.
+std::array<std::string, 2> PositionFields(LonLat p, int format)
 {
     switch (format) {
-    case 0: line += FormatLatDmThousandths(p.lat) + ";" + FormatLonDmThousandths(p.lon) + ";"; break;
-    case 1: line += FormatLatDms(p.lat) + ";" + FormatLonDms(p.lon) + ";"; break;
-    case 2: line += FloatToText(p.lat, 6) + ";" + FloatToText(p.lon, 6) + ";"; break;
-    default: line += ";;"; break;
+    case 0: return {FormatLatDmThousandths(p.lat), FormatLonDmThousandths(p.lon)};
+    case 1: return {FormatLatDms(p.lat), FormatLonDms(p.lon)};
+    case 2: return {FloatToText(p.lat, 6), FloatToText(p.lon, 6)};
+    default: return {};
     }
+}
+
+std::array<bool, RoutingCsvColumnCount> PresentColumns(const RoutingCsvOptions& options)
+{
+    std::array<bool, RoutingCsvColumnCount> present = options.chosen;
+    present[RoutingCsvSailsColumn] = present[RoutingCsvSailsColumn] && options.sailSetLoaded;
+    return present;
+}
+
+void AppendFields(std::string& line, const std::vector<std::string>& fields)
+{
+    for (const std::string& field : fields)
+        line += field + ";";
 }
 
 // A weather pair: the value with its unit, or "- unit".
@@ -129,30 +143,42 @@ std::string ColumnValue(std::size_t column, const RoutingPoint& p, const Routing
 
 } // namespace
 
+std::vector<std::string> RoutingCsvFields(const RoutingPoint& point, const RoutingCsvOptions& options)
+{
+    const auto [lat, lon] = PositionFields(point.previousPosition, options.latLonFormat);
+    std::vector<std::string> fields{TimeField(point.startTime.dayCount + options.timeZoneOffset), lat, lon};
+    const std::array<bool, RoutingCsvColumnCount> present = PresentColumns(options);
+    for (std::size_t c = 0; c < RoutingCsvColumnCount; ++c)
+        if (present[c])
+            fields.push_back(ColumnValue(c, point, options));
+    return fields;
+}
+
+std::vector<std::string> RoutingCsvColumnNames(const RoutingCsvOptions& options)
+{
+    std::vector<std::string> names{"Time", "LAT", "LON"};
+    const std::array<bool, RoutingCsvColumnCount> present = PresentColumns(options);
+    for (std::size_t c = 0; c < RoutingCsvColumnCount; ++c)
+        if (present[c])
+            names.push_back(RoutingCsvColumns[c].key);
+    return names;
+}
+
 std::string RoutingCsvText(const std::vector<RoutingPoint>& track, const RoutingCsvOptions& options)
 {
     if (track.empty())
         return {};
-    std::array<bool, RoutingCsvColumnCount> present = options.chosen;
-    present[RoutingCsvSailsColumn] = present[RoutingCsvSailsColumn] && options.sailSetLoaded;
-
-    std::string text = "Time;LAT;LON;";
-    for (std::size_t c = 0; c < RoutingCsvColumnCount; ++c)
-        if (present[c])
-            text += std::string(RoutingCsvColumns[c].key) + ";";
+    std::string text;
+    AppendFields(text, RoutingCsvColumnNames(options));
     text.pop_back();
     text += "\r\n";
     for (const RoutingPoint& p : track) {
-        text += TimeField(p.startTime.dayCount + options.timeZoneOffset) + ";";
-        PositionFields(text, p.previousPosition, options.latLonFormat);
-        for (std::size_t c = 0; c < RoutingCsvColumnCount; ++c)
-            if (present[c])
-                text += ColumnValue(c, p, options) + ";";
+        AppendFields(text, RoutingCsvFields(p, options));
         text += "\r\n";
     }
     const RoutingPoint& last = track.back();
-    text += TimeField(last.time.dayCount + options.timeZoneOffset) + ";";
-    PositionFields(text, last.position, options.latLonFormat);
+    const auto [lat, lon] = PositionFields(last.position, options.latLonFormat);
+    AppendFields(text, {TimeField(last.time.dayCount + options.timeZoneOffset), lat, lon});
     return text;
 }
 

@@ -29,6 +29,11 @@ struct RoutingCsvOptions {
     std::wstring engineText, sailingText;  // the ENG texts, language lines 387 and 388
 };
 
+// The header's names and one step line's fields (Windows-1252), the
+// chosen columns only.
+std::vector<std::string> RoutingCsvColumnNames(const RoutingCsvOptions& options);
+std::vector<std::string> RoutingCsvFields(const RoutingPoint& point, const RoutingCsvOptions& options);
+
 // The file's bytes; empty for an empty track.
 std::string RoutingCsvText(const std::vector<RoutingPoint>& track, const RoutingCsvOptions& options);
 

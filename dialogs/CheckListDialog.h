@@ -1,0 +1,16 @@
+#pragma once
+#include "dialogs/CheckList.h"
+
+#include <functional>
+#include <string>
+
+class wxWindow;
+
+// The modal "Select parameters to export" window over the owner: the list
+// with its check boxes, the key column headed `keyHeading` and
+// "Description". Each toggle runs `toggled` at once. With
+// `headerChecksAll` a click on the first header checks or clears every
+// row, alternately. OK and Cancel both close it; the list as left is
+// returned.
+CheckList RunCheckListDialog(wxWindow* owner, int templateId, CheckList list, const std::wstring& keyHeading,
+                             bool headerChecksAll, std::function<void(std::size_t row, bool checked)> toggled);

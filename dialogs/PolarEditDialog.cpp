@@ -1,0 +1,206 @@
+#include "dialogs/PolarEditDialog.h"
+
+#include "core/NumberText.h"
+#include "dialogs/DialogButtons.h"
+#include "dialogs/WindowTexts.h"
+#include "platform/ui/MessageBox.h"
+#include "routing/Polar.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+void ShowPolarSpeedText(const Polar& polar, double twa, double tws, wxWindow* boatSpeed, wxWindow* vmg,
+                        wxWindow* aws, wxWindow* awa, wxWindow* bestVmg)
+{
+    const PolarSpeedTexts t = PolarSpeedTextsOf(polar, twa, tws);
+    SetControlText(boatSpeed, t.boatSpeed);
+    SetControlText(vmg, t.vmg);
+    SetControlText(aws, t.aws);
+    SetControlText(awa, t.awa);
+    SetControlText(bestVmg, t.bestVmg);
+}
+
+namespace {
+
+enum ControlId {
+    IdFactor = 1770, IdFactorText, IdColumn, IdColumnFactor, IdScaleColumn, IdCellColumn, IdCellRow, IdCellSpeed,
+    IdSetCell, IdReset, IdSpline, IdTwa, IdTws, IdFileName, IdSave,
+    IdAwa = 1782, IdAws = 1783, IdBestVmg = 1784, IdBsp = 1785, IdVmg = 1790,
+};
+
+class PolarEditWindow : public wxDialog {
+public:
+    PolarEditWindow(wxWindow* owner, Polar& polar, PolarEditor::Services services)
+        : wxDialog(owner, 619, "Polar Edit"), editor_(polar, std::move(services)), polar_(polar)
+    {
+        auto* content = new wxBoxSizer(wxVERTICAL);
+        const int gap = FromDIP(6);
+
+        // Every speed by one factor.
+        auto* all = new wxStaticBoxSizer(wxHORIZONTAL, this, "All speeds");
+        factor_ = new wxSlider(all->GetStaticBox(), IdFactor, 100, 80, 120, wxDefaultPosition, FromDIP(wxSize(200, -1)));
+        factorText_ = new wxStaticText(all->GetStaticBox(), IdFactorText, "x 1.00");
+        all->Add(factor_, 1, wxALIGN_CENTER_VERTICAL);
+        all->Add(factorText_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+        content->Add(all, 0, wxEXPAND | wxBOTTOM, gap);
+        factor_->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { ScaleAll(); });
+
+        wxArrayString winds, angles;
+        for (int w : polar.windAxis)
+            winds.Add(wxString::Format("%d kt", w));
+        for (int a : polar.angleAxis)
+            angles.Add(wxString::Format("%d\u00B0", a));
+
+        // One wind-speed column.
+        auto* column = new wxStaticBoxSizer(wxHORIZONTAL, this, "One wind speed");
+        column_ = new wxChoice(column->GetStaticBox(), IdColumn, wxDefaultPosition, wxDefaultSize, winds);
+        column_->SetSelection(winds.empty() ? wxNOT_FOUND : 0);
+        columnFactor_ = new wxTextCtrl(column->GetStaticBox(), IdColumnFactor, "1.00");
+        auto* scale = new wxButton(column->GetStaticBox(), IdScaleColumn, "Apply factor");
+        column->Add(column_, 0, wxALIGN_CENTER_VERTICAL);
+        column->Add(columnFactor_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+        column->Add(scale, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+        content->Add(column, 0, wxEXPAND | wxBOTTOM, gap);
+        scale->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            Say(editor_.ScaleColumn(column_->GetSelection() + 1, columnFactor_->GetValue().ToStdWstring()));
+        });
+
+        // One cell.
+        auto* cell = new wxStaticBoxSizer(wxHORIZONTAL, this, "One speed");
+        cellColumn_ = new wxChoice(cell->GetStaticBox(), IdCellColumn, wxDefaultPosition, wxDefaultSize, winds);
+        cellColumn_->SetSelection(winds.empty() ? wxNOT_FOUND : 0);
+        cellRow_ = new wxChoice(cell->GetStaticBox(), IdCellRow, wxDefaultPosition, wxDefaultSize, angles);
+        cellRow_->SetSelection(angles.empty() ? wxNOT_FOUND : 0);
+        cellSpeed_ = new wxTextCtrl(cell->GetStaticBox(), IdCellSpeed, "");
+        auto* set = new wxButton(cell->GetStaticBox(), IdSetCell, "Set");
+        cell->Add(cellColumn_, 0, wxALIGN_CENTER_VERTICAL);
+        cell->Add(cellRow_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+        cell->Add(cellSpeed_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+        cell->Add(set, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+        content->Add(cell, 0, wxEXPAND | wxBOTTOM, gap);
+        cellColumn_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowCell(); });
+        cellRow_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowCell(); });
+        set->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            Say(editor_.SetCell(cellColumn_->GetSelection() + 1, cellRow_->GetSelection() + 1,
+                                cellSpeed_->GetValue().ToStdWstring()));
+        });
+
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        auto* reset = new wxButton(this, IdReset, "Back to the loaded polar");
+        spline_ = new wxCheckBox(this, IdSpline, "Spline interpolation");
+        spline_->SetValue(polar.spline);
+        row->Add(reset, 0, wxALIGN_CENTER_VERTICAL);
+        row->Add(spline_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2 * gap);
+        content->Add(row, 0, wxBOTTOM, gap);
+        reset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            editor_.ResetToLoaded();
+            factor_->SetValue(100);
+            factorText_->SetLabel("x 1.00");
+            Refresh();
+        });
+        spline_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+            const std::wstring refused = editor_.SetSpline(spline_->GetValue());
+            spline_->SetValue(polar_.spline);
+            if (!refused.empty())
+                ui::ShowMessageBox(L"Corvane", refused, ui::BoxKind::Information);
+            Refresh();
+        });
+
+        // The figures at one wind.
+        auto* figures = new wxStaticBoxSizer(wxVERTICAL, this, "Speeds");
+        auto* grid = new wxFlexGridSizer(2, FromDIP(wxSize(8, 4)));
+        wxWindow* box = figures->GetStaticBox();
+        auto label = [&](const char* text) { grid->Add(new wxStaticText(box, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL); };
+        label("TWA (\u00B0)");
+        twa_ = new wxSpinCtrl(box, IdTwa, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 180, 45);
+        grid->Add(twa_);
+        label("TWS (kt)");
+        tws_ = new wxSpinCtrl(box, IdTws, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 60, 12);
+        grid->Add(tws_);
+        const std::pair<int, const char*> outputs[] = {
+            {IdBsp, "BSP"}, {IdVmg, "VMG"}, {IdAws, "AWS"}, {IdAwa, "AWA"}, {IdBestVmg, "Best VMG"}};
+        for (const auto& [id, name] : outputs) {
+            label(name);
+            grid->Add(new wxStaticText(box, id, "", wxDefaultPosition, FromDIP(wxSize(200, -1))));
+        }
+        figures->Add(grid, 0, wxALL, gap);
+        content->Add(figures, 0, wxEXPAND | wxBOTTOM, gap);
+        twa_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { ShowFigures(); });
+        tws_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { ShowFigures(); });
+        twa_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ShowFigures(); });
+        tws_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ShowFigures(); });
+
+        // Save as a new file.
+        auto* save = new wxStaticBoxSizer(wxHORIZONTAL, this, "Save as");
+        fileName_ = new wxTextCtrl(save->GetStaticBox(), IdFileName, wxString::FromUTF8(polar.name));
+        auto* saveButton = new wxButton(save->GetStaticBox(), IdSave, "Save");
+        save->Add(fileName_, 1, wxALIGN_CENTER_VERTICAL);
+        save->Add(saveButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+        content->Add(save, 0, wxEXPAND);
+        saveButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Save(); });
+
+        FinishOkCancelDialog(*this, content, {});
+        ShowCell();
+        ShowFigures();
+    }
+
+    void Save()
+    {
+        if (Say(editor_.SaveAs(fileName_->GetValue().ToStdWstring())))
+            fileName_->ChangeValue(wxString::FromUTF8(polar_.name));
+    }
+
+private:
+    bool Say(const std::wstring& problem)
+    {
+        const bool done = AcceptOrSayProblem(problem);
+        ShowCell();
+        ShowFigures();
+        return done;
+    }
+    void ScaleAll()
+    {
+        const double factor = factor_->GetValue() / 100.0;
+        factorText_->SetLabel(wxString::FromUTF8("x " + DoubleToText(factor, 2)));
+        editor_.ScaleAll(factor);
+        ShowCell();
+        ShowFigures();
+    }
+    void ShowCell()
+    {
+        const int c = cellColumn_->GetSelection(), r = cellRow_->GetSelection();
+        if (c >= 0 && r >= 0)
+            cellSpeed_->ChangeValue(wxString::FromUTF8(DoubleToText(polar_.GetCell(c + 1, r + 1), 2)));
+    }
+    void ShowFigures()
+    {
+        ShowPolarSpeedText(polar_, twa_->GetValue(), tws_->GetValue(), FindWindow(IdBsp), FindWindow(IdVmg),
+                           FindWindow(IdAws), FindWindow(IdAwa), FindWindow(IdBestVmg));
+    }
+
+    PolarEditor editor_;
+    Polar& polar_;
+    wxSlider* factor_ = nullptr;
+    wxStaticText* factorText_ = nullptr;
+    wxChoice *column_ = nullptr, *cellColumn_ = nullptr, *cellRow_ = nullptr;
+    wxTextCtrl *columnFactor_ = nullptr, *cellSpeed_ = nullptr, *fileName_ = nullptr;
+    wxCheckBox* spline_ = nullptr;
+    wxSpinCtrl *twa_ = nullptr, *tws_ = nullptr;
+};
+
+} // namespace
+
+void RunPolarEditDialog(wxWindow* owner, Polar& polar, PolarEditor::Services services)
+{
+    PolarEditWindow window(owner, polar, std::move(services));
+    window.CentreOnParent();
+    window.ShowModal();
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+class SailSet;
+
+// The Add a sail window (625). A sail's name heads a column of the .sail
+// file's first line, which TABs separate: a name with a TAB, CR or LF, or
+// an empty one, would split that line at the next save.
+bool AcceptableSailName(const std::wstring& name);
+// The sail added to the set; false (nothing added) for a refused name.
+bool AddSailNamed(SailSet& set, const std::wstring& name);
