@@ -47,6 +47,7 @@ bool RunBoatConfigDialog(wxWindow* owner, std::wstring (&comments)[4])
                 return AcceptOrSayProblem(L"A comment is one line of at most 255 characters.");
         return true;
     });
+    fields[0]->SetFocus();
     dialog.CentreOnParent();
     if (dialog.ShowModal() != wxID_OK)
         return false;
@@ -63,12 +64,13 @@ bool RunLateralGapDialog(wxWindow* owner, double& gap, const IniFile& config)
     wxDialog dialog(owner, 614, "Lateral gap");
     auto* grid = FieldGrid(dialog);
     wxTextCtrl* field = AddField(dialog, *grid, 1601, "Lateral gap (M)", wxString::FromUTF8(DoubleToText(gap, 2)));
-    field->SelectAll();
     FinishOkCancelDialog(dialog, grid, [&] {
         return AcceptOrSayProblem(ApplyLateralGap(Text(field), gap, config)
                                       ? L""
                                       : L"The lateral gap is a distance in nautical miles, 0 or more.");
     });
+    field->SetFocus();
+    field->SelectAll();
     dialog.CentreOnParent();
     return dialog.ShowModal() == wxID_OK;
 }
@@ -83,6 +85,7 @@ bool RunAddSailDialog(wxWindow* owner, SailSet& set)
                                       ? L""
                                       : L"A sail's name cannot be empty or hold a tab or a line break.");
     });
+    field->SetFocus();
     dialog.CentreOnParent();
     return dialog.ShowModal() == wxID_OK;
 }

@@ -30,8 +30,9 @@ void ShowPolarSpeedText(const Polar& polar, double twa, double tws, wxWindow* bo
 
 namespace {
 
+// Below the five figures' ids, which the shell's callers know.
 enum ControlId {
-    IdFactor = 1770, IdFactorText, IdColumn, IdColumnFactor, IdScaleColumn, IdCellColumn, IdCellRow, IdCellSpeed,
+    IdFactor = 1750, IdFactorText, IdColumn, IdColumnFactor, IdScaleColumn, IdCellColumn, IdCellRow, IdCellSpeed,
     IdSetCell, IdReset, IdSpline, IdTwa, IdTws, IdFileName, IdSave,
     IdAwa = 1782, IdAws = 1783, IdBestVmg = 1784, IdBsp = 1785, IdVmg = 1790,
 };
@@ -57,7 +58,7 @@ public:
         for (int w : polar.windAxis)
             winds.Add(wxString::Format("%d kt", w));
         for (int a : polar.angleAxis)
-            angles.Add(wxString::Format("%d\u00B0", a));
+            angles.Add(wxString::Format(L"%d\u00B0", a));
 
         // One wind-speed column.
         auto* column = new wxStaticBoxSizer(wxHORIZONTAL, this, "One wind speed");
@@ -119,7 +120,7 @@ public:
         auto* grid = new wxFlexGridSizer(2, FromDIP(wxSize(8, 4)));
         wxWindow* box = figures->GetStaticBox();
         auto label = [&](const char* text) { grid->Add(new wxStaticText(box, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL); };
-        label("TWA (\u00B0)");
+        grid->Add(new wxStaticText(box, wxID_ANY, L"TWA (\u00B0)"), 0, wxALIGN_CENTER_VERTICAL);
         twa_ = new wxSpinCtrl(box, IdTwa, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 180, 45);
         grid->Add(twa_);
         label("TWS (kt)");
@@ -148,6 +149,7 @@ public:
         saveButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Save(); });
 
         FinishOkCancelDialog(*this, content, {});
+        factor_->SetFocus();
         ShowCell();
         ShowFigures();
     }

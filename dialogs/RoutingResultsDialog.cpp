@@ -20,7 +20,7 @@ public:
     {
         list = new wxListCtrl(this, 2209, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
         for (std::size_t c = 0; c < columns.size(); ++c)
-            list->AppendColumn(wxString(columns[c]), wxLIST_FORMAT_LEFT, int((c == 0 ? 120 : 90) * DpiScale.x));
+            list->AppendColumn(wxString(columns[c]), wxLIST_FORMAT_LEFT, int((c < 3 ? 125 : 90) * DpiScale.x));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(list, 1, wxEXPAND);
         SetSizer(sizer);
