@@ -34,33 +34,12 @@ bool Gone(const std::string& display, const std::string& title, const std::files
     return false;
 }
 
-bool FileHolds(const std::filesystem::path& file, const std::string& text)
-{
-    for (int i = 0; i < 250; ++i) {
-        if (ReadFile(file).find(text) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
 // Pixels of a box of the screenshot that differ between two shots, or that
 // pass a test.
 int Changed(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
 {
     return Differing(a, b, std::max(left, 0), std::max(top, 0), std::min(right, a.width), std::min(bottom, a.height));
 }
-template <class Test>
-int Count(const Picture& p, int left, int top, int right, int bottom, Test test)
-{
-    int n = 0;
-    for (int y = std::max(top, 0); y < std::min(bottom, p.height); ++y)
-        for (int x = std::max(left, 0); x < std::min(right, p.width); ++x)
-            if (test(p.At(x, y)))
-                ++n;
-    return n;
-}
-
 class BoatDialogsRun : public ProgramRun {
 protected:
     // Keys to the main window, focused as a window manager would.

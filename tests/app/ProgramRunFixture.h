@@ -6,6 +6,7 @@
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -210,6 +211,29 @@ inline int Differing(const Picture& a, const Picture& b, int left, int top, int 
         for (int x = left; x < right; ++x)
             n += a.At(x, y) != b.At(x, y);
     return n;
+}
+
+// Pixels of a box of the screenshot (clipped to it) that pass a test.
+template <class Test>
+int Count(const Picture& p, int left, int top, int right, int bottom, Test test)
+{
+    int n = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, p.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, p.width); ++x)
+            if (test(p.At(x, y)))
+                ++n;
+    return n;
+}
+
+// Whether the file holds the text within five seconds.
+inline bool FileHolds(const std::filesystem::path& file, const std::string& text)
+{
+    for (int i = 0; i < 250; ++i) {
+        if (ReadFile(file).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 // The screen once it holds still: screenshots a quarter of a second apart

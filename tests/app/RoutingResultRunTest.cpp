@@ -42,18 +42,6 @@ bool Near(uint32_t c, int r, int g, int b, int tolerance = 24)
            std::abs(Blue(c) - b) <= tolerance;
 }
 
-// Pixels of a colour in a box of the screenshot.
-template <class Test>
-int Count(const Picture& p, int left, int top, int right, int bottom, Test test)
-{
-    int n = 0;
-    for (int y = std::max(top, 0); y < std::min(bottom, p.height); ++y)
-        for (int x = std::max(left, 0); x < std::min(right, p.width); ++x)
-            if (test(p.At(x, y)))
-                ++n;
-    return n;
-}
-
 // Mode 9 paints a step sailed at a true wind angle up to 120 degrees and
 // an apparent one of 40 or more yellow; the fronts take ColorIsochrone
 // (148, 0, 211), the boat's heading vector blue.

@@ -73,16 +73,6 @@ int Terminated(pid_t pid)
     return code;
 }
 
-bool FileHolds(const std::filesystem::path& file, const std::string& text)
-{
-    for (int i = 0; i < 250; ++i) {
-        if (ReadFile(file).find(text) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
 TEST_F(ProgramRun, ToolWindowsOpenFromTheMapAndTheBorderlessWindowResizesByItsEdge)
 {
     if (!ToolExists("xdotool"))
