@@ -105,14 +105,14 @@ public:
             editor_.ResetToLoaded();
             factor_->SetValue(100);
             factorText_->SetLabel("x 1.00");
-            Refresh();
+            Say({});
         });
         spline_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
             const std::wstring refused = editor_.SetSpline(spline_->GetValue());
             spline_->SetValue(polar_.spline);
             if (!refused.empty())
                 ui::ShowMessageBox(L"Corvane", refused, ui::BoxKind::Information);
-            Refresh();
+            Say({});
         });
 
         // The figures at one wind.
