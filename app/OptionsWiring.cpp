@@ -3,6 +3,7 @@
 #include "app/AppInitialise.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
+#include "app/RoutingPagesWiring.h"
 #include "app/ShellHooks.h"
 #include "app/ShowMessage.h"
 #include "app/ViewModes.h"
@@ -59,4 +60,5 @@ void InstallOptionsServices()
     // Tab on the map (the key table) and the other openers.
     Hooks.OpenOptionsDialog = [](int category, int item) { RunOptionsDialog(category, item); };
     InstallOptionsDialog();
+    InstallRoutingPagesServices();
 }

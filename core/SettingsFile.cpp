@@ -135,12 +135,6 @@ void ReadRows(SettingGroup group, const IniFile& file, bool readWindowKeys, std:
     }
 }
 
-int RoundToMultipleOf500(int value)
-{
-    const int r = value % 500;  // takes the sign of value
-    return value - r + (r >= 250 ? 500 : 0);
-}
-
 // Every row of the groups into one document per file, each file replaced
 // once. secretsAllowed: the target is Config.ini itself.
 class SettingsWriter {
@@ -240,6 +234,12 @@ const IniFile* CurrentBoatFile()
 }
 
 } // namespace
+
+int RoundToMultipleOf500(int value)
+{
+    const int r = value % 500;  // takes the sign of value
+    return value - r + (r >= 250 ? 500 : 0);
+}
 
 void ReadSettingGroup(SettingGroup group, const IniFile& file, std::wstring_view onlyKey)
 {

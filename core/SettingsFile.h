@@ -19,6 +19,10 @@
 // window placement keys; reopenOptions runs ReopenOptionsHook at the end.
 void ReadSettings(const IniFile& file, bool readWindowKeys, bool reopenOptions);
 
+// The nearest multiple of 500 (a remainder of 250 or more goes up), as the
+// reader brings CAPEMax onto its steps.
+int RoundToMultipleOf500(int value);
+
 // The rows of one group from the file (only the row of onlyKey when given).
 void ReadSettingGroup(SettingGroup group, const IniFile& file, std::wstring_view onlyKey = {});
 

@@ -57,6 +57,19 @@ bool GpxFileSet::WriteFileList(const std::filesystem::path& listPath, bool rootA
     return SaveXmlDocument(doc, listPath);
 }
 
+void GpxFileSet::RefreshFiles(const std::filesystem::path& folder)
+{
+    std::vector<std::wstring> names = ListGpxFiles(folder);
+    std::vector<bool> enabled(names.size(), false);
+    for (size_t i = 0; i < FileNames.size() && i < Enabled.size(); ++i) {
+        if (!Enabled[i]) continue;
+        for (size_t k = 0; k < names.size(); ++k)
+            if (names[k] == FileNames[i]) enabled[k] = true;
+    }
+    FileNames = std::move(names);
+    Enabled = std::move(enabled);
+}
+
 std::vector<std::filesystem::path> GpxFileSet::EnabledFiles(const std::filesystem::path& folder) const
 {
     std::vector<std::filesystem::path> files;

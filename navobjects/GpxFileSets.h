@@ -24,6 +24,9 @@ struct GpxFileSet {
     std::vector<bool> Enabled;  // one per FileNames entry
 
     void ListFiles(const std::filesystem::path& folder) { FileNames = ListGpxFiles(folder); }
+    // The folder listed again, each flag following its file's name; a file
+    // new since the last listing is off.
+    void RefreshFiles(const std::filesystem::path& folder);
     // Every flag false, then set for each listed name that is a file of the
     // folder (exact comparison). A missing list enables nothing.
     void ReadFileList(const std::filesystem::path& listPath);

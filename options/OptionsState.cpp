@@ -1,8 +1,10 @@
 #include "options/OptionsState.h"
 
 #include "options/OptionsShell.h"
+#include "options/RoutingPagesShell.h"
 
 OptionsShellServices OptionsShell;
+RoutingPagesServices RoutingPagesShell;
 
 int OptionsCategory = 0;
 std::array<int, OptionsCategoryCount> OptionsTabSelection{};

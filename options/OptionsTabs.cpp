@@ -1,6 +1,13 @@
 #include "options/OptionsTabs.h"
 
 #include "core/LanguageTable.h"
+#include "options/ObjectFilePages.h"
+#include "options/PolarSetPage.h"
+#include "options/RoutePage.h"
+#include "options/RoutingConstraintsPage.h"
+#include "options/RoutingFilesPage.h"
+#include "options/RoutingParametersPage.h"
+#include "options/RoutingScansPage.h"
 #include "options/WeatherDisplayPage.h"
 #include "options/WindowsPage.h"
 #include "options/NightPage.h"
@@ -23,17 +30,17 @@ const std::array<OptionsTabControl, OptionsCategoryCount>& OptionsTabControls()
          }},
         {736,
          {
-             {133, L"", 738},  // routing parameters
-             {839, L"", 737},  // routing constraints
-             {134, L"", 740},  // routing scans
-             {499, L"", 741},  // polar set
-             {30, L"", 739},   // routing files
+             {133, L"", 738, MakeRoutingParametersPage},  // routing parameters
+             {839, L"", 737, MakeRoutingConstraintsPage},  // routing constraints
+             {134, L"", 740, MakeRoutingScansPage},  // routing scans
+             {499, L"", 741, MakePolarSetPage},  // polar set
+             {30, L"", 739, MakeRoutingFilesPage},  // routing files
          }},
         {732,
          {
-             {127, L"", 735},  // route
-             {140, L"", 734},  // barrier files
-             {471, L"", 733},  // mark files
+             {127, L"", 735, MakeRoutePage},  // route
+             {140, L"", 734, MakeBarrierFilesPage},  // barrier files
+             {471, L"", 733, MakeMarkFilesPage},  // mark files
          }},
         {700,
          {

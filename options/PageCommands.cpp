@@ -1,0 +1,45 @@
+#include "options/PageCommands.h"
+
+#include "charts/CoastlineReader.h"
+#include "core/Configuration.h"
+#include "core/RoutingConfig.h"
+#include "navobjects/Route.h"
+#include "options/OptionsDialog.h"
+#include "options/OptionsShell.h"
+#include "options/PageRows.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+
+void RedrawMainWindowNow() { CallIfSet(OptionsShell.redrawMainWindow); }
+
+void PageMessage(const std::wstring& text, int kind)
+{
+    if (OptionsShell.showMessage)
+        OptionsShell.showMessage(L"Corvane", text, kind);
+}
+
+void SaveUserRouteLegs()
+{
+    UserRoute.ComputeLegs(CurrentRoutingConfig, RoutingCoastlines);
+    UserRoute.WriteGpx(RouteFile);
+}
+
+void EnableStartRouting(bool enable)
+{
+    if (OptionsWindow)
+        OptionsWindow->EnableStartRouting(enable);
+}
+
+wxButton* AddPageButton(wxWindow* parent, wxSizer* sizer, int id, int entry, const wchar_t* caption,
+                        std::function<void()> pressed)
+{
+    auto* button = new wxButton(parent, id, wxString(RowCaption(entry, caption)));
+    button->Bind(wxEVT_BUTTON, [pressed = std::move(pressed)](wxCommandEvent&) {
+        if (pressed)
+            pressed();
+    });
+    if (sizer)
+        sizer->Add(button, 0, wxALL, 2);
+    return button;
+}
