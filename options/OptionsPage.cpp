@@ -34,9 +34,10 @@ int WindowId(int id) { return id > 0 ? id : wxID_ANY; }
 } // namespace
 
 OptionsPage::OptionsPage(wxWindow* parent, PageDescription description)
-    : wxPanel(parent, WindowId(description.templateId)), description_(std::move(description))
+    : wxScrolled<wxPanel>(parent, WindowId(description.templateId)), description_(std::move(description))
 {
     SetMinSize(ConvertDialogToPixels(wxSize(476, 260)));
+    SetScrollRate(0, 10);
     Build();
     ShowAll();
     listener_ = AddSettingChangeListener([this](const Setting& s) { ShowSetting(s); });

@@ -2,6 +2,7 @@
 #include "options/PageRows.h"
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <cstddef>
 #include <map>
@@ -11,8 +12,9 @@
 // laid out in order, those after a group row inside that group's box; each
 // control shows its setting at creation and again after every change notice
 // of that setting, from this page or any other, so twin controls on two
-// pages stay in step without a page touching another's window.
-class OptionsPage : public wxPanel {
+// pages stay in step without a page touching another's window. A page
+// taller than the dialog's page area scrolls.
+class OptionsPage : public wxScrolled<wxPanel> {
 public:
     OptionsPage(wxWindow* parent, PageDescription description);
     ~OptionsPage() override;

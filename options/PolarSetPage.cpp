@@ -83,7 +83,7 @@ public:
             auto* name = new wxTextCtrl(group, 1813 + k, "", wxDefaultPosition,
                                         ConvertDialogToPixels(wxSize(120, 12)), wxTE_READONLY);
             auto* choose = new wxButton(group, 1101 + k, wxString(RowCaption(173, L"...")), wxDefaultPosition,
-                                        ConvertDialogToPixels(wxSize(16, 12)));
+                                        wxDefaultSize, wxBU_EXACTFIT);
             choose->Bind(wxEVT_BUTTON, [this, k](wxCommandEvent&) { ChoosePolar(k); });
             auto* label = new wxStaticText(group, 3226 + k, wxString(RowCaption(432, L"Rating:")));
             auto* rating = new wxTextCtrl(group, 1809 + k, "", wxDefaultPosition,

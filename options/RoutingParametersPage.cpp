@@ -68,6 +68,7 @@ void ApplyVisibility(OptionsPage& page)
     PageControls controls(page);
     ShowRoutingOptionControls(controls, CurrentRoutingConfig, LanguageTable);
     page.Layout();
+    page.FitInside();
 }
 
 void PressRoutingButton(int index, bool on)
@@ -233,7 +234,8 @@ public:
         auto* group = dynamic_cast<wxStaticBox*>(Control(3145));
         wxWindow* parentOfPickers = group ? static_cast<wxWindow*>(group) : this;
         const DateTime shown = DateTime::FromDayCount(CurrentTime.dayCount + TimeZoneOffset);
-        date_ = new wxDatePickerCtrl(parentOfPickers, 1600, ToolkitTime(shown));
+        date_ = new wxDatePickerCtrl(parentOfPickers, 1600, ToolkitTime(shown), wxDefaultPosition,
+                                     ConvertDialogToPixels(wxSize(60, 12)), wxDP_DROPDOWN | wxDP_SHOWCENTURY);
         time_ = new wxTimePickerCtrl(parentOfPickers, 1601, ToolkitTime(shown));
         if (wxSizer* box = GroupSizer(3145)) {
             auto* line = new wxBoxSizer(wxHORIZONTAL);

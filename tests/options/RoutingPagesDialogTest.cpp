@@ -66,6 +66,8 @@ TEST_F(RoutingPagesDialogTest, MethodRadiosCoastLevelTwinsAndStartTheRouting)
         EXPECT_TRUE(onScreen(1774));
         EXPECT_FALSE(onScreen(1743));
         EXPECT_FALSE(d.StartRoutingEnabled());  // no route, no waypoint
+        // Taller than the page area, the page scrolls to its last rows.
+        EXPECT_GT(parameters->GetVirtualSize().y, parameters->GetClientSize().y);
 
         Click<wxRadioButton>(parameters, 2518, wxEVT_RADIOBUTTON);  // on route
         EXPECT_EQ(CurrentRoutingConfig.Method, 1);
