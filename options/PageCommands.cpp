@@ -2,6 +2,7 @@
 
 #include "charts/CoastlineReader.h"
 #include "core/Configuration.h"
+#include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
 #include "navobjects/Route.h"
 #include "options/OptionsDialog.h"
@@ -42,4 +43,25 @@ wxButton* AddPageButton(wxWindow* parent, wxSizer* sizer, int id, int entry, con
     if (sizer)
         sizer->Add(button, 0, wxALL, 2);
     return button;
+}
+
+ui::FileChoice PageFileChoice(bool save, int titleEntry, const wchar_t* filterName, const wchar_t* pattern,
+                              const wchar_t* extension, const std::filesystem::path& folder)
+{
+    ui::FileChoice choice;
+    choice.save = save;
+    choice.title = LanguageTable.Wide(titleEntry);
+    choice.filterName = filterName;
+    choice.pattern = pattern;
+    choice.defaultExtension = extension;
+    choice.folder = folder;
+    return choice;
+}
+
+void RefillOnShow(wxWindow* page, std::function<void()> fill)
+{
+    page->Bind(wxEVT_SHOW, [fill = std::move(fill)](wxShowEvent& e) {
+        fill();
+        e.Skip();
+    });
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/ui/FileChooser.h"
+
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -27,3 +30,8 @@ void EnableStartRouting(bool enable);
 // added to the sizer; the handler runs on each press.
 wxButton* AddPageButton(wxWindow* parent, wxSizer* sizer, int id, int entry, const wchar_t* caption,
                         std::function<void()> pressed);
+// An open or save box of one filter with the language entry's title.
+ui::FileChoice PageFileChoice(bool save, int titleEntry, const wchar_t* filterName, const wchar_t* pattern,
+                              const wchar_t* extension, const std::filesystem::path& folder);
+// `fill` runs each time the page is shown or hidden.
+void RefillOnShow(wxWindow* page, std::function<void()> fill);

@@ -46,14 +46,7 @@ std::wstring Key(const wchar_t* stem, int k) { return stem + std::to_wstring(k);
 
 ui::FileChoice SetFileChoice(bool save)
 {
-    ui::FileChoice choice;
-    choice.save = save;
-    choice.title = LanguageTable.Wide(save ? 638 : 637);
-    choice.filterName = L"Ini (*.ini)";
-    choice.pattern = L"*.ini";
-    choice.defaultExtension = L"ini";
-    choice.folder = ScansFolder;
-    return choice;
+    return PageFileChoice(save, save ? 638 : 637, L"Ini (*.ini)", L"*.ini", L"ini", ScansFolder);
 }
 
 class PolarSetPage : public wxPanel {
@@ -115,10 +108,7 @@ public:
         });
         root->Add(buttons, 0, wxALL, 8);
         SetSizer(root);
-        Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
-            Fill();
-            e.Skip();
-        });
+        RefillOnShow(this, [this] { Fill(); });
         Fill();
     }
 
@@ -140,13 +130,8 @@ public:
 private:
     void ChoosePolar(int k)
     {
-        ui::FileChoice choice;
-        choice.title = LanguageTable.Wide(238);
-        choice.filterName = L"Polar (*.pol)";
-        choice.pattern = L"*.pol";
-        choice.defaultExtension = L"pol";
-        choice.folder = PolarsFolder;
-        const std::filesystem::path file = ui::ChooseFile(choice);
+        const std::filesystem::path file =
+            ui::ChooseFile(PageFileChoice(false, 238, L"Polar (*.pol)", L"*.pol", L"pol", PolarsFolder));
         if (file.empty())
             return;
         const Slot slot = SlotOf(k);

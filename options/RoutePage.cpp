@@ -171,14 +171,8 @@ private:
     {
         if (UserRoute.Points.empty())
             return;
-        ui::FileChoice choice;
-        choice.save = true;
-        choice.title = LanguageTable.Wide(title);
-        choice.filterName = L"Route (*.gpx)";
-        choice.pattern = L"*.gpx";
-        choice.defaultExtension = L"gpx";
-        choice.folder = folder;
-        const std::filesystem::path file = ui::ChooseFile(choice);
+        const std::filesystem::path file =
+            ui::ChooseFile(PageFileChoice(true, title, L"Route (*.gpx)", L"*.gpx", L"gpx", folder));
         if (!file.empty() && !UserRoute.WriteGpx(file) && RoutingPagesShell.fileNotWritten)
             RoutingPagesShell.fileNotWritten(file);
     }

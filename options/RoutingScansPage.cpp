@@ -6,6 +6,7 @@
 #include "core/SettingsFile.h"
 #include "core/TextConversions.h"
 #include "dialogs/WindowTexts.h"
+#include "options/PageCommands.h"
 #include "options/PageRows.h"
 #include "options/RoutingSteps.h"
 #include "shellstate/ShellState.h"
@@ -121,10 +122,7 @@ public:
         });
         root->Add(deselect, 0, wxALL, 8);
         SetSizer(root);
-        Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
-            Fill();
-            e.Skip();
-        });
+        RefillOnShow(this, [this] { Fill(); });
         Fill();
     }
 
