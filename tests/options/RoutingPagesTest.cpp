@@ -471,8 +471,9 @@ TEST_F(RoutingPagesTest, RouteFilesDeleteShowAndConvert)
     ASSERT_EQ(UserRoute.Points.size(), 3u);
     EXPECT_EQ(name, "Passage");
     EXPECT_EQ(fitted, 1);
-    if (ToolExists("ogrinfo"))
+    if (ToolExists("ogrinfo")) {
         EXPECT_EQ(gpxtools::OgrPoints(RouteFile, "route_points").size(), 3u);
+    }
 
     // Convert to a barrier file.
     ui::SetFileChooserHandler([&](const ui::FileChoice& c) -> fs::path {
@@ -498,10 +499,12 @@ TEST_F(RoutingPagesTest, RouteFilesDeleteShowAndConvert)
     EXPECT_TRUE(UserRoute.Points.empty());
     EXPECT_FALSE(page->FindWindow(1090)->IsEnabled());
     ASSERT_TRUE(fs::exists(RouteFile));
-    if (ToolExists("ogrinfo"))
+    if (ToolExists("ogrinfo")) {
         EXPECT_TRUE(gpxtools::OgrPoints(RouteFile, "route_points").empty());
-    if (ToolExists("xmllint"))
+    }
+    if (ToolExists("xmllint")) {
         EXPECT_EQ(std::system(("xmllint --noout '" + RouteFile.string() + "' 2>/dev/null").c_str()), 0);
+    }
 }
 
 TEST_F(RoutingPagesTest, BarrierFlagsFollowTheFileNamesAfterARefresh)
@@ -538,8 +541,9 @@ TEST_F(RoutingPagesTest, BarrierFlagsFollowTheFileNamesAfterARefresh)
     }
     Press(page, 1001);  // None
     EXPECT_TRUE(Barriers.Lines.empty());
-    if (ToolExists("xmllint"))
+    if (ToolExists("xmllint")) {
         EXPECT_EQ(CommandOutput("xmllint --xpath 'count(//file)' '" + BarriersFile.string() + "'"), "0\n");
+    }
 }
 
 TEST_F(RoutingPagesTest, TheMarkPageShowsItsTypeAndLoadsTheChosenFiles)
@@ -562,9 +566,10 @@ TEST_F(RoutingPagesTest, TheMarkPageShowsItsTypeAndLoadsTheChosenFiles)
     big->ProcessWindowEvent(e);
     EXPECT_EQ(MainViewport.Marks.Type, 3);
     EXPECT_EQ(Stored("Marks", "Type"), "3");
-    if (ToolExists("xmllint"))
+    if (ToolExists("xmllint")) {
         EXPECT_EQ(CommandOutput("xmllint --xpath 'string(//file/@name)' '" + MarksXmlFile.string() + "'"),
                   "Harbours\n");
+    }
 }
 
 TEST_F(RoutingPagesTest, TheRoutingFilesPageOpensAndExports)
