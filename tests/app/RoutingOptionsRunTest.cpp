@@ -1,10 +1,12 @@
 // The routing and route pages in the running program on a virtual display:
 // Tab opens the options dialog, the Routing picture shows the routing
-// parameters page, Start the routing runs the routing of the user route
+// parameters page, its method radios change the controls shown and write
+// Config.ini at once, Start the routing runs the routing of the user route
 // with the page's settings, and the Route picture shows the route page.
 #include "ProgramRunFixture.h"
 #include "support/ShellCommand.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace {
@@ -25,6 +27,42 @@ bool WaitForLogText(const std::filesystem::path& log, pid_t pid, const std::rege
         std::this_thread::sleep_for(100ms);
     }
     return false;
+}
+
+// The centre of the checked radio button (its blue disc) in the left half of
+// the page area, and the distance to the radio above it; false when none
+// shows.
+bool CheckedRadio(const Picture& p, const WindowBox& w, int& x, int& y, int& spacing)
+{
+    const int left = w.x + w.width * 80 / 567, right = w.x + w.width * 320 / 567;
+    // Below the selected tab's blue underline.
+    const int top = w.y + w.height * 32 / 306, bottom = w.y + w.height * 140 / 306;
+    int x0 = right, x1 = left, y0 = bottom, y1 = top;
+    for (int j = top; j < bottom; ++j)
+        for (int i = left; i < right; ++i) {
+            const uint32_t c = p.At(i, j);
+            const int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            if (b > 200 && r < 90 && g > 120 && g < 160) {
+                x0 = std::min(x0, i), x1 = std::max(x1, i), y0 = std::min(y0, j), y1 = std::max(y1, j);
+            }
+        }
+    if (x1 - x0 < 8 || x1 - x0 > 30 || y1 - y0 < 8 || y1 - y0 > 30)
+        return false;
+    x = (x0 + x1) / 2;
+    y = (y0 + y1) / 2;
+    // Up from the disc: the outline of the radio above, its bottom then its top.
+    auto light = [&](int j) { return (p.At(x, j) & 0xFF) > 235; };
+    int j = y0 - 1;
+    while (j > top && light(j))
+        --j;
+    const int above = j;
+    --j;
+    while (j > top && light(j))
+        --j;
+    while (j > top && !light(j))
+        --j;
+    spacing = y - (above + j) / 2;
+    return spacing > 10 && spacing < 60;
 }
 
 // Pixels of the dialog's page area (dialog units 79,5 to 559,280) that
@@ -58,6 +96,28 @@ TEST_F(ProgramRun, TheRoutingPagesStartTheRoutingAndTheRoutePageShows)
     const Picture routing = SettledScreenshot(d, shot);
     ASSERT_TRUE(forecasts.Valid() && routing.Valid());
     EXPECT_GT(PageAreaChanges(forecasts, routing, first), 5000) << "the routing parameters page shows";
+
+    // The method radios: "Best course" shows the iterations instead of the
+    // fans and is written at once; "Isochrones" brings the fans back.
+    const auto config = data_ / "Config" / "Config.ini";
+    int x = 0, y = 0, spacing = 0;
+    ASSERT_TRUE(CheckedRadio(routing, first, x, y, spacing)) << "no checked method radio";
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y - 2 * spacing)}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    const Picture bestCourse = SettledScreenshot(d, shot);
+    ASSERT_TRUE(bestCourse.Valid());
+    EXPECT_EQ(IniValue(ReadFile(config), "Routing", "Method"), "0");
+    EXPECT_GT(PageAreaChanges(routing, bestCourse, first), 2000) << "the method's controls change";
+    int bx = 0, by = 0, bs = 0;
+    ASSERT_TRUE(CheckedRadio(bestCourse, first, bx, by, bs));
+    EXPECT_NEAR(by, y - 2 * spacing, 3) << "Best course is the checked one";
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    const Picture isochrones = SettledScreenshot(d, shot);
+    EXPECT_EQ(IniValue(ReadFile(config), "Routing", "Method"), "2");
+    ASSERT_TRUE(CheckedRadio(isochrones, first, bx, by, bs));
+    EXPECT_NEAR(by, y, 3) << "Isochrones is the checked one";
+    EXPECT_GT(PageAreaChanges(bestCourse, isochrones, first), 2000) << "the fans are back";
 
     // Start the routing: the dialog closes and the route is computed.
     ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(first, 397, 294)));
