@@ -13,7 +13,28 @@
 #include "navobjects/Route.h"
 #include "options/RoutingPagesShell.h"
 #include "shellstate/ShellState.h"
+#include "weather/CurrentLibrary.h"
 #include "weather/WindLibrary.h"
+
+#include <mutex>
+
+namespace {
+
+// The active entry's intensity; the current source is loaded first.
+template <class Library>
+bool ActiveIntensity(Library& library, bool load, int& percent)
+{
+    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    if (load && !library.EnsureActiveLoaded())
+        return false;
+    const int n = library.activeIndex;
+    if (n < 0 || std::size_t(n) >= library.entries.size())
+        return false;
+    percent = library.entries[std::size_t(n)].Intensity;
+    return true;
+}
+
+} // namespace
 
 void InstallRoutingPagesServices()
 {
@@ -32,6 +53,8 @@ void InstallRoutingPagesServices()
         if (date || time)
             SetGribTimeControls();
     };
+    s.activeWindIntensity = [](int& percent) { return ActiveIntensity(TheWindLibrary, false, percent); };
+    s.activeCurrentIntensity = [](int& percent) { return ActiveIntensity(TheCurrentLibrary, true, percent); };
     s.selectAllWindFiles = [] { TheWindLibrary.SelectAll(); };
     s.updateObjectButtons = UpdateObjectButtons;
     s.importRoute = ImportRouteDialog;

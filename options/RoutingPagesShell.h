@@ -22,6 +22,10 @@ struct RoutingPagesServices {
     // The departure pickers of the routing parameters page (null when the
     // page goes), limited to the wind file and set to the displayed time.
     std::function<void(wxDatePickerCtrl* date, wxTimePickerCtrl* time)> departurePickers;
+    // The intensity (percent) of the active wind entry, and of the active
+    // current entry once it is loaded; false when there is none.
+    std::function<bool(int& percent)> activeWindIntensity;
+    std::function<bool(int& percent)> activeCurrentIntensity;
     // Every wind file of the library marked selected.
     std::function<void()> selectAllWindFiles;
     // The marks button from the marks, mark files and drawing objects there are.

@@ -8,6 +8,7 @@
 #include "dialogs/WindowTexts.h"
 #include "options/PageCommands.h"
 #include "options/PageRows.h"
+#include "options/RoutingPagesShell.h"
 #include "options/RoutingSteps.h"
 #include "shellstate/ShellState.h"
 
@@ -136,11 +137,12 @@ public:
         if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(1320)))
             box->SetValue(r.ScanDeselect);
 
-        std::string name;
-        int intensity = 100;
-        const int wind = r.UniqueWind || !MapSources.windFile || !MapSources.windFile(name, intensity) ? 100 : intensity;
-        intensity = 100;
-        const int current = MapSources.currentFile && MapSources.currentFile(name, intensity) ? intensity : 100;
+        const auto& shell = RoutingPagesShell;
+        int wind = 100, current = 100;
+        if (r.UniqueWind || !shell.activeWindIntensity || !shell.activeWindIntensity(wind))
+            wind = 100;
+        if (!shell.activeCurrentIntensity || !shell.activeCurrentIntensity(current))
+            current = 100;
         CurrentRoutingConfig.WindLagInEffect = 0;
         CurrentRoutingConfig.CurrentLagInEffect = 0;
         const double start = (DepartureChosen ? DepartureTime.dayCount : CurrentTime.dayCount) + TimeZoneOffset;

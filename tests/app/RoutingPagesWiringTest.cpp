@@ -20,7 +20,7 @@ TEST(RoutingPagesWiring, EveryServiceIsFilledIn)
                            bool(s.exportRoute),         bool(s.routeFileName),     bool(s.setRouteFileName),
                            bool(s.saveRouting),         bool(s.openRouting),       bool(s.loadRouting),
                            bool(s.exportRoutingAsRoute), bool(s.exportRoutingCsv), bool(s.fileNotWritten),
-                           bool(s.openDialog)};
+                           bool(s.openDialog),          bool(s.activeWindIntensity), bool(s.activeCurrentIntensity)};
     for (std::size_t i = 0; i < std::size(filled); ++i)
         EXPECT_TRUE(filled[i]) << i;
 

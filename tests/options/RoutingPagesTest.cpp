@@ -356,7 +356,16 @@ TEST_F(RoutingPagesTest, OneScanAtATimeAndTheIterationsOfEachRange)
     ASSERT_TRUE(WriteSettings(ConfigIni, true));
     ReadSettings(ConfigIni, false, false);
     EXPECT_EQ(CurrentRoutingConfig.StepWindLag, 0);
+    RoutingPagesShell.activeWindIntensity = [](int& percent) {
+        percent = 80;
+        return true;
+    };
+    RoutingPagesShell.activeCurrentIntensity = [](int&) { return false; };  // it does not load
+    CurrentRoutingConfig.WindLagInEffect = 3;
     auto* page = Add<wxWindow>(MakeRoutingScansPage);
+    EXPECT_EQ(Text(page, 1857), "80 %");
+    EXPECT_EQ(Text(page, 1853), "100 %");
+    EXPECT_EQ(CurrentRoutingConfig.WindLagInEffect, 0);  // the scans' lag starts at 0
     EXPECT_EQ(Text(page, 1746), "5");   // 80..100 by 5
     EXPECT_EQ(Text(page, 1749), "0");   // a step of 0 counts nothing
     EXPECT_EQ(Text(page, 1855), "100 %");
