@@ -3,7 +3,6 @@
 #include "app/DialogHooks.h"
 #include "app/MapCommands.h"
 #include "app/MapFitting.h"
-#include "app/RefreshDisplay.h"
 #include "app/RouteFileCommands.h"
 #include "app/RoutingFileCommands.h"
 #include "app/ShellHooks.h"
@@ -42,7 +41,6 @@ void InstallRoutingPagesServices()
     s.clearRoutingResults = ClearRoutingResultsViaHook;
     s.trackPointCount = [] { return Hooks.TrackPointCount ? Hooks.TrackPointCount() : 0; };
     s.updateTimeBarRange = [] { UpdateTimeBarRange(); };
-    s.refreshDisplay = RefreshDisplay;
     s.fitViewToRoute = [] {
         FitViewToRoute(UserRoute.Points);
         PartialRenderRequested = false;

@@ -6,6 +6,7 @@
 #include "navobjects/BarrierSet.h"
 #include "navobjects/GpxFileSets.h"
 #include "options/OptionsPage.h"
+#include "options/PageColumns.h"
 #include "options/PageCommands.h"
 #include "options/RoutingConstraintsPage.h"
 #include "options/RoutingPagesShell.h"
@@ -180,7 +181,7 @@ wxWindow* MakeMarkFilesPage(wxWindow* parent)
         int id, entry;
         const wchar_t* caption;
     } types[] = {{2514, 39, L"Without name"}, {2515, 40, L"Small name"}, {2516, 41, L"Big name"}};
-    wxSizer* group = page->GroupSizer(3150);
+    wxSizer* group = GroupSizer(page, 3150);
     wxWindow* box = page->Control(3150);
     for (int k = 0; k < 3; ++k) {
         auto* radio = new wxRadioButton(box ? box : page, types[k].id, wxString(RowCaption(types[k].entry, types[k].caption)),

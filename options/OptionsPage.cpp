@@ -57,12 +57,6 @@ wxWindow* OptionsPage::Control(int id) const
     return it == controls_.end() ? nullptr : it->second;
 }
 
-wxSizer* OptionsPage::GroupSizer(int groupId) const
-{
-    const auto it = groups_.find(groupId);
-    return it == groups_.end() ? nullptr : it->second;
-}
-
 const PageRow* OptionsPage::Row(int id) const
 {
     const auto it = rowOf_.find(id);
@@ -71,9 +65,7 @@ const PageRow* OptionsPage::Row(int id) const
 
 void OptionsPage::Build()
 {
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* root = new wxBoxSizer(wxVERTICAL);
-    columns->Add(root, 0, wxALL, 0);
     wxWindow* parent = this;
     auto newGrid = [] {
         auto* grid = new wxFlexGridSizer(3, wxSize(6, 4));
@@ -121,14 +113,8 @@ void OptionsPage::Build()
         const PageRow& r = description_.rows[i];
         switch (r.kind) {
         case RowKind::Group: {
-            if (r.newColumn) {
-                root = new wxBoxSizer(wxVERTICAL);
-                columns->Add(root, 0, wxALL, 0);
-            }
             auto* box = new wxStaticBoxSizer(wxVERTICAL, this, RowCaption(r));
             keep(r.id, box->GetStaticBox(), i);
-            if (r.id > 0)
-                groups_[r.id] = box;
             parent = box->GetStaticBox();
             grid = newGrid();
             box->Add(grid, 0, wxEXPAND | wxALL, 4);
@@ -235,14 +221,7 @@ void OptionsPage::Build()
             break;
         }
     }
-    // A page of one column keeps that column as its sizer.
-    if (columns->GetItemCount() == 1) {
-        columns->Detach(0);
-        delete columns;
-        SetSizer(root);
-    } else {
-        SetSizer(columns);
-    }
+    SetSizer(root);
 }
 
 void OptionsPage::Spin(int id, int delta, std::size_t spin)

@@ -25,9 +25,6 @@ public:
     // Any control of the page by id (fields, spin buttons, labels, groups);
     // null when the page has none.
     wxWindow* Control(int id) const;
-    // The sizer of a group's box, to which a page adds controls of its own;
-    // null when the page has no such group.
-    wxSizer* GroupSizer(int groupId) const;
     // The row of a control id (a number row also by its spin buttons' ids).
     const PageRow* Row(int id) const;
 
@@ -53,7 +50,6 @@ private:
 
     PageDescription description_;
     std::map<int, wxWindow*> controls_;
-    std::map<int, wxSizer*> groups_;  // group id -> its box's sizer
     std::vector<wxWindow*> rowControls_;         // by row index: the row's own control
     std::map<int, std::size_t> rowOf_;           // control id -> row index
     std::map<int, std::size_t> spinIndexOf_;     // spin button id -> step index

@@ -91,7 +91,6 @@ struct PageRow {
     bool byText = false;              // List: the setting holds the chosen item's text
     std::vector<int> targets;         // Enable: the ids of the controls it enables
     bool whenOff = false;             // Enable: enabled while the setting is false
-    bool newColumn = false;           // Group: the box starts a new column of the page
     unsigned effects = 0;             // RowEffect bits
     // The page's own work after the generic one.
     std::function<void(OptionsPage& page, const PageRow& row)> onChange;

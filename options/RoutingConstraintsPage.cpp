@@ -4,6 +4,7 @@
 #include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
 #include "options/OptionsPage.h"
+#include "options/PageColumns.h"
 #include "options/WeatherLimits.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ PageDescription RoutingConstraintsRows()
                  .setting = {L"Routing", L"WaveHeightMax"}, .spinIds = {2812},
                  .step = Custom([](double v, int d) { return WaveHeightMaxAfterSpin(v, d); }),
                  .form = {.decimals = 1, .suffix = L" m"}, .effects = WriteKey},
-                {.kind = RowKind::Group, .id = 3154, .entry = 1016, .caption = L"Période", .newColumn = true},
+                {.kind = RowKind::Group, .id = 3154, .entry = 1016, .caption = L"Période"},
                 {.kind = RowKind::Check, .id = 1314, .entry = 1017, .caption = L"Pas de période entre :",
                  .setting = {L"Routing", L"WaveNoPeriod"}, .effects = WriteKey},
                 {.kind = RowKind::Number, .id = 1872, .setting = {L"Routing", L"WavePeriodMin"}, .spinIds = {2766},
@@ -124,4 +125,12 @@ PageRow CoastLevelRow(int field, int label, int spin)
             }};
 }
 
-wxWindow* MakeRoutingConstraintsPage(wxWindow* parent) { return new OptionsPage(parent, RoutingConstraintsRows()); }
+wxWindow* MakeRoutingConstraintsPage(wxWindow* parent)
+{
+    auto* page = new OptionsPage(parent, RoutingConstraintsRows());
+    // The rows before any group, wind, sea state, height; period, angle,
+    // obstacles, safety depth.
+    ArrangeInColumns(page, {0, 4});
+    page->FitInside();
+    return page;
+}

@@ -2,6 +2,7 @@
 
 #include "core/Configuration.h"
 #include "core/DataFolderFiles.h"
+#include "options/OptionsShell.h"
 #include "options/PageCommands.h"
 #include "options/PageRows.h"
 #include "options/RoutingPagesShell.h"
@@ -84,8 +85,8 @@ private:
         if (!loaded) {
             CallIfSet(RoutingPagesShell.updateTimeBarRange);
             CallIfSet(RoutingPagesShell.fitViewToRoute);
-            if (RoutingPagesShell.refreshDisplay)
-                RoutingPagesShell.refreshDisplay(0);
+            if (OptionsShell.refreshDisplay)
+                OptionsShell.refreshDisplay(0);
         }
         EnableExports();
         EnableStartRouting(HasTrack());

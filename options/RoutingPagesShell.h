@@ -14,8 +14,6 @@ struct RoutingPagesServices {
     std::function<void()> clearRoutingResults;
     std::function<int()> trackPointCount;
     std::function<void()> updateTimeBarRange;
-    // RefreshDisplay of the kind (0: the time-dependent values, then a draw).
-    std::function<void(int kind)> refreshDisplay;
     // The view fitted to the user route, its bounds and the chart view
     // recomputed, the next render complete.
     std::function<void()> fitViewToRoute;

@@ -8,6 +8,7 @@
 #include "core/Viewport.h"
 #include "navobjects/Route.h"
 #include "options/OptionsPage.h"
+#include "options/PageColumns.h"
 #include "options/PageCommands.h"
 #include "options/RoutingPagesShell.h"
 #include "options/RoutingSteps.h"
@@ -169,7 +170,7 @@ PageDescription RoutingParametersRows()
                          if (CurrentRoutingConfig.HistoricalSelection)
                              CallIfSet(RoutingPagesShell.selectAllWindFiles);
                      }},
-                {.kind = RowKind::Group, .id = 3145, .entry = 144, .caption = L"Start", .newColumn = true},
+                {.kind = RowKind::Group, .id = 3145, .entry = 144, .caption = L"Start"},
                 {.kind = RowKind::Check, .id = 1237, .entry = 145, .caption = L"Start from the boat",
                  .setting = {L"Routing", L"FromBoat"},
                  .onChange = [](OptionsPage&, const PageRow&) { StartFromBoatChanged(CurrentRoutingConfig.FromBoat); }},
@@ -237,7 +238,7 @@ public:
         date_ = new wxDatePickerCtrl(parentOfPickers, 1600, ToolkitTime(shown), wxDefaultPosition,
                                      ConvertDialogToPixels(wxSize(60, 12)), wxDP_DROPDOWN | wxDP_SHOWCENTURY);
         time_ = new wxTimePickerCtrl(parentOfPickers, 1601, ToolkitTime(shown));
-        if (wxSizer* box = GroupSizer(3145)) {
+        if (wxSizer* box = GroupSizer(this, 3145)) {
             auto* line = new wxBoxSizer(wxHORIZONTAL);
             line->Add(date_, 0, wxRIGHT, 4);
             line->Add(time_, 0);
@@ -251,6 +252,8 @@ public:
         }
         if (RoutingPagesShell.departurePickers)
             RoutingPagesShell.departurePickers(date_, time_);
+        // The sizer's items: the rows before any group, then the six groups.
+        ArrangeInColumns(this, {0, 4});
         ApplyVisibility(*this);
     }
     ~RoutingParametersPage() override

@@ -15,7 +15,7 @@ TEST(RoutingPagesWiring, EveryServiceIsFilledIn)
     InstallRoutingPagesServices();
     const auto& s = RoutingPagesShell;
     const bool filled[] = {bool(s.clearRoutingResults), bool(s.trackPointCount),   bool(s.updateTimeBarRange),
-                           bool(s.refreshDisplay),      bool(s.fitViewToRoute),    bool(s.departurePickers),
+                           bool(s.fitViewToRoute),    bool(s.departurePickers),
                            bool(s.selectAllWindFiles),  bool(s.updateObjectButtons), bool(s.importRoute),
                            bool(s.exportRoute),         bool(s.routeFileName),     bool(s.setRouteFileName),
                            bool(s.saveRouting),         bool(s.openRouting),       bool(s.loadRouting),
