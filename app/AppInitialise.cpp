@@ -1,5 +1,7 @@
 #include "app/AppInitialise.h"
 #include "app/BoatDialogWiring.h"
+#include "app/AisDialogs.h"
+#include "app/InstrumentViews.h"
 #include "app/RoutingCommand.h"
 
 #include "app/BaseMaps.h"
@@ -397,6 +399,8 @@ bool AppInitialise()
     InstallMapCommands();
     InstallToolDialogs();
     InstallBoatDialogs();
+    InstallInstrumentViews();
+    InstallAisDialogs();
     InstallRoutingCommand();
     InstallRouteFileCommands();
     InstallRoutingFileCommands();

@@ -366,6 +366,7 @@ void OnMainLeftButtonDown(int x, int y, unsigned /*keys*/)
         const int type = RepeaterGrid.GetCellType(row, column);
         const bool sameShown = RepeaterGraphShown && RepeaterGraphKind == type;
         RepeaterGraphKind = type;
+        RepeaterGraphCell = {row, column};
         if (IsGraphType(type)) {
             RepeaterGraphShown = !sameShown;
             Redraw();

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/LonLat.h"
 #include "core/NavData.h"
+#include "core/VmgRecord.h"
 #include "weather/WeatherSample.h"
 
 #include <cstdint>
@@ -13,13 +14,6 @@ class Polar;
 // The own boat once a second: the weather, polar targets, waypoint and
 // histories of the live tick, and the simulated boat that stands in for an
 // NMEA feed. Everything runs on the user-interface thread.
-
-struct VmgRecord {
-    double time = 0.0;       // UTC day count
-    double windSpeed = 0.0;  // knots
-    double windAngle = 0.0;  // degrees
-    double vmg = 0.0;        // knots
-};
 
 struct PolarRatioSample {
     double percent = 0.0;

@@ -1,4 +1,5 @@
 #include "app/MainWindowProc.h"
+#include "app/DialogHooks.h"
 
 #include "app/AppShutdown.h"
 #include "app/MapMouse.h"
@@ -129,7 +130,7 @@ void OnTimer(int id)
             return;
         if (Hooks.LiveTick)
             Hooks.LiveTick();
-        if (Hooks.RefreshAisDialogs)
+        if (Hooks.RefreshAisDialogs && DialogIsOpen(601))
             Hooks.RefreshAisDialogs();
         if (LiveMode) {
             PartialRenderRequested = !AnyWeatherLayerShown() && TrackPointCount() == 0;

@@ -34,6 +34,7 @@ const Registration kRegistrations[] = {
     {LayerId::ZoneRectangles, DrawZoneRectangles},
     {LayerId::WaypointLine, DrawWaypointLine},
     {LayerId::AisTargets, [](RenderContext& rc) { DrawAisTargets(rc); }},
+    {LayerId::RecordedAisTargets, DrawRecordedAisTargets},
     // The polar being edited over the whole window.
     {LayerId::PolarView,
      [](RenderContext& rc) {

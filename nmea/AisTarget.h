@@ -86,6 +86,7 @@ struct AisTarget {
     double ownLatitudeAtTcpa = 0.0, ownLongitudeAtTcpa = 0.0;
     double targetLatitudeAtTcpa = 0.0, targetLongitudeAtTcpa = 0.0;
     bool shownInReplay = false;
+    bool keepInReplay = false;       // the replay window never hides it
     std::vector<LonLat> history;     // along a loaded NMEA log
 
     static AisTarget ForMmsi(std::uint32_t mmsi);

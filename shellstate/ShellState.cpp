@@ -72,6 +72,7 @@ int TouchPadEdge = 4;
 
 bool RepeaterGraphShown = false;
 int RepeaterGraphKind = 0;
+std::array<int, 2> RepeaterGraphCell = {0, 0};
 RepeaterGraphRects RepeaterGraphControls;
 std::vector<GraphSample> RepeaterGraphSamples;
 InstrumentGraphClick InstrumentGraphClickText;

@@ -183,6 +183,7 @@ extern int TouchPadEdge;
 extern bool RepeaterGraphShown;
 constexpr float RepeaterGraphWidth = 300.0f;
 extern int RepeaterGraphKind;  // repeater type the graph shows
+extern std::array<int, 2> RepeaterGraphCell;  // row and column of the clicked cell
 struct RepeaterGraphRects {
     CircleF close;
     RectF4 plus, minus, clear, area;
