@@ -159,7 +159,7 @@ std::vector<GraphSample> HistoryGraphCurve(int type, const std::vector<NavData>&
     for (std::size_t i = history.size() - 1; i-- > 0;) {
         const NavData& s = history[i];
         const double age = now - s.sampleTime.dayCount;
-        if (age > window)
+        if (age > window + 1e-9)  // day counts of whole seconds carry rounding
             break;
         if (HistoryGraphValue(type, s, v))
             last = v;
