@@ -76,7 +76,6 @@ void OpenListWindow()
         RedrawMainWindow();
     };
     OpenAisListDialog(Owner(), std::move(source));
-    AisListRefreshCountdown = 10;  // just filled
 }
 
 } // namespace
@@ -129,7 +128,8 @@ AisTargetTexts MakeAisTargetTexts(const AisTarget& target, const NavData& own, d
         set(3013, Windows1252ToWide(FormatLatDmThousandths(target.latitude)));
         set(3014, Windows1252ToWide(FormatLonDmThousandths(target.longitude)));
     }
-    set(3018, std::to_wstring((long long)std::floor((now - target.lastReportTime) * 86400.0)));
+    // Whole seconds; a millisecond of slack for the day count's rounding.
+    set(3018, std::to_wstring((long long)std::floor((now - target.lastReportTime) * 86400.0 + 1e-3)));
     set(3008, aid ? L"" : Wide(TrimAisText(target.destination)));
 
     // AIS sends 0 for an unknown ETA field; 4 bits of month allow up to 15.
