@@ -17,6 +17,7 @@
 #include "platform/ui/UiTimers.h"
 #include "render/RepeaterPanel.h"
 #include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
 #include "routing/Polar.h"
 #include "shellstate/ShellState.h"
 
@@ -59,11 +60,12 @@ void FillSources(LiveBoat& boat)
     };
 }
 
-// A button of the main toolbar by its tooltip; null when it is not there.
-ToolbarButton* MainButton(std::wstring_view tooltip)
+// A button of the main toolbar by its name in the toolbar's table (the
+// tooltips it shows come from the language); null when it is not there.
+ToolbarButton* MainButton(std::wstring_view name)
 {
-    for (ToolbarButton& b : MainToolbar.Buttons)
-        if (b.Tooltip == tooltip) return &b;
+    for (std::size_t i = 0; i < std::size_t(MainToolbarCount) && i < MainToolbar.Buttons.size(); ++i)
+        if (name == MainToolbarEntries[i].tooltip) return &MainToolbar.Buttons[i];
     return nullptr;
 }
 
