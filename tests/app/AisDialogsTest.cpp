@@ -32,15 +32,6 @@ using namespace gpsdecodejson;
 
 const std::string kDegree = "\u00b0";
 
-std::vector<AisMessage> Decode(const std::string& text)
-{
-    NmeaParser parser;
-    parser.Init();
-    NmeaInfo info;
-    parser.Parse(text.data(), int(text.size()), info);
-    return {info.aisMessages.begin(), info.aisMessages.begin() + info.aisMessageCount};
-}
-
 std::string Sent(const std::vector<std::pair<AisBits, int>>& messages)
 {
     std::string text;
@@ -130,7 +121,7 @@ TEST(AisTargetTexts, EveryReportTypeMatchesGpsdecode)
     }
     const std::string text = Sent(messages);
     std::map<std::uint32_t, AisTarget> targets;
-    for (const AisMessage& m : Decode(text)) {
+    for (const AisMessage& m : DecodeAisText(text)) {
         auto it = targets.find(m.MMSI);
         if (it == targets.end())
             it = targets.emplace(m.MMSI, AisTarget::ForMmsi(m.MMSI)).first;

@@ -56,13 +56,9 @@ TEST_F(ProgramRun, RepeaterHistoryVmgPanelAndAisTargetWindow)
     settings += loopbackfeed::ConnectAtStart(port);
     ProvideBorderlessRun(view.zoom, view.transX, view.transY, settings);
     const auto buttons = MainToolbarOnScreen("[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n");
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    const int peer = loopbackfeed::AcceptCall(server);
-    if (peer < 0)
-        Stop(pid);
-    ASSERT_GE(peer, 0) << Output();
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
+    pid_t pid = -1;
+    const int peer = StartCalledBy(server, pid);
+    ASSERT_GE(peer, 0);
     // The target stands at client (600, 400).
     const std::string target = ClassA(view.Lat(400), view.Lon(600));
     // The feed runs on twice a second all along: a silence of 3 s would

@@ -2,6 +2,7 @@
 // The program itself, started from the repository root on a display of
 // its own (Xvfb) with a fresh HOME: the process, the display, the log and
 // screenshots.
+#include "LoopbackFeed.h"
 #include "render/RenderContext.h"
 #include "support/TempHome.h"
 
@@ -322,6 +323,25 @@ protected:
             return -1;
         std::this_thread::sleep_for(700ms);
         return pid;
+    }
+    // Starts the program, takes its call on the feed's `server` and waits
+    // for its message loop: the peer socket, or -1 (the program stopped, the
+    // failure recorded) when one of them does not come.
+    int StartCalledBy(int server, pid_t& pid)
+    {
+        pid = Start();
+        EXPECT_GT(pid, 0);
+        if (pid <= 0)
+            return -1;
+        const int peer = loopbackfeed::AcceptCall(server);
+        if (peer < 0 || !WaitForLogLine(log_, "Loop", pid)) {
+            ADD_FAILURE() << (peer < 0 ? "no call on the feed\n" : "no message loop\n") << Output();
+            Stop(pid);
+            if (peer >= 0)
+                ::close(peer);
+            return -1;
+        }
+        return peer;
     }
     std::string Output() const { return ReadFile(home_.path() / "output.txt") + ReadFile(log_); }
     pid_t Start()

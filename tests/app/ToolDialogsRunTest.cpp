@@ -236,13 +236,9 @@ TEST_F(ProgramRun, TheRightButtonOnARepeaterCellOpensItsWindow)
     const std::string settings = "[Repeaters]\nNbCol=1\nNbRow=8\n" + loopbackfeed::ConnectAtStart(port);
     ProvideBorderlessRun(view.zoom, view.transX, view.transY, settings);
     const auto buttons = MainToolbarOnScreen("[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n");
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    const int peer = loopbackfeed::AcceptCall(server);
-    if (peer < 0)
-        Stop(pid);
-    ASSERT_GE(peer, 0) << Output();
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
+    pid_t pid = -1;
+    const int peer = StartCalledBy(server, pid);
+    ASSERT_GE(peer, 0);
     const std::string feed = loopbackfeed::FixAt4830N00415W("084.4");
     for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(::send(peer, feed.data(), feed.size(), MSG_NOSIGNAL), ssize_t(feed.size()));

@@ -83,10 +83,8 @@ TEST_F(MapLayersTest, RegistrationFillsTheLayersWhoseDrawingExists)
                        LayerId::ZoneRectangles, LayerId::WaypointLine, LayerId::TraceAndBoat, LayerId::Laylines,
                        LayerId::MobPanel, LayerId::CurrentZones, LayerId::CurrentGradient, LayerId::CurrentArrows,
                        LayerId::CurrentMesh, LayerId::CurrentFieldImages, LayerId::StoredRoutings,
-                       LayerId::IsochronesAndSegments, LayerId::RoutingResult})
+                       LayerId::IsochronesAndSegments, LayerId::RoutingResult, LayerId::RecordedAisTargets})
         EXPECT_TRUE(LayerRegistered(id)) << LayerName(id);
-    for (LayerId id : {LayerId::RecordedAisTargets})
-        EXPECT_FALSE(LayerRegistered(id)) << LayerName(id);
 }
 
 TEST_F(MapLayersTest, AisTargetAndRouteAppearAtTheirPositions)

@@ -138,14 +138,7 @@ std::string SentText(const std::vector<Message>& messages)
     return text;
 }
 
-std::vector<AisMessage> DecodeAll(const std::string& text)
-{
-    NmeaParser parser;
-    parser.Init();
-    NmeaInfo info;
-    parser.Parse(text.data(), int(text.size()), info);
-    return {info.aisMessages.begin(), info.aisMessages.begin() + info.aisMessageCount};
-}
+std::vector<AisMessage> DecodeAll(const std::string& text) { return DecodeAisText(text); }
 
 }  // namespace
 

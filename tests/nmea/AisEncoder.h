@@ -2,6 +2,8 @@
 // Test helper: AIS payloads built field by field (ITU-R M.1371 widths) and
 // wrapped into VDM sentences, so the decoder and gpsdecode read the same
 // bits.
+#include "nmea/NmeaParser.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -75,4 +77,14 @@ inline std::vector<std::string> VdmSentences(const AisBits& bits, int fragments 
         out.push_back(WithChecksum(body));
     }
     return out;
+}
+
+// The AIS messages the parser assembles from the sentences.
+inline std::vector<AisMessage> DecodeAisText(const std::string& text)
+{
+    NmeaParser parser;
+    parser.Init();
+    NmeaInfo info;
+    parser.Parse(text.data(), int(text.size()), info);
+    return {info.aisMessages.begin(), info.aisMessages.begin() + info.aisMessageCount};
 }
