@@ -67,8 +67,11 @@ RecordedAisWindow RecordedAisWindowAt(std::size_t listCount, int selected, int t
 std::vector<AisTarget> ReplayRecordedAisTargets(const StoredRouting& routing, const RecordedAisWindow& window)
 {
     std::map<std::uint32_t, const AisTrackSample*> latest;
+    bool anyKept = false;  // only kept targets need the lists before the window
+    for (const auto& [mmsi, target] : routing.aisTargets)
+        anyKept = anyKept || target.keepInReplay;
     if (window.any)
-        for (std::size_t i = 0; i <= window.last && i < routing.aisSteps.size(); ++i)
+        for (std::size_t i = anyKept ? 0 : window.first; i <= window.last && i < routing.aisSteps.size(); ++i)
             for (const AisTrackSample& sample : routing.aisSteps[i]) {
                 const auto target = routing.aisTargets.find(sample.MMSI);
                 if (target == routing.aisTargets.end())

@@ -27,13 +27,16 @@ double Across(int type, const HistoryGraphScale& s, double v)
     return std::clamp(p, 0.0, 1.0);
 }
 
-void Text(RenderContext& rc, const std::string& text, gfx::TextFormat& format, float x, float y, float w, float h,
+// On one line from the box's left edge: "RESET" is a little wider than its button.
+void Text(RenderContext& rc, const std::string& text, const gfx::TextFormat& format, float x, float y, float w, float h,
           const gfx::Brush& brush)
 {
     if (text.empty())
         return;
-    format.SetTextAlignment(gfx::TextAlignment::Leading);
-    rc.Target.DrawText(std::string_view(text), format, {x, y, x + w, y + h}, brush);
+    gfx::TextFormat f = format;
+    f.SetTextAlignment(gfx::TextAlignment::Leading);
+    f.SetWordWrapping(gfx::WordWrapping::NoWrap);
+    rc.Target.DrawText(std::string_view(text), f, {x, y, x + w, y + h}, brush);
 }
 
 } // namespace
