@@ -7,6 +7,7 @@
 #include "charts/ChartViewPort.h"
 #include "core/ChartFolderLists.h"
 #include "core/Configuration.h"
+#include "core/DataFolderFiles.h"
 #include "core/ProgramLog.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
@@ -105,13 +106,14 @@ void InitVectorCharts()
     TheS52plib = std::make_unique<S52plib>(enc / "S52RAZDS.RLE", Settings.Map.UseLegacyLib);
     VectorChartsAvailable = false;
     SetS52DepthColour = nullptr;
+    // The vector page shows and steps these also without the library.
+    ReadS57Settings();
     if (!TheS52plib->loaded) {
         ProgramLog::Line("Vector charts: the S-52 library did not load");
         return;
     }
     S52plib& lib = *TheS52plib;
     lib.SetColourScheme(L"DAY_BRIGHT");
-    ReadS57Settings();
     ApplyS57SettingsToLibrary(lib);
     SetS52DepthColour = [](std::string_view token, Rgb8 c) {
         SetS52TableColour(std::wstring(token.begin(), token.end()), 0, S52Colour{c.r, c.g, c.b, 255, true});
@@ -168,31 +170,6 @@ void InitRasterCharts()
     RasterChartsAvailable = bsb || plexa;
     if (!RasterChartsAvailable)
         MainViewport.RasterActive = false;
-}
-
-std::vector<std::string> FindMbTilesPackages(const std::vector<std::string>& folders)
-{
-    std::vector<std::string> found;
-    for (const std::string& folder : folders) {
-        std::error_code ec;
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder), ec))
-            if (entry.is_regular_file(ec))
-                names.push_back(entry.path().filename().string());
-        // The listing order of the folder: names compared without case.
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-            });
-        });
-        for (const std::string& name : names) {
-            const std::size_t dot = name.rfind('.');
-            const std::string extension = dot == std::string::npos ? name : name.substr(dot + 1);
-            if (extension == "mbtiles")
-                found.push_back((std::filesystem::path(folder) / name).string());
-        }
-    }
-    return found;
 }
 
 void ListMBTilesFiles()

@@ -22,8 +22,3 @@ extern bool VectorChartsAvailable, RasterChartsAvailable, MbTilesAvailable;
 // The BSB/KAP charts of Config/DirBsb.xml; none while that list is empty.
 // The start-up hands them to the chart layer and the view updates.
 extern std::unique_ptr<BsbChartSet> BsbCharts;
-
-// Full paths of the MBTiles packages under the folders, in folder order and
-// each folder's listing order: files whose extension (after the last ".",
-// or the whole name without one) is exactly "mbtiles".
-std::vector<std::string> FindMbTilesPackages(const std::vector<std::string>& folders);

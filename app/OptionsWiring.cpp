@@ -1,6 +1,7 @@
 #include "app/OptionsWiring.h"
 
 #include "app/AppInitialise.h"
+#include "app/ChartOptionsWiring.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/RoutingPagesWiring.h"
@@ -59,6 +60,7 @@ void InstallOptionsServices()
     OptionsShell.loadDefaultPolar = [] { LoadDefaultPolar(); };
     // Tab on the map (the key table) and the other openers.
     Hooks.OpenOptionsDialog = [](int category, int item) { RunOptionsDialog(category, item); };
+    InstallChartPageServices();
     InstallOptionsDialog();
     InstallRoutingPagesServices();
 }

@@ -3,6 +3,8 @@
 #include "core/FileUtilities.h"
 #include "platform/Folders.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace fs = std::filesystem;
@@ -79,4 +81,49 @@ int CountCm93CellFiles(const fs::path& folder)
             ++count;
     }
     return count;
+}
+
+bool IsCM93ChartFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    for (const auto& cell : fs::directory_iterator(folder, ec)) {
+        const std::string name = cell.path().filename().string();
+        std::error_code typeError;
+        if (name.size() != 8 || !cell.is_directory(typeError) ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        std::error_code inner;
+        for (const auto& scale : fs::directory_iterator(cell.path(), inner)) {
+            const std::string letter = scale.path().filename().string();
+            std::error_code scaleError;
+            if (letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'G' && scale.is_directory(scaleError))
+                return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> FindMbTilesPackages(const std::vector<std::string>& folders)
+{
+    std::vector<std::string> found;
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder), ec))
+            if (entry.is_regular_file(ec))
+                names.push_back(entry.path().filename().string());
+        // The listing order of the folder: names compared without case.
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+            });
+        });
+        for (const std::string& name : names) {
+            const std::size_t dot = name.rfind('.');
+            const std::string extension = dot == std::string::npos ? name : name.substr(dot + 1);
+            if (extension == "mbtiles")
+                found.push_back((std::filesystem::path(folder) / name).string());
+        }
+    }
+    return found;
 }

@@ -27,3 +27,11 @@ void ListRoutingFiles(const std::filesystem::path& folder, std::vector<std::wstr
 // Files under the folder and all its sub-folders, hidden ones included,
 // whose extension is exactly one of A, B, C, D, E, F, G or Z: CM93 cells.
 int CountCm93CellFiles(const std::filesystem::path& folder);
+// Whether the folder holds a CM93 tree: a sub-folder named by eight digits
+// that holds a sub-folder named by one scale letter A to G.
+bool IsCM93ChartFolder(const std::filesystem::path& folder);
+
+// Full paths of the MBTiles packages under the folders, in folder order and
+// each folder's listing order: files whose extension (after the last ".",
+// or the whole name without one) is exactly "mbtiles".
+std::vector<std::string> FindMbTilesPackages(const std::vector<std::string>& folders);

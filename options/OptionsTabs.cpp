@@ -16,6 +16,12 @@
 #include "options/FoldersPage.h"
 #include "options/HelpPage.h"
 #include "options/ShortcutsPage.h"
+#include "options/BathymetryPage.h"
+#include "options/CoastlinesPage.h"
+#include "options/RasterChartsPage.h"
+#include "options/TileMapPage.h"
+#include "options/TssPage.h"
+#include "options/VectorChartsPage.h"
 
 const std::array<OptionsTabControl, OptionsCategoryCount>& OptionsTabControls()
 {
@@ -55,12 +61,12 @@ const std::array<OptionsTabControl, OptionsCategoryCount>& OptionsTabControls()
          }},
         {710,
          {
-             {18, L"", 712},   // coastlines
-             {643, L"", 716},  // vector charts
-             {655, L"", 714},  // raster charts
-             {681, L"", 713},  // tile maps
-             {830, L"", 711},  // bathymetry
-             {129, L"", 715},  // traffic separation
+             {18, L"", 712, MakeCoastlinesPage},   // coastlines
+             {643, L"", 716, MakeVectorChartsPage},  // vector charts
+             {655, L"", 714, MakeRasterChartsPage},  // raster charts
+             {681, L"", 713, MakeTileMapPage},  // tile maps
+             {830, L"", 711, MakeBathymetryPage},  // bathymetry
+             {129, L"", 715, MakeTssPage},  // traffic separation
          }},
         {723,
          {

@@ -5,8 +5,16 @@
 
 namespace ui {
 
+namespace {
+std::function<bool(std::filesystem::path&)> handler;
+}
+
+void SetFolderChooserHandler(std::function<bool(std::filesystem::path& folder)> h) { handler = std::move(h); }
+
 bool BrowseForFolder(std::filesystem::path& folder)
 {
+    if (handler)
+        return handler(folder);
     if (!wxTheApp)
         return false;
     wxDirDialog dialog(nullptr, wxEmptyString, wxEmptyString, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);

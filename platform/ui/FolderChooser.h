@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 
 namespace ui {
 
@@ -7,5 +8,10 @@ namespace ui {
 // existing folders of the file system can be chosen. True with the chosen
 // folder's full path; false when the user cancels or no toolkit runs.
 bool BrowseForFolder(std::filesystem::path& folder);
+
+// Tests answer the chooser in place of the user: the handler gets the
+// folder to fill and answers as BrowseForFolder does. An empty one gives
+// the toolkit's chooser back.
+void SetFolderChooserHandler(std::function<bool(std::filesystem::path& folder)> handler);
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include "render/Toolbar.h"
 #include "app/AreaBox.h"
 #include "app/ChartStartup.h"
+#include "core/DataFolderFiles.h"
 #include "app/FirstRun.h"
 #include "app/MapFitting.h"
 #include "app/ShowMessage.h"

@@ -1,0 +1,124 @@
+#include "app/ChartOptionsWiring.h"
+
+#include "app/BaseMaps.h"
+#include "app/ChartStartup.h"
+#include "app/RefreshDisplay.h"
+#include "app/ShellHooks.h"
+#include "app/ToolbarStates.h"
+#include "app/ViewModes.h"
+#include "charts/BsbChartSet.h"
+#include "charts/ChartFileRecord.h"
+#include "charts/ChartViewPort.h"
+#include "charts/CoastlineBuilder.h"
+#include "charts/CoastlineReader.h"
+#include "core/ChartFolderLists.h"
+#include "core/Configuration.h"
+#include "core/LanguageTable.h"
+#include "core/Settings.h"
+#include "core/Viewport.h"
+#include "dialogs/ChartFoldersDialog.h"
+#include "options/ChartPageHooks.h"
+#include "platform/ui/FileChooser.h"
+#include "platform/ui/MessageBox.h"
+#include "render/RenderContext.h"
+#include "render/ThemeSlots.h"
+#include "render/Toolbar.h"
+#include "shellstate/ShellState.h"
+
+#include <wx/utils.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+constexpr int BathymetryButton = 19;
+
+wxWindow* Owner() { return MainWindow ? MainWindow->Owner() : nullptr; }
+
+bool BsbReady() { return BsbCharts && BsbCharts->loaded; }
+
+// Both readers take the imported level only when its file is there.
+void SetImportedCoastlines(bool on)
+{
+    for (CoastlineReader* reader : {&RenderingCoastlines, &RoutingCoastlines}) {
+        if (on) {
+            const int level = reader->Level();
+            reader->Init(GshhsFolder, DataFolder / "Gshhs");
+            if (level >= 0)
+                reader->SetResolution(level);
+        } else {
+            reader->SetImportedLevel(false);
+        }
+    }
+}
+
+} // namespace
+
+void InstallChartPageServices()
+{
+    ChartPageHooks& h = ChartPages;
+    h.setMapTypeButtons = SetMapTypeButtons;
+    h.setVectorChartType = SetVectorChartType;
+    h.tileSourceName = TileSourceName;
+    h.setBusyCursor = SetBusyCursor;
+    h.setArrowCursor = ui::SetArrowCursor;
+    h.pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    h.runFolderDialog = [](int templateId) { return RunChartFoldersDialog(Owner(), templateId); };
+    h.showBuildWindow = [] { ShowCreateDatabaseWindow(Owner()); };
+    h.buildProgress = CreateDatabaseProgress;
+    h.hideBuildWindow = HideCreateDatabaseWindow;
+
+    // No CM93 composite chart in the program yet: the count alone is kept.
+    h.initCm93Charts = InitCm93Charts;
+
+    // Only BSB charts have a set in the program yet.
+    h.rasterSetExists = [](int kind) { return kind == 0 && BsbCharts != nullptr; };
+    h.rasterSetReady = [](int kind) { return kind == 0 && BsbReady(); };
+    h.rasterChartCount = [](int kind) { return kind == 0 && BsbCharts ? int(BsbCharts->charts.size()) : 0; };
+    h.clearRasterSet = [](int kind) {
+        if (kind == 0 && BsbCharts)
+            BsbCharts->Clear();
+    };
+    h.rebuildRasterSet = [](int kind) {
+        if (kind != 0)
+            return;
+        BsbCharts = std::make_unique<BsbChartSet>(BsbDatabaseFile(DataFolder), BsbFolders, true);
+        RasterChartsAvailable = BsbReady();
+    };
+    h.setBsbViewPort = [] {
+        if (BsbCharts)
+            BsbCharts->SetViewPort(MainViewport, MakeChartViewPort(MainViewport, Settings.Map.ChartMinScaleFactor,
+                                                                    Settings.Map.ChartMaxScaleFactor));
+    };
+
+    h.importCoastlineShapefile = [] {
+        ui::FileChoice choice;
+        choice.title = L"Coastlines from OpenStreetMap";
+        choice.filterName = L"Shapefile (*.shp)";
+        choice.pattern = L"*.shp";
+        choice.defaultExtension = L"shp";
+        choice.folder = DownloadFolder;
+        const std::filesystem::path shapefile = ui::ChooseFile(choice);
+        if (shapefile.empty())
+            return;
+        SetBusyCursor();
+        ImportCoastlineShapefile(shapefile, std::cout);
+        ui::SetArrowCursor();
+    };
+    h.reopenDrawCoastlines = [] { RenderingCoastlines.Init(GshhsFolder, DataFolder / "Gshhs"); };
+    h.setHighResolutionCoastlines = SetImportedCoastlines;
+    h.setLandOpacity = [](float opacity) { MainRenderContext.Theme(ThemeSlotId::GshhsColorLand).SetOpacity(opacity); };
+
+    h.loadBathymetryFile = [] { LoadBathymetryFile(); };
+    h.importBathymetryGrid = ImportBathymetryGrid;
+    h.showSafetyDepth = [] { return BathymetrySafetyMode; };
+    h.setShowSafetyDepth = [](bool on) {
+        BathymetrySafetyMode = on;
+        if (MainToolbar.Buttons.size() > std::size_t(BathymetryButton))
+            MainToolbar.Buttons[BathymetryButton].SetTooltip(LanguageTable.Wide(on ? 831 : 830));
+        SetMainToolbarIcon(BathymetryButton);
+    };
+    h.openWebPage = [](const std::string& address) { wxLaunchDefaultBrowser(wxString::FromUTF8(address)); };
+}
