@@ -8,6 +8,7 @@
 #include "options/ChartPageHooks.h"
 #include "options/OptionsPage.h"
 #include "options/OptionsShell.h"
+#include "options/PageColumns.h"
 #include "render/Toolbar.h"
 #include "shellstate/ShellState.h"
 
@@ -149,10 +150,12 @@ wxWindow* MakeBathymetryPage(wxWindow* parent)
                 w->Enable();
     });
     auto* extra = new wxBoxSizer(wxVERTICAL);
-    extra->Add(safety, 0, wxBOTTOM, 6);
-    extra->Add(link, 0, wxBOTTOM, 6);
-    extra->Add(import);
-    page->GetSizer()->Add(extra, 0, wxALL, 8);
+    extra->Add(safety, 0, wxALL, 6);
+    extra->Add(link, 0, wxALL, 6);
+    extra->Add(import, 0, wxALL, 6);
+    wxSizer* root = page->GetSizer();
+    root->Add(extra, 0, wxALL, 4);
+    ArrangeInColumns(page, {0, root->GetItemCount() - 1});
     page->Layout();
     return page;
 }

@@ -10,6 +10,7 @@
 #include "options/ChartRebuilds.h"
 #include "options/OptionsPage.h"
 #include "options/OptionsShell.h"
+#include "options/PageColumns.h"
 #include "render/DpiScale.h"
 #include "s52/S52plib.h"
 #include "shellstate/ShellState.h"
@@ -152,7 +153,6 @@ wxWindow* MakeVectorChartsPage(wxWindow* parent)
     auto* page = new OptionsPage(parent, VectorChartsRows());
     S52plib* lib = Library();
     wxSizer* root = page->GetSizer();
-
     // The folders and their chart counts.
     auto* folders = new wxFlexGridSizer(2, wxSize(6, 4));
     auto* s57 = new wxButton(page, 1038, RowCaption(841, L"Folders of S57 charts..."));
@@ -186,7 +186,7 @@ wxWindow* MakeVectorChartsPage(wxWindow* parent)
     wxChoice* category = AddChoice(page, grid, 3308, 861, L"Display category", 1529, {878, 879, 880, 881});
     root->Add(grid, 0, wxALL, 4);
 
-    auto* objects = new wxListCtrl(page, 2210, wxDefaultPosition, page->FromDIP(wxSize(220, 140)),
+    auto* objects = new wxListCtrl(page, 2210, wxDefaultPosition, page->FromDIP(wxSize(220, 200)),
                                    wxLC_REPORT | wxLC_SINGLE_SEL);
     objects->EnableCheckBoxes(true);
     objects->AppendColumn("", wxLIST_FORMAT_LEFT, int(20 * DpiScale.x));
@@ -278,6 +278,8 @@ wxWindow* MakeVectorChartsPage(wxWindow* parent)
         objects->Thaw();
         RunVectorTail(VectorTail::Hash);
     });
+    // The folders over the rows; the S-52 lists over the object classes.
+    ArrangeInColumns(page, {0, root->GetItemCount() - 2});
     page->Layout();
     return page;
 }
