@@ -52,6 +52,10 @@ TEST_F(ProgramRun, TheChartPagesWriteTheirSettingsAtOnce)
     EXPECT_LT(std::stod(opacity), 0.9);
     EXPECT_GT(std::stod(opacity), 0.0);
 
+    // Close, then the session ends.
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 534, 294)));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(300ms);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     const int code = WaitFor(pid, 20000ms);
     Stop(pid);
