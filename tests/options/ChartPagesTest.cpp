@@ -458,8 +458,9 @@ TEST_F(ChartPagesTest, TssItemsGoToTheirFilesByName)
     wxCommandEvent none(wxEVT_BUTTON, 1116);
     page->FindWindow(1116)->GetEventHandler()->ProcessEvent(none);
     EXPECT_TRUE(TssFiles.Lines.empty());
-    if (ToolExists("xmllint"))
+    if (ToolExists("xmllint")) {
         EXPECT_EQ(std::stoi(CommandOutput("xmllint --xpath 'count(//file)' '" + TssFile.string() + "'")), 0);
+    }
 }
 
 TEST_F(ChartPagesTest, VectorPageWithoutTheLibraryDisablesItsS52Controls)
@@ -490,7 +491,6 @@ TEST_F(ChartPagesTest, VectorPageWithoutTheLibraryDisablesItsS52Controls)
     // The opacity slider writes its key.
     auto* slider = dynamic_cast<wxSlider*>(page->Control(2607));
     ASSERT_NE(slider, nullptr);
-    std::cerr << "SLIDER " << slider->GetSize().x << "x" << slider->GetSize().y << " at " << slider->GetPosition().x << "," << slider->GetPosition().y << " shown " << slider->IsShown() << " best " << slider->GetBestSize().x << "x" << slider->GetBestSize().y << "\n";
     slider->SetValue(40);
     wxCommandEvent moved(wxEVT_SLIDER, 2607);
     moved.SetEventObject(slider);
