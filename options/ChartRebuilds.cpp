@@ -49,6 +49,21 @@ bool FolderDialogChanged(int templateId)
 bool SetReady(int kind) { return ChartPages.rasterSetReady && ChartPages.rasterSetReady(kind); }
 bool SetExists(int kind) { return ChartPages.rasterSetExists && ChartPages.rasterSetExists(kind); }
 
+// Busy cursor, live mode off, the layer and its button off, a complete
+// redraw, and a second's pause; gives the live mode to restore.
+bool PauseBeforeRebuild(bool& layerActive, int button)
+{
+    Call(ChartPages.setBusyCursor);
+    const bool savedLive = LiveMode;
+    LiveMode = false;
+    layerActive = false;
+    ClearButton(button);
+    PartialRenderRequested = false;
+    Redraw();
+    Call(ChartPages.pause, 1000);
+    return savedLive;
+}
+
 void FinishLayerChange(bool savedLive)
 {
     MainViewport.ViewChanged = true;
@@ -88,14 +103,7 @@ bool RebuildS57Charts()
     if (!FolderDialogChanged(608))
         return false;
     Viewport& v = MainViewport;
-    Call(ChartPages.setBusyCursor);
-    const bool savedLive = LiveMode;
-    LiveMode = false;
-    v.VectorActive = false;
-    ClearButton(VectorButton);
-    PartialRenderRequested = false;
-    Redraw();
-    Call(ChartPages.pause, 1000);
+    const bool savedLive = PauseBeforeRebuild(v.VectorActive, VectorButton);
 
     Call(ChartPages.showBuildWindow);
     const std::filesystem::path file = S57DatabaseFile(DataFolder);
@@ -162,15 +170,7 @@ bool RebuildRasterCharts(int kind)
     if (!FolderDialogChanged(kind == 0 ? 605 : 609))
         return false;
     Viewport& v = MainViewport;
-    // The pause before a rebuild.
-    Call(ChartPages.setBusyCursor);
-    const bool savedLive = LiveMode;
-    LiveMode = false;
-    v.RasterActive = false;
-    ClearButton(RasterButton);
-    PartialRenderRequested = false;
-    Redraw();
-    Call(ChartPages.pause, 1000);
+    const bool savedLive = PauseBeforeRebuild(v.RasterActive, RasterButton);
 
     if (SetExists(kind))
         Call(ChartPages.clearRasterSet, kind);

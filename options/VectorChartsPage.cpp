@@ -212,22 +212,21 @@ wxWindow* MakeVectorChartsPage(wxWindow* parent)
                 box->SetValue(false);
     }
 
-    symbols->Bind(wxEVT_CHOICE, [symbols](wxCommandEvent&) {
-        const int item = symbols->GetSelection();
-        if ((item == 0 || item == 1) && TheS52plib) {
-            TheS52plib->SymbolStyle = Settings.S57.SymbolStyle = SymbolStyleCodes[item];
-            WriteSetting(L"S57", L"SymbolStyle");
-        }
-        RunVectorTail(VectorTail::Redraw);
-    });
-    boundaries->Bind(wxEVT_CHOICE, [boundaries](wxCommandEvent&) {
-        const int item = boundaries->GetSelection();
-        if ((item == 0 || item == 1) && TheS52plib) {
-            TheS52plib->BoundaryStyle = Settings.S57.BoundaryStyle = BoundaryStyleCodes[item];
-            WriteSetting(L"S57", L"BoundaryStyle");
-        }
-        RunVectorTail(VectorTail::Redraw);
-    });
+    // A style list: the library's style and its setting become the code
+    // of the item (two items), then tail (a).
+    const auto bindStyle = [](wxChoice* list, const int* codes, int32_t S52plib::*style, int& setting,
+                              const wchar_t* key) {
+        list->Bind(wxEVT_CHOICE, [=, &setting](wxCommandEvent&) {
+            const int item = list->GetSelection();
+            if ((item == 0 || item == 1) && TheS52plib) {
+                (*TheS52plib).*style = setting = codes[item];
+                WriteSetting(L"S57", key);
+            }
+            RunVectorTail(VectorTail::Redraw);
+        });
+    };
+    bindStyle(symbols, SymbolStyleCodes, &S52plib::SymbolStyle, Settings.S57.SymbolStyle, L"SymbolStyle");
+    bindStyle(boundaries, BoundaryStyleCodes, &S52plib::BoundaryStyle, Settings.S57.BoundaryStyle, L"BoundaryStyle");
     colours->Bind(wxEVT_CHOICE, [colours](wxCommandEvent&) {
         const int item = colours->GetSelection();
         if (item == 0 || item == 1) {
