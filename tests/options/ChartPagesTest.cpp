@@ -19,6 +19,7 @@
 #include "options/OptionsPage.h"
 #include "options/TssPage.h"
 #include "options/VectorChartsPage.h"
+#include "platform/ui/FolderChooser.h"
 #include "render/Toolbar.h"
 #include "s52/S52plib.h"
 
@@ -32,6 +33,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <fstream>
 
@@ -285,9 +287,10 @@ TEST_F(ChartPagesTest, Cm93CountsTheCellsOfTheFirstFolderWhenItIsACm93Tree)
     Cm93Folders = {notTree.string() + "/", tree.string() + "/"};
     ASSERT_TRUE(WriteCm93FolderList());
     Settings.Map.CM93nCharts = 9;
+    ConfigIni.WriteInt(L"Map", L"CM93nCharts", 9);
     ASSERT_TRUE(RebuildCm93Charts());
     EXPECT_EQ(Settings.Map.CM93nCharts, 0);
-    EXPECT_EQ(Stored("Map", "CM93nCharts"), "0");  // the value of the settings file, not written again
+    EXPECT_EQ(Stored("Map", "CM93nCharts"), "9");  // not written
     EXPECT_EQ(made, 0);
     EXPECT_FALSE(MainViewport.VectorActive);
 
@@ -565,6 +568,50 @@ TEST_F(ChartPagesTest, VectorPageWithTheLibraryShowsAndWritesItsCodes)
             ASSERT_EQ(e.visibility, expected);
         EXPECT_EQ(objects->IsItemChecked(0), expected == 1);
     }
+}
+
+TEST_F(ChartPagesTest, TheFolderDialogWritesItsListAtEachChange)
+{
+    const fs::path charts = data.path() / "Charts";
+    fs::create_directories(charts);
+    ui::SetFolderChooserHandler([&charts](fs::path& folder) {
+        folder = charts;
+        return true;
+    });
+    // Add..., then Close; the second run removes the folder.
+    const auto press = [](int id) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (w->GetId() == 608)
+                if (wxWindow* button = w->FindWindow(id)) {
+                    wxCommandEvent click(wxEVT_BUTTON, id);
+                    click.SetEventObject(button);
+                    button->GetEventHandler()->ProcessEvent(click);
+                }
+    };
+    const auto run = [&press](std::function<void()> step) {
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            step();
+            press(wxID_CANCEL);
+        });
+        timer.StartOnce(50);
+        return RunChartFoldersDialog(nullptr, 608);
+    };
+    EXPECT_TRUE(run([&] { press(1001); }));
+    ASSERT_EQ(S57Folders.size(), 1u);
+    EXPECT_EQ(S57Folders[0], charts.string() + "/");
+    EXPECT_EQ(ReadFolderList(ConfigFolder / "DirS57.xml"), S57Folders);
+
+    EXPECT_FALSE(run([] {}));  // closed without a change
+    EXPECT_TRUE(run([&] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* list = w->GetId() == 608 ? dynamic_cast<wxListBox*>(w->FindWindow(1000)) : nullptr)
+                list->SetSelection(0);
+        press(1002);
+    }));
+    EXPECT_TRUE(S57Folders.empty());
+    EXPECT_TRUE(ReadFolderList(ConfigFolder / "DirS57.xml").empty());
+    ui::SetFolderChooserHandler({});
 }
 
 } // namespace
