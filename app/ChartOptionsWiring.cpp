@@ -39,18 +39,24 @@ wxWindow* Owner() { return MainWindow ? MainWindow->Owner() : nullptr; }
 
 bool BsbReady() { return BsbCharts && BsbCharts->loaded; }
 
+// The reader opened again on both coastline folders (it notes whether the
+// imported level is there), at the level it had.
+void ReopenCoastlines(CoastlineReader& reader)
+{
+    const int level = reader.Level();
+    reader.Init(GshhsFolder, DataFolder / "Gshhs");
+    if (level >= 0)
+        reader.SetResolution(level);
+}
+
 // Both readers take the imported level only when its file is there.
 void SetImportedCoastlines(bool on)
 {
     for (CoastlineReader* reader : {&RenderingCoastlines, &RoutingCoastlines}) {
-        if (on) {
-            const int level = reader->Level();
-            reader->Init(GshhsFolder, DataFolder / "Gshhs");
-            if (level >= 0)
-                reader->SetResolution(level);
-        } else {
+        if (on)
+            ReopenCoastlines(*reader);
+        else
             reader->SetImportedLevel(false);
-        }
     }
 }
 
@@ -107,7 +113,7 @@ void InstallChartPageServices()
         ImportCoastlineShapefile(shapefile, std::cout);
         ui::SetArrowCursor();
     };
-    h.reopenDrawCoastlines = [] { RenderingCoastlines.Init(GshhsFolder, DataFolder / "Gshhs"); };
+    h.reopenDrawCoastlines = [] { ReopenCoastlines(RenderingCoastlines); };
     h.setHighResolutionCoastlines = SetImportedCoastlines;
     h.setLandOpacity = [](float opacity) { MainRenderContext.Theme(ThemeSlotId::GshhsColorLand).SetOpacity(opacity); };
 

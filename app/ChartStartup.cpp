@@ -5,6 +5,7 @@
 #include "charts/BsbChartSet.h"
 #include "charts/ChartFileRecord.h"
 #include "charts/ChartViewPort.h"
+#include "charts/S57Database.h"
 #include "core/ChartFolderLists.h"
 #include "core/Configuration.h"
 #include "core/DataFolderFiles.h"
@@ -55,8 +56,11 @@ void ConnectBsbCharts()
             BsbCharts->ReleaseUnselected();
     };
     // The toolbar's raster button works while there are BSB charts (family
-    // 2); the other chart families have no set in the program yet.
-    Hooks.ChartFamilyPresent = [](int family) { return family == 2 && BsbChartsLoaded(); };
+    // 2), the vector one while the S-57 database holds cells (family 0);
+    // the other chart families have no set in the program yet.
+    Hooks.ChartFamilyPresent = [](int family) {
+        return (family == 0 && S57Database && S57Database->IsLoaded()) || (family == 2 && BsbChartsLoaded());
+    };
     static bool following = false;
     if (!following) {
         ViewUpdateListeners.push_back([](const Viewport& view) {

@@ -14,6 +14,9 @@
 #include "dialogs/ChartFoldersDialog.h"
 #include "navobjects/GpxFileSets.h"
 #include "options/BathymetryPage.h"
+#include "options/CoastlinesPage.h"
+#include "options/RasterChartsPage.h"
+#include "options/TileMapPage.h"
 #include "options/ChartPageHooks.h"
 #include "options/ChartRebuilds.h"
 #include "options/OptionsPage.h"
@@ -30,6 +33,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
@@ -612,6 +616,141 @@ TEST_F(ChartPagesTest, TheFolderDialogWritesItsListAtEachChange)
     EXPECT_TRUE(S57Folders.empty());
     EXPECT_TRUE(ReadFolderList(ConfigFolder / "DirS57.xml").empty());
     ui::SetFolderChooserHandler({});
+}
+
+// Sends a click or a toggle to the control of `id` under the page.
+void Press(wxWindow* page, int id, wxEventType type = wxEVT_BUTTON)
+{
+    wxWindow* control = page->FindWindow(id);
+    ASSERT_NE(control, nullptr) << id;
+    wxCommandEvent event(type, id);
+    event.SetEventObject(control);
+    if (auto* box = dynamic_cast<wxCheckBox*>(control))
+        event.SetInt(box->GetValue());
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+TEST_F(ChartPagesTest, CoastlineTileAndRasterPagesWriteAndCallTheirServices)
+{
+    // Coastlines: the import enables the high-resolution cells whatever it gave.
+    int imports = 0, reopened = 0;
+    ChartPages.importCoastlineShapefile = [&] { ++imports; };
+    ChartPages.reopenDrawCoastlines = [&] { ++reopened; };
+    std::vector<bool> highResolution;
+    ChartPages.setHighResolutionCoastlines = [&](bool on) { highResolution.push_back(on); };
+    MainViewport.EnableOSMGshhs = false;
+    auto* coast = dynamic_cast<OptionsPage*>(MakeCoastlinesPage(Frame()));
+    ASSERT_NE(coast, nullptr);
+    Press(coast, 1009);
+    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(reopened, 1);
+    EXPECT_TRUE(MainViewport.EnableOSMGshhs);
+    EXPECT_EQ(Stored("Gshhs", "EnableOSMGshhs"), "1");
+    EXPECT_TRUE(static_cast<wxCheckBox*>(coast->Control(1280))->GetValue());
+    auto* hd = static_cast<wxCheckBox*>(coast->Control(1280));
+    hd->SetValue(false);
+    Press(coast, 1280, wxEVT_CHECKBOX);
+    EXPECT_FALSE(MainViewport.EnableOSMGshhs);
+    EXPECT_EQ(highResolution, std::vector<bool>{false});
+    auto* capitals = static_cast<wxCheckBox*>(coast->Control(1282));
+    capitals->SetValue(true);
+    Press(coast, 1282, wxEVT_CHECKBOX);
+    EXPECT_EQ(Stored("Gshhs", "ShowCapitals"), "1");
+
+    // Tile maps: the radios write ByInternet and renew the tooltip.
+    int tooltips = 0;
+    ChartPages.tileSourceName = [&] { ++tooltips; };
+    MainViewport.TileMap.ByInternet = true;
+    wxWindow* tiles = MakeTileMapPage(Frame());
+    EXPECT_TRUE(static_cast<wxRadioButton*>(tiles->FindWindow(2509))->GetValue());
+    static_cast<wxRadioButton*>(tiles->FindWindow(2510))->SetValue(true);
+    Press(tiles, 2510, wxEVT_RADIOBUTTON);
+    EXPECT_FALSE(MainViewport.TileMap.ByInternet);
+    EXPECT_EQ(Stored("TileMap", "ByInternet"), "0");
+    EXPECT_EQ(tooltips, 1);
+    auto* sources = static_cast<wxChoice*>(tiles->FindWindow(1506));
+    ASSERT_EQ(sources->GetCount(), 8u);
+    EXPECT_EQ(sources->GetString(7), "ArcGIS Maps");
+
+    // Raster charts: without a ready set the outlines box is cleared and
+    // disabled, and the setting keeps its value.
+    MainViewport.OutlinesRaster = true;
+    ChartPages.rasterSetExists = [](int kind) { return kind == 0; };
+    ChartPages.rasterChartCount = [](int) { return 4; };
+    wxWindow* raster = MakeRasterChartsPage(Frame());
+    auto* outlines = static_cast<wxCheckBox*>(raster->FindWindow(1255));
+    EXPECT_FALSE(outlines->IsEnabled());
+    EXPECT_FALSE(outlines->GetValue());
+    EXPECT_TRUE(MainViewport.OutlinesRaster);
+    EXPECT_EQ(static_cast<wxTextCtrl*>(raster->FindWindow(3052))->GetValue(), "4 " + LanguageTable.Wide(126));
+    EXPECT_EQ(static_cast<wxTextCtrl*>(raster->FindWindow(3245))->GetValue(), "0 " + LanguageTable.Wide(126));
+}
+
+TEST_F(ChartPagesTest, BathymetryPageChoosesImportsAndKeepsItsDepthsInOrder)
+{
+    BathyFolder = data.path() / "Bathy";
+    fs::create_directories(BathyFolder);
+    for (const char* name : {"Gascogne.dtm", "Manche.dtm", "notes.DTM", "Manche.txt"})
+        std::ofstream(BathyFolder / name).put('x');
+    Settings.Bathymetry.File = "manche";
+    auto& b = MainViewport.Bathymetry;
+    b.ShallowContour = -10;
+    b.SafetyContour = -20;
+    b.DeepContour = -50;
+    b.SafetyDepth = -10;
+    int loads = 0;
+    std::string imported;
+    ChartPages.loadBathymetryFile = [&] { ++loads; };
+    ChartPages.importBathymetryGrid = [&] {
+        if (!imported.empty())
+            std::ofstream(BathyFolder / (imported + ".dtm")).put('x');
+        return imported;
+    };
+    auto* page = dynamic_cast<OptionsPage*>(MakeBathymetryPage(Frame()));
+    ASSERT_NE(page, nullptr);
+    auto* grids = static_cast<wxChoice*>(page->Control(1501));
+    ASSERT_EQ(grids->GetCount(), 2u);
+    EXPECT_EQ(grids->GetStringSelection(), "Manche");  // the prefix, case ignored
+    EXPECT_EQ(static_cast<wxTextCtrl*>(page->Control(1704))->GetValue(), "10 m");
+
+    // A cancelled import releases button 19 and leaves the rest.
+    BathymetryShown = true;
+    MainToolbar.Buttons[19].Checked = true;
+    Press(page, 1008);
+    EXPECT_FALSE(BathymetryShown);
+    EXPECT_FALSE(MainToolbar.Buttons[19].Checked);
+    EXPECT_EQ(Settings.Bathymetry.File, "manche");
+    EXPECT_EQ(loads, 0);
+
+    // An import: the new grid chosen and loaded, each grid once in the list.
+    imported = "Iroise";
+    Press(page, 1008);
+    EXPECT_EQ(Settings.Bathymetry.File, "Iroise");
+    ASSERT_EQ(grids->GetCount(), 3u);
+    EXPECT_EQ(grids->GetStringSelection(), "Iroise");
+    EXPECT_EQ(loads, 1);
+
+    // Safety depth written whole, CheckDepth at once, LoadAtStartup only assigned.
+    page->Spin(2707, 1);
+    EXPECT_EQ(b.SafetyDepth, -11.0f);
+    EXPECT_EQ(Stored("Bathymetry", "SafetyDepth"), "-11");
+    auto* check = static_cast<wxCheckBox*>(page->Control(1234));
+    check->SetValue(true);
+    Press(page, 1234, wxEVT_CHECKBOX);
+    EXPECT_EQ(Stored("Bathymetry", "CheckDepth"), "1");
+    const std::string startup = Stored("Bathymetry", "LoadAtStartup");
+    auto* atStart = static_cast<wxCheckBox*>(page->Control(1218));
+    atStart->SetValue(!atStart->GetValue());
+    Press(page, 1218, wxEVT_CHECKBOX);
+    EXPECT_TRUE(Settings.Bathymetry.LoadAtStartup);
+    EXPECT_EQ(Stored("Bathymetry", "LoadAtStartup"), startup);
+
+    // The shallow contour cannot pass below the safety contour.
+    b.ShallowContour = b.SafetyContour = -20;
+    page->Spin(2709, 1);
+    EXPECT_EQ(b.ShallowContour, -20);
+    page->Spin(2706, -1);
+    EXPECT_EQ(b.SafetyContour, -20);
 }
 
 } // namespace
