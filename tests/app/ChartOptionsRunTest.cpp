@@ -1,13 +1,37 @@
 // The chart pages in the running program, driven by xdotool on a virtual
-// display: Tab opens the options dialog, a click on the Chart picture shows
-// the coastline page, a place-name box ticked there reaches Config.ini at
-// once, and so does a click on the vector page's opacity trackbar.
+// display. Tab opens the options dialog and a click on the Chart picture
+// shows the coastline page: a place-name box ticked there reaches
+// Config.ini at once, and so does a click on the vector page's opacity
+// trackbar. A BSB/KAP chart folder added on the raster page (its folder
+// dialog, Add... and the toolkit's chooser) is built into the chart list
+// when the folder dialog closes, and the chart is drawn on the map.
 #include "ProgramRunFixture.h"
+#include "charts/BsbFixtures.h"
+
+#include "core/Viewport.h"
 #include "support/ShellCommand.h"
+
+#include <sstream>
 
 namespace {
 
 using namespace programrun;
+using namespace std::chrono_literals;
+
+// Tab on the map, then the Chart picture (category 4): the dialog's box.
+WindowBox OpenChartCategory(const std::string& d, const std::filesystem::path& scratch)
+{
+    XDoTool(d, {"mousemove", "700", "460"});
+    std::this_thread::sleep_for(200ms);
+    XDoTool(d, {"key", "Tab"});
+    const WindowBox dialog = FindWindow(d, "Options", scratch);
+    if (dialog.id.empty())
+        return dialog;
+    XDoTool(d, OptionsDialogPoint(dialog, 39, 213));
+    XDoTool(d, {"click", "1"});
+    std::this_thread::sleep_for(500ms);
+    return dialog;
+}
 
 TEST_F(ProgramRun, TheChartPagesWriteTheirSettingsAtOnce)
 {
@@ -24,16 +48,10 @@ TEST_F(ProgramRun, TheChartPagesWriteTheirSettingsAtOnce)
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "460"}));
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Tab"}));
-    const WindowBox dialog = FindWindow(d, "Options", scratch);
+    const WindowBox dialog = OpenChartCategory(d, scratch);
     ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << Output();
 
-    // The Chart picture (category 4), then the first box of its first page.
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 39, 213)));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(500ms);
+    // The first box of the first page.
     ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 91, 36)));
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     std::this_thread::sleep_for(500ms);
@@ -62,4 +80,112 @@ TEST_F(ProgramRun, TheChartPagesWriteTheirSettingsAtOnce)
     EXPECT_EQ(code, 0) << Output();
 }
 
-} // namespace
+
+// The names of the visible windows now.
+std::string VisibleWindowNames(const std::string& display, const std::filesystem::path& scratch)
+{
+    const std::string ids = (scratch / "ids.txt").string();
+    std::filesystem::remove(ids);
+    XDoTool(display, {"search", "--onlyvisible", "--name", ".*"}, ids.c_str());
+    std::istringstream in(ReadFile(ids));
+    std::string out;
+    for (std::string id; in >> id;) {
+        const std::string name = (scratch / "name.txt").string();
+        XDoTool(display, {"getwindowname", id}, name.c_str());
+        out += "[" + ReadFile(name) + "]";
+    }
+    return out;
+}
+
+TEST_F(ProgramRun, ABsbFolderAddedOnTheRasterPageIsBuiltAndDrawn)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideBoatFiles();
+    const bsbfix::MercatorGrid grid = bsbfix::SquareGrid(300, 200, -7.0, -6.0);
+    kap::Image image = kap::MakeImage(grid.width, grid.height);
+    kap::Header header = bsbfix::MercatorHeader(grid, 2);
+    header.palette = {{200, 40, 40}, {40, 200, 40}};
+    const std::filesystem::path charts = home_.path() / "Charts";
+    std::filesystem::create_directories(charts);
+    kap::Save(charts / "Approaches.kap", kap::File(header.Text(), image, 1));
+    const double zoom = 600, transX = 400 + 7 * zoom, transY = 250 + MercatorY(48.8) * zoom;
+    std::ostringstream config;
+    config.precision(12);
+    config << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nColorSea=3368601\n"
+           << "[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n";
+    std::ofstream(data_ / "Config" / "Config.ini") << config.str();
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const WindowBox dialog = OpenChartCategory(d, scratch);
+    ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << Output();
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 232, 16)));  // Raster charts
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 137, 40)));  // Folders of charts BSB ...
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    const WindowBox folders = FindWindow(d, "Folders of BSB charts", scratch);
+    ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
+    // Add...: the toolkit's folder chooser.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(folders.x + 50), std::to_string(folders.y + folders.height - 26)}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(1500ms);
+    // Out of the recent files into Home, then the folder by its path.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "208", "108"}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "ctrl+l"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "300", "~/Charts/"}));
+    std::this_thread::sleep_for(500ms);
+    // Return goes into the folder; Open (bottom right) until the chooser
+    // takes it: the folder dialog then writes its list.
+    const std::filesystem::path list = data_ / "Config" / "DirBsb.xml";
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    std::this_thread::sleep_for(700ms);
+    for (int i = 0; i < 20 && !std::filesystem::exists(list); ++i) {
+        ASSERT_TRUE(XDoTool(d, {"mousemove", "1198", "846"}));
+        ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+        std::this_thread::sleep_for(500ms);
+    }
+    ASSERT_TRUE(std::filesystem::exists(list)) << "the chooser did not take the folder";
+    EXPECT_NE(ReadFile(list).find(charts.string() + "/"), std::string::npos) << ReadFile(list);
+
+    // Close: the set is built, the raster charts switched on.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(folders.x + folders.width - 50),
+                            std::to_string(folders.y + folders.height - 26)}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    const std::filesystem::path database = data_ / "Config" / "DatabaseBSB";
+    for (int i = 0; i < 50 && !std::filesystem::exists(database); ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(std::filesystem::exists(database));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Map", "RasterActive"), "1");
+
+    // Close the options: the chart is on the map where its georeference puts it.
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 534, 294)));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "760"}));
+    const int middleX = 100 + int(grid.Lon(150) * zoom + transX), middleY = 60 + int(transY - MercatorY(grid.Lat(100)) * zoom);
+    Picture shot;
+    for (int k = 0; k < 25; ++k) {
+        std::this_thread::sleep_for(200ms);
+        shot = Screenshot(d, scratch / "map.ppm");
+        if (shot.Valid() && shot.At(middleX, middleY) == 0xC82828u)
+            break;
+    }
+    ASSERT_TRUE(shot.Valid());
+    EXPECT_EQ(shot.At(middleX, middleY), 0xC82828u) << std::hex << shot.At(middleX, middleY);
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    EXPECT_EQ(code, 0) << Output();
+}
+}  // namespace

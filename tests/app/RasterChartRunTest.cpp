@@ -25,12 +25,7 @@ TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceTheRasterButtonIsOn)
     ProvideBoatFiles();
     // A chart of 300 x 200 pixels over 7 W .. 6 W from 48.8 N (open sea) in
     // four quarters of one colour each.
-    bsbfix::MercatorGrid grid;
-    grid.width = 300;
-    grid.height = 200;
-    grid.west = -7.0;
-    grid.east = -6.0;
-    grid.MakeSquare();
+    const bsbfix::MercatorGrid grid = bsbfix::SquareGrid(300, 200, -7.0, -6.0);
     kap::Image image = kap::MakeImage(grid.width, grid.height);
     for (int y = 0; y < grid.height; ++y)
         for (int x = 0; x < grid.width; ++x)

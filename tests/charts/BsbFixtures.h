@@ -47,6 +47,19 @@ struct MercatorGrid {
     double Y(double lat) const { return (Psi(north) - Psi(lat)) / (Psi(north) - Psi(south)) * height; }
 };
 
+// A chart of width x height pixels over west .. east from 48.8 N, its
+// south edge making the pixels square.
+inline MercatorGrid SquareGrid(int width, int height, double west, double east)
+{
+    MercatorGrid g;
+    g.width = width;
+    g.height = height;
+    g.west = west;
+    g.east = east;
+    g.MakeSquare();
+    return g;
+}
+
 // Distinct colours: index i has red 10 i, green 255 - 7 i, blue 3 i.
 inline std::vector<kap::Colour> Palette(int count)
 {
