@@ -11,6 +11,7 @@
 #include "core/Viewport.h"
 #include "navobjects/ShapeList.h"
 #include "nmea/NmeaInputs.h"
+#include "options/NmeaPageParts.h"
 #include "platform/ui/PostToUi.h"
 #include "platform/ui/UiTimers.h"
 
@@ -45,7 +46,9 @@ void SyncReceivingFlags()
     live.receivingNetwork = NmeaReceiving[1];
 }
 
-void ReadInputSettings()
+} // namespace
+
+void RefreshNmeaInputSettings()
 {
     NmeaInputSettings& in = inputs->settings;
     in.Port = Settings.Serial.Port;
@@ -69,6 +72,8 @@ void ReadInputSettings()
     h.Identifiers = Settings.Serial.Identifiers;
 }
 
+namespace {
+
 void InstallShellSide()
 {
     NmeaShellHooks& shell = live.shell;
@@ -77,9 +82,21 @@ void InstallShellSide()
     shell.liveTickRunning = [] { return ui::IsTimerRunning(ui::TimerLiveTick); };
     shell.startLiveTick = [] { TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs); };
     shell.updateErblOrigins = [](LonLat boat) { PostErblOrigins(ui::PostToUi, boat); };
-    // The network monitor text is made once per block by the shell's socket
-    // read (FilterNmeaMonitorText below), so the handler leaves it alone.
-    shell.networkPageVisible = {};
+    // The pages' monitors while their page shows. The TCP client's monitor
+    // text is made once per block by the shell's socket read
+    // (FilterNmeaMonitorText below); the UDP listener's by the handler.
+    shell.serialPageVisible = [] { return SerialMonitorShown && bool(NmeaMonitorSinks[0]); };
+    shell.showSerialMonitor = [](const std::string& text) {
+        if (NmeaMonitorSinks[0])
+            NmeaMonitorSinks[0](text);
+    };
+    shell.networkPageVisible = [] {
+        return NetworkMonitorShown && bool(NmeaMonitorSinks[1]) && inputs && inputs->SocketOpen();
+    };
+    shell.showNetworkMonitor = [](const std::string& text) {
+        if (NmeaMonitorSinks[1])
+            NmeaMonitorSinks[1](text);
+    };
 }
 
 void CloseSocket()
@@ -106,6 +123,8 @@ NmeaInputs& MainNmeaInputs()
             ui::PostToUi([work = std::move(work)] {
                 work();
                 NmeaReceiving[0] = live.receivingSerial;
+                if (inputs && inputs->SocketOpen())
+                    NmeaReceiving[1] = live.receivingNetwork;
                 AfterNmeaBlock();
             });
         });
@@ -117,7 +136,7 @@ bool ConnectNmeaTcpOnUiLoop()
 {
     MainNmeaInputs().DisconnectNmeaSerial();
     NmeaReceiving[0] = false;
-    CloseSocket();
+    CloseNmeaNetwork();
     const NmeaInputSettings& in = inputs->settings;
     char host[64];
     std::snprintf(host, sizeof host, "%d.%d.%d.%d", in.IP[0], in.IP[1], in.IP[2], in.IP[3]);
@@ -144,6 +163,38 @@ bool ConnectNmeaTcpOnUiLoop()
     return true;
 }
 
+void CloseNmeaNetwork()
+{
+    CloseSocket();
+    if (inputs && inputs->SocketOpen())
+        inputs->CloseNmeaSocket();
+    NmeaReceiving[1] = false;
+}
+
+bool NmeaNetworkOpen() { return NmeaSocket >= 0 || (inputs && inputs->SocketOpen()); }
+
+bool ConnectNmeaNetwork()
+{
+    RefreshNmeaInputSettings();
+    if (!inputs->settings.UDP)
+        return ConnectNmeaTcpOnUiLoop();
+    inputs->DisconnectNmeaSerial();
+    NmeaReceiving[0] = false;
+    CloseNmeaNetwork();
+    // Port 0 would listen on any free port.
+    if (inputs->settings.WifiPort < 1 || inputs->settings.WifiPort > 65535)
+        return false;
+    return inputs->ListenNmeaUdp();
+}
+
+bool ConnectNmeaSerialInput()
+{
+    RefreshNmeaInputSettings();
+    CloseNmeaNetwork();
+    NmeaReceiving[0] = false;
+    return inputs->ConnectNmeaSerial();
+}
+
 void InstallNmeaInput(bool cleanFinishAtStart)
 {
     MainNmeaInputs();
@@ -164,6 +215,8 @@ void InstallNmeaInput(bool cleanFinishAtStart)
         SyncReceivingFlags();
         OnNmeaData(live, length, text);
         AfterNmeaBlock();
+        if (NmeaSocket >= 0 && NetworkMonitorShown && NmeaMonitorSinks[1])
+            NmeaMonitorSinks[1](NetworkMonitorText);
     };
     Hooks.FilterNmeaMonitorText = [](std::string_view block) {
         return FilterNmeaMonitorText(live.networkMonitor, block, live.settings.NoScroll, live.settings.Identifiers);
@@ -172,19 +225,15 @@ void InstallNmeaInput(bool cleanFinishAtStart)
         SyncReceivingFlags();
         UpdateNmeaInputState(live);
     };
-    Hooks.CloseNmeaSocket = [] { CloseSocket(); };
+    Hooks.CloseNmeaSocket = CloseNmeaNetwork;
     Hooks.ClearNmeaMonitors = [] {
         live.serialMonitor.Clear();
         live.networkMonitor.Clear();
     };
     Hooks.StartNmeaInput = [cleanFinishAtStart] {
-        ReadInputSettings();
+        RefreshNmeaInputSettings();
         inputs->StartInputs(cleanFinishAtStart);
         NmeaReceiving[0] = false;
-        // Until the network options page is in the program, [Wifi]
-        // ConnectAtStart opens the TCP client at start.
-        if (ConfigIni.ReadBool(L"Wifi", L"ConnectAtStart", false) && !inputs->settings.UDP)
-            ProgramLog::Line(ConnectNmeaTcpOnUiLoop() ? "Network connected" : "Network not connected");
     };
     Hooks.StopNmeaInput = [] {
         live.recorder.Close();
@@ -192,7 +241,7 @@ void InstallNmeaInput(bool cleanFinishAtStart)
         if (inputs)
             inputs->DisconnectNmeaSerial();
         NmeaReceiving[0] = false;
-        CloseSocket();
+        CloseNmeaNetwork();
         live.aisTargets.clear();
         live.aisListTargets.clear();
     };

@@ -2,6 +2,7 @@
 
 #include "app/AppInitialise.h"
 #include "app/ChartOptionsWiring.h"
+#include "app/BoatPagesWiring.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/RoutingPagesWiring.h"
@@ -63,4 +64,5 @@ void InstallOptionsServices()
     InstallChartPageServices();
     InstallOptionsDialog();
     InstallRoutingPagesServices();
+    InstallBoatPagesServices();
 }

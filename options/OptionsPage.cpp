@@ -4,6 +4,7 @@
 #include "options/OptionsShell.h"
 
 #include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
@@ -211,10 +212,21 @@ void OptionsPage::Build()
         }
         case RowKind::Text: {
             auto* text = new wxTextCtrl(parent, WindowId(r.id), "", wxDefaultPosition,
-                                        ConvertDialogToPixels(wxSize(120, 12)));
+                                        ConvertDialogToPixels(wxSize(120, 12)), r.password ? wxTE_PASSWORD : 0);
             keep(r.id, text, i);
             text->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) { Changed(description_.rows[i]); });
             addRow(label(r, i), text);
+            break;
+        }
+        case RowKind::Button: {
+            auto* button = new wxButton(parent, WindowId(r.id), RowCaption(r));
+            keep(r.id, button, i);
+            button->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) {
+                const PageRow& row = description_.rows[i];
+                if (row.onChange)
+                    row.onChange(*this, row);
+            });
+            addRow(button, nullptr);
             break;
         }
         case RowKind::Enable:
@@ -247,8 +259,12 @@ void OptionsPage::Spin(int id, int delta, std::size_t spin)
 void OptionsPage::Changed(const PageRow& row)
 {
     const Setting* setting = RowSetting(row);
-    if (!setting)
+    if (!setting) {
+        // A control that is no setting: only its page's work.
+        if (row.onChange)
+            row.onChange(*this, row);
         return;
+    }
     double number = 0.0;
     std::wstring text;
     wxWindow* control = RowControl(row);
@@ -283,6 +299,8 @@ void OptionsPage::Changed(const PageRow& row)
         break;
     case RowKind::Text:
         text = static_cast<wxTextCtrl*>(control)->GetValue().ToStdWstring();
+        if (row.maxLength && text.size() > row.maxLength)
+            text.resize(row.maxLength);
         break;
     default:
         return;

@@ -22,6 +22,14 @@
 #include "options/TileMapPage.h"
 #include "options/TssPage.h"
 #include "options/VectorChartsPage.h"
+#include "options/AisPage.h"
+#include "options/BoatDisplayPage.h"
+#include "options/BoatPage.h"
+#include "options/NetworkNmeaPage.h"
+#include "options/NmeaLogPage.h"
+#include "options/RacesPage.h"
+#include "options/SerialNmeaPage.h"
+#include "options/TwoRecordsPage.h"
 
 const std::array<OptionsTabControl, OptionsCategoryCount>& OptionsTabControls()
 {
@@ -50,14 +58,14 @@ const std::array<OptionsTabControl, OptionsCategoryCount>& OptionsTabControls()
          }},
         {700,
          {
-             {224, L"", 702},        // boat, polar and sails
-             {141, L"", 704},        // boat display
-             {130, L"", 708},        // serial NMEA
-             {-1, L"Wi-Fi", 709},    // network NMEA
-             {-1, L"Log NMEA", 706}, // NMEA logs and simulation
-             {-1, L"AIS", 701},      // AIS
-             {629, L"", 703},        // two-record analysis
-             {961, L"", 707},        // races
+             {224, L"", 702, MakeBoatPage},             // boat, polar and sails
+             {141, L"", 704, MakeBoatDisplayPage},      // boat display
+             {130, L"", 708, MakeSerialNmeaPage},       // serial NMEA
+             {-1, L"Wi-Fi", 709, MakeNetworkNmeaPage},  // network NMEA
+             {-1, L"Log NMEA", 706, MakeNmeaLogPage},   // NMEA logs and simulation
+             {-1, L"AIS", 701, MakeAisPage},            // AIS
+             {629, L"", 703, MakeTwoRecordsPage},       // two-record analysis
+             {961, L"", 707, MakeRacesPage},            // races
          }},
         {710,
          {

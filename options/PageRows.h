@@ -29,6 +29,7 @@ enum class RowKind : std::uint8_t {
     Swatch,  // colour swatch on an int colour 0x00BBGGRR; a click opens the picker
     Text,    // text field
     Enable,  // enable rule: the controls `targets` follow a bool setting
+    Button,  // push button: a click runs onChange (no setting needed)
 };
 
 // What follows a change, in this order.
@@ -91,8 +92,11 @@ struct PageRow {
     bool byText = false;              // List: the setting holds the chosen item's text
     std::vector<int> targets;         // Enable: the ids of the controls it enables
     bool whenOff = false;             // Enable: enabled while the setting is false
+    bool password = false;            // Text: the typed characters are hidden
+    std::size_t maxLength = 0;        // Text: a longer text is stored cut to this length (0: no cut)
     unsigned effects = 0;             // RowEffect bits
-    // The page's own work after the generic one.
+    // The page's own work after the generic one (a row without a setting
+    // runs only this).
     std::function<void(OptionsPage& page, const PageRow& row)> onChange;
 };
 

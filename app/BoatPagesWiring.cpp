@@ -1,0 +1,249 @@
+#include "app/BoatPagesWiring.h"
+
+#include "app/AppInitialise.h"
+#include "app/DialogHooks.h"
+#include "app/LiveBoatWiring.h"
+#include "app/NmeaInput.h"
+#include "app/Redraw.h"
+#include "app/RefreshDisplay.h"
+#include "app/RoutingFileCommands.h"
+#include "app/ShellHooks.h"
+#include "app/ShowMessage.h"
+#include "app/StatusTitle.h"
+#include "app/StoredRoutingsPanel.h"
+#include "app/TimeBars.h"
+#include "core/Configuration.h"
+#include "core/DateTime.h"
+#include "core/FileNames.h"
+#include "core/LanguageTable.h"
+#include "core/ProgramLog.h"
+#include "core/RoutingConfig.h"
+#include "core/Settings.h"
+#include "core/TextConversions.h"
+#include "nmea/NmeaInputs.h"
+#include "nmea/NmeaLogCsv.h"
+#include "nmea/NmeaLogOpen.h"
+#include "nmea/NmeaLogStatistics.h"
+#include "nmea/NmeaRecordingStart.h"
+#include "nmea/SerialLink.h"
+#include "options/BoatPagesShell.h"
+#include "options/OptionsShell.h"
+#include "platform/ui/FileChooser.h"
+#include "render/LegendPanels.h"
+#include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
+#include "routing/Polar.h"
+#include "routing/RoutingState.h"
+#include "routing/SailSet.h"
+#include "routing/StoredRouting.h"
+#include "routing/StoredRoutings.h"
+#include "shellstate/ShellState.h"
+
+#include <wx/utils.h>
+
+namespace {
+
+// [BoatData] RecordToExclude has no row of its own yet: kept for the run.
+std::string recordToExclude;
+
+std::filesystem::path ChooseLog(bool save, const std::wstring& title, const std::filesystem::path& folder)
+{
+    ui::FileChoice choice;
+    choice.save = save;
+    choice.title = title;
+    choice.filterName = L"NMEA (*.txt)";
+    choice.pattern = L"*.txt";
+    choice.defaultExtension = L"txt";
+    choice.folder = folder;
+    return ui::ChooseFile(choice);
+}
+
+bool StartRecording()
+{
+    NmeaRecordingDialogs dialogs;
+    dialogs.showNoData = [] { ShowMessage(L"Corvane", L"No data", 0); };
+    // The identifiers stay as they are: every received one not excluded is recorded.
+    dialogs.chooseExclusions = [](const std::vector<std::pair<std::string, bool>>& rows) {
+        std::vector<std::string> kept;
+        for (const auto& [id, checked] : rows)
+            if (checked)
+                kept.push_back(id);
+        return kept;
+    };
+    dialogs.chooseFile = [](const std::filesystem::path& folder, const std::string& proposed)
+        -> std::optional<std::filesystem::path> {
+        ui::FileChoice choice;
+        choice.save = true;
+        choice.filterName = L"NMEA (*.txt)";
+        choice.pattern = L"*.txt";
+        choice.defaultExtension = L"txt";
+        choice.folder = folder;
+        choice.fileName = Utf8ToWide(proposed);
+        const std::filesystem::path path = ui::ChooseFile(choice);
+        if (path.empty())
+            return std::nullopt;
+        return path;
+    };
+    DateTime now;
+    now.SetNowLocal();
+    return StartNmeaRecording(MainNmeaLive(), TracesFolder, now, recordToExclude, dialogs);
+}
+
+bool OpenLogAsRouting()
+{
+    const std::filesystem::path log = ChooseLog(false, LanguageTable.Wide(634), TracesFolder);
+    if (log.empty())
+        return false;
+    StoredRouting routing;
+    const NmeaLogOpenSettings settings{Settings.BoatData.NMEATimeStep, double(Settings.Trace.TimeZoneDifferenceAnalysis)};
+    if (!OpenNmeaLog(log, settings, routing)) {
+        ProgramLog::Line("NMEA log not opened: " + PathToText(log));
+        return false;
+    }
+    routing.shown = true;
+    StoredRoutingList.push_back(std::move(routing));
+    if (StoredRoutingShell.rebuildPanel)
+        StoredRoutingShell.rebuildPanel();
+    ProjectStoredRoutingTracks();
+    UpdateTimeBarRange();
+    RefreshDisplay(0);
+    return true;
+}
+
+void LogStatistics()
+{
+    const std::filesystem::path log = ChooseLog(false, LanguageTable.Wide(976), TracesFolder);
+    if (!log.empty())
+        ShowMessage(L"Corvane", Utf8ToWide(NmeaLogStatisticsReport(log, LanguageTable)), 1);
+}
+
+void LogToCsv()
+{
+    const std::filesystem::path log = ChooseLog(false, LanguageTable.Wide(676), TracesFolder);
+    if (log.empty())
+        return;
+    std::filesystem::path csv = log;
+    csv.replace_extension(".csv");
+    if (!ExportNmeaLogCsv(log, csv, PolarPtr.get()))
+        ShowMessage(L"Corvane", L"The file " + csv.wstring() + L" cannot be written.", 0);
+}
+
+void MarkSelectedBoat()
+{
+    if (ItemPanel* boats = LegendPanels[PanelBoats])
+        for (auto& item : boats->items)
+            item->selected = item->id == Settings.Routing.Number;
+}
+
+void LoadPolar(const std::wstring& name)
+{
+    const std::filesystem::path path = PolarsFolder / (name + L".pol");
+    PolarPtr = std::make_unique<Polar>(path, CurrentRoutingConfig.SplineInterpolation);
+    PolarLoaded = true;
+    PolarPtr->SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
+    CurrentRoutingConfig.Polar = PolarPtr->name.empty() ? WideToUtf8(name) : PolarPtr->name;
+}
+
+void RecomputePolar()
+{
+    if (!PolarPtr)
+        return;
+    PolarPtr->spline = CurrentRoutingConfig.SplineInterpolation;
+    PolarPtr->Recompute();
+    PolarPtr->SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
+}
+
+bool LoadSails(const std::wstring& name)
+{
+    bool ok = false;
+    SailSetPtr = std::make_unique<SailSet>(SailsFolder / (name + L".sail"), ok);
+    SailSetLoaded = ok;
+    return ok;
+}
+
+void EmptySails()
+{
+    SailSetPtr = std::make_unique<SailSet>();
+    SailSetPtr->SetDefaults();
+    SailSetLoaded = true;
+}
+
+ToolbarButton* AisButton()
+{
+    return MainToolbar.Buttons.size() > std::size_t(MainBtnAis) ? &MainToolbar.Buttons[std::size_t(MainBtnAis)]
+                                                                  : nullptr;
+}
+
+} // namespace
+
+void InstallBoatPagesServices()
+{
+    BoatPagesServices& s = BoatPages;
+    OptionsShell.updateStatusBar = UpdateStatusBar;
+
+    s.loadPolar = LoadPolar;
+    s.recomputePolar = RecomputePolar;
+    s.loadSailSet = LoadSails;
+    s.emptySailSet = EmptySails;
+    s.markSelectedBoat = MarkSelectedBoat;
+    s.openDialog = OpenDialog;
+    s.dialogIsOpen = DialogIsOpen;
+
+    s.live = &MainNmeaLive();
+    s.listSerialPorts = [] {
+        std::vector<int> ports;
+        ListSerialPorts(ports, Settings.Serial.Port, NmeaReceiving[0]);
+        return ports;
+    };
+    s.connectSerial = ConnectNmeaSerialInput;
+    s.disconnectSerial = [] {
+        MainNmeaInputs().DisconnectNmeaSerial();
+        NmeaReceiving[0] = false;
+    };
+    s.serialOpen = [] { return MainNmeaInputs().SerialOpen(); };
+    // A network input that cannot start is shown and stays closed.
+    s.connectNetwork = [] {
+        if (ConnectNmeaNetwork())
+            return true;
+        CloseNmeaNetwork();
+        ShowMessage(L"Corvane", L"The network NMEA input cannot be started on this address and port.", 0);
+        return false;
+    };
+    s.closeNetwork = CloseNmeaNetwork;
+    s.networkOpen = NmeaNetworkOpen;
+    s.refreshInputSettings = RefreshNmeaInputSettings;
+    s.startRecording = StartRecording;
+    s.stopRecording = [] { MainNmeaLive().recorder.Close(); };
+
+    s.simulationRunning = [] { return SimulationRunning; };
+    s.startSimulation = [] { StartBoatSimulation(); };
+    s.stopSimulation = StopBoatSimulation;
+
+    s.openNmeaLog = OpenLogAsRouting;
+    s.nmeaLogStatistics = LogStatistics;
+    s.exportNmeaLogCsv = LogToCsv;
+    s.importTraceGpx = ImportTraceGpx;
+    s.exportTraceGpx = ExportTraceGpx;
+    s.refreshDisplay = RefreshDisplay;
+
+    s.aisTargetCount = [] { return int(MainNmeaLive().aisTargets.size()); };
+    s.aisShown = [] { return AisShown; };
+    s.setAisShown = [](bool shown) {
+        AisShown = shown;
+        if (ToolbarButton* b = AisButton())
+            b->Checked = shown;
+    };
+    s.refreshAisTargetColors = [] {
+        for (auto& [mmsi, target] : MainNmeaLive().aisTargets)
+            target.GetTypeColor();
+    };
+
+    // The race functions (routing) and the sail-set view fill their entries
+    // when they land.
+    s.setBusyCursor = [](bool busy) {
+        if (busy)
+            SetBusyCursor();
+        else
+            wxSetCursor(wxNullCursor);
+    };
+}

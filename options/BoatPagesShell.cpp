@@ -1,0 +1,3 @@
+#include "options/BoatPagesShell.h"
+
+BoatPagesServices BoatPages;

@@ -1,0 +1,225 @@
+#include "options/RacesPage.h"
+
+#include "core/Configuration.h"
+#include "core/LanguageTable.h"
+#include "core/Settings.h"
+#include "core/TextConversions.h"
+#include "dialogs/WindowTexts.h"
+#include "downloads/FtpTransfers.h"
+#include "options/BoatPageRules.h"
+#include "options/BoatPagesShell.h"
+#include "options/OptionsPage.h"
+#include "options/OptionsShell.h"
+#include "options/RunOptionsDialog.h"
+#include "platform/ui/FileChooser.h"
+
+// Each row names only the fields it sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+// The account fields keep 29 characters.
+constexpr std::size_t AccountLength = 29;
+
+std::string PositionsName() { return BoatPages.racePositionsFileName ? BoatPages.racePositionsFileName() : ""; }
+
+void Redraw()
+{
+    if (OptionsShell.redrawMainWindow)
+        OptionsShell.redrawMainWindow();
+}
+
+// The arrow comes back however the transfer ends.
+struct BusyCursor {
+    BusyCursor()
+    {
+        if (BoatPages.setBusyCursor)
+            BoatPages.setBusyCursor(true);
+    }
+    ~BusyCursor()
+    {
+        if (BoatPages.setBusyCursor)
+            BoatPages.setBusyCursor(false);
+    }
+};
+
+void ShowRace()
+{
+    if (BoatPages.setRaceDisplay)
+        BoatPages.setRaceDisplay(true);
+    Redraw();
+    EndOptionsDialog(wxID_OK);
+}
+
+bool SetupPositions(const std::filesystem::path& path, OptionsPage* page)
+{
+    std::wstring stamp;
+    if (!BoatPages.setupRaceFolder || !BoatPages.setupRaceFolder(path, stamp))
+        return false;
+    if (page)
+        SetControlText(page->Control(1798), stamp);
+    return true;
+}
+
+void EnableButtons(OptionsPage& page)
+{
+    for (int id : {1081, 1080})
+        if (wxWindow* w = page.Control(id))
+            w->Enable(!Settings.Race.Url.empty());
+    if (wxWindow* w = page.Control(1083))
+        w->Enable(!Settings.Race.IdsFile.empty());
+}
+
+void ChooseDcc(OptionsPage& page, const PageRow&)
+{
+    if (!BoatPages.chooseRaceDccFile || !BoatPages.chooseRaceDccFile())
+        return;
+    if (BoatPages.loadRaceDccFile)
+        BoatPages.loadRaceDccFile();
+    SetControlText(page.Control(1796), Utf8ToWide(Settings.Race.DccFile));
+    for (const wchar_t* key : {L"Url", L"Username"})
+        if (const Setting* s = FindSetting(L"Race", key))
+            page.ShowSetting(*s);
+    EnableButtons(page);
+}
+
+void ChooseIds(OptionsPage& page, const PageRow&)
+{
+    if (!BoatPages.chooseRaceIdsFile || !BoatPages.chooseRaceIdsFile())
+        return;
+    if (BoatPages.loadRaceDccFile)
+        BoatPages.loadRaceDccFile();
+    if (BoatPages.loadRaceIdsFile)
+        BoatPages.loadRaceIdsFile();
+    SetControlText(page.Control(1797), Utf8ToWide(Settings.Race.IdsFile));
+    EnableButtons(page);
+}
+
+void DownloadPositions(OptionsPage& page, const PageRow&)
+{
+    BusyCursor busy;
+    const auto& r = Settings.Race;
+    const std::string name = PositionsName();
+    if (FtpDownloadFile(r.Username, r.Password, r.Url, name, RacesFolder) != 0)
+        return;
+    if (SetupPositions(RacesFolder / name, &page))
+        ShowRace();
+}
+
+void DownloadWithIds(OptionsPage&, const PageRow&)
+{
+    BusyCursor busy;
+    const auto& r = Settings.Race;
+    std::string listing;
+    if (FtpListDirectory(r.UsernameIds, r.PasswordIds, r.UrlIds, listing) != 0)
+        return;
+    // A listing that names no positions file downloads nothing.
+    const std::string name = PositionsFileFromListing(listing);
+    if (name.empty())
+        return;
+    if (FtpDownloadFile(r.UsernameIds, r.PasswordIds, r.UrlIds, name, RacesFolder) != 0)
+        return;
+    if (!BoatPages.parseRaceText || !BoatPages.parseRaceText(RacesFolder / name))
+        return;
+    if (OptionsShell.showMessage)
+        OptionsShell.showMessage(L"Corvane", Utf8ToWide(name), 1);
+    ShowRace();
+}
+
+void DisplayLast(OptionsPage& page, const PageRow&)
+{
+    if (SetupPositions(RacesFolder / PositionsName(), &page))
+        ShowRace();
+}
+
+void OpenReport(OptionsPage&, const PageRow&)
+{
+    ui::FileChoice choice;
+    choice.title = LanguageTable.Wide(979);
+    choice.filterName = L"pos (*.txt)";
+    choice.pattern = L"*.txt";
+    choice.defaultExtension = L"txt";
+    choice.folder = RacesFolder;
+    const std::filesystem::path file = ui::ChooseFile(choice);
+    if (file.empty())
+        return;
+    if (BoatPages.parseRaceText && BoatPages.parseRaceText(file))
+        ShowRace();
+}
+
+void ConvertBarriers(OptionsPage&, const PageRow&)
+{
+    if (BoatPages.importRaceBarriers && BoatPages.importRaceBarriers())
+        Redraw();
+}
+
+void DisplayBox(OptionsPage&, const PageRow&)
+{
+    if (BoatPages.raceDisplayOn && BoatPages.raceDisplayOn())
+        Redraw();
+}
+
+PageRow Account(int id, int entry, const wchar_t* caption, int labelId, const wchar_t* key, bool password = false)
+{
+    return {.kind = RowKind::Text, .id = id, .entry = entry, .caption = caption, .labelId = labelId,
+            .setting = {L"Race", key}, .password = password, .maxLength = AccountLength, .effects = WriteKey};
+}
+
+PageRow Display(int id, int entry, const wchar_t* caption, const wchar_t* key)
+{
+    return {.kind = RowKind::Check, .id = id, .entry = entry, .caption = caption, .setting = {L"Race", key},
+            .effects = WriteKey, .onChange = DisplayBox};
+}
+
+PageDescription RacesRows()
+{
+    return {707,
+            {
+                {.kind = RowKind::Label, .id = 3202, .entry = 959, .caption = L"DCC File"},
+                {.kind = RowKind::Label, .id = 1796},
+                {.kind = RowKind::Button, .id = 1040, .caption = L"...", .onChange = ChooseDcc},
+                {.kind = RowKind::Group, .id = 3211, .entry = 981, .caption = L"Without IDS file"},
+                Account(1801, -1, L"URL", 3206, L"Url"),
+                Account(1803, 968, L"Username", 3208, L"Username"),
+                Account(1799, 969, L"Password", 3204, L"Password", true),
+                {.kind = RowKind::Button, .id = 1081, .entry = 960, .caption = L"Download positions and Display",
+                 .onChange = DownloadPositions},
+                {.kind = RowKind::Label, .id = 1798},
+                {.kind = RowKind::Button, .id = 1080, .entry = 962, .caption = L"Display last positions",
+                 .onChange = DisplayLast},
+                {.kind = RowKind::Group, .id = 3210, .entry = 982, .caption = L"With IDS file"},
+                {.kind = RowKind::Label, .id = 3203, .entry = 978, .caption = L"File IDS"},
+                {.kind = RowKind::Label, .id = 1797},
+                {.kind = RowKind::Button, .id = 1041, .caption = L"...", .onChange = ChooseIds},
+                Account(1802, -1, L"URL", 3207, L"UrlIds"),
+                Account(1804, 968, L"Username", 3209, L"UsernameIds"),
+                Account(1800, 969, L"Password", 3205, L"PasswordIds", true),
+                {.kind = RowKind::Button, .id = 1082, .entry = 960, .caption = L"Download positions and Display",
+                 .onChange = DownloadWithIds},
+                {.kind = RowKind::Button, .id = 1083, .entry = 979, .caption = L"Open a POSREPORT file",
+                 .onChange = OpenReport},
+                {.kind = RowKind::Group, .caption = L""},
+                Display(1250, 963, L"Boat name", L"DisplayBoatName"),
+                Display(1252, 964, L"Skipper", L"DisplaySkipper"),
+                Display(1251, 965, L"Heading", L"DisplayHeading"),
+                Display(1253, 966, L"Speed", L"DisplaySpeed"),
+                Display(1254, 967, L"Time", L"DisplayTime"),
+                {.kind = RowKind::Button, .id = 1079, .entry = 980, .caption = L"Convert CL10 file to Barrier",
+                 .onChange = ConvertBarriers},
+            }};
+}
+
+} // namespace
+
+wxWindow* MakeRacesPage(wxWindow* parent)
+{
+    auto* page = new OptionsPage(parent, RacesRows());
+    SetControlText(page->Control(1796), Utf8ToWide(Settings.Race.DccFile));
+    SetControlText(page->Control(1797), Utf8ToWide(Settings.Race.IdsFile));
+    // Opening the page reloads the last positions.
+    const std::string name = PositionsName();
+    if (!name.empty())
+        SetupPositions(RacesFolder / name, page);
+    EnableButtons(*page);
+    return page;
+}
