@@ -131,6 +131,9 @@ void InstallLiveBoat()
         LiveBoat& b = MainLiveBoat();
         b.ShowBoat = MainViewport.Boat.ShowBoat;
         b.AdvanceSimulatedBoat();
+        // The simulated position is the boat's, saved at shut-down.
+        Settings.BoatData.Lon = b.Sample().BoatPosition.lon;
+        Settings.BoatData.Lat = b.Sample().BoatPosition.lat;
     };
     live.shell.updateWindRanges = [] {
         NmeaLive& l = MainNmeaLive();

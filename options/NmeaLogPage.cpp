@@ -25,6 +25,13 @@ void Call(const std::function<void()>& f)
         f();
 }
 
+// Entry 736 while the simulation runs, else 735; Alt and the first letter press it.
+void ShowSimulationCaption(OptionsPage& page, bool running)
+{
+    if (wxWindow* button = page.Control(1107))
+        button->SetLabel(L"&" + LanguageTable.Wide(running ? 736 : 735));
+}
+
 void OpenLog(OptionsPage&, const PageRow&)
 {
     if (BoatPages.openNmeaLog && BoatPages.openNmeaLog())
@@ -41,13 +48,13 @@ void OffsetChanged(OptionsPage&, const PageRow&)
 void SimulationClicked(OptionsPage& page, const PageRow&)
 {
     if (SimulationRuns()) {
-        SetControlText(page.Control(1107), LanguageTable.Wide(735));
+        ShowSimulationCaption(page, false);
         if (OptionsPage* serial = OpenOptionsPage(708))
             SetConnectCaption(*serial, 1106, false);
         Call(BoatPages.stopSimulation);
         return;
     }
-    SetControlText(page.Control(1107), LanguageTable.Wide(736));
+    ShowSimulationCaption(page, true);
     Call(BoatPages.startSimulation);
     OptionsSavedLiveMode = true;
     EndOptionsDialog(wxID_CANCEL);
@@ -87,7 +94,6 @@ PageDescription NmeaLogRows()
 wxWindow* MakeNmeaLogPage(wxWindow* parent)
 {
     auto* page = new OptionsPage(parent, NmeaLogRows());
-    if (SimulationRuns())
-        SetControlText(page->Control(1107), LanguageTable.Wide(736));
+    ShowSimulationCaption(*page, SimulationRuns());
     return page;
 }

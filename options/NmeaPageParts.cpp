@@ -114,8 +114,9 @@ void ShowMonitorText(wxTextCtrl* monitor, const std::string& text)
 
 void SetConnectCaption(OptionsPage& page, int id, bool connected)
 {
+    // Alt and the first letter press it.
     if (wxWindow* button = page.Control(id))
-        SetControlText(button, LanguageTable.Wide(connected ? 118 : 117));
+        button->SetLabel(L"&" + LanguageTable.Wide(connected ? 118 : 117));
 }
 
 void ShowRecordState(OptionsPage& page)
@@ -146,5 +147,5 @@ void StopSimulationForConnect()
         BoatPages.stopSimulation();
     if (OptionsPage* log = OpenOptionsPage(706))
         if (wxWindow* start = log->Control(1107))
-            SetControlText(start, LanguageTable.Wide(735));
+            start->SetLabel(L"&" + LanguageTable.Wide(735));
 }

@@ -53,7 +53,7 @@ TEST_F(ProgramRun, RepeaterHistoryVmgPanelAndAisTargetWindow)
     std::string settings = "[Repeaters]\nNbCol=1\nNbRow=8\nColorBkgd=0\nGraphDurationMin=1\n[BoatData]\nSchemaDisplay=1\n";
     for (int row = 0; row < 8; ++row)
         settings += "[RepeaterR" + std::to_string(row) + "C0]\nType=SOG\nColor=255\n";
-    settings += loopbackfeed::ConnectAtStart(port);
+    settings += loopbackfeed::NetworkInputAt(port);
     ProvideBorderlessRun(view.zoom, view.transX, view.transY, settings);
     const auto buttons = MainToolbarOnScreen("[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n");
     pid_t pid = -1;

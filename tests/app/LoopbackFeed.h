@@ -65,9 +65,9 @@ inline std::string FixAt4830N00415W(const std::string& course)
 }
 
 // The settings that make the program call the server at its start.
-inline std::string ConnectAtStart(int port)
+inline std::string NetworkInputAt(int port)
 {
-    return "[Wifi]\nIP0=127\nIP1=0\nIP2=0\nIP3=1\nPort=" + std::to_string(port) + "\nUDP=0\nConnectAtStart=1\n";
+    return "[Wifi]\nIP0=127\nIP1=0\nIP2=0\nIP3=1\nPort=" + std::to_string(port) + "\nUDP=0\n";
 }
 
 } // namespace loopbackfeed

@@ -324,25 +324,12 @@ protected:
         std::this_thread::sleep_for(700ms);
         return pid;
     }
-    // Starts the program, takes its call on the feed's `server` and waits
-    // for its message loop: the peer socket, or -1 (the program stopped, the
-    // failure recorded) when one of them does not come.
-    int StartCalledBy(int server, pid_t& pid)
-    {
-        pid = Start();
-        EXPECT_GT(pid, 0);
-        if (pid <= 0)
-            return -1;
-        const int peer = loopbackfeed::AcceptCall(server);
-        if (peer < 0 || !WaitForLogLine(log_, "Loop", pid)) {
-            ADD_FAILURE() << (peer < 0 ? "no call on the feed\n" : "no message loop\n") << Output();
-            Stop(pid);
-            if (peer >= 0)
-                ::close(peer);
-            return -1;
-        }
-        return peer;
-    }
+    // Starts the program, waits for its message loop, connects the network
+    // input of NetworkInputAt on the "Wi-Fi" page (Tab, Boat, "Wi-Fi",
+    // Connect, Close) and takes its call on the feed's `server`: the peer
+    // socket, or -1 (the program stopped, the failure recorded) when one of
+    // them does not come.
+    int StartCalledBy(int server, pid_t& pid);
     std::string Output() const { return ReadFile(home_.path() / "output.txt") + ReadFile(log_); }
     pid_t Start()
     {
@@ -489,6 +476,48 @@ inline std::vector<std::string> OptionsDialogPoint(const WindowBox& w, int dluX,
     return {"mousemove", std::to_string(w.x + w.width * dluX / 567), std::to_string(w.y + w.height * dluY / 306)};
 }
 
+// Tab on the map at (mapX, mapY) opens the options dialog; its Boat
+// category (picture 3), the tab strip, `tabs` steps to the right and the
+// keys given (Alt and a button's first letter press it). The dialog found,
+// or an empty box.
+inline WindowBox OnBoatPage(const std::string& display, int mapX, int mapY, int tabs,
+                            const std::vector<std::string>& keys, const std::filesystem::path& scratch)
+{
+    using namespace std::chrono_literals;
+    if (!XDoTool(display, {"mousemove", std::to_string(mapX), std::to_string(mapY)}))
+        return {};
+    std::this_thread::sleep_for(200ms);
+    if (!XDoTool(display, {"key", "Tab"}))
+        return {};
+    const WindowBox options = FindWindow(display, "Options", scratch);
+    if (options.id.empty())
+        return options;
+    XDoTool(display, OptionsDialogPoint(options, 39, 167));
+    XDoTool(display, {"click", "1"});
+    std::this_thread::sleep_for(500ms);
+    XDoTool(display, OptionsDialogPoint(options, 95, 11));
+    XDoTool(display, {"click", "1"});
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < tabs; ++i) {
+        XDoTool(display, {"key", "Right"});
+        std::this_thread::sleep_for(250ms);
+    }
+    for (const std::string& key : keys) {
+        XDoTool(display, {"key", key});
+        std::this_thread::sleep_for(400ms);
+    }
+    return options;
+}
+
+// The Close button of the options dialog.
+inline bool CloseOptionsDialog(const std::string& display, const WindowBox& options)
+{
+    using namespace std::chrono_literals;
+    const bool clicked = XDoTool(display, OptionsDialogPoint(options, 534, 294)) && XDoTool(display, {"click", "1"});
+    std::this_thread::sleep_for(400ms);
+    return clicked;
+}
+
 // The value of a key in one section of an INI text; empty when absent.
 inline std::string IniValue(const std::string& text, const std::string& section, const std::string& key)
 {
@@ -501,6 +530,29 @@ inline std::string IniValue(const std::string& text, const std::string& section,
         return {};
     at += key.size() + 2;
     return text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+inline int ProgramRun::StartCalledBy(int server, pid_t& pid)
+{
+    using namespace std::chrono_literals;
+    pid = Start();
+    EXPECT_GT(pid, 0);
+    if (pid <= 0)
+        return -1;
+    const bool looping = WaitForLogLine(log_, "Loop", pid);
+    std::this_thread::sleep_for(700ms);
+    const WindowBox options = looping ? OnBoatPage(display_.Name(), 700, 460, 3, {"alt+c"}, home_.path()) : WindowBox{};
+    const int peer = options.id.empty() ? -1 : loopbackfeed::AcceptCall(server);
+    if (peer >= 0)
+        CloseOptionsDialog(display_.Name(), options);
+    if (peer < 0 || !looping) {
+        ADD_FAILURE() << (peer < 0 ? "no call on the feed\n" : "no message loop\n") << Output();
+        Stop(pid);
+        if (peer >= 0)
+            ::close(peer);
+        return -1;
+    }
+    return peer;
 }
 
 } // namespace programrun

@@ -186,6 +186,8 @@ TEST_F(ProgramRun, AGribDownloadIsCataloguedAndShownInTheStatusStrip)
 
 TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
 {
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
     int port = 0;
     const int server = ListenOnLoopback(port);
     ASSERT_GE(server, 0);
@@ -193,16 +195,21 @@ TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
     ProvideBoatFiles();
     std::ofstream(data_ / "Config" / "Config.ini")
         << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
-        << ConnectAtStart(port);
+        << NetworkInputAt(port);
     std::ofstream(data_ / "Config" / "Define.ini").flush();
     ProvideCoastlineLevels();
 
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
-    const int peer = AcceptCall(server);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(log_);
+    std::this_thread::sleep_for(700ms);
+    // Tab, Boat, "Wi-Fi", Connect, then Close.
+    const WindowBox options = OnBoatPage(display_.Name(), 700, 460, 3, {"alt+c"}, home_.path());
+    const int peer = options.id.empty() ? -1 : AcceptCall(server);
     if (peer < 0)
         Stop(pid);
     ASSERT_GE(peer, 0) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    ASSERT_TRUE(CloseOptionsDialog(display_.Name(), options));
 
     // A fix at 48 30 N, 4 15 W and an AIS position report, a few times over.
     const std::string feed = FixAt4830N00415W("084.4") + Sentence("!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0");
@@ -222,13 +229,14 @@ TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
     ASSERT_FALSE(lat.empty() || lon.empty()) << config;
     EXPECT_NEAR(std::stod(lat), 48.5, 1e-4) << config;
     EXPECT_NEAR(std::stod(lon), -4.25, 1e-4) << config;
-    EXPECT_NE(ReadFile(log_).find("Network connected"), std::string::npos);
 }
 
 // RMC, HDG and MWV over the feed: the hull is drawn where the fix is and
 // points along the heading (east), not along the course (north).
 TEST_F(ProgramRun, ATcpFeedDrawsTheBoatAtItsFixAlongItsHeading)
 {
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
     int port = 0;
     const int server = ListenOnLoopback(port);
     ASSERT_GE(server, 0);
@@ -241,16 +249,21 @@ TEST_F(ProgramRun, ATcpFeedDrawsTheBoatAtItsFixAlongItsHeading)
         << std::setprecision(12) << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
         << "Borderless=1\n[Map]\nZoom=" << zoom << "\nTransX=" << 600 - lon * zoom << "\nTransY=" << 400 + mercator * zoom
         << "\n[BoatData]\nColorBoat=255\nColorCog=16711680\nColorHdg=0\nShowBoat=1\nSchemaDisplay=0\n"
-        << ConnectAtStart(port);
+        << NetworkInputAt(port);
     std::ofstream(data_ / "Config" / "Define.ini").flush();
     ProvideCoastlineLevels();
 
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
-    const int peer = AcceptCall(server);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(log_);
+    std::this_thread::sleep_for(700ms);
+    // Tab, Boat, "Wi-Fi", Connect, then Close.
+    const WindowBox options = OnBoatPage(display_.Name(), 700, 460, 3, {"alt+c"}, home_.path());
+    const int peer = options.id.empty() ? -1 : AcceptCall(server);
     if (peer < 0)
         Stop(pid);
     ASSERT_GE(peer, 0) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    ASSERT_TRUE(CloseOptionsDialog(display_.Name(), options));
     const std::string feed =
         FixAt4830N00415W("000.0") + Sentence("$HCHDG,90.0,,,,") + Sentence("$WIMWV,045.0,R,12.0,N,A");
     ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(log_);

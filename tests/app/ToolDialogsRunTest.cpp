@@ -233,7 +233,7 @@ TEST_F(ProgramRun, TheRightButtonOnARepeaterCellOpensItsWindow)
     const int server = loopbackfeed::ListenOnLoopback(port);
     ASSERT_GE(server, 0);
     const View view{2000, 8600, 110200};
-    const std::string settings = "[Repeaters]\nNbCol=1\nNbRow=8\n" + loopbackfeed::ConnectAtStart(port);
+    const std::string settings = "[Repeaters]\nNbCol=1\nNbRow=8\n" + loopbackfeed::NetworkInputAt(port);
     ProvideBorderlessRun(view.zoom, view.transX, view.transY, settings);
     const auto buttons = MainToolbarOnScreen("[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n");
     pid_t pid = -1;

@@ -82,7 +82,7 @@ protected:
     std::string Boat(int k, const char* key) { return Stored(BoatIni[k].Path(), "Boat", key); }
     static std::wstring Text(const OptionsPage* page, int id)
     {
-        return page->Control(id) ? page->Control(id)->GetLabel().ToStdWstring() : L"(none)";
+        return page->Control(id) ? wxControl::RemoveMnemonics(page->Control(id)->GetLabel()).ToStdWstring() : L"(none)";
     }
     static std::wstring Field(const OptionsPage* page, int id)
     {
