@@ -29,6 +29,7 @@
 #include "options/BoatPagesShell.h"
 #include "options/OptionsShell.h"
 #include "platform/ui/FileChooser.h"
+#include "platform/ui/MessageBox.h"
 #include "render/LegendPanels.h"
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
@@ -39,7 +40,6 @@
 #include "routing/StoredRoutings.h"
 #include "shellstate/ShellState.h"
 
-#include <wx/utils.h>
 
 namespace {
 
@@ -244,6 +244,6 @@ void InstallBoatPagesServices()
         if (busy)
             SetBusyCursor();
         else
-            wxSetCursor(wxNullCursor);
+            ui::SetArrowCursor();
     };
 }

@@ -29,7 +29,7 @@ bool SocketOpen() { return BoatPages.networkOpen && BoatPages.networkOpen(); }
 
 void EmptyMonitor(OptionsPage& page)
 {
-    if (auto* monitor = dynamic_cast<wxTextCtrl*>(page.Control(1873)))
+    if (auto* monitor = dynamic_cast<wxTextCtrl*>(page.FindWindow(1873)))
         monitor->ChangeValue("");
 }
 

@@ -75,7 +75,7 @@ void ConnectClicked(OptionsPage& page, const PageRow&)
     if (SerialReceiving()) {
         Disconnect();
         SetConnectCaption(page, 1106, false);
-        if (auto* monitor = dynamic_cast<wxTextCtrl*>(page.Control(1821)))
+        if (auto* monitor = dynamic_cast<wxTextCtrl*>(page.FindWindow(1821)))
             monitor->ChangeValue("");
     } else {
         if (BoatPages.connectSerial)
