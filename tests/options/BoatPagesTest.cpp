@@ -16,6 +16,7 @@
 #include "OptionsFixture.h"
 #include "nmea/NmeaHandler.h"
 #include "support/ConfigParser.h"
+#include "../downloads/ServiceServers.h"
 
 #include <gtest/gtest.h>
 
@@ -473,6 +474,65 @@ TEST_F(BoatPagesTest, RacesPageAccountsAndDisplay)
     EXPECT_EQ(redraws, before);  // no race shown
     OptionsPage* again = Add(MakeRacesPage);
     EXPECT_TRUE(again->Control(1081)->IsEnabled());
+}
+
+// The downloads of positions over FTP from a pyftpdlib server on
+// loopback: the account's password with '@' and ':' logs in, a listing
+// whose first ".txt" line is a path downloads nothing.
+TEST_F(BoatPagesTest, RacesPageDownloadsPositions)
+{
+    if (!ToolExists("python3"))
+        GTEST_SKIP() << "python3 is not installed";
+    const std::filesystem::path served = data.path() / "served";
+    std::filesystem::create_directories(served / "home");
+    std::filesystem::create_directories(served / "big");
+    std::ofstream(served / "home" / "race.txt") << "positions\n";
+    servicetest::FtpService ftp(served, "p@ss:w/rd");
+    ASSERT_GT(ftp.Port(), 0);
+
+    std::vector<std::filesystem::path> parsed, setUp;
+    int shown = 0;
+    BoatPages.parseRaceText = [&](const std::filesystem::path& p) {
+        parsed.push_back(p);
+        return true;
+    };
+    BoatPages.setupRaceFolder = [&](const std::filesystem::path& p, std::wstring& stamp) {
+        setUp.push_back(p);
+        stamp = L"19/12 10:15";
+        return std::filesystem::exists(p);
+    };
+    BoatPages.racePositionsFileName = [] { return std::string("race.txt"); };
+    BoatPages.setRaceDisplay = [&](bool on) { shown += on; };
+
+    auto& race = Settings.Race;
+    race.Url = race.UrlIds = ftp.Host();
+    race.Username = race.UsernameIds = "racer";
+    race.Password = race.PasswordIds = "p@ss:w/rd";
+    OptionsPage* page = Add(MakeRacesPage);
+    ASSERT_TRUE(page->Control(1081)->IsEnabled());
+    Click(page, 1081);
+    EXPECT_TRUE(std::filesystem::exists(RacesFolder / "race.txt"));
+    ASSERT_FALSE(setUp.empty());
+    EXPECT_EQ(setUp.back(), RacesFolder / "race.txt");
+    EXPECT_EQ(Text(page, 1798), L"19/12 10:15");
+    EXPECT_EQ(shown, 1);
+
+    std::filesystem::remove(RacesFolder / "race.txt");
+    Click(page, 1082);
+    ASSERT_EQ(parsed.size(), 1u);
+    EXPECT_EQ(parsed[0], RacesFolder / "race.txt");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"race.txt");
+    EXPECT_EQ(shown, 2);
+
+    // "../x.txt" listed first: nothing is downloaded or read.
+    race.UsernameIds = race.PasswordIds = "evil";
+    std::filesystem::remove(RacesFolder / "race.txt");
+    Click(page, 1082);
+    EXPECT_EQ(parsed.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(RacesFolder / "race.txt"));
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "x.txt"));
+    EXPECT_EQ(shown, 2);
 }
 
 } // namespace
