@@ -1,0 +1,95 @@
+// The Boat category in the dialog as the user works it: on each page the
+// up arrow of one spin button, clicked with the pointer (the toolkit's
+// event simulator on the display), writes its key.
+#include "DialogDriver.h"
+#include "OptionsFixture.h"
+
+#include "options/BoatPagesShell.h"
+#include "support/ConfigParser.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/notebook.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+namespace {
+
+class BoatPagesClickTest : public OptionsFixture {
+protected:
+    void SetUp() override
+    {
+        OptionsFixture::SetUp();
+        ASSERT_TRUE(WriteSettings(ConfigIni, true));
+        InstallOptionsDialog();
+        BoatPages = {};
+    }
+    void TearDown() override
+    {
+        BoatPages = {};
+        OptionsFixture::TearDown();
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 30; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+    }
+    // A click on the upper half of the spin button `spin` of page `page`.
+    static void ClickUp(OptionsDialog& d, int page, int spin)
+    {
+        wxWindow* p = d.PageByTemplate(page);
+        ASSERT_TRUE(p) << page;
+        wxWindow* button = p->FindWindow(spin);
+        ASSERT_TRUE(button && button->IsShownOnScreen()) << spin;
+        button->SetFocus();  // a tall page scrolls it into view
+        Settle();
+        const wxRect r = button->GetScreenRect();
+        wxUIActionSimulator sim;
+        sim.MouseMove(r.x + r.width / 2, r.y + r.height / 4);
+        Settle();
+        sim.MouseClick();
+        Settle();
+    }
+    std::string Stored(const std::filesystem::path& file, const char* section, const char* key)
+    {
+        const auto entries = ReadWithConfigParser(file);
+        return entries && entries->count({section, key}) ? entries->at({section, key}) : "(none)";
+    }
+
+    DialogDriver driver;
+};
+
+TEST_F(BoatPagesClickTest, AnUpArrowClickOnEachPageWritesItsKey)
+{
+    struct Case { int item, page, spin; bool boatFile; const char* section; const char* key; const char* stored; };
+    const Case cases[] = {
+        {0, 702, 2768, true, "Boat", "Power", "101"},
+        {1, 704, 2805, false, "BoatData", "ThicknessTrace", "4"},
+        {2, 708, 2710, false, "Serial", "BaudRate", "9600"},
+        {5, 701, 2700, false, "AIS", "TimeLife", "6"},
+    };
+    for (const Case& c : cases) {
+        driver.Run({[&](OptionsDialog& d) {
+                        d.Raise();
+                        Settle();
+                        ClickUp(d, c.page, c.spin);
+                    },
+                    [](OptionsDialog& d) { d.CloseDialog(); }},
+                   3, c.item);
+        const std::filesystem::path file = c.boatFile ? BoatIni[0].Path() : ConfigIni.Path();
+        EXPECT_EQ(Stored(file, c.section, c.key), c.stored) << c.key;
+    }
+    // The log page's time step is kept for shut-down.
+    driver.Run({[](OptionsDialog& d) {
+                    Settle();
+                    ClickUp(d, 706, 2753);
+                },
+                [](OptionsDialog& d) { d.CloseDialog(); }},
+               3, 4);
+    EXPECT_EQ(Settings.BoatData.NMEATimeStep, 2);
+}
+
+} // namespace
