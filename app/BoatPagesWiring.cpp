@@ -29,7 +29,6 @@
 #include "options/BoatPagesShell.h"
 #include "options/OptionsShell.h"
 #include "platform/ui/FileChooser.h"
-#include "platform/ui/MessageBox.h"
 #include "render/LegendPanels.h"
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
@@ -224,7 +223,6 @@ void InstallBoatPagesServices()
     s.exportNmeaLogCsv = LogToCsv;
     s.importTraceGpx = ImportTraceGpx;
     s.exportTraceGpx = ExportTraceGpx;
-    s.refreshDisplay = RefreshDisplay;
 
     s.aisTargetCount = [] { return int(MainNmeaLive().aisTargets.size()); };
     s.aisShown = [] { return AisShown; };
@@ -240,10 +238,4 @@ void InstallBoatPagesServices()
 
     // The race functions (routing) and the sail-set view fill their entries
     // when they land.
-    s.setBusyCursor = [](bool busy) {
-        if (busy)
-            SetBusyCursor();
-        else
-            ui::SetArrowCursor();
-    };
 }

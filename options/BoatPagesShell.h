@@ -57,7 +57,6 @@ struct BoatPagesServices {
     std::function<void()> exportNmeaLogCsv;
     std::function<void()> importTraceGpx;
     std::function<void()> exportTraceGpx;
-    std::function<void(int kind)> refreshDisplay;
 
     // AIS: the targets received, the layer and its toolbar button, the
     // targets' colours from the settings.
@@ -80,7 +79,6 @@ struct BoatPagesServices {
     std::function<std::string()> racePositionsFileName;
     std::function<void(bool on)> setRaceDisplay;
     std::function<bool()> raceDisplayOn;
-    std::function<void(bool busy)> setBusyCursor;
 };
 
 extern BoatPagesServices BoatPages;

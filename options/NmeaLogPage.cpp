@@ -7,6 +7,7 @@
 #include "options/BoatPagesShell.h"
 #include "options/NmeaPageParts.h"
 #include "options/OptionsPage.h"
+#include "options/OptionsShell.h"
 #include "options/OptionsState.h"
 #include "options/RunOptionsDialog.h"
 
@@ -41,8 +42,8 @@ void OpenLog(OptionsPage&, const PageRow&)
 void OffsetChanged(OptionsPage&, const PageRow&)
 {
     TimeZoneOffsetAnalysis = Settings.Trace.TimeZoneDifferenceAnalysis / 24.0;
-    if (BoatPages.refreshDisplay)
-        BoatPages.refreshDisplay(2);
+    if (OptionsShell.refreshDisplay)
+        OptionsShell.refreshDisplay(2);
 }
 
 void SimulationClicked(OptionsPage& page, const PageRow&)

@@ -12,6 +12,7 @@
 #include "options/OptionsShell.h"
 #include "options/RunOptionsDialog.h"
 #include "platform/ui/FileChooser.h"
+#include "platform/ui/MessageBox.h"
 
 // Each row names only the fields it sets.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -33,14 +34,10 @@ void Redraw()
 struct BusyCursor {
     BusyCursor()
     {
-        if (BoatPages.setBusyCursor)
-            BoatPages.setBusyCursor(true);
+        if (OptionsShell.setBusyCursor)
+            OptionsShell.setBusyCursor();
     }
-    ~BusyCursor()
-    {
-        if (BoatPages.setBusyCursor)
-            BoatPages.setBusyCursor(false);
-    }
+    ~BusyCursor() { ui::SetArrowCursor(); }
 };
 
 void ShowRace()

@@ -402,7 +402,7 @@ TEST_F(BoatPagesTest, NetworkPageAddressPortAndProtocol)
 TEST_F(BoatPagesTest, NmeaLogPageSteps)
 {
     int refreshes = 0;
-    BoatPages.refreshDisplay = [&](int kind) { refreshes += kind == 2; };
+    OptionsShell.refreshDisplay = [&](int kind) { refreshes += kind == 2; };
     OptionsPage* page = Add(MakeNmeaLogPage);
     EXPECT_EQ(Field(page, 1777), L"1 s");
     EXPECT_EQ(Field(page, 1776), L"+ 0 h");
