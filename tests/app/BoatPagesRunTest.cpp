@@ -34,19 +34,6 @@ int FreeUdpPort()
     return port;
 }
 
-// Pixels darker than mid-grey in the rectangle.
-int DarkPixels(const Picture& shot, int left, int top, int right, int bottom)
-{
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const std::uint32_t c = shot.At(x, y);
-            if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 100)
-                ++n;
-        }
-    return n;
-}
-
 bool SendDatagram(int port, const std::string& text)
 {
     const int out = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -99,8 +86,9 @@ TEST_F(BoatPagesRun, TheNetworkPageConnectsAUdpFeed)
     ASSERT_FALSE(options.id.empty()) << Output();
     const auto monitorInk = [&] {
         const Picture shot = Screenshot(d, home_.path() / "page.ppm");
-        return DarkPixels(shot, options.x + options.width * 30 / 100, options.y + options.height * 50 / 100,
-                          options.x + options.width * 75 / 100, options.y + options.height * 72 / 100);
+        return Count(shot, options.x + options.width * 30 / 100, options.y + options.height * 50 / 100,
+                     options.x + options.width * 75 / 100, options.y + options.height * 72 / 100,
+                     [](std::uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 300; });
     };
     const int before = monitorInk();
     const std::string feed = FixAt4830N00415W("084.4");
