@@ -1,6 +1,7 @@
 #include "app/BoatPagesWiring.h"
 
 #include "app/AppInitialise.h"
+#include "app/BoatDialogWiring.h"
 #include "app/DialogHooks.h"
 #include "app/LiveBoatWiring.h"
 #include "app/NmeaInput.h"
@@ -42,9 +43,6 @@
 
 namespace {
 
-// [BoatData] RecordToExclude has no row of its own yet: kept for the run.
-std::string recordToExclude;
-
 std::filesystem::path ChooseLog(bool save, const std::wstring& title, const std::filesystem::path& folder)
 {
     ui::FileChoice choice;
@@ -61,14 +59,7 @@ bool StartRecording()
 {
     NmeaRecordingDialogs dialogs;
     dialogs.showNoData = [] { ShowMessage(L"Corvane", L"No data", 0); };
-    // The identifiers stay as they are: every received one not excluded is recorded.
-    dialogs.chooseExclusions = [](const std::vector<std::pair<std::string, bool>>& rows) {
-        std::vector<std::string> kept;
-        for (const auto& [id, checked] : rows)
-            if (checked)
-                kept.push_back(id);
-        return kept;
-    };
+    dialogs.chooseExclusions = ChooseRecordExclusions;
     dialogs.chooseFile = [](const std::filesystem::path& folder, const std::string& proposed)
         -> std::optional<std::filesystem::path> {
         ui::FileChoice choice;
@@ -85,7 +76,10 @@ bool StartRecording()
     };
     DateTime now;
     now.SetNowLocal();
-    return StartNmeaRecording(MainNmeaLive(), TracesFolder, now, recordToExclude, dialogs);
+    std::string excluded = WideToUtf8(ConfigIni.ReadString(L"BoatData", L"RecordToExclude", L""));
+    const bool started = StartNmeaRecording(MainNmeaLive(), TracesFolder, now, excluded, dialogs);
+    ConfigIni.WriteString(L"BoatData", L"RecordToExclude", Utf8ToWide(excluded));
+    return started;
 }
 
 bool OpenLogAsRouting()

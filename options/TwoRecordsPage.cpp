@@ -69,9 +69,11 @@ void GoClicked(OptionsPage& page, int k)
     }
 }
 
+// The comparison window opens anew when both records hold two samples or
+// more, else the last one shows again.
 void AnalyseClicked(OptionsPage&, const PageRow&)
 {
-    if (Samples(0) >= 2 && Samples(1) >= 2 && BoatPages.openDialog)
+    if (BoatPages.openDialog)
         BoatPages.openDialog(632);
 }
 

@@ -435,15 +435,12 @@ TEST_F(BoatPagesTest, TwoRecordsPage)
     EXPECT_EQ(Text(page, 1851), L"");  // one sample: no duration
     EXPECT_TRUE(page->Control(1078)->IsShown());
     Click(page, 1078);
-    EXPECT_EQ(analyses, 0);  // B has one sample
-    records[1].samples.resize(2);
-    Click(page, 1078);
     EXPECT_EQ(analyses, 1);
 
     Click(page, 1042);  // GO: A empties and runs
     EXPECT_TRUE(records[0].on);
     EXPECT_TRUE(records[0].samples.empty());
-    EXPECT_EQ(records[1].samples.size(), 2u);
+    EXPECT_EQ(records[1].samples.size(), 1u);  // B untouched
     EXPECT_EQ(Text(page, 1042), L"STOP");
     EXPECT_FALSE(page->Control(1078)->IsShown());
     OptionsPage* reopened = Add(MakeTwoRecordsPage);
