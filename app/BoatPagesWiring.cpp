@@ -1,8 +1,10 @@
 #include "app/BoatPagesWiring.h"
 
+#include "app/AisDialogs.h"
 #include "app/AppInitialise.h"
 #include "app/BoatDialogWiring.h"
 #include "app/DialogHooks.h"
+#include "app/InstrumentViews.h"
 #include "app/LiveBoatWiring.h"
 #include "app/NmeaInput.h"
 #include "app/Redraw.h"
@@ -225,11 +227,8 @@ void InstallBoatPagesServices()
         if (ToolbarButton* b = AisButton())
             b->Checked = shown;
     };
-    s.refreshAisTargetColors = [] {
-        for (auto& [mmsi, target] : MainNmeaLive().aisTargets)
-            target.GetTypeColor();
-    };
+    s.refreshAisTargetColors = [] { RecolorAisTargets(); };
+    s.showSailSetView = [] { ShowSailSetView(true); };
 
-    // The race functions (routing) and the sail-set view fill their entries
-    // when they land.
+    // The race functions fill their entries when they land.
 }
