@@ -26,6 +26,7 @@
 #include "platform/gfx/Window.h"
 #include "platform/ui/CursorPosition.h"
 #include "platform/ui/MainFrame.h"
+#include "platform/ui/ModalDialogs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MouseCapture.h"
 #include "platform/ui/PopupMenu.h"
@@ -192,13 +193,19 @@ void QuitLoop()
         wxTheApp->ExitMainLoop();
 }
 
-// A session ending (SIGTERM) closes the window as the user would.
+// A session ending (SIGTERM) closes the window as the user would. Modal
+// dialogs end first, and the window closes once their loops have returned:
+// destroying it under them would delete a dialog that lives on a caller's
+// stack.
 void OnTerminate(int)
 {
-    if (MainWindow)
-        MainWindow->Close();
-    else
-        QuitLoop();
+    ui::EndModalDialogs();
+    ui::RunInMainLoop([] {
+        if (MainWindow)
+            MainWindow->Close();
+        else
+            QuitLoop();
+    });
 }
 
 bool LoadChosenLanguage()

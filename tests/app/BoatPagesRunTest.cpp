@@ -131,4 +131,22 @@ TEST_F(BoatPagesRun, StartSimulationEndsTheDialogAndTheBoatSails)
     EXPECT_GT(std::stod(lon), -0.1);
 }
 
+// A session ending while the dialog is open: the dialog ends first, then the
+// window closes as the user would, and the settings are saved.
+TEST_F(BoatPagesRun, ASessionEndWithTheDialogOpenEndsCleanly)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    Provide("[BoatData]\nLon=5\nLat=43\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const WindowBox options = OnBoatPage(display_.Name(), 700, 460, 0, {}, home_.path());
+    ASSERT_FALSE(options.id.empty()) << Output();
+    std::filesystem::remove(data_ / "Config" / "Config.ini");
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+    const std::string lat = Saved("BoatData", "Lat");
+    ASSERT_FALSE(lat.empty()) << "no settings written at the end";
+    EXPECT_NEAR(std::stod(lat), 43, 1e-6);
+}
+
 } // namespace
