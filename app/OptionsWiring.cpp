@@ -3,6 +3,7 @@
 #include "app/AppInitialise.h"
 #include "app/ChartOptionsWiring.h"
 #include "app/BoatPagesWiring.h"
+#include "app/ForecastPagesWiring.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/RoutingPagesWiring.h"
@@ -65,4 +66,5 @@ void InstallOptionsServices()
     InstallOptionsDialog();
     InstallRoutingPagesServices();
     InstallBoatPagesServices();
+    InstallForecastPagesServices();
 }

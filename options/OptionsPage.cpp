@@ -96,7 +96,27 @@ void OptionsPage::Build()
         }
         return l;
     };
+    // A row on the sharedLine of the one before goes into that sharedLine's sizer.
+    wxBoxSizer* sharedLine = nullptr;
+    std::size_t rowIndex = 0;
     auto addRow = [&](wxWindow* first, wxObject* second) {
+        const auto add = [](wxBoxSizer* to, wxObject* item, int gap) {
+            if (auto* sizer = dynamic_cast<wxSizer*>(item))
+                to->Add(sizer, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+            else if (auto* window = dynamic_cast<wxWindow*>(item))
+                to->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
+        };
+        if (description_.rows[rowIndex].sameLine && sharedLine) {
+            add(sharedLine, first, 8);
+            add(sharedLine, second, 4);
+            return;
+        }
+        sharedLine = nullptr;
+        if (rowIndex + 1 < description_.rows.size() && description_.rows[rowIndex + 1].sameLine) {
+            sharedLine = new wxBoxSizer(wxHORIZONTAL);
+            add(sharedLine, second, 0);
+            second = sharedLine;
+        }
         if (first)
             grid->Add(first, 0, wxALIGN_CENTER_VERTICAL);
         else
@@ -112,6 +132,7 @@ void OptionsPage::Build()
 
     for (std::size_t i = 0; i < description_.rows.size(); ++i) {
         const PageRow& r = description_.rows[i];
+        rowIndex = i;
         switch (r.kind) {
         case RowKind::Group: {
             auto* box = new wxStaticBoxSizer(wxVERTICAL, this, RowCaption(r));

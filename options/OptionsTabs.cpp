@@ -1,6 +1,7 @@
 #include "options/OptionsTabs.h"
 
 #include "core/LanguageTable.h"
+#include "options/ForecastPages.h"
 #include "options/ObjectFilePages.h"
 #include "options/PolarSetPage.h"
 #include "options/RoutePage.h"
@@ -36,11 +37,11 @@ const std::array<OptionsTabControl, OptionsCategoryCount>& OptionsTabControls()
     static const std::array<OptionsTabControl, OptionsCategoryCount> tabs = {{
         {717,
          {
-             {137, L"", 721},  // winds
-             {191, L"", 722},  // manual wind
-             {138, L"", 718},  // currents
-             {722, L"", 720},  // waves
-             {139, L"", 719},  // sea state
+             {137, L"", 721, MakeWindsPage},  // winds
+             {191, L"", 722, MakeManualWindPage},  // manual wind
+             {138, L"", 718, MakeCurrentsPage},  // currents
+             {722, L"", 720, MakeWavesPage},  // waves
+             {139, L"", 719, MakeSeaStatePage},  // sea state
          }},
         {736,
          {

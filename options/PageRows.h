@@ -94,6 +94,7 @@ struct PageRow {
     bool whenOff = false;             // Enable: enabled while the setting is false
     bool password = false;            // Text: the typed characters are hidden
     std::size_t maxLength = 0;        // Text: a longer text is stored cut to this length (0: no cut)
+    bool sameLine = false;            // on the line of the row before, after its controls
     unsigned effects = 0;             // RowEffect bits
     // The page's own work after the generic one (a row without a setting
     // runs only this).

@@ -1,0 +1,3 @@
+#include "options/ForecastShell.h"
+
+ForecastShellServices ForecastShell;

@@ -1,0 +1,119 @@
+// The winds page in the running program, driven by xdotool: Tab opens the
+// options dialog on it, a click on a name row makes that file the displayed
+// one (its row takes the highlight), and deleting the last weather file
+// from the row menu forces the manual wind and opens the dialog again on
+// the manual wind page.
+#include "ProgramRunFixture.h"
+#include "WindGribFixture.h"
+#include "support/ConfigParser.h"
+
+#include <csignal>
+
+namespace {
+
+using namespace programrun;
+
+bool Grey(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return std::max({r, g, b}) - std::min({r, g, b}) < 40;
+}
+
+// The rows of a screenshot box that hold a long run of one coloured (not
+// grey) pixel: the highlighted list row. Its top and bottom, -1 when none.
+std::pair<int, int> HighlightBand(const Picture& shot, const WindowBox& box)
+{
+    std::pair<int, int> band{-1, -1};
+    for (int y = box.y; y < box.y + box.height && y < shot.height; ++y) {
+        int run = 0, best = 0;
+        for (int x = box.x + 1; x < box.x + box.width && x < shot.width; ++x) {
+            const uint32_t c = shot.At(x, y);
+            run = (!Grey(c) && c == shot.At(x - 1, y)) ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        if (best >= 150) {
+            if (band.first < 0)
+                band.first = y;
+            band.second = y;
+        } else if (band.first >= 0) {
+            break;
+        }
+    }
+    return band;
+}
+
+TEST_F(ProgramRun, ANameClickShowsTheFileAndTheLastDeleteForcesTheManualWind)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
+        GTEST_SKIP() << "xdotool or ecCodes missing";
+    ProvideBoatFiles();
+    ProvideCoastlineLevels();
+    std::filesystem::create_directories(data_ / "Gribs");
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "older.grb", {"older.grb", 20240301, 1200, 5, 4, 0.5}));
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "newer.grb", {"newer.grb", 20240305, 600, 7, 6, 0.25}));
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "460"}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "Tab"}));
+    const WindowBox first = FindWindow(d, "Options", scratch);
+    ASSERT_FALSE(first.id.empty()) << "no options dialog\n" << Output();
+
+    // The displayed file's row is highlighted; a click on the other name.
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    const auto band = HighlightBand(before, first);
+    ASSERT_GE(band.first, 0) << "no highlighted row";
+    const int rowHeight = band.second - band.first + 1;
+    const int x = first.x + first.width / 2;
+    int other = band.first + rowHeight + rowHeight / 2;  // the row below, else the one above
+    Picture after;
+    std::pair<int, int> moved{-1, -1};
+    for (int attempt = 0; attempt < 2 && moved.first < 0; ++attempt) {
+        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(x), std::to_string(other)}));
+        ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+        std::this_thread::sleep_for(500ms);
+        after = SettledScreenshot(d, scratch / "after.ppm");
+        const auto now = HighlightBand(after, first);
+        if (now.first >= 0 && now.first != band.first)
+            moved = now;
+        else
+            other = band.first - rowHeight / 2;
+    }
+    ASSERT_GE(moved.first, 0) << "the clicked row did not become the displayed one";
+    EXPECT_LT(std::abs(moved.first + rowHeight / 2 - other), rowHeight) << "the clicked row is highlighted";
+
+    // Delete both files from the top row's menu.
+    const int top = std::min(band.first, moved.first) + rowHeight / 2;
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(x), std::to_string(top)}));
+        ASSERT_TRUE(XDoTool(d, {"click", "3"}));
+        std::this_thread::sleep_for(400ms);
+        ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Down", "Return"}));
+        std::this_thread::sleep_for(700ms);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(data_ / "Gribs"));
+    const WindowBox reopened = FindWindow(d, "Options", scratch);
+    ASSERT_FALSE(reopened.id.empty()) << "the dialog did not open again";
+    EXPECT_NE(reopened.id, first.id);
+    // The manual wind page: no list row is highlighted there.
+    const Picture manual = SettledScreenshot(d, scratch / "manual.ppm");
+    EXPECT_LT(HighlightBand(manual, reopened).first, 0);
+
+    ASSERT_TRUE(XDoTool(d, {"key", "Escape"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << Output();
+    const auto config = ReadWithConfigParser(data_ / "Config" / "Config.ini");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->at({"Routing", "UniqueWind"}), "1");
+}
+
+} // namespace
