@@ -8,6 +8,7 @@
 #include "options/ForecastPages.h"
 #include "options/ManualWindSteps.h"
 #include "options/OptionsPage.h"
+#include "options/RoutingConstraintsPage.h"
 #include "options/WeatherDisplayPage.h"
 #include "weather/WindLibrary.h"
 
@@ -99,6 +100,25 @@ TEST_F(ForecastPagesTest, SpinsWriteTheLimitsInTheirForm)
         sea->Spin(2794, -1);
     EXPECT_EQ(Key(L"Routing", L"SeaStateUp"), "100");
     EXPECT_EQ(FieldText(*sea, 1819), L"100 %");
+}
+
+// The routing constraints page shows the same limits: a change on either
+// page reaches the other's twin control.
+TEST_F(ForecastPagesTest, TheConstraintsPageFollowsTheForecastPages)
+{
+    auto* winds = dynamic_cast<OptionsPage*>(MakeWindsPage(frame));
+    auto* sea = dynamic_cast<OptionsPage*>(MakeSeaStatePage(frame));
+    auto* constraints = dynamic_cast<OptionsPage*>(MakeRoutingConstraintsPage(frame));
+    ASSERT_TRUE(winds && sea && constraints);
+    winds->Spin(2824, -1);
+    EXPECT_EQ(FieldText(*constraints, 1887), FieldText(*winds, 1886));
+    EXPECT_EQ(FieldText(*constraints, 1887), L"1 kt");
+    auto* storms = dynamic_cast<wxCheckBox*>(winds->Control(1216));
+    storms->SetValue(false);
+    winds->Changed(*winds->Row(1216));
+    EXPECT_FALSE(constraints->Control(1727)->IsEnabled());
+    constraints->Spin(2795, -1);
+    EXPECT_EQ(FieldText(*sea, 1819), L"85 %");
 }
 
 TEST_F(ForecastPagesTest, ManualWindPageKeepsTheWindForcedWithoutFilesAndTakesOnlyAValidTrueWind)
