@@ -31,6 +31,7 @@
 #include "routing/RoutingAdapters.h"
 #include "routing/RoutingDriver.h"
 #include "routing/RoutingState.h"
+#include "routing/RoutingVariants.h"
 #include "routing/SailSet.h"
 #include "routing/StoredRoutings.h"
 #include "shellstate/ShellState.h"
@@ -171,6 +172,21 @@ public:
         std::size_t k = 0;
         for (auto& slot : TheWindLibrary.dataObjects)
             if (slot.object && k < savedFactors_.size()) slot->intensityFactor = savedFactors_[k++];
+    }
+    void SetSecondWindFactor(double factor) override
+    {
+        for (auto& slot : TheWindLibrary.dataObjects)
+            if (slot.object) slot->secondFactor = factor;
+    }
+    bool LoadComparisonPolar(const std::string& name) override
+    {
+        const std::filesystem::path path = ComparisonPolarFile(PolarsFolder, name);
+        if (path.empty()) return false;
+        auto polar = std::make_unique<Polar>(path, CurrentRoutingConfig.SplineInterpolation);
+        if (!polar->Usable()) return false;
+        polar->SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
+        PolarPtr = std::move(polar);
+        return true;
     }
     void SetWindTimeShift(int hours) override { TheWindLibrary.SetTimeShift(hours); }
     void RestoreWindTimeShift() override { TheWindLibrary.RestoreTimeShift(); }
@@ -331,6 +347,8 @@ void InstallRoutingCommand()
         SelectedTrackPoint = index;
         RefreshDisplay(0);
     };
+    RoutingSweeps.sensitivity = RunRoutingSweeps;
+    RoutingSweeps.boats = RunPolarComparison;
     InstallStoredRoutingsPanel();
     InstallScreenshot();
 

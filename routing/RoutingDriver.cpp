@@ -38,17 +38,6 @@ void SetStatisticsExtremes(double minimum)
     }
 }
 
-// The values in effect of a run that sweeps nothing.
-void NeutralValuesInEffect(RoutingConfig& c)
-{
-    c.PowerInEffect = c.Power;
-    c.WindFactorInEffect = 100;
-    c.WindLagInEffect = 0;
-    c.CurrentFactorInEffect = 100;
-    c.CurrentLagInEffect = 0;
-    c.StartShiftInEffect = 0;
-}
-
 RoutingEngine::Options EngineOptions()
 {
     const RoutingDriverOptions& s = RoutingDriverSettings;
@@ -192,6 +181,16 @@ void SingleRun(RoutingShell& shell, std::int32_t firstRun)
 }
 
 } // namespace
+
+void NeutralValuesInEffect(RoutingConfig& c)
+{
+    c.PowerInEffect = c.Power;
+    c.WindFactorInEffect = 100;
+    c.WindLagInEffect = 0;
+    c.CurrentFactorInEffect = 100;
+    c.CurrentLagInEffect = 0;
+    c.StartShiftInEffect = 0;
+}
 
 void ClearRoutingResults()
 {

@@ -54,11 +54,15 @@ public:
     virtual void SetWindTimeShift(int /*hours*/) {}
     virtual void RestoreWindTimeShift() {}
     virtual void SetCurrentFactor(double /*factor*/) {}
-    // The boat sweep's polar n (null when its file is missing) and the
-    // user's own polar again after it.
-    virtual void LoadBoatPolar(int /*n*/) {}
+    // Every loaded wind file's second factor (1 in normal use), by which
+    // its wind is multiplied on top of its intensity.
+    virtual void SetSecondWindFactor(double /*factor*/) {}
+    // The polar of that name in the Polars folder made current, with the
+    // spline setting applied; false, the polar unchanged, when the name is
+    // refused (ComparisonPolarFile) or the file gives no usable polar. The
+    // user's own polar again after the comparison.
+    virtual bool LoadComparisonPolar(const std::string& /*name*/) { return false; }
     virtual void LoadDefaultPolar() {}
-    virtual bool BoatPolarExists(int /*n*/) const { return false; }
 
     // ---- display ----
     // Busy cursor, time bars hidden, view fitted to the route, redraw; the
@@ -112,6 +116,10 @@ struct RoutingSweepHooks {
     std::function<void()> boats;
 };
 extern RoutingSweepHooks RoutingSweeps;
+
+// The values in effect of a run that varies nothing: Power, factors 100,
+// lags and shift 0.
+void NeutralValuesInEffect(RoutingConfig& c);
 
 // One computation of the method of the configuration (0 passage, 1 passage
 // along the route, 2 isochrone routing) from DepartureTime into the result

@@ -1,0 +1,25 @@
+#pragma once
+// The routing of the user's route repeated with one input changed, every
+// result kept: the sensitivity tests after a single isochrone routing, and
+// the comparison of the polars marked in the configuration.
+
+#include <filesystem>
+#include <string>
+
+// For each sensitivity test switched on (boat speed, wind strength, wind
+// timing, in that order) two more runs, the input lowered and raised by
+// the test's delta, each track stored as sensitivity track 0..5 of the
+// routing stored last. Power, second wind factors and time shift are back
+// as they were whenever it returns, also after Escape.
+void RunRoutingSweeps();
+
+// One run per polar marked on (Polar0..3), each with its own file and IRC
+// rating and stored as a routing of its own; a polar whose file is missing
+// or refused is skipped. The boat's own polar is current again afterwards,
+// unless Escape stopped a run.
+void RunPolarComparison();
+
+// The file of a comparison polar: `name` + ".pol" in the Polars folder.
+// Empty when the name is not a bare file name (it would leave the folder)
+// or no such file exists.
+std::filesystem::path ComparisonPolarFile(const std::filesystem::path& polarsFolder, const std::string& name);
