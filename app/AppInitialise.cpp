@@ -10,6 +10,7 @@
 #include "app/MapCommands.h"
 #include "app/MapMouse.h"
 #include "app/RefreshDisplay.h"
+#include "app/RoutingToolbarActions.h"
 #include "app/ShellHooks.h"
 #include "app/StatusTitle.h"
 #include "app/TimeBars.h"
@@ -292,6 +293,7 @@ bool AppInitialise()
     InitRoutingToolbar(MapWindow);
     UpdateRoutingButtons(RoutingButtonForRenderMode(MainViewport.Routing.RenderMode));
     InstallMainToolbarActions();
+    InstallRoutingToolbarActions();
     InitTimeBar(MapWindow);
     // The stored busy cursor; without its file the toolkit's wait cursor.
     ui::LoadBusyCursor(CursorFolder / (Settings.Windows.BusyCursor + L".ani"));

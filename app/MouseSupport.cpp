@@ -1,5 +1,6 @@
 #include "app/MouseSupport.h"
 
+#include "app/MainWindowProc.h"
 #include "app/MapMouse.h"
 #include "app/WindAnimation.h"
 #include "app/WorkerThreads.h"
@@ -11,7 +12,9 @@
 #include "navobjects/GpxFileSets.h"
 #include "nmea/AisTarget.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/Sound.h"
+#include "platform/ui/UiMessage.h"
 #include "render/DpiScale.h"
 #include "shellstate/ShellState.h"
 
@@ -36,6 +39,19 @@ void PlaySound(int wave)
 }
 
 void PlayClickSound() { PlaySound(503); }
+
+void ShowMenuAndSend(const ui::MenuModel& menu, int x, int y)
+{
+    if (!MainWindow || menu.Empty())
+        return;
+    const int command = MainWindow->ShowMenu(menu, x, y);
+    if (command == 0)
+        return;
+    ui::UiMessage m;
+    m.kind = ui::MessageKind::Command;
+    m.id = command;
+    MainWndProc(m);
+}
 
 LonLat Pointer() { return {MouseGeoPosition.lon, MouseGeoPosition.lat}; }
 

@@ -2,6 +2,10 @@
 // What the three mouse handlers share (inside the shell only).
 #include "core/LonLat.h"
 
+namespace ui {
+struct MenuModel;
+}
+
 namespace mouse {
 
 // The wind animation stopped, when it ran: the event does nothing else.
@@ -13,6 +17,9 @@ void Hand();
 void PlaySound(int wave);
 // The click of the wheel over the toolbar.
 void PlayClickSound();
+// Shows the menu at a client point (device pixels) and sends the chosen
+// command to the main window.
+void ShowMenuAndSend(const ui::MenuModel& menu, int x, int y);
 LonLat Pointer();  // MouseGeoPosition's position
 // The view shifted by 20 DIPs (times DpiScale) when the pointer is that
 // near an edge; once per axis.

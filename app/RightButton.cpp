@@ -29,18 +29,7 @@
 namespace {
 
 // Shows the menu at the click (device pixels) and sends the choice.
-void ShowAndSend(const ui::MenuModel& menu, int x, int y)
-{
-    if (!MainWindow || menu.Empty())
-        return;
-    const int command = MainWindow->ShowMenu(menu, x, y);
-    if (command == 0)
-        return;
-    ui::UiMessage m;
-    m.kind = ui::MessageKind::Command;
-    m.id = command;
-    MainWndProc(m);
-}
+void ShowAndSend(const ui::MenuModel& menu, int x, int y) { mouse::ShowMenuAndSend(menu, x, y); }
 
 bool Claims(const std::function<bool(int, int)>& hook, int x, int y) { return hook && hook(x, y); }
 

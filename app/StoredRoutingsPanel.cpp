@@ -1,14 +1,20 @@
 #include "app/StoredRoutingsPanel.h"
 
+#include "app/DialogHooks.h"
+#include "app/MouseSupport.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
+#include "app/StatusTitle.h"
 #include "app/TimeBars.h"
+#include "app/ToolbarStates.h"
 #include "core/LanguageTable.h"
 #include "core/PointKdTree.h"
 #include "core/Settings.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
+#include "platform/ui/PopupMenu.h"
+#include "render/DpiScale.h"
 #include "render/Item.h"
 #include "render/LegendPanels.h"
 #include "routing/RoutingDriver.h"
@@ -22,6 +28,11 @@ namespace {
 
 constexpr int kDepartureLine = 132;
 constexpr int kRowWidth = 180, kRowHeight = 18;
+
+constexpr int kRoutingResultsDialog = 622;
+
+// Flipped by a right click on a routing's eye: every routing then shown or hidden.
+bool AllRoutingsShown = true;
 
 std::vector<KdPoint> poolPositions;
 std::unique_ptr<PointKdTree> poolTree;
@@ -45,38 +56,156 @@ bool RowAt(int x, int y, int& entry, int& part)
     return false;
 }
 
-bool OnPanelClick(int x, int y)
+// The panel's clicks that land on no row are taken too: they must not reach
+// the map under the panel.
+bool InsidePanel(int x, int y)
 {
-    int entry = -1, part = -1;
-    if (!RowAt(x, y, entry, part)) {
-        ItemPanel* panel = Panel();
-        return panel && panel->visible && panel->Contains(x, y);
-    }
-    StoredRouting& e = StoredRoutingList[std::size_t(entry)];
-    if (part == 0) {
-        e.shown = !e.shown;
-        ProjectStoredRoutingTracks();
-    } else if (part == 1) {
-        SelectedStoredRouting = entry;
-        e.shown = true;
-        RestoreStoredRouting();
-        ProjectStoredRoutingTracks();
-        BuildRoutingPoolKdTree();
-        UpdateTimeBarRange();
-        RefreshDisplay(0);
-    } else {
-        StoredRoutingList.erase(StoredRoutingList.begin() + entry);
-        if (SelectedStoredRouting == entry) {
-            SelectedStoredRouting = -1;
-            ClearRoutingResults();
-            BuildRoutingPoolKdTree();
-        } else if (SelectedStoredRouting > entry) {
-            --SelectedStoredRouting;
-        }
-    }
+    ItemPanel* panel = Panel();
+    return panel && panel->visible && panel->Contains(x, y);
+}
+
+// The routing results cleared with the pool's index.
+void ClearResults()
+{
+    ClearRoutingResults();
+    BuildRoutingPoolKdTree();
+}
+
+// The end of every change of the current routing.
+bool CommonEnd()
+{
+    UpdateTimeBarRange();
+    RebuildStoredRoutingsPanel();
+    RefreshDisplay(0);
+    return true;
+}
+
+// The selected entry made the current routing again.
+void MakeSelectedCurrent()
+{
+    RestoreStoredRouting();
+    UpdateRoutingButtons(RoutingButtonForRenderMode(MainViewport.Routing.RenderMode));
+    UpdateStatusBar();
+    ProjectStoredRoutingTracks();
+    SweepRunning = false;
+    BuildRoutingPoolKdTree();
+}
+
+bool SelectEntry(int entry)
+{
+    SelectedStoredRouting = entry;
+    StoredRoutingList[std::size_t(entry)].shown = true;
+    RebuildStoredRoutingsPanel();
+    MakeSelectedCurrent();
+    return CommonEnd();
+}
+
+bool RebuildAndRedraw()
+{
     RebuildStoredRoutingsPanel();
     RedrawMainWindow();
     return true;
+}
+
+bool EyeClick(int entry)
+{
+    if (entry == SelectedStoredRouting) {
+        ClearResults();
+        DeselectStoredRouting();
+        UpdateTimeBarRange();
+        RoutingRunValid = true;
+        RebuildStoredRoutingsPanel();
+        RefreshDisplay(1);
+        RedrawMainWindow();
+        return true;
+    }
+    StoredRouting& e = StoredRoutingList[std::size_t(entry)];
+    e.shown = !e.shown;
+    if (!e.shown || StoredRoutingList.size() >= 2) {
+        ProjectStoredRoutingTracks();
+        return RebuildAndRedraw();
+    }
+    return SelectEntry(entry);
+}
+
+bool DeleteEntry(int entry)
+{
+    StoredRoutingList.erase(StoredRoutingList.begin() + entry);
+    if (entry != SelectedStoredRouting) {
+        if (entry < SelectedStoredRouting)
+            --SelectedStoredRouting;
+        return RebuildAndRedraw();
+    }
+    if (StoredRoutingList.empty()) {
+        SelectedStoredRouting = -1;
+        ClearResults();
+        RebuildStoredRoutingsPanel();
+        UpdateTimeBarRange();
+        RoutingRunValid = true;
+        if (DialogIsOpen(kRoutingResultsDialog))
+            CloseDialog(kRoutingResultsDialog);
+        RedrawMainWindow();
+        return true;
+    }
+    SelectedStoredRouting = StoredRoutingSelectionAfterDelete(entry, int(StoredRoutingList.size()));
+    StoredRoutingList[std::size_t(SelectedStoredRouting)].shown = true;
+    MakeSelectedCurrent();
+    return CommonEnd();
+}
+
+bool OnPanelClick(int x, int y)
+{
+    int entry = -1, part = -1;
+    if (!RowAt(x, y, entry, part))
+        return InsidePanel(x, y);
+    switch (part) {
+    case 0: return EyeClick(entry);
+    case 1: return SelectEntry(entry);
+    default: return DeleteEntry(entry);
+    }
+}
+
+// The selected routing's menu: save, export as a route, export as CSV,
+// save without asking.
+ui::MenuModel SelectedRoutingMenu()
+{
+    ui::MenuModel menu;
+    for (const auto& [command, line] : {std::pair{390, 26}, {392, 244}, {393, 584}, {391, 946}})
+        menu.AppendItem(command, LanguageTable.Wide(line));
+    return menu;
+}
+
+bool OnPanelRightClick(int x, int y)
+{
+    int entry = -1, part = -1;
+    if (!RowAt(x, y, entry, part))
+        return false;
+    const bool selected = entry == SelectedStoredRouting;
+    if (part == 0) {
+        if (selected)
+            return false;
+        AllRoutingsShown = !AllRoutingsShown;
+        for (StoredRouting& e : StoredRoutingList)
+            e.shown = AllRoutingsShown;
+        if (StoredRouting* e = SelectedStoredRoutingEntry())
+            e->shown = true;
+        ProjectStoredRoutingTracks();
+        return RebuildAndRedraw();
+    }
+    if (part == 1) {
+        if (!selected)
+            return false;
+        mouse::ShowMenuAndSend(SelectedRoutingMenu(), int(x * DpiScale.x), int(y * DpiScale.y));
+        return true;
+    }
+    // Only the selected routing is kept.
+    std::vector<StoredRouting> kept;
+    if (StoredRouting* e = SelectedStoredRoutingEntry())
+        kept.push_back(std::move(*e));
+    StoredRoutingList = std::move(kept);
+    SelectedStoredRouting = StoredRoutingList.empty() ? -1 : 0;
+    ScrollStoredRoutingsPanelHome();
+    return RebuildAndRedraw();
 }
 
 } // namespace
@@ -160,4 +289,17 @@ RoutingPoolView RoutingPoolNow()
     return view;
 }
 
-void InstallStoredRoutingsPanel() { Hooks.OnStoredRoutingsPanelClick = OnPanelClick; }
+int StoredRoutingSelectionAfterDelete(int deleted, int left)
+{
+    if (deleted < left - 1)
+        return deleted + 1;
+    if (deleted > 0)
+        return deleted - 1;
+    return deleted;
+}
+
+void InstallStoredRoutingsPanel()
+{
+    Hooks.OnStoredRoutingsPanelClick = OnPanelClick;
+    Hooks.OnStoredRoutingsPanelRightClick = OnPanelRightClick;
+}

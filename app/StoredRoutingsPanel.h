@@ -18,6 +18,14 @@ void ProjectStoredRoutingTracks();
 void BuildRoutingPoolKdTree();
 RoutingPoolView RoutingPoolNow();
 
-// The panel's clicks: the eye shows or hides an entry, the label selects it
-// and makes it current, the close box removes it.
+// The selection after the selected entry `deleted` was removed and `left`
+// entries remain (indices in the shortened list): the one after it, else
+// the one before, else the same index.
+int StoredRoutingSelectionAfterDelete(int deleted, int left);
+
+// The panel's clicks. Left: the eye shows or hides an entry (the selected
+// one is deselected and the results cleared), the label selects it and
+// makes it current, the close box removes it. Right: the eye of another
+// entry shows or hides them all, the label of the selected one opens its
+// save and export menu, the close box keeps the selected one only.
 void InstallStoredRoutingsPanel();

@@ -6,7 +6,10 @@
 #include "mapview/IsochroneLayer.h"
 #include "mapview/LightSectors.h"
 #include "mapview/MeteogramView.h"
+#include "mapview/PruningDiagnostics.h"
+#include "mapview/RaceCompetitors.h"
 #include "mapview/RouteLayer.h"
+#include "mapview/RoutingPointPath.h"
 #include "mapview/RoutingResultLayer.h"
 #include "mapview/StoredRoutingTracks.h"
 #include "mapview/TraceAndBoat.h"
@@ -30,6 +33,10 @@ const Registration kRegistrations[] = {
     {LayerId::StoredRoutings, DrawStoredRoutings},
     {LayerId::IsochronesAndSegments, DrawIsochronesAndSegments},
     {LayerId::RoutingResult, DrawRoutingResult},
+    {LayerId::AlphaShape, DrawAlphaShape},
+    {LayerId::ClearingPoints, DrawClearingPoints},
+    {LayerId::RoutingPointPath, DrawRoutingPointPath},
+    {LayerId::RaceCompetitors, DrawRaceCompetitors},
     {LayerId::MeasureTool, DrawMeasureTool},
     {LayerId::ZoneRectangles, DrawZoneRectangles},
     {LayerId::WaypointLine, DrawWaypointLine},

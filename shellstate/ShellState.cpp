@@ -107,6 +107,7 @@ std::array<bool, 2> TimeBarHoverFlags{};
 std::array<bool, 4> FilmButtonFlags{};
 bool RepeaterGribCellHovered = false;
 std::array<bool, 2> RouteHoverFlags{};
+bool RaceShown = false;
 bool RoutingPointHovered = false;
 int RoutingPointHoverIndex = -1;
 LonLat RoutingPointHoverPos;

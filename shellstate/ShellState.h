@@ -28,6 +28,7 @@ struct AisTarget;
 struct NavData;
 class Polar;
 struct KdPoint;
+struct RacerEntry;
 struct RoutingPoint;
 struct RoutingResults;
 struct StoredRouting;
@@ -310,6 +311,8 @@ extern bool WaveGridMode;
 extern bool ShowGusts;
 // The routing bar's centre-on-the-layline switch (button 16).
 extern bool RoutingCentered;
+// The race competitors are drawn (the race options page sets it).
+extern bool RaceShown;
 // The man-overboard point as first marked and as it drifts with the current,
 // the local time it was marked (UTC plus TimeZoneOffset), and the UTC day
 // count of the drift's last step (the marking instant at first).
@@ -414,6 +417,9 @@ struct MapDataSources {
     std::function<const std::vector<LonLat>*()> traceLine;
     // The boat's polar; null while none is loaded.
     std::function<const Polar*()> polar;
+    // The competitors of the race loaded from the race files (null while
+    // there is none).
+    std::function<const std::vector<RacerEntry>*()> raceCompetitors;
 };
 extern MapDataSources MapSources;
 
