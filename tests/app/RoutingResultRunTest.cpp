@@ -2,7 +2,7 @@
 // the manual wind, the isochrones grow while it runs, the track shows in
 // its render mode's colour with its fronts, the boat stands at the time-bar
 // position and the Result panel gives that point's values.
-#include "ProgramRunFixture.h"
+#include "RoutingRunScreen.h"
 #include "support/ShellCommand.h"
 
 #include <cmath>
@@ -12,35 +12,10 @@
 namespace {
 
 using namespace programrun;
+using namespace routingrun;
 
-// The window's client origin on the screen (the borderless window at
-// (100, 60)) and the view: 400 DIP per degree, the route from (47 N, 6 W)
-// at (1000, 150) to (46 N, 8 W) at (200, 734).
-constexpr int Left = 100, Top = 60;
-constexpr double Zoom = 400, TransX = 3400, TransY = 21506;
 // The Result panel at the window's left edge, beside the tool column.
 constexpr int PanelLeft = Left + 30, PanelTop = Top + 40, PanelRight = Left + 200, PanelBottom = Top + 700;
-
-struct ScreenPoint {
-    int x, y;
-};
-
-ScreenPoint OnScreen(double lat, double lon)
-{
-    const double pi = std::numbers::pi;
-    const double mercator = std::log(std::tan(pi / 4 + lat * pi / 360)) * 180 / pi;
-    return {Left + int(std::lround(lon * Zoom + TransX)), Top + int(std::lround(TransY - mercator * Zoom))};
-}
-
-int Red(uint32_t c) { return int(c >> 16 & 0xFF); }
-int Green(uint32_t c) { return int(c >> 8 & 0xFF); }
-int Blue(uint32_t c) { return int(c & 0xFF); }
-
-bool Near(uint32_t c, int r, int g, int b, int tolerance = 24)
-{
-    return std::abs(Red(c) - r) <= tolerance && std::abs(Green(c) - g) <= tolerance &&
-           std::abs(Blue(c) - b) <= tolerance;
-}
 
 // Mode 9 paints a step sailed at a true wind angle up to 120 degrees and
 // an apparent one of 40 or more yellow; the fronts take ColorIsochrone
@@ -110,14 +85,6 @@ bool ShowsText(const Picture& p, const PanelText& masks, int left, int top, int 
                     return true;
             }
     }
-    return false;
-}
-
-bool RoutingEnded(const std::filesystem::path& log)
-{
-    for (const auto& e : LogEvents(log))
-        if (e.rfind("Routing end ", 0) == 0)
-            return true;
     return false;
 }
 

@@ -2,7 +2,7 @@
 // sensitivity test draws its band, the routing toolbar switches the
 // isochrones on, hovering an isochrone point draws its path, and the
 // stored-routings panel deletes the routing.
-#include "ProgramRunFixture.h"
+#include "RoutingRunScreen.h"
 #include "support/ShellCommand.h"
 
 #include <cmath>
@@ -11,54 +11,14 @@
 namespace {
 
 using namespace programrun;
+using namespace routingrun;
 
-constexpr int Left = 100, Top = 60;
-constexpr double Zoom = 400, TransX = 3400, TransY = 21506;
-
-struct ScreenPoint {
-    int x, y;
-};
-
-ScreenPoint OnScreen(double lat, double lon)
-{
-    const double pi = std::numbers::pi;
-    const double mercator = std::log(std::tan(pi / 4 + lat * pi / 360)) * 180 / pi;
-    return {Left + int(std::lround(lon * Zoom + TransX)), Top + int(std::lround(TransY - mercator * Zoom))};
-}
-
-bool RoutingEnded(const std::filesystem::path& log)
-{
-    for (const auto& e : LogEvents(log))
-        if (e.rfind("Routing end ", 0) == 0)
-            return true;
-    return false;
-}
-
-int Red(uint32_t c) { return int(c >> 16 & 0xFF); }
-int Green(uint32_t c) { return int(c >> 8 & 0xFF); }
-int Blue(uint32_t c) { return int(c & 0xFF); }
-bool Near(uint32_t c, int r, int g, int b, int tolerance)
-{
-    return std::abs(Red(c) - r) <= tolerance && std::abs(Green(c) - g) <= tolerance &&
-           std::abs(Blue(c) - b) <= tolerance;
-}
 // Mode 9's colour of the track on a beat, the first routing's colour
 // (0x3400EA) in which its band is outlined, and the fronts' violet.
 bool TrackOrange(uint32_t c) { return Near(c, 255, 165, 0, 24); }
 bool RoutingOneColour(uint32_t c) { return Near(c, 234, 0, 52, 30); }
 bool IsochroneViolet(uint32_t c) { return Near(c, 148, 0, 211, 40); }
 bool Dark(uint32_t c) { return Red(c) < 0x60 && Green(c) < 0x60 && Blue(c) < 0x60; }
-
-template <class Test>
-int Count(const Picture& p, int left, int top, int right, int bottom, Test test)
-{
-    int n = 0;
-    for (int y = std::max(top, 0); y < std::min(bottom, p.height); ++y)
-        for (int x = std::max(left, 0); x < std::min(right, p.width); ++x)
-            if (test(p.At(x, y)))
-                ++n;
-    return n;
-}
 
 // A click apart from the one before (no double click is made of two).
 bool Click(const std::string& d, int x, int y)

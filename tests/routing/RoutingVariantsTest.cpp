@@ -303,25 +303,24 @@ TEST_F(RoutingVariants, PolarComparisonRunsEachPolarThatLoads)
     EXPECT_EQ(shell->defaultLoads, 2) << "the boat's own polar again after the four";
     EXPECT_EQ(shell->polar->name, "own");
 
+    // A comparison of "slow" and "fast" again, afresh.
+    auto comparison = [this] {
+        SetUp();
+        MakeShell(ConstantPolarText(6.0), 12.0);
+        shell->polarsFolder = folder / "Polars";
+        CurrentRoutingConfig.ScanBoats = true;
+        CurrentRoutingConfig.PolarName0 = "slow";
+        CurrentRoutingConfig.PolarName1 = "fast";
+    };
     // With Polar1 off, only the first runs.
-    SetUp();
-    MakeShell(ConstantPolarText(6.0), 12.0);
-    shell->polarsFolder = folder / "Polars";
-    CurrentRoutingConfig.ScanBoats = true;
-    CurrentRoutingConfig.PolarName0 = "slow";
-    CurrentRoutingConfig.PolarName1 = "fast";
+    comparison();
     CurrentRoutingConfig.Polar1 = false;
     ASSERT_TRUE(ExecuteRouting());
     ASSERT_EQ(StoredRoutingList.size(), 1u);
     EXPECT_EQ(StoredRoutingList[0].runInfo.polarName, "slow");
 
     // Escape stops the comparison with its polar current.
-    SetUp();
-    MakeShell(ConstantPolarText(6.0), 12.0);
-    shell->polarsFolder = folder / "Polars";
-    CurrentRoutingConfig.ScanBoats = true;
-    CurrentRoutingConfig.PolarName0 = "slow";
-    CurrentRoutingConfig.PolarName1 = "fast";
+    comparison();
     shell->onRedraw = [] { RoutingFlags.stopRequested = true; };
     ExecuteRouting();
     EXPECT_LE(StoredRoutingList.size(), 1u);
