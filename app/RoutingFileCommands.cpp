@@ -93,6 +93,24 @@ void SaveRoutingFileDialog()
         ShowFileNotWritten(path);
 }
 
+void QuickSaveRouting()
+{
+    if (CurrentRoutingResults.track.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(RoutingsFolder, ec);
+    std::filesystem::path path;
+    for (int n = 1;; ++n) {
+        path = RoutingsFolder / ("Routing-" + std::to_string(n) + ".rtg");
+        if (!std::filesystem::exists(path, ec))
+            break;
+    }
+    if (SaveRoutingFile(path))
+        ProgramLog::Line("Routing saved: " + PathToText(path));
+    else
+        ShowFileNotWritten(path);
+}
+
 bool OpenRoutingFileDialog()
 {
     const std::filesystem::path path = ui::ChooseFile(RoutingFileChoice(false));
@@ -196,6 +214,7 @@ void ExportTraceGpx()
 void InstallRoutingFileCommands()
 {
     Hooks.SaveRoutingFile = SaveRoutingFileDialog;
+    Hooks.QuickSaveRouting = QuickSaveRouting;
     Hooks.ExportRoutingAsRoute = ExportRoutingAsRoute;
     Hooks.ExportRoutingCsv = [] { ExportRoutingCsv(); };
 }

@@ -9,6 +9,9 @@
 // The save box (line 28) with the numbered name of the departure, then the
 // .rtg file; nothing without a track.
 void SaveRoutingFileDialog();
+// The .rtg file without asking: "Routing-1.rtg" in the routings folder,
+// or the next free number, so that no earlier quick save is overwritten.
+void QuickSaveRouting();
 // The open box of .rtg files (line 29), then LoadRoutingFileAndShow. True
 // when a file was loaded.
 bool OpenRoutingFileDialog();

@@ -12,6 +12,7 @@
 #include "app/RoutingFileCommands.h"
 #include "navobjects/Route.h"
 #include "nmea/NmeaHandler.h"
+#include "routing/RoutingFile.h"
 #include "routing/RoutingState.h"
 #include "routing/StoredRoutings.h"
 #include "support/FileBytes.h"
@@ -251,4 +252,26 @@ TEST_F(RoutingFileCommands, TraceIsSavedUnderTheDaysNameAndReadBack)
     ASSERT_EQ(trace.size(), 3u);
     EXPECT_EQ(trace[2].lon, -4.0f);
     EXPECT_TRUE(MainViewport.Boat.ShowTrace);
+}
+
+TEST_F(RoutingFileCommands, QuickSaveTakesTheNextFreeNumberAndAsksNothing)
+{
+    std::vector<LonLat> route;
+    CurrentRoutingResults = TwoLegResult(route);
+    UserRoute.Points = route;
+    RoutingRunNumber = RoutingRunCounter = 1;
+    AddStoredRouting(RoutingRunInfo(), false);
+    Command(391);
+    Command(391);
+    EXPECT_TRUE(boxesAsked_.empty());
+    for (const char* name : {"Routing-1.rtg", "Routing-2.rtg"}) {
+        const auto bytes = ReadBytes(RoutingsFolder / name);
+        RoutingFileContents contents;
+        EXPECT_TRUE(DecodeRoutingFile(bytes, contents)) << name;
+        EXPECT_EQ(contents.track.size(), CurrentRoutingResults.track.size()) << name;
+    }
+    // Without a track nothing is written.
+    CurrentRoutingResults.track.clear();
+    Command(391);
+    EXPECT_FALSE(std::filesystem::exists(RoutingsFolder / "Routing-3.rtg"));
 }
