@@ -1,7 +1,8 @@
 // The routing tools in the running program: a routing with the boat-speed
 // sensitivity test draws its band, the routing toolbar switches the
 // isochrones on, hovering an isochrone point draws its path, and the
-// stored-routings panel deletes the routing.
+// stored-routings panel hides, restores, quick-saves (its menu) and
+// deletes the routing.
 #include "RoutingRunScreen.h"
 #include "support/ShellCommand.h"
 
@@ -104,6 +105,16 @@ TEST_F(ProgramRun, RoutingToolsOnTheMap)
     ASSERT_TRUE(Click(d, labelX, rowY));  // selected again: made current
     const Picture again = ShotWhen(d, shot, [&](const Picture& p) { return orange(p) > 500; });
     EXPECT_GT(orange(again), 500) << "the routing current again";
+    // The selected row's menu: its last item saves without asking.
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(labelX), std::to_string(rowY)}));
+    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "Up"}));
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    const auto quick = data_ / "Routings" / "Routing-1.rtg";
+    for (int i = 0; i < 50 && !std::filesystem::exists(quick); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(std::filesystem::exists(quick)) << "the quick save from the routing's menu";
     ASSERT_TRUE(Click(d, closeX, rowY));  // deleted
     const Picture gone = ShotWhen(d, shot, [&](const Picture& p) { return orange(p) == 0; });
     EXPECT_EQ(orange(gone), 0);
