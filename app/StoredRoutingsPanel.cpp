@@ -95,7 +95,6 @@ bool SelectEntry(int entry)
 {
     SelectedStoredRouting = entry;
     StoredRoutingList[std::size_t(entry)].shown = true;
-    RebuildStoredRoutingsPanel();
     MakeSelectedCurrent();
     return CommonEnd();
 }
