@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
+#include "options/PageCommands.h"
 #include "platform/ui/PopupMenu.h"
 #include "render/DpiScale.h"
 #include "render/Item.h"
@@ -71,12 +72,14 @@ void ClearResults()
     BuildRoutingPoolKdTree();
 }
 
-// The end of every change of the current routing.
+// The end of every change of the current routing; the options dialog's
+// "Start the routing", when it is open, follows the result.
 bool CommonEnd()
 {
     UpdateTimeBarRange();
     RebuildStoredRoutingsPanel();
     RefreshDisplay(0);
+    EnableStartRouting(!CurrentRoutingResults.track.empty());
     return true;
 }
 
