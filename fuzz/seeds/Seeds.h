@@ -55,5 +55,6 @@ void AddDownloadSeeds(Corpus& corpus);
 void AddChartReaderSeeds(Corpus& corpus);
 void AddCurrentSeeds(Corpus& corpus);
 void AddS52Seeds(Corpus& corpus);
+void AddSencSeeds(Corpus& corpus);
 
 }  // namespace seeds

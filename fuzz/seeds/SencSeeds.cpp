@@ -1,0 +1,34 @@
+// SENC seeds: a small cell written by the vector tests' record writer, and
+// tessellation records.
+#include "fuzz/seeds/Seeds.h"
+
+#include "vector/SencTestWriter.h"
+
+namespace seeds {
+
+void AddSencSeeds(Corpus& corpus)
+{
+    SencTestWriter w;
+    w.Header().Line("NAME=Seed cell").Line("DATE000=20190305").Line("SCALE=22000").Line("DATEUPD=20210714");
+    w.Feature("LIGHTS", 1, 1, {"VALNMR (R) = 12.5", "OBJNAM (S) = Seed  light", "SCAMIN (I) = 22000"}, "POINT")
+        .PointBlob(1, 1);
+    w.Feature("BOYLAT", 2, 1, {}, "POINT").PointBlob(2, 2);
+    w.Feature("COALNE", 5, 2, {}, "LINESTRING")
+        .LineBlob({{0, 0}, {100, 0}}, -3.9f, -4.0f, 50.1f, 50.0f)
+        .References({1, 10, 2, 2, 11, 1});
+    std::string tess = "  POLYTESSGEOPROP -4 50 -3.9 50.1\nContours/nWKB 1 16\nContour nV 3\n" + std::string(16, '\0') + "\n";
+    SencTestWriter primitive;
+    primitive.Put<std::uint32_t>(4).Put<std::uint32_t>(3);
+    for (int i = 0; i < 6; ++i) primitive.Put(float(i * 10));
+    for (double v : {-4.0, -3.9, 50.0, 50.1}) primitive.Put(v);
+    tess += primitive.bytes + "POLYEND\n";
+    w.Feature("DEPARE", 6, 3, {}, "POLYGON").Line("  POLYTESSGEO  " + std::to_string(tess.size()) + " 50 -4");
+    w.bytes += tess;
+    w.References({1, 10, 2});
+    w.EdgeTable({{10, {0, 0, 50, 50, 100, 0}}, {11, {}}});
+    w.NodeTable({{1, -10, 0}, {2, 110, 0}});
+    corpus.Add("senc", "small_cell", w.bytes);
+    corpus.Add("senc", "tessellation_payload", tess);
+}
+
+}  // namespace seeds

@@ -1,0 +1,38 @@
+#pragma once
+// A small look-up table standing in for the presentation library's.
+#include "vector/ObjRazRules.h"
+#include "vector/S57Obj.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+class TestLookups : public S57LookupSource {
+public:
+    // Every kind of look-up for the class, with this priority character.
+    void Add(const std::string& acronym, char priority = '5', int category = 'S')
+    {
+        classes[acronym] = {priority, category};
+    }
+    LUPrec* FindLUP(int kind, const S57Obj& nameObj, const S57Obj&, bool) override
+    {
+        const auto it = classes.find(nameObj.class_acronym);
+        if (it == classes.end()) return nullptr;
+        auto& record = records[{it->first, kind}];
+        if (!record) {
+            record = std::make_unique<LUPrec>();
+            record->displayPriority = it->second.first;
+            record->tableKind = kind;
+            record->DISC = it->second.second;
+        }
+        return record.get();
+    }
+    int CompileLUPRules(LUPrec*, S57Obj&) override { return ++compiled, 1; }
+    int SymbolStyle() const override { return symbolStyle; }
+    int BoundaryStyle() const override { return boundaryStyle; }
+
+    int symbolStyle = 'R', boundaryStyle = 'N', compiled = 0;
+    std::map<std::string, std::pair<char, int>> classes;
+    std::map<std::pair<std::string, int>, std::unique_ptr<LUPrec>> records;
+};
