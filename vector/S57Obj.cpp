@@ -46,22 +46,28 @@ T BlobField(std::span<const std::uint8_t> blob, std::size_t offset)
 
 }  // namespace
 
-std::unique_ptr<_S57attVal> _S57attVal::Integer(int32_t v)
+namespace {
+
+template <class T>
+std::unique_ptr<_S57attVal> NumericValue(T v, int32_t type)
 {
     auto value = std::make_unique<_S57attVal>();
-    value->valType = 0;
+    value->valType = type;
     value->value.resize(sizeof v);
     LittleEndianWriter(value->value).Put(v);
     return value;
 }
 
+}  // namespace
+
+std::unique_ptr<_S57attVal> _S57attVal::Integer(int32_t v)
+{
+    return NumericValue(v, 0);
+}
+
 std::unique_ptr<_S57attVal> _S57attVal::Real(double v)
 {
-    auto value = std::make_unique<_S57attVal>();
-    value->valType = 2;
-    value->value.resize(sizeof v);
-    LittleEndianWriter(value->value).Put(v);
-    return value;
+    return NumericValue(v, 2);
 }
 
 std::unique_ptr<_S57attVal> _S57attVal::String(std::string_view utf8)

@@ -73,9 +73,14 @@ int _insertRules(s57chart* chart, S57Obj* obj, LUPrec* lup)
     record->LUP = lup;
     record->obj = obj;
     obj->ref_count++;
-    ObjRazRules** tail = &chart->rule_lists[std::size_t(priority)][std::size_t(kind)];
-    while (*tail) tail = &(*tail)->next;
-    *tail = record;
+    ObjRazRules*& head = chart->rule_lists[std::size_t(priority)][std::size_t(kind)];
+    ObjRazRules*& tail = chart->rule_tails[std::size_t(priority)][std::size_t(kind)];
+    if (!head || !tail) {
+        tail = head;
+        while (tail && tail->next) tail = tail->next;
+    }
+    (tail ? tail->next : head) = record;
+    tail = record;
     return 1;
 }
 
@@ -101,6 +106,7 @@ void s57chart::FreeRuleLists()
                 head = next;
             }
         }
+    rule_tails = {};
 }
 
 bool s57chart::GetChartExtent(ChartExtent& out)

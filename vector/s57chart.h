@@ -65,6 +65,8 @@ public:
     S57LookupSource* lookups = nullptr;  // the presentation library's tables
 
     std::array<std::array<ObjRazRules*, LookupKinds>, RulePriorities> rule_lists{};
+    // The last record of each list, so appending does not walk the list.
+    std::array<std::array<ObjRazRules*, LookupKinds>, RulePriorities> rule_tails{};
     std::unordered_map<int32_t, std::unique_ptr<VE_Element>> edge_table;
     std::unordered_map<int32_t, std::unique_ptr<VC_Element>> node_table;
     std::vector<S57Obj*> floating_aids;
