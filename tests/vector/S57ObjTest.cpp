@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -156,7 +155,10 @@ TEST(S57Obj, MultipointRecord)
     EXPECT_EQ(obj->point_count, 2);
     EXPECT_EQ(obj->multi_points, (std::vector<double>{10, 20, 4.5, -10, -20, 7.25}));
     ASSERT_EQ(obj->multi_lonlat.size(), 4u);
-    EXPECT_NEAR(obj->multi_lonlat[0], -4.0 + 10 / 111274.96 / std::cos(50 * M_PI / 180), 1e-6);
+    double lat = 0, lon = 0;
+    SimpleMercatorToLatLon(10, 20, 50.0, -4.0, lat, lon);
+    EXPECT_DOUBLE_EQ(obj->multi_lonlat[0], lon);
+    EXPECT_DOUBLE_EQ(obj->multi_lonlat[1], lat);
     EXPECT_FLOAT_EQ(obj->bbox.minLat, 49.99f);
     EXPECT_FLOAT_EQ(obj->bbox.minLon, -4.01f);
     EXPECT_EQ(obj->bbox_valid, 1);
