@@ -15,6 +15,7 @@
 #include "app/StatusTitle.h"
 #include "app/TimeBars.h"
 #include "app/ToolDialogs.h"
+#include "app/ChartDialogs.h"
 #include "app/ToolbarStates.h"
 #include "app/RouteFileCommands.h"
 #include "app/RoutingFileCommands.h"
@@ -400,6 +401,7 @@ bool AppInitialise()
     InstallMapMouse();
     InstallMapCommands();
     InstallToolDialogs();
+    InstallChartDialogs();
     InstallBoatDialogs();
     InstallInstrumentViews();
     InstallAisDialogs();

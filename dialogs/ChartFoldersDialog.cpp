@@ -2,6 +2,7 @@
 
 #include "core/ChartFolderLists.h"
 #include "core/TextConversions.h"
+#include "dialogs/MessageDialogs.h"
 #include "platform/ui/FolderChooser.h"
 
 #include <wx/button.h>
@@ -36,6 +37,13 @@ const FolderListKind* Kind(int templateId)
         if (k.templateId == templateId)
             return &k;
     return nullptr;
+}
+
+// A list that could not be written is said so; the edit stays in memory.
+void WriteList(wxWindow* owner, const FolderListKind& kind)
+{
+    if (!kind.write())
+        RunMessageDialog(owner, kind.title, L"The folder list could not be written.", 0);
 }
 
 void FillList(wxListBox* list, const std::vector<std::string>& folders)
@@ -111,7 +119,7 @@ bool RunChartFoldersDialog(wxWindow* owner, int templateId)
             return;
         AddChartFolder(*kind->folders, folder);
         changed = true;
-        kind->write();
+        WriteList(&dialog, *kind);
         FillList(list, *kind->folders);
     });
     remove->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
@@ -120,7 +128,7 @@ bool RunChartFoldersDialog(wxWindow* owner, int templateId)
         if (!RemoveChartFolders(*kind->folders, std::vector<int>(selected.begin(), selected.end())))
             return;
         changed = true;
-        kind->write();
+        WriteList(&dialog, *kind);
         FillList(list, *kind->folders);
     });
     dialog.CentreOnParent();
@@ -134,9 +142,9 @@ void ShowCreateDatabaseWindow(wxWindow* owner)
     BuildWindow = new wxDialog(owner, 634, "Create Database", wxDefaultPosition, wxDefaultSize,
                                wxCAPTION | wxFRAME_FLOAT_ON_PARENT);
     auto* root = new wxBoxSizer(wxVERTICAL);
-    BuildText = new wxStaticText(BuildWindow, 1000, "", wxDefaultPosition, BuildWindow->FromDIP(wxSize(380, -1)),
+    BuildText = new wxStaticText(BuildWindow, 3316, "", wxDefaultPosition, BuildWindow->FromDIP(wxSize(380, -1)),
                                  wxST_ELLIPSIZE_MIDDLE);
-    BuildGauge = new wxGauge(BuildWindow, 1001, 100, wxDefaultPosition, BuildWindow->FromDIP(wxSize(380, 16)));
+    BuildGauge = new wxGauge(BuildWindow, 2402, 100, wxDefaultPosition, BuildWindow->FromDIP(wxSize(380, 16)));
     root->Add(BuildText, 0, wxEXPAND | wxALL, 8);
     root->Add(BuildGauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     BuildWindow->SetSizerAndFit(root);

@@ -220,6 +220,25 @@ int S52plib::GetObjectClassIndex(std::string_view acronym)
     return int(ObjectClassList.size() - 1);
 }
 
+bool LightsShown(const S52plib& lib)
+{
+    for (const ObjectClassEntry& c : lib.ObjectClassList)
+        if (SameSix(c.acronym.data(), "LIGHTS"))
+            return c.visibility != 0 && !lib.IsInNoShowList("LIGHTS");
+    return false;
+}
+
+void ToggleLightsShown(S52plib& lib)
+{
+    if (LightsShown(lib)) {
+        lib.AddToNoShowList("LIGHTS");
+    } else {
+        lib.ObjectClassList[std::size_t(lib.GetObjectClassIndex("LIGHTS"))].visibility = 1;
+        lib.RemoveFromNoShowList("LIGHTS");
+    }
+    lib.UpdateStateHash();
+}
+
 S52Colour LookupS52Colour(const std::wstring& token)
 {
     if (TheS52plib) {

@@ -89,6 +89,12 @@ public:
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
 };
 
+// Hides LIGHTS through the no-show list when it is shown, else makes its
+// class visible and takes it off the list; then the state hash.
+void ToggleLightsShown(S52plib& lib);
+// LIGHTS visible in the class list and not in the no-show list.
+bool LightsShown(const S52plib& lib);
+
 // The one library of the program; null before the chart start-up made it.
 extern std::unique_ptr<S52plib> TheS52plib;
 

@@ -1,6 +1,7 @@
 #include "core/ChartFolderLists.h"
 #include "core/Configuration.h"
 #include "support/FileBytes.h"
+#include "support/ShellCommand.h"
 #include "support/TempHome.h"
 
 #include <fstream>
@@ -66,4 +67,27 @@ TEST(ChartFolderLists, FailedWriteKeepsTheList)
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadFolderList(file), std::vector<std::string>{"/one/"});
     EXPECT_FALSE(WriteFolderList(home.path() / "no" / "such" / "DirBsb.xml", {"/x/"}));
+}
+
+// Independent readers take the written list back entry for entry.
+TEST(ChartFolderLists, XmllintAndElementTreeReadTheWrittenList)
+{
+    if (!ToolExists("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed";
+    TempHome home;
+    DataFolder = home.path();
+    fs::create_directories(home.path() / "Config");
+    PlexaFolders = {"/charts/a & b/", "/charts/it's \"here\"/", "/charts/\xC3\xA9t\xC3\xA9 <1>/"};
+    ASSERT_TRUE(WritePlexaFolderList());
+    const fs::path file = home.path() / "Config" / "DirPlexa.xml";
+    int status = -1;
+    CommandOutput("xmllint --noout '" + file.string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    const auto input = CommandOutputWithInput(
+        "/usr/bin/python3 - '" + file.string() + "'",
+        "import sys, xml.etree.ElementTree as ET\n"
+        "root = ET.parse(sys.argv[1]).getroot()\n"
+        "sys.stdout.buffer.write(b''.join(d.get('path').encode() + b'\\n' for d in root.iter('dir')))\n");
+    ASSERT_TRUE(input.has_value());
+    EXPECT_EQ(SplitLines(*input), PlexaFolders);
 }

@@ -67,6 +67,21 @@ TEST(S52plib, AnchorInfoFollowsTheCategory)
     EXPECT_FALSE(f.lib->IsInNoShowList("ACHARE"));
 }
 
+TEST(S52plib, TheLightsToggleGoesThroughTheNoShowList)
+{
+    Fixture f;  // LIGHTS not in the class list yet
+    EXPECT_FALSE(LightsShown(*f.lib));
+    ToggleLightsShown(*f.lib);
+    EXPECT_TRUE(LightsShown(*f.lib));
+    ToggleLightsShown(*f.lib);
+    EXPECT_TRUE(f.lib->IsInNoShowList("LIGHTS"));
+    EXPECT_FALSE(LightsShown(*f.lib));
+    f.lib->ObjectClassList[std::size_t(f.lib->GetObjectClassIndex("LIGHTS"))].visibility = 0;
+    ToggleLightsShown(*f.lib);  // a hidden class is made visible and taken off the list
+    EXPECT_TRUE(LightsShown(*f.lib));
+    EXPECT_FALSE(f.lib->IsInNoShowList("LIGHTS"));
+}
+
 TEST(S52plib, MarinerParametersOneToFifteen)
 {
     const double before = GetMarinerParam(0);
