@@ -118,6 +118,7 @@ TEST_F(VectorChartWindowRun, TheCategoryListSetsTheBoxesAndTheAnchorFlag)
 
 TEST_F(VectorChartWindowRun, EachBoxChangesItsFlagAndRenewsTheHash)
 {
+    TheS52plib->ObjectClassList[std::size_t(TheS52plib->GetObjectClassIndex("LIGHTS"))].visibility = 1;
     OpenVectorChartDialog(nullptr, [this] { ++changes_; });
     ASSERT_NE(VectorChartWindow, nullptr);
     std::time_t now = 1000;
