@@ -5,6 +5,18 @@
 #include "app/ToolDialogs.h"
 #include "core/Viewport.h"
 #include "dialogs/VectorChartDialog.h"
+#include "s52/S52plib.h"
+
+namespace {
+
+// A display switch of the S-52 library taken into its state.
+void LibraryChanged(S52plib& lib)
+{
+    lib.SyncStyleParams();
+    lib.UpdateStateHash();
+}
+
+} // namespace
 
 void InstallChartDialogs()
 {
@@ -15,4 +27,17 @@ void InstallChartDialogs()
                               });
                           },
                           [] { return VectorChartWindow != nullptr; }, CloseVectorChartDialog};
+    // The A and L keys.
+    Hooks.SetAnchorInfoShown = [](bool shown) {
+        if (TheS52plib) {
+            TheS52plib->SetAnchorInfoShown(shown);
+            LibraryChanged(*TheS52plib);
+        }
+    };
+    Hooks.ToggleLightsDisplay = [] {
+        if (TheS52plib) {
+            ToggleLightsShown(*TheS52plib);
+            LibraryChanged(*TheS52plib);
+        }
+    };
 }

@@ -1,5 +1,5 @@
 #pragma once
 
 // The chart windows of the main window put into Hooks.Dialogs: the Vector
-// Chart window (633).
+// Chart window (633), and the A and L keys' switches of the S-52 library.
 void InstallChartDialogs();

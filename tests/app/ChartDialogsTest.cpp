@@ -1,12 +1,16 @@
 // The Vector Chart window through the shell's dialog hooks: it opens as a
 // child of the main window, a change composes the charts again and
-// redraws, and the hook closes it.
+// redraws, and the hook closes it; the A and L keys' switches reach the
+// S-52 library.
 #include "ToolkitFixture.h"
 
 #include "app/ChartDialogs.h"
 #include "app/DialogHooks.h"
 #include "core/Viewport.h"
 #include "dialogs/VectorChartDialog.h"
+#include "s52/S52plib.h"
+#include "shellstate/ShellState.h"
+#include "support/TempFolder.h"
 
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
@@ -34,6 +38,32 @@ TEST_F(ChartDialogsTest, TheVectorChartWindowOpensRedrawsAndCloses)
 
     CloseDialog(633);
     EXPECT_FALSE(DialogIsOpen(633));
+}
+
+TEST_F(ChartDialogsTest, TheAnchorAndLightKeysSwitchTheLibrary)
+{
+    TempFolder folder;
+    folder.Write("chartsymbols.xml", "<chartsymbols><color-tables><color-table name='DAY_BRIGHT'>"
+                                     "<color name='CHBLK' r='1' g='1' b='1'/></color-table></color-tables>"
+                                     "</chartsymbols>");
+    folder.Write("s57objectclasses.csv", "\"Code\",\"ObjectClass\",\"Acronym\"\n75,Light,LIGHTS,x\n");
+    TheS52plib = std::make_unique<S52plib>(folder / "S52RAZDS.RLE", false);
+    ASSERT_TRUE(TheS52plib->loaded);
+    InstallChartDialogs();
+
+    const bool lights = LightsShown(*TheS52plib);
+    Hooks.ToggleLightsDisplay();
+    EXPECT_NE(LightsShown(*TheS52plib), lights);
+    Hooks.ToggleLightsDisplay();
+    EXPECT_EQ(LightsShown(*TheS52plib), lights);
+
+    TheS52plib->DisplayCategory = 'O';
+    Hooks.SetAnchorInfoShown(false);
+    EXPECT_TRUE(TheS52plib->IsInNoShowList("ACHARE"));
+    Hooks.SetAnchorInfoShown(true);
+    EXPECT_FALSE(TheS52plib->IsInNoShowList("ACHARE"));
+    TheS52plib.reset();
+    Hooks.ToggleLightsDisplay();  // no library: nothing happens
 }
 
 } // namespace
