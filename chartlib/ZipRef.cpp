@@ -39,20 +39,6 @@ zip_t* OpenArchive(const std::string& path, bool writing, zip_error_t& error)
 
 } // namespace
 
-std::string NormalizePathSeparators(const std::string& path)
-{
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path) {
-        if (c == '\\')
-            c = '/';
-        if (c == '/' && !out.empty() && out.back() == '/')
-            continue;
-        out += c;
-    }
-    return out;
-}
-
 void NoteArchiveTempFile(zip_t* archive, const std::string& path)
 {
     TempFiles()[archive].push_back(path);

@@ -1,6 +1,8 @@
 #pragma once
 // Cache of open chart archives: one counted ZipRef per normalised path; an
 // archive read stays open after its charts close until a sweep finds it idle.
+#include "chartlib/Paths.h"
+
 #include <cstdint>
 #include <string>
 #include <zip.h>
@@ -35,9 +37,6 @@ void ZipRefSweep(std::int64_t idle, std::int64_t extra);
 int ZipRefTimerProc();
 int ZipRefFirstTimerDelay();
 void ShowArchiveError(const std::string& text);
-
-// '/' made, '\' accepted; doubled separators folded.
-std::string NormalizePathSeparators(const std::string& path);
 
 // Temporary files of entries written into an archive; removed once it closes.
 void NoteArchiveTempFile(zip_t* archive, const std::string& path);
