@@ -11,6 +11,7 @@
 #include "chartlib/TempNames.h"
 #include "chartlib/ZipRef.h"
 #include "chartlib/windows/HostMessageBox.h"
+#include "chartlib/windows/MessageBoxWindow.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ void LibraryInit(int product)
     seams.installFolder = InstallFolder;
     seams.tempName = MakeTempFileName;
     SetPostponedMessageBox(ShowLibraryMessageBox);
+    seams.showArchiveError = [](const std::string& text) { ShowNamedMessage("POSTPONED", text, 1, 1); };
     NextSweep = seams.now() + ZipRefFirstTimerDelay() / 1000;
 }
 

@@ -1,0 +1,260 @@
+#include "chartlib/windows/MessageBoxWindow.h"
+
+#include "chartlib/NamedMessageQueue.h"
+#include "chartlib/SettingsStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/display.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/thread.h>
+#include <wx/tokenzr.h>
+
+namespace {
+
+std::map<std::string, CMyMessageBox*>& NamedMessageWindows()
+{
+    static std::map<std::string, CMyMessageBox*> windows;
+    return windows;
+}
+
+void ShowNow(const NamedMessageEntry& e)
+{
+    auto& windows = NamedMessageWindows();
+    auto it = windows.find(e.name);
+    if (it != windows.end()) {
+        it->second->AppendText(e.newLine ? "\n" + e.text : e.text, e.autoSize);
+        it->second->Show();
+        return;
+    }
+    auto* box = new CMyMessageBox(e.name, e.text);
+    windows[e.name] = box;
+    box->Show();
+}
+
+} // namespace
+
+CMyMessageBox::CMyMessageBox(const std::string& name, const std::string& text)
+    : wxDialog(nullptr, wxID_ANY, wxString::FromUTF8(MessageBoxCaption("Dravnel Message", name)), wxDefaultPosition,
+               wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxCLOSE_BOX),
+      name_(name), prefix_(MessageBoxSettingsPrefix(name)), timer_(this)
+{
+    autosize_ = GetParamInt(prefix_ + "autosize", 1, false) != 0;
+    maxLines_ = GetParamInt(prefix_ + "maxlines", 10000, false);
+    cleanChunk_ = GetParamInt(prefix_ + "cleanchunck", 500, false);
+
+    edit_ = new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(text), wxDefaultPosition, wxSize(360, 300),
+                           wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxVSCROLL);
+    autoSizeBox_ = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("Dimension automatique"));
+    autoSizeBox_->SetValue(autosize_);
+    auto* close = new wxButton(this, wxID_OK, "Fermer");
+    close->SetDefault();
+    auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+    bottom->Add(autoSizeBox_, 0, wxALIGN_CENTER_VERTICAL);
+    bottom->AddStretchSpacer();
+    bottom->Add(close, 0);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(edit_, 1, wxEXPAND | wxALL, 8);
+    column->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizerAndFit(column);
+
+    if (!name_.empty()) {
+        wxStringTokenizer words(wxString::FromUTF8(GetParamText(prefix_ + "topleft", "", false)), " ");
+        long top = 0, left = 0;
+        if (words.CountTokens() == 2 && words.GetNextToken().ToLong(&top) && words.GetNextToken().ToLong(&left)) {
+            int index = wxDisplay::GetFromPoint(wxPoint(left, top));
+            wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
+            const wxRect area = display.GetClientArea();
+            const wxSize size = GetSize();
+            left = std::clamp<long>(left, area.x, std::max(area.x, area.GetRight() - size.x));
+            top = std::clamp<long>(top, area.y, std::max(area.y, area.GetBottom() - size.y));
+            Move(left, top);
+        }
+    }
+    edit_->SetInsertionPointEnd();
+    if (!text.empty())
+        AutoSize(true);
+
+    Bind(wxEVT_TIMER, &CMyMessageBox::OnTimer, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMyMessageBox::OnClose, this);
+    Bind(wxEVT_SIZE, &CMyMessageBox::OnUserSize, this);
+    autoSizeBox_->Bind(wxEVT_CHECKBOX, &CMyMessageBox::OnAutoSizeClicked, this);
+    close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseBox(true); });
+}
+
+CMyMessageBox::~CMyMessageBox()
+{
+    timer_.Stop();
+    auto& windows = NamedMessageWindows();
+    auto it = windows.find(name_);
+    if (it != windows.end() && it->second == this)
+        windows.erase(it);
+}
+
+std::string CMyMessageBox::Text() const
+{
+    return edit_->GetValue().utf8_string();
+}
+
+void CMyMessageBox::AppendText(const std::string& text, int autoSizeRequest)
+{
+    if (pending_.Append(text, autoSizeRequest))
+        timer_.StartOnce(200);
+}
+
+void CMyMessageBox::OnTimer(wxTimerEvent&)
+{
+    timer_.Stop();
+    InsertPendingText(pending_.text, pending_.autoSize);
+    pending_.Clear();
+}
+
+void CMyMessageBox::InsertPendingText(const std::string& text, int autoSizeRequest)
+{
+    if (!IsEnabled())
+        Enable();
+    long start = 0, end = 0;
+    edit_->GetSelection(&start, &end);
+    const bool atEnd = start == end && end >= edit_->GetLastPosition();
+    edit_->Freeze();
+    edit_->AppendText(wxString::FromUTF8(text));
+    if (!atEnd)
+        edit_->SetSelection(start, end);
+    TrimText();
+    if (autoSizeRequest)
+        AutoSize(false);
+    edit_->Thaw();
+    if (atEnd) {
+        edit_->SetInsertionPointEnd();
+        edit_->ShowPosition(edit_->GetLastPosition());
+    }
+}
+
+void CMyMessageBox::TrimText()
+{
+    const std::string text = Text();
+    const TrimResult trim = TrimLines(text, maxLines_, cleanChunk_);
+    if (trim.removedChars == 0)
+        return;
+    const long cut = static_cast<long>(wxString::FromUTF8(text.substr(0, trim.removedChars)).length());
+    long start = 0, end = 0;
+    edit_->GetSelection(&start, &end);
+    edit_->Remove(0, cut);
+    edit_->SetSelection(std::max(0L, start - cut), std::max(0L, end - cut));
+}
+
+void CMyMessageBox::AutoSize(bool force)
+{
+    if (!autosize_ && !force)
+        return;
+    const wxRect desktop = wxDisplay(0u).GetGeometry();
+    const int largestW = static_cast<int>(std::ceil(desktop.width / 3.0f));
+    const int largestH = static_cast<int>(std::ceil(desktop.height * 2 / 3.0f));
+    int textW = 0, textH = 0;
+    wxStringTokenizer lines(edit_->GetValue(), "\n", wxTOKEN_RET_EMPTY_ALL);
+    const int lineH = edit_->GetCharHeight();
+    while (lines.HasMoreTokens()) {
+        int w = 0, h = 0;
+        edit_->GetTextExtent(lines.GetNextToken(), &w, &h);
+        textW = std::max(textW, w);
+        textH += std::max(h, lineH);
+    }
+    const wxSize frame = GetSize() - edit_->GetSize();
+    const int scroll = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    const int neededW = std::min(std::max(frame.x + textW + scroll + 5 + 8, GetMinSize().x), largestW);
+    const int neededH = std::min(frame.y + textH + 8, largestH);
+    wxRect r = GetRect();
+    if (r.width < neededW || force) {
+        r.width = neededW;
+        r.x = r.x + r.width > desktop.width ? desktop.width - r.width : std::max(r.x, 0);
+    }
+    if (r.height < neededH || force) {
+        r.height = neededH;
+        r.y = r.y + r.height > desktop.height ? desktop.height - r.height : std::max(r.y, 0);
+    }
+    sizing_ = true;
+    SetSize(r);
+    sizing_ = false;
+}
+
+void CMyMessageBox::OnUserSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!sizing_ && autosize_ && IsShown() && wxGetMouseState().LeftIsDown()) {
+        autosize_ = false;
+        autoSizeBox_->SetValue(false);
+    }
+}
+
+void CMyMessageBox::OnAutoSizeClicked(wxCommandEvent&)
+{
+    autosize_ = autoSizeBox_->GetValue();
+    if (autosize_)
+        AutoSize(false);
+    SaveSettings();
+}
+
+void CMyMessageBox::CloseBox(bool clear)
+{
+    SaveSettings();
+    if (name_.empty()) {
+        Destroy();
+        return;
+    }
+    if (clear) {
+        edit_->Clear();
+        pending_.Clear();
+        timer_.Stop();
+        DiscardQueuedMessages(name_);
+    }
+    Hide();
+}
+
+void CMyMessageBox::OnClose(wxCloseEvent& event)
+{
+    if (name_.empty() || !event.CanVeto()) {
+        SaveSettings();
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    CloseBox(false);
+}
+
+void CMyMessageBox::SaveSettings()
+{
+    if (!name_.empty()) {
+        const wxPoint at = GetPosition();
+        WriteParam(prefix_ + "topleft", std::to_string(at.y) + " " + std::to_string(at.x));
+    }
+    SetParamInt(prefix_ + "autosize", autosize_ ? 1 : 0);
+    SetParamInt(prefix_ + "maxlines", maxLines_);
+    SetParamInt(prefix_ + "cleanchunck", cleanChunk_);
+}
+
+CMyMessageBox* FindNamedMessageWindow(const std::string& name)
+{
+    auto& windows = NamedMessageWindows();
+    auto it = windows.find(name);
+    return it == windows.end() ? nullptr : it->second;
+}
+
+void ShowNamedMessage(const std::string& name, const std::string& text, int autoSizeRequest, int newLine)
+{
+    if (!wxTheApp) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
+    QueueNamedMessage({name, text, autoSizeRequest, newLine});
+    wxTheApp->CallAfter([] {
+        if (wxIsMainThread())
+            DrainNamedMessageQueue(8, ShowNow);
+    });
+}
