@@ -123,7 +123,8 @@ void AddChartLibrarySeeds(Corpus& corpus)
     corpus.Add("plexa_texts", "both",
                FirstLines(data / "Plexa/plexaGB.txt", 10) + std::string("\0", 1) +
                    "[Params]\nInstDir=/opt/x\n[Params\\a\\b]\nc=one\\ntwo\\\\\nn=0x1F\n");
-    corpus.Add("plexa_texts", "odd", std::string(" K :a\\nb\n#c:d\n:e\n\0[x\n=v\n[]\nname=\\", 36));
+    static const char odd[] = " K :a\\nb\n#c:d\n:e\n\0[x\n=v\n[]\nname=\\";
+    corpus.Add("plexa_texts", "odd", std::string(odd, sizeof odd - 1));
 }
 
 } // namespace seeds
