@@ -57,6 +57,8 @@
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
 #include "routing/Polar.h"
+#include "routing/RaceDialogs.h"
+#include "routing/RaceFiles.h"
 #include "routing/SailSet.h"
 #include "tides/TideStationList.h"
 
@@ -395,7 +397,10 @@ bool AppInitialise()
 
     UpdateSplashStep(12);
     { StepTimer t(StepBathymetry); LoadBathymetryAtStart(); }
-    LogSkippedStep("Race", "race files");
+    LoadRaceDccFile();
+    if (!Settings.Race.UrlIds.empty())
+        LoadRaceIdsFile();
+    Log("Race");
     MainViewport.NightMode = false;
 
     InstallMapMouse();

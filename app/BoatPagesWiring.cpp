@@ -6,6 +6,7 @@
 #include "app/DialogHooks.h"
 #include "app/InstrumentViews.h"
 #include "app/LiveBoatWiring.h"
+#include "app/MapFitting.h"
 #include "app/NmeaInput.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
@@ -36,6 +37,8 @@
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
 #include "routing/Polar.h"
+#include "routing/RaceDialogs.h"
+#include "routing/RaceFiles.h"
 #include "routing/RoutingState.h"
 #include "routing/SailSet.h"
 #include "routing/StoredRouting.h"
@@ -230,5 +233,19 @@ void InstallBoatPagesServices()
     s.refreshAisTargetColors = [] { RecolorAisTargets(); };
     s.showSailSetView = [] { ShowSailSetView(true); };
 
-    // The race functions fill their entries when they land.
+    s.chooseRaceDccFile = ChooseRaceDccFile;
+    s.chooseRaceIdsFile = ChooseRaceIdsFile;
+    s.loadRaceDccFile = LoadRaceDccFile;
+    s.loadRaceIdsFile = LoadRaceIdsFile;
+    s.setupRaceFolder = [](const std::filesystem::path& path, std::wstring& stamp) {
+        RacePositionsPath = PathToText(path);
+        if (!LoadRacePositions())
+            return false;
+        stamp = Utf8ToWide(RaceStamp);
+        return true;
+    };
+    s.parseRaceText = [](const std::filesystem::path& path) { return ParseRaceText(path); };
+    s.importRaceBarriers = ImportRaceBarriers;
+    s.racePositionsFileName = [] { return RacePositionsFile; };
+    RaceFitView = [](LonLat a, LonLat b) { FitViewToBox(a, b); };
 }

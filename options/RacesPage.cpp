@@ -74,7 +74,7 @@ void ChooseDcc(OptionsPage& page, const PageRow&)
     if (BoatPages.loadRaceDccFile)
         BoatPages.loadRaceDccFile();
     SetControlText(page.Control(1796), Utf8ToWide(Settings.Race.DccFile));
-    for (const wchar_t* key : {L"Url", L"Username"})
+    for (const wchar_t* key : {L"Url", L"Username", L"Password"})
         if (const Setting* s = FindSetting(L"Race", key))
             page.ShowSetting(*s);
     EnableButtons(page);

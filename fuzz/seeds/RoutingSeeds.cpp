@@ -14,6 +14,12 @@ void AddRoutingSeeds(Corpus& corpus)
     const std::filesystem::path data = SourceDir() / "Data";
     corpus.Add("polar", "shipped", FileBytes(data / "Polars" / "First 31.7.pol"));
     corpus.Add("sail", "shipped", FileBytes(data / "Sails" / "First 31.7.sail"));
+    corpus.Add("race_files", "dcc", "h;h;h;h;h;h;h;ftp.race.example;crew;h;pos.txt\r\nAlbatros;ALB;;;;255;;;;;;Anne\r\n\r\n");
+    corpus.Add("race_files", "ids", "17;Albatros\n9;Twin\n");
+    corpus.Add("race_files", "report", "header\n7;1;47.3512N;5.0712W;03/04/24 10:40:00;123.5/7.25\n"
+                                       "8;17;5.0712S;0.0000E;03/04/24 10:50;/\n");
+    corpus.Add("race_files", "cl10", "first\n1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;5;x;y;"
+                                     "47.1;-3.1;47.2;-3.2;47.3;-3.0;47.15;-2.9\n");
     int n = 0;
     for (const std::string& text : TestFolderLiterals("routing")) {
         const std::string name = "test_" + std::to_string(n++);
