@@ -2,9 +2,6 @@
 #include "core/FileNames.h"
 #include "core/Settings.h"
 #include "navobjects/BarrierSet.h"
-#include "platform/ui/FileChooser.h"
-#include "platform/ui/MessageBox.h"
-#include "routing/RaceDialogs.h"
 #include "routing/RaceFiles.h"
 #include "support/GpxTools.h"
 #include "support/ShellCommand.h"
@@ -33,6 +30,9 @@ std::string Line(int number, int boat, const std::string& time, const std::strin
     return std::to_string(number) + ";" + std::to_string(boat) + ";47.3512N;5.0712W;" + time + ";" + motion + "\n";
 }
 
+// Fields 1 to 20 of a cl10 line 2.
+const std::string Skipped = "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;";
+
 std::vector<RacerEntry> Boats(std::size_t n)
 {
     std::vector<RacerEntry> boats(n);
@@ -57,17 +57,8 @@ protected:
         Barriers = BarrierSet{};
         RaceFitView = [](LonLat a, LonLat b) { Fits.push_back({a, b}); };
         Fits.clear();
-        ui::SetMessageBoxHandler([this](const std::wstring&, const std::wstring& text, ui::BoxKind) {
-            boxes.push_back(text);
-            return int(ui::BoxOk);
-        });
     }
-    void TearDown() override
-    {
-        ui::SetMessageBoxHandler({});
-        ui::SetFileChooserHandler({});
-        RaceFitView = nullptr;
-    }
+    void TearDown() override { RaceFitView = nullptr; }
     void LoadDcc(const std::string& text)
     {
         Write(RacesFolder / "Race.dcc", text);
@@ -76,7 +67,6 @@ protected:
     }
 
     TempFolder data{"race"};
-    std::vector<std::wstring> boxes;
     static inline std::vector<std::pair<LonLat, LonLat>> Fits;
 };
 
@@ -124,13 +114,10 @@ TEST_F(RaceFilesTest, AnotherServerClearsThePasswordAndABadPositionsNameIsRefuse
 
 TEST_F(RaceFilesTest, IdsGoToTheFirstBoatOfTheName)
 {
-    Write(RacesFolder / "ids.txt", "17;Cormoran\n9;Twin\n8;Nobody\nx;Albatros\n");
-    RaceIdsPath = PathToText(RacesFolder / "ids.txt");
-    LoadRaceIdsFile();
-    EXPECT_EQ(boxes, std::vector<std::wstring>{L"No racers from DCC file"});
-
+    const char* ids = "17;Cormoran\n9;Twin\n8;Nobody\nx;Albatros\n";
+    EXPECT_FALSE(LoadRaceIdsText(ids)) << "no boats";
     LoadDcc("h\nTwin\nCormoran\nTwin\ntwin\n");
-    LoadRaceIdsFile();
+    EXPECT_TRUE(LoadRaceIdsText(ids));
     EXPECT_EQ(RacerList[0].id, 9);
     EXPECT_EQ(RacerList[1].id, 17);
     EXPECT_EQ(RacerList[2].id, 3) << "only the first of two boats of a name";
@@ -156,8 +143,9 @@ TEST_F(RaceFilesTest, CoordinatesAndDates)
     for (const auto& c : coordinates) {
         const auto v = ParseRaceCoordinate(c.field);
         ASSERT_EQ(v.has_value(), c.value.has_value()) << c.field;
-        if (v)
+        if (v) {
             EXPECT_NEAR(*v, *c.value, 1e-5) << c.field;
+        }
     }
     EXPECT_NEAR(*ParseRaceCoordinate("47.3512N"), 47.5845333, 1e-5);
 
@@ -274,15 +262,10 @@ TEST_F(RaceFilesTest, IdsReportsFindBoatsById)
 
 TEST_F(RaceFilesTest, Cl10BecomesAClosedBarrier)
 {
-    const std::string skipped = "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;";
     const fs::path cl10 = DownloadFolder / "Course.cl10";
-    Write(cl10, "first line\n" + skipped + "5;x;y;47.1;-3.1;47.2;-3.2;47.3;-3.0;47.15;-2.9\n");
-    ui::SetFileChooserHandler([&](const ui::FileChoice& c) {
-        EXPECT_EQ(c.folder, DownloadFolder);
-        EXPECT_EQ(c.pattern, L"*.cl10");
-        return cl10;
-    });
-    ASSERT_TRUE(ImportRaceBarriers());
+    Write(cl10, "first line\n" + Skipped + "5;x;y;47.1;-3.1;47.2;-3.2;47.3;-3.0;47.15;-2.9\n");
+    std::wstring error;
+    ASSERT_TRUE(AddCl10Barrier(cl10, BarriersFolder, error));
     ASSERT_EQ(Barriers.Lines.size(), 1u);
     EXPECT_EQ(Barriers.LineNames[0], L"Course");
     EXPECT_EQ(Barriers.SelectedLine, 0);
@@ -300,26 +283,25 @@ TEST_F(RaceFilesTest, Cl10BecomesAClosedBarrier)
         EXPECT_TRUE(SamePosition(points[0], points[4]));
     }
 
-    // N = 1 and a line cut to one pair give no barrier, said in a box.
-    for (const std::string& bad : {skipped + "1;x;y;47.1;-3.1;47.2;-3.2", skipped + "5;x;y;47.1;-3.1;47.2", skipped})
+    // N = 1 and a line cut to one pair give no barrier.
+    for (const std::string& bad : {Skipped + "1;x;y;47.1;-3.1;47.2;-3.2", Skipped + "5;x;y;47.1;-3.1;47.2", Skipped})
         EXPECT_TRUE(ReadCl10Polygon("l1\n" + bad).empty()) << bad;
-    Write(cl10, "l1\n" + skipped + "1;x;y;47.1;-3.1;47.2;-3.2\n");
-    EXPECT_FALSE(ImportRaceBarriers());
+    Write(cl10, "l1\n" + Skipped + "1;x;y;47.1;-3.1;47.2;-3.2\n");
+    EXPECT_FALSE(AddCl10Barrier(cl10, BarriersFolder, error));
+    EXPECT_FALSE(error.empty());
     EXPECT_EQ(Barriers.Lines.size(), 1u);
-    EXPECT_EQ(boxes.size(), 1u);
     // Fewer pairs than N - 1: those present.
-    EXPECT_EQ(ReadCl10Polygon("l1\n" + skipped + "9;x;y;47.1;-3.1;47.2;-3.2;47.3;-3.0").size(), 4u);
+    EXPECT_EQ(ReadCl10Polygon("l1\n" + Skipped + "9;x;y;47.1;-3.1;47.2;-3.2;47.3;-3.0").size(), 4u);
 
     // A failed write is no success and leaves no barrier.
     fs::remove_all(BarriersFolder);
     Write(BarriersFolder, "a file in place of the folder");
-    Write(cl10, "l1\n" + skipped + "5;x;y;47.1;-3.1;47.2;-3.2;47.3;-3.0;47.15;-2.9\n");
-    EXPECT_FALSE(ImportRaceBarriers());
+    Write(cl10, "l1\n" + Skipped + "5;x;y;47.1;-3.1;47.2;-3.2;47.3;-3.0;47.15;-2.9\n");
+    error.clear();
+    EXPECT_FALSE(AddCl10Barrier(cl10, BarriersFolder, error));
+    EXPECT_FALSE(error.empty());
     EXPECT_EQ(Barriers.Lines.size(), 1u);
-    EXPECT_EQ(boxes.size(), 2u);
-
-    ui::SetFileChooserHandler([](const ui::FileChoice&) { return fs::path(); });
-    EXPECT_FALSE(ImportRaceBarriers());
+    EXPECT_EQ(Barriers.SelectedLine, 0);
 }
 
 TEST_F(RaceFilesTest, RandomBytesLoadWithoutACrash)

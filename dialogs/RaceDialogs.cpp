@@ -1,4 +1,4 @@
-#include "routing/RaceDialogs.h"
+#include "dialogs/RaceDialogs.h"
 
 #include "core/Configuration.h"
 #include "core/FileNames.h"
