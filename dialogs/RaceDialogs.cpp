@@ -14,8 +14,8 @@
 
 namespace {
 
-std::filesystem::path ChooseRaceFile(int entry, const wchar_t* filter, const wchar_t* extension,
-                                     const std::filesystem::path& folder)
+std::filesystem::path AskFile(int entry, const wchar_t* filter, const wchar_t* extension,
+                             const std::filesystem::path& folder)
 {
     ui::FileChoice choice;
     choice.title = LanguageTable.Wide(entry);
@@ -26,28 +26,30 @@ std::filesystem::path ChooseRaceFile(int entry, const wchar_t* filter, const wch
     return ui::ChooseFile(choice);
 }
 
+// A file of the Races folder: its path and its title kept, the title
+// written to [Race] `key`.
+bool ChooseRaceFile(int entry, const wchar_t* filter, const wchar_t* extension, std::string& path,
+                    std::string& title, const wchar_t* key)
+{
+    const std::filesystem::path file = AskFile(entry, filter, extension, RacesFolder);
+    if (file.empty())
+        return false;
+    path = PathToText(file);
+    title = PathToText(file.stem());
+    WriteSetting(L"Race", key);
+    return true;
+}
+
 } // namespace
 
 bool ChooseRaceDccFile()
 {
-    const std::filesystem::path file = ChooseRaceFile(959, L"DCC (*.dcc)", L"dcc", RacesFolder);
-    if (file.empty())
-        return false;
-    RaceDccPath = PathToText(file);
-    Settings.Race.DccFile = PathToText(file.stem());
-    WriteSetting(L"Race", L"DccFile");
-    return true;
+    return ChooseRaceFile(959, L"DCC (*.dcc)", L"dcc", RaceDccPath, Settings.Race.DccFile, L"DccFile");
 }
 
 bool ChooseRaceIdsFile()
 {
-    const std::filesystem::path file = ChooseRaceFile(978, L"IDS (*.txt)", L"txt", RacesFolder);
-    if (file.empty())
-        return false;
-    RaceIdsPath = PathToText(file);
-    Settings.Race.IdsFile = PathToText(file.stem());
-    WriteSetting(L"Race", L"IdsFile");
-    return true;
+    return ChooseRaceFile(978, L"IDS (*.txt)", L"txt", RaceIdsPath, Settings.Race.IdsFile, L"IdsFile");
 }
 
 void LoadRaceIdsFile()
@@ -61,7 +63,7 @@ void LoadRaceIdsFile()
 
 bool ImportRaceBarriers()
 {
-    const std::filesystem::path file = ChooseRaceFile(980, L"File cl10 (*.cl10)", L"cl10", DownloadFolder);
+    const std::filesystem::path file = AskFile(980, L"File cl10 (*.cl10)", L"cl10", DownloadFolder);
     if (file.empty())
         return false;
     std::wstring error;

@@ -76,29 +76,22 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-std::optional<int> Int(std::string_view s)
+// The whole field as a number, blanks around it allowed.
+template <typename T>
+std::optional<T> Parse(std::string_view s)
 {
     s = Trim(s);
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
-    int value = 0;
+    T value{};
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc{} || end != s.data() + s.size())
+    if (s.empty() || ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(double(value)))
         return std::nullopt;
     return value;
 }
 
-std::optional<float> Number(std::string_view s)
-{
-    s = Trim(s);
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
-    float value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+std::optional<int> Int(std::string_view s) { return Parse<int>(s); }
+std::optional<float> Number(std::string_view s) { return Parse<float>(s); }
 
 bool Digits(std::string_view s)
 {
