@@ -247,5 +247,8 @@ void InstallBoatPagesServices()
     s.parseRaceText = [](const std::filesystem::path& path) { return ParseRaceText(path); };
     s.importRaceBarriers = ImportRaceBarriers;
     s.racePositionsFileName = [] { return RacePositionsFile; };
+    s.setRaceDisplay = [](bool on) { RaceShown = on; };
+    s.raceDisplayOn = [] { return RaceShown; };
     RaceFitView = [](LonLat a, LonLat b) { FitViewToBox(a, b); };
+    MapSources.raceCompetitors = [] { return static_cast<const std::vector<RacerEntry>*>(&RacerList); };
 }

@@ -14,6 +14,7 @@
 #include "options/RacesPage.h"
 #include "platform/ui/FileChooser.h"
 #include "routing/RaceFiles.h"
+#include "shellstate/ShellState.h"
 
 #include <wx/sizer.h>
 
@@ -78,7 +79,11 @@ TEST_F(RacesPageWiring, APickedDccFileShowsItsBoatsAtTheirLastPositions)
     EXPECT_TRUE(page->Control(1080)->IsEnabled());
 
     MainViewport.Zoom = 1.0;
+    RaceShown = false;
     Click(page, 1080);
+    EXPECT_TRUE(RaceShown);
+    ASSERT_TRUE(MapSources.raceCompetitors);
+    EXPECT_EQ(MapSources.raceCompetitors(), &RacerList) << "the competitors layer draws these boats";
     EXPECT_EQ(Text(page, 1798), L"20240304_1045");
     EXPECT_NEAR(RacerList[1].position.lat, 46.5, 1e-5);
     EXPECT_GT(MainViewport.Zoom, 1.0) << "the view fitted to the two boats";
