@@ -131,6 +131,29 @@ TEST_F(BoatPagesRun, StartSimulationEndsTheDialogAndTheBoatSails)
     EXPECT_GT(std::stod(lon), -0.1);
 }
 
+// The races page opened on a race whose positions file is there: the boats
+// of the DCC file take their last positions, and the report is archived
+// under its time stamp.
+TEST_F(BoatPagesRun, TheRacesPageReadsTheLastPositionsOfTheRace)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    Provide("[BoatData]\nLon=5\nLat=43\n[Race]\nDccFile=Fastnet\n");
+    std::filesystem::create_directories(data_ / "Races");
+    std::ofstream(data_ / "Races" / "Fastnet.dcc") << "1;2;3;4;5;6;7;ftp.race.example;crew;10;pos.txt\n"
+                                                     "Albatros;A;;;;255;;;;;;Anne\nCormoran;C;;;;65280;;;;;;Yves\n";
+    std::ofstream(data_ / "Races" / "pos.txt") << "header\n1;1;47.3512N;5.0712W;03/04/24 10:40:00;90/6\n"
+                                                 "2;2;46.3000N;3.0000W;03/04/24 10:50:00;180/7\n";
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const WindowBox options = OnBoatPage(display_.Name(), 700, 460, 7, {}, home_.path());
+    ASSERT_FALSE(options.id.empty()) << Output();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(std::filesystem::exists(data_ / "Races" / "pos_20240304_1045.txt")) << Output();
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+    EXPECT_EQ(Saved("Race", "Url"), "ftp.race.example") << "the DCC header read at start-up";
+}
+
 // A session ending while the dialog is open: the dialog ends first, then the
 // window closes as the user would, and the settings are saved.
 TEST_F(BoatPagesRun, ASessionEndWithTheDialogOpenEndsCleanly)
