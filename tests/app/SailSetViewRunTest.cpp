@@ -1,0 +1,92 @@
+// The sail-set editor in the running program, driven by xdotool on a
+// virtual display: Tab, Boat, and the sails' Edit button at the foot of the
+// page end the options dialog and show the sail-set view in place of the
+// map; its "Add a sail" box adds a sail that Save writes to the set's file.
+#include "ProgramRunFixture.h"
+#include "support/ShellCommand.h"
+
+namespace {
+
+using namespace programrun;
+
+bool Blue(uint32_t c) { return c == 0x0000FF; }
+bool Magenta(uint32_t c) { return c == 0xFF00FF; }
+
+class SailSetViewRun : public ProgramRun {
+protected:
+    void Provide()
+    {
+        ProvideBoatFiles();
+        std::ofstream(data_ / "Config" / "Config.ini")
+            << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
+               "[BoatData]\nLon=5\nLat=43\n";
+        std::ofstream(data_ / "Config" / "Define.ini").flush();
+        ProvideCoastlineLevels();
+    }
+    // The window's pixels (at (100, 60), 1200 x 800) that pass a test.
+    template <class Test>
+    int InWindow(const Picture& shot, Test test)
+    {
+        return Count(shot, 100, 60, 1300, 860, test);
+    }
+    // The screen point (x, y) clicked, each step given time to draw.
+    bool ClickAt(int x, int y)
+    {
+        const bool done = XDoTool(display_.Name(), {"mousemove", std::to_string(x), std::to_string(y)}) &&
+                          XDoTool(display_.Name(), {"click", "1"});
+        std::this_thread::sleep_for(800ms);
+        return done;
+    }
+    // Tab, Boat, the page scrolled to its foot (over no control) and the
+    // sails' Edit button there.
+    bool EditSails()
+    {
+        const std::string& d = display_.Name();
+        const WindowBox options = OnBoatPage(d, 700, 460, 0, {}, home_.path());
+        if (options.id.empty())
+            return false;
+        XDoTool(d, OptionsDialogPoint(options, 500, 200));
+        for (int i = 0; i < 30; ++i)
+            XDoTool(d, {"click", "5"});
+        std::this_thread::sleep_for(500ms);
+        XDoTool(d, OptionsDialogPoint(options, 114, 254));
+        XDoTool(d, {"click", "1"});
+        std::this_thread::sleep_for(1000ms);
+        return FindWindow(d, "Options", home_.path()).id.empty();
+    }
+};
+
+TEST_F(SailSetViewRun, TheSailsEditButtonShowsTheSailSetViewAndASailIsAdded)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    Provide();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const Picture map = SettledScreenshot(d, home_.path() / "map.ppm");
+    ASSERT_TRUE(map.Valid());
+    EXPECT_EQ(InWindow(map, Blue), 0);
+    ASSERT_TRUE(EditSails()) << "the options dialog is still open\n" << Output();
+    // The sail sectors of the shipped set: the blue and magenta sails.
+    const Picture view = SettledScreenshot(d, home_.path() / "view.ppm");
+    ASSERT_TRUE(view.Valid());
+    EXPECT_GT(InWindow(view, Blue), 20000) << "no sail-set view";
+    EXPECT_GT(InWindow(view, Magenta), 5000) << "no sail-set view";
+
+    ASSERT_TRUE(ClickAt(1199, 265));  // "Add a sail"
+    const WindowBox box = FindWindow(d, "Add a sail", home_.path());
+    ASSERT_FALSE(box.id.empty()) << Output();
+    XDoTool(d, {"type", "--delay", "50", "Genoa"});
+    std::this_thread::sleep_for(300ms);
+    XDoTool(d, {"key", "Return"});
+    std::this_thread::sleep_for(800ms);
+    EXPECT_TRUE(FindWindow(d, "Add a sail", home_.path()).id.empty()) << "the box is still open";
+    const std::filesystem::path file = data_ / "Sails" / "First 31.7.sail";
+    EXPECT_EQ(ReadFile(file).find("Genoa"), std::string::npos) << "written before Save";
+    ASSERT_TRUE(ClickAt(214, 193));  // "Save"
+    EXPECT_TRUE(FileHolds(file, "Genoa")) << ReadFile(file);
+    Stop(pid);
+}
+
+} // namespace
