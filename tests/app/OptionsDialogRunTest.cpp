@@ -2,7 +2,7 @@
 // virtual display: Tab on the map opens it, Save... writes a parameter file
 // into Param through the toolkit's file box, Load... reads one back and the
 // dialog opens once more; the loaded value reaches Config.ini at shut-down.
-#include "ProgramRunFixture.h"
+#include "FileBoxRun.h"
 #include "support/ConfigParser.h"
 #include "support/ShellCommand.h"
 
@@ -11,32 +11,6 @@
 namespace {
 
 using namespace programrun;
-
-// Whether a window titled exactly `title` shows now.
-bool WindowShown(const std::string& display, const std::string& title, const std::filesystem::path& scratch)
-{
-    const std::string found = (scratch / "shown.txt").string();
-    std::filesystem::remove(found);
-    XDoTool(display, {"search", "--onlyvisible", "--name", "^" + title + "$"}, found.c_str());
-    std::istringstream ids(ReadFile(found));
-    std::string id;
-    ids >> id;
-    return !id.empty();
-}
-
-// Return in a file box until it takes it: the box checks a typed name for
-// a while before its button answers, longer on a busy machine.
-bool ConfirmBox(const std::string& display, const std::string& title, const std::filesystem::path& scratch)
-{
-    for (int i = 0; i < 20; ++i) {
-        std::this_thread::sleep_for(500ms);
-        if (!WindowShown(display, title, scratch))
-            return true;
-        if (!XDoTool(display, {"key", "Return"}))
-            return false;
-    }
-    return !WindowShown(display, title, scratch);
-}
 
 bool WaitForFile(const std::filesystem::path& file)
 {
