@@ -62,13 +62,14 @@ int KindIndex(int32_t kind)
 
 int _insertRules(s57chart* chart, S57Obj* obj, LUPrec* lup)
 {
-    if (!lup) return 0;
-    int priority = lup->displayPriority - '0';
+    if (!lup || !chart->lookups) return 0;
+    const LookupTraits traits = chart->lookups->Traits(*lup);
+    int priority = traits.priority - '0';
     if (priority < 0 || priority > 9) {
         std::printf("SEQuencer:_insertRules():ERROR no display priority!!!\n");
         priority = 0;
     }
-    const int kind = KindIndex(lup->tableKind);
+    const int kind = KindIndex(traits.tableKind);
     auto* record = new ObjRazRules;
     record->LUP = lup;
     record->obj = obj;
@@ -155,8 +156,9 @@ void s57chart::AddObject(std::unique_ptr<S57Obj> obj)
     LUPrec* lup = lookups ? lookups->FindLUP(kind, *obj, *obj, false) : nullptr;
     if (!lup) return;
     lookups->CompileLUPRules(lup, *obj);
-    obj->display_cat = lup->DISC;
-    obj->display_prio = lup->displayPriority - '0';
+    const LookupTraits traits = lookups->Traits(*lup);
+    obj->display_cat = traits.category;
+    obj->display_prio = traits.priority - '0';
     obj->category_mutable = c == "OBSTRN" || c == "WRECKS" || c == "DEPCNT" || c == "UWTROC";
 
     // Listed only once kept: a dropped object must not stay in these arrays.

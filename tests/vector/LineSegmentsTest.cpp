@@ -8,6 +8,8 @@ namespace {
 // A chart with the given edges and nodes and one listed line object per
 // reference list.
 struct LineChart {
+    LineChart() { chart.lookups = &lookups; }
+    TestLookups lookups;
     s57chart chart;
     std::vector<S57Obj*> objects;
 

@@ -154,7 +154,9 @@ TEST(SencIngest, MissingFileAndFileStemAsId)
 
 TEST(_insertRules, AppendsAtTheTailAndCountsReferences)
 {
+    TestLookups lookups;
     s57chart chart;
+    chart.lookups = &lookups;
     S57Obj* a = new S57Obj;
     S57Obj* b = new S57Obj;
     LUPrec lup;

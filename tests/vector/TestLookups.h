@@ -1,5 +1,6 @@
 #pragma once
 // A small look-up table standing in for the presentation library's.
+#include "s52/S52Records.h"
 #include "vector/ObjRazRules.h"
 #include "vector/S57Obj.h"
 
@@ -29,6 +30,10 @@ public:
         return record.get();
     }
     int CompileLUPRules(LUPrec*, S57Obj&) override { return ++compiled, 1; }
+    LookupTraits Traits(const LUPrec& lup) const override
+    {
+        return {lup.DISC, lup.displayPriority, lup.tableKind};
+    }
     int SymbolStyle() const override { return symbolStyle; }
     int BoundaryStyle() const override { return boundaryStyle; }
 
