@@ -1,195 +1,87 @@
 #include "chartlib/SettingsStore.h"
+#include "chartlib/SettingsFile.h"
+#include "chartlib/TextScan.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <sys/file.h>
-#include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kRoot = "Params";
 const char* const kProductPath = "Quenhart/PlexaCV/Params.conf";
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-struct Line {
-    std::string name;  // empty for a section header or a line kept as it is
-    std::string value; // unescaped
-    std::string raw;
-};
-
-struct Section {
-    std::string key; // as written
-    std::vector<Line> lines;
-};
-
-std::vector<Section> ParseFile(const std::string& path)
-{
-    std::vector<Section> sections;
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    while (std::getline(in, text)) {
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-            sections.push_back({text.substr(1, text.size() - 2), {}});
-            continue;
-        }
-        if (sections.empty())
-            sections.push_back({"", {}});
-        Line line;
-        line.raw = text;
-        const std::size_t eq = text.find('=');
-        if (eq != std::string::npos && eq > 0 && text[0] != '#' && text[0] != ';') {
-            line.name = UnescapeParamText(text.substr(0, eq));
-            line.value = UnescapeParamText(text.substr(eq + 1));
-        }
-        sections.back().lines.push_back(std::move(line));
-    }
-    return sections;
-}
-
-// Section and value name of a setting name.
-std::pair<std::string, std::string> Split(const std::string& name)
-{
-    const std::size_t slash = name.rfind('\\');
-    if (slash == std::string::npos)
-        return {kRoot, name};
-    return {std::string(kRoot) + "\\" + name.substr(0, slash), name.substr(slash + 1)};
-}
 
 std::optional<std::string> ReadFrom(const std::string& path, const std::string& name)
 {
     if (path.empty())
         return std::nullopt;
-    const auto [key, value] = Split(name);
-    const std::string lkey = Lower(key), lvalue = Lower(value);
-    std::optional<std::string> found;
-    for (const Section& s : ParseFile(path))
-        if (Lower(s.key) == lkey)
-            for (const Line& l : s.lines)
-                if (!l.name.empty() && Lower(l.name) == lvalue)
-                    found = l.value;
-    return found;
+    const ParamName n = SplitParamName(name);
+    const ParamSections sections = ReadParamsFile(path);
+    if (const ParamLine* line = FindParam(sections, n.key, n.value))
+        return line->value;
+    return std::nullopt;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
+// "%i": 0x hexadecimal, a leading 0 octal, up to the first other character.
+bool ScanCInt(const char* p, int& value)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
+    SkipBlanks(p);
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    int base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2]))) {
+        base = 16;
+        p += 2;
+    } else if (p[0] == '0') {
+        base = 8;
     }
+    unsigned long long number = 0;
+    auto [stop, ec] = std::from_chars(p, p + std::strlen(p), number, base);
+    if (stop == p)
+        return false;
+    const auto bits = static_cast<unsigned>(number);
+    value = negative ? static_cast<int>(0u - bits) : static_cast<int>(bits);
     return true;
 }
 
-// Rewrites the file with the value set, under an exclusive lock of its lock
-// file, through a temporary file and a rename.
-int WriteTo(const std::string& path, const std::string& name, const std::string& text)
+bool ScanInt64(const char* p, std::int64_t& value)
 {
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    const int lock = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0)
-        return 0;
-    while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    std::vector<Section> sections = ParseFile(path);
-    const auto [key, value] = Split(name);
-    const std::string lkey = Lower(key), lvalue = Lower(value);
-    Section* section = nullptr;
-    for (Section& s : sections)
-        if (Lower(s.key) == lkey)
-            section = &s;
-    if (!section) {
-        sections.push_back({key, {}});
-        section = &sections.back();
-    }
-    Line* line = nullptr;
-    for (Line& l : section->lines)
-        if (!l.name.empty() && Lower(l.name) == lvalue)
-            line = &l;
-    if (!line) {
-        section->lines.push_back({value, {}, {}});
-        line = &section->lines.back();
-    }
-    line->value = text;
-    line->raw = EscapeParamText(line->name) + "=" + EscapeParamText(text);
+    SkipBlanks(p);
+    if (*p == '+')
+        ++p;
+    auto [stop, ec] = std::from_chars(p, p + std::strlen(p), value);
+    return ec == std::errc();
+}
 
-    std::string out;
-    for (const Section& s : sections) {
-        if (!s.key.empty() || &s != &sections.front())
-            out += "[" + s.key + "]\n";
-        for (const Line& l : s.lines)
-            out += l.raw + "\n";
+template <class Number>
+std::string NumberText(Number value, std::chars_format format, int precision)
+{
+    char text[128];
+    auto [end, ec] = std::to_chars(text, text + sizeof text - 1, value, format, precision);
+    return ec == std::errc() ? std::string(text, end) : std::string();
+}
+
+// Reads the setting with `scan`; the fallback (written back by `set` when
+// asked) when it holds no number.
+template <class Number, class Scan, class Set>
+Number GetNumber(const std::string& name, Number fallback, bool writeBack, Scan scan, Set set)
+{
+    if (std::optional<std::string> text = ReadParam(name)) {
+        Number value{};
+        if (scan(text->c_str(), value))
+            return value;
     }
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    int result = 0;
-    if (fd >= 0) {
-        const bool written = WriteAll(fd, out) && ::fsync(fd) == 0;
-        ::close(fd);
-        if (written && ::rename(temp.c_str(), path.c_str()) == 0)
-            result = 1;
-        else
-            ::unlink(temp.c_str());
-    }
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
-    return result;
+    if (writeBack)
+        set(name, fallback);
+    return fallback;
 }
 
 } // namespace
-
-std::string EscapeParamText(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\0': out += "\\0"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string UnescapeParamText(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char c = text[++i];
-        out += c == 'r' ? '\r' : c == 'n' ? '\n' : c == '0' ? '\0' : c;
-    }
-    return out;
-}
 
 std::string UserParamsFile()
 {
@@ -238,7 +130,13 @@ std::optional<std::string> ReadParam(const std::string& name, bool fallback, boo
 
 int WriteParam(const std::string& name, const std::string& text)
 {
-    return WriteTo(UserParamsFile(), name, text);
+    const ParamName n = SplitParamName(name);
+    if (!ValidParamName(n))
+        return 0;
+    return ChangeParamsFile(UserParamsFile(), [&](ParamSections& sections) {
+        SetParam(sections, n.key, n.value, text);
+        return 1;
+    });
 }
 
 std::string GetParamText(const std::string& name, const std::string& fallback, bool writeBack)
@@ -253,37 +151,89 @@ std::string GetParamText(const std::string& name, const std::string& fallback, b
 
 int GetParamInt(const std::string& name, int fallback, bool writeBack)
 {
-    if (std::optional<std::string> text = ReadParam(name)) {
-        // "%i": 0x hexadecimal, leading 0 octal, up to the first other character.
-        const char* p = text->c_str();
-        while (std::isspace(static_cast<unsigned char>(*p)))
-            ++p;
-        bool negative = false;
-        if (*p == '+' || *p == '-')
-            negative = *p++ == '-';
-        int base = 10;
-        if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2]))) {
-            base = 16;
-            p += 2;
-        } else if (p[0] == '0') {
-            base = 8;
-        }
-        unsigned long long value = 0;
-        const char* end = p + std::strlen(p);
-        auto [stop, ec] = std::from_chars(p, end, value, base);
-        if (stop != p) {
-            const auto bits = static_cast<unsigned>(value);
-            return negative ? static_cast<int>(0u - bits) : static_cast<int>(bits);
-        }
-    }
-    if (writeBack)
-        SetParamInt(name, fallback);
-    return fallback;
+    return GetNumber(name, fallback, writeBack, ScanCInt, SetParamInt);
 }
 
 int SetParamInt(const std::string& name, int value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", value);
-    return WriteParam(name, text);
+    return WriteParam(name, std::to_string(value));
+}
+
+std::int64_t GetParamInt64(const std::string& name, std::int64_t fallback, bool writeBack)
+{
+    return GetNumber(name, fallback, writeBack, ScanInt64, SetParamInt64);
+}
+
+int SetParamInt64(const std::string& name, std::int64_t value)
+{
+    return WriteParam(name, std::to_string(value));
+}
+
+std::uint32_t GetParamHex(const std::string& name, std::uint32_t fallback, bool writeBack)
+{
+    auto scan = [](const char* p, std::uint32_t& value) { return ScanHex32(p, value); };
+    return GetNumber(name, fallback, writeBack, scan, SetParamHex);
+}
+
+int SetParamHex(const std::string& name, std::uint32_t value)
+{
+    char text[16];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value, 16);
+    std::string hex(text, end);
+    for (char& c : hex)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return WriteParam(name, hex);
+}
+
+float GetParamFloat(const std::string& name, float fallback, bool writeBack)
+{
+    auto scan = [](const char* p, float& value) {
+        double number = 0;
+        if (!ScanDouble(p, number))
+            return false;
+        value = static_cast<float>(number);
+        return true;
+    };
+    return GetNumber(name, fallback, writeBack, scan, SetParamFloat);
+}
+
+int SetParamFloat(const std::string& name, float value)
+{
+    return WriteParam(name, NumberText(static_cast<double>(value), std::chars_format::fixed, 6));
+}
+
+double GetParamDouble(const std::string& name, double fallback, bool writeBack)
+{
+    auto scan = [](const char* p, double& value) { return ScanDouble(p, value); };
+    return GetNumber(name, fallback, writeBack, scan, SetParamDouble);
+}
+
+int SetParamDouble(const std::string& name, double value)
+{
+    return WriteParam(name, NumberText(value, std::chars_format::general, 6));
+}
+
+void ReadStyleParams(const std::string& style, int* colour, std::string* brush, int* width, int* hatch)
+{
+    if (colour)
+        *colour = GetParamInt("color_" + style, *colour, false);
+    if (brush)
+        *brush = GetParamText("brush_" + style, "", false);
+    if (width)
+        *width = GetParamInt("bwidth_" + style, 2, false);
+    if (hatch)
+        *hatch = GetParamInt("fillhatch_" + style, *hatch, false);
+}
+
+void WriteStyleParams(const std::string& style, const int* colour, const std::string* brush, const int* width,
+                      const int* hatch)
+{
+    if (colour)
+        SetParamInt("color_" + style, *colour);
+    if (brush)
+        WriteParam("brush_" + style, *brush);
+    if (width)
+        SetParamInt("bwidth_" + style, *width);
+    if (hatch)
+        SetParamInt("fillhatch_" + style, *hatch);
 }
