@@ -1,6 +1,7 @@
 #include "chartlib/PlexaChart.h"
 
 #include "chartlib/GenericStream.h"
+#include "chartlib/NumericLocaleGuard.h"
 #include "chartlib/PngDecoder.h"
 #include "chartlib/TextScan.h"
 #include "chartlib/ZipRef.h"
@@ -215,6 +216,7 @@ int PlexaChart::ParseTileSection(GenericStream& stream, bool isIcon, int skip)
 
 int PlexaChart::ParseHeader(GenericStream& stream, int skip)
 {
+    const NumericLocaleGuard localeGuard;
     char line[kLineSize];
     if (stream.ReadLine(line, kLineSize) <= 0 || std::strncmp(line, "DRVL", 4) != 0)
         return 0;

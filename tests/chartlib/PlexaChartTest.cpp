@@ -1,10 +1,14 @@
 #include "chartlib/GenericStream.h"
+#include "chartlib/LibrarySeams.h"
+#include "chartlib/NumericLocaleGuard.h"
 #include "chartlib/PlexaChart.h"
+#include "chartlib/PostponedMessages.h"
 #include "chartlib/ZipRef.h"
 #include "ChartFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 
 namespace {
@@ -205,4 +209,54 @@ TEST(PlexaChart, LongLinesComeInPieces)
     IndexChart t(Index({"DRVL", "MAPNAME=" + name.substr(0, 1015) + "MAPNAME=tail"}));
     ASSERT_TRUE(t.chart.MAPNAME);
     EXPECT_EQ(*t.chart.MAPNAME, "tail");
+}
+
+TEST(PlexaChart, HeaderNumbersUnderACommaLocale)
+{
+    struct Restore {
+        ~Restore()
+        {
+            std::setlocale(LC_ALL, "C");
+            SetPostponedMessageBox(nullptr);
+            ResetSeams();
+            ResetNumericLocaleSwitch();
+        }
+    } restore;
+    ASSERT_TRUE(std::setlocale(LC_ALL, "fr_FR.UTF-8")) << "scripts/setup generates fr_FR.UTF-8";
+    std::vector<std::string> reports;
+    SetPostponedMessageBox([&](const std::string& text, std::uint32_t, std::uint32_t) { reports.push_back(text); });
+    std::string debugLocale = "0";
+    Seams().readParam = [&](const std::string& key) {
+        return key == "debuglocale" ? std::optional<std::string>(debugLocale) : std::nullopt;
+    };
+    ResetNumericLocaleSwitch();
+    const std::string index = Index({"DRVL", "PROJ=M", "SCANRES=150.5 75.25", "DATUM=6378249.145 293.465 -168 -60 320"});
+    {
+        IndexChart chart(index);
+        EXPECT_FLOAT_EQ(chart.chart.SCANRES[0], 150.5f);
+        EXPECT_FLOAT_EQ(chart.chart.SCANRES[1], 75.25f);
+        ASSERT_TRUE(chart.chart.georef && chart.chart.georef->GetDatum());
+        EXPECT_DOUBLE_EQ(chart.chart.georef->GetDatum()->GetEllipsoid()->a, 6378249.145);
+    }
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",") << "the host's locale stays";
+    FlushPostponedMessages();
+    EXPECT_TRUE(reports.empty());
+
+    debugLocale = "1";
+    ResetNumericLocaleSwitch();
+    { IndexChart chart(index); }
+    FlushPostponedMessages();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Warning!! : Decimal point changed to ','\n", 0), 0u) << reports[0];
+    EXPECT_NE(reports[0].find("Bad Locale was 'fr_FR.UTF-8'"), std::string::npos) << reports[0];
+
+    std::setlocale(LC_ALL, "C");
+    {
+        const NumericLocaleGuard guard;
+        std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    }
+    std::setlocale(LC_ALL, "C");
+    FlushPostponedMessages();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].rfind("Warning!! : Decimal point changed to ',' during last operation\n", 0), 0u);
 }
