@@ -48,3 +48,30 @@ TrimResult TrimLines(const std::string& text, int maxLines, int cleanChunk)
         at = text.find('\n', at) + 1;
     return {at, cut};
 }
+
+namespace {
+
+// One axis of KeepRectOnWorkArea.
+bool KeepOnSpan(int& low, int& high, int areaLow, int areaHigh)
+{
+    const int size = high - low;
+    int shift = 0;
+    if (low >= areaHigh - size)
+        shift = areaHigh - high;
+    else if (high <= areaLow + size)
+        shift = areaLow - low;
+    else
+        return false;
+    low += shift;
+    high += shift;
+    return true;
+}
+
+} // namespace
+
+bool KeepRectOnWorkArea(ScreenRect& window, const ScreenRect& area)
+{
+    const bool horizontal = KeepOnSpan(window.left, window.right, area.left, area.right);
+    const bool vertical = KeepOnSpan(window.top, window.bottom, area.top, area.bottom);
+    return horizontal || vertical;
+}

@@ -28,3 +28,12 @@ struct TrimResult {
 TrimResult TrimLines(const std::string& text, int maxLines, int cleanChunk);
 // Lines as an edit control counts them: line breaks + 1.
 long LineCount(const std::string& text);
+
+// Screen rectangle, right and bottom exclusive.
+struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const ScreenRect&) const = default;
+};
+// A window at or beyond an edge of the work area is aligned with that edge
+// (its size kept); true when it was shifted.
+bool KeepRectOnWorkArea(ScreenRect& window, const ScreenRect& area);

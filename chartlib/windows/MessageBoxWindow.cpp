@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -18,6 +19,12 @@
 #include <wx/tokenzr.h>
 
 namespace {
+
+std::set<const CMyMessageBox*>& LiveMessageBoxes()
+{
+    static std::set<const CMyMessageBox*> boxes;
+    return boxes;
+}
 
 std::map<std::string, CMyMessageBox*>& NamedMessageWindows()
 {
@@ -39,9 +46,80 @@ void ShowNow(const NamedMessageEntry& e)
     box->Show();
 }
 
+// The display holding the rectangle's centre, else the one nearest to it.
+unsigned NearestDisplay(const wxRect& r)
+{
+    const wxPoint centre(r.x + r.width / 2, r.y + r.height / 2);
+    const int found = wxDisplay::GetFromPoint(centre);
+    if (found != wxNOT_FOUND)
+        return static_cast<unsigned>(found);
+    unsigned best = 0;
+    long long bestDistance = -1;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        const wxRect g = wxDisplay(i).GetGeometry();
+        const long long dx = std::max({g.x - centre.x, 0, centre.x - (g.x + g.width)});
+        const long long dy = std::max({g.y - centre.y, 0, centre.y - (g.y + g.height)});
+        if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) {
+            best = i;
+            bestDistance = dx * dx + dy * dy;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
-CMyMessageBox::CMyMessageBox(const std::string& name, const std::string& text)
+bool IsLiveMessageBox(const CMyMessageBox* box)
+{
+    return LiveMessageBoxes().count(box) != 0;
+}
+
+bool DestroyMessageBox(CMyMessageBox* box)
+{
+    return IsLiveMessageBox(box) && box->Destroy();
+}
+
+bool KeepWindowOnWorkArea(wxTopLevelWindow* window)
+{
+    const wxRect r = window->GetRect();
+    const wxRect a = wxDisplay(NearestDisplay(r)).GetClientArea();
+    ScreenRect rect{r.x, r.y, r.x + r.width, r.y + r.height};
+    if (!KeepRectOnWorkArea(rect, {a.x, a.y, a.x + a.width, a.y + a.height}))
+        return false;
+    window->Move(rect.left, rect.top);
+    return true;
+}
+
+void ShowTextModal(const std::string& text)
+{
+    if (!wxTheApp) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
+    if (!wxIsMainThread()) {
+        ShowTextModeless(text);
+        return;
+    }
+    CMyMessageBox box("", text, false);
+    box.ShowModal();
+}
+
+CMyMessageBox* ShowTextModeless(const std::string& text)
+{
+    if (!wxTheApp) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return nullptr;
+    }
+    if (!wxIsMainThread()) {
+        wxTheApp->CallAfter([text] { ShowTextModeless(text); });
+        return nullptr;
+    }
+    auto* box = new CMyMessageBox("", text, false);
+    box->Show();
+    return box;
+}
+
+CMyMessageBox::CMyMessageBox(const std::string& name, const std::string& text, bool showAutoSizeBox)
     : wxDialog(nullptr, wxID_ANY, wxString::FromUTF8(MessageBoxCaption("Dravnel Message", name)), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxCLOSE_BOX),
       name_(name), prefix_(MessageBoxSettingsPrefix(name)), timer_(this)
@@ -53,6 +131,10 @@ CMyMessageBox::CMyMessageBox(const std::string& name, const std::string& text)
     edit_ = new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(text), wxDefaultPosition, wxSize(360, 300),
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxVSCROLL);
     autoSizeBox_ = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("Dimension automatique"));
+    if (!showAutoSizeBox) {
+        autosize_ = true;
+        autoSizeBox_->Hide();
+    }
     autoSizeBox_->SetValue(autosize_);
     auto* close = new wxButton(this, wxID_OK, "Fermer");
     close->SetDefault();
@@ -69,13 +151,8 @@ CMyMessageBox::CMyMessageBox(const std::string& name, const std::string& text)
         wxStringTokenizer words(wxString::FromUTF8(GetParamText(prefix_ + "topleft", "", false)), " ");
         long top = 0, left = 0;
         if (words.CountTokens() == 2 && words.GetNextToken().ToLong(&top) && words.GetNextToken().ToLong(&left)) {
-            int index = wxDisplay::GetFromPoint(wxPoint(left, top));
-            wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
-            const wxRect area = display.GetClientArea();
-            const wxSize size = GetSize();
-            left = std::clamp<long>(left, area.x, std::max(area.x, area.GetRight() - size.x));
-            top = std::clamp<long>(top, area.y, std::max(area.y, area.GetBottom() - size.y));
             Move(left, top);
+            KeepWindowOnWorkArea(this);
         }
     }
     edit_->SetInsertionPointEnd();
@@ -86,11 +163,15 @@ CMyMessageBox::CMyMessageBox(const std::string& name, const std::string& text)
     Bind(wxEVT_CLOSE_WINDOW, &CMyMessageBox::OnClose, this);
     Bind(wxEVT_SIZE, &CMyMessageBox::OnUserSize, this);
     autoSizeBox_->Bind(wxEVT_CHECKBOX, &CMyMessageBox::OnAutoSizeClicked, this);
-    close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseBox(true); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseBox(true, 1); }, wxID_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseBox(false, 2); }, wxID_CANCEL);
+    LiveMessageBoxes().insert(this);
 }
 
 CMyMessageBox::~CMyMessageBox()
 {
+    SaveSettings();
+    LiveMessageBoxes().erase(this);
     timer_.Stop();
     auto& windows = NamedMessageWindows();
     auto it = windows.find(name_);
@@ -105,6 +186,8 @@ std::string CMyMessageBox::Text() const
 
 void CMyMessageBox::AppendText(const std::string& text, int autoSizeRequest)
 {
+    if (!IsLiveMessageBox(this))
+        return;
     if (pending_.Append(text, autoSizeRequest))
         timer_.StartOnce(200);
 }
@@ -118,6 +201,8 @@ void CMyMessageBox::OnTimer(wxTimerEvent&)
 
 void CMyMessageBox::InsertPendingText(const std::string& text, int autoSizeRequest)
 {
+    if (!IsLiveMessageBox(this))
+        return;
     if (!IsEnabled())
         Enable();
     long start = 0, end = 0;
@@ -135,6 +220,17 @@ void CMyMessageBox::InsertPendingText(const std::string& text, int autoSizeReque
         edit_->SetInsertionPointEnd();
         edit_->ShowPosition(edit_->GetLastPosition());
     }
+}
+
+void CMyMessageBox::SetText(const std::string& text, int autoSizeRequest)
+{
+    if (!IsLiveMessageBox(this))
+        return;
+    edit_->ChangeValue(wxString::FromUTF8(text));
+    edit_->SetInsertionPointEnd();
+    edit_->ShowPosition(edit_->GetLastPosition());
+    if (autoSizeRequest)
+        AutoSize(false);
 }
 
 void CMyMessageBox::TrimText()
@@ -201,11 +297,14 @@ void CMyMessageBox::OnAutoSizeClicked(wxCommandEvent&)
     SaveSettings();
 }
 
-void CMyMessageBox::CloseBox(bool clear)
+void CMyMessageBox::CloseBox(bool clear, int result)
 {
     SaveSettings();
     if (name_.empty()) {
-        Destroy();
+        if (IsModal())
+            EndModal(result);
+        else
+            Destroy();
         return;
     }
     if (clear) {
@@ -219,13 +318,12 @@ void CMyMessageBox::CloseBox(bool clear)
 
 void CMyMessageBox::OnClose(wxCloseEvent& event)
 {
-    if (name_.empty() || !event.CanVeto()) {
-        SaveSettings();
+    if (!event.CanVeto()) {
         event.Skip();
         return;
     }
     event.Veto();
-    CloseBox(false);
+    CloseBox(false, 2);
 }
 
 void CMyMessageBox::SaveSettings()

@@ -9,17 +9,23 @@
 
 class wxCheckBox;
 class wxTextCtrl;
+class wxTopLevelWindow;
 
 class CMyMessageBox : public wxDialog {
 public:
-    CMyMessageBox(const std::string& name, const std::string& text);
+    // An empty name makes an unnamed window; without its check box it sizes
+    // itself always.
+    CMyMessageBox(const std::string& name, const std::string& text, bool showAutoSizeBox = true);
     ~CMyMessageBox() override;
 
     void AppendText(const std::string& text, int autoSizeRequest);
     void InsertPendingText(const std::string& text, int autoSizeRequest);
+    void SetText(const std::string& text, int autoSizeRequest);
     void AutoSize(bool force);
     void TrimText();
-    void CloseBox(bool clear);
+    // OK (clear, result 1), Escape and the close box (result 2): a named
+    // window hides, an unnamed one ends its modal loop or is destroyed.
+    void CloseBox(bool clear, int result);
     void SaveSettings();
 
     const std::string& Name() const { return name_; }
@@ -42,6 +48,19 @@ private:
     int cleanChunk_ = 500;
     bool sizing_ = false;
 };
+
+// Constructed and not yet destroyed.
+bool IsLiveMessageBox(const CMyMessageBox* box);
+// False for a window that is not live.
+bool DestroyMessageBox(CMyMessageBox* box);
+// An unnamed window run modally; returns when it is closed.
+void ShowTextModal(const std::string& text);
+// An unnamed window shown, destroyed by OK or Escape; null when it could not
+// be shown at once (no wx application, or another thread: then it follows).
+CMyMessageBox* ShowTextModeless(const std::string& text);
+// Moves a window at or beyond an edge of its nearest monitor's work area onto
+// it; true when moved.
+bool KeepWindowOnWorkArea(wxTopLevelWindow* window);
 
 // A report for the named window: queued, then shown after the host's current
 // handler (8 at a time); stderr without a wx application.

@@ -41,6 +41,27 @@ TEST(MessageWindow, LineLimit)
     EXPECT_EQ(TrimLines(text, -1, 500).removedChars, 0u) << "negative maxlines never trims";
 }
 
+TEST(MessageWindow, KeptOnTheWorkArea)
+{
+    const ScreenRect area{0, 0, 1600, 1000};
+    struct Case {
+        ScreenRect window, expected;
+        bool moved;
+    } cases[] = {
+        {{100, 100, 500, 400}, {100, 100, 500, 400}, false},
+        {{1400, 100, 1800, 400}, {1200, 100, 1600, 400}, true},    // beyond the right edge
+        {{3000, 2000, 3400, 2300}, {1200, 700, 1600, 1000}, true}, // on a removed monitor
+        {{-300, -50, 100, 250}, {0, 0, 400, 300}, true},
+        {{0, 100, 400, 400}, {0, 100, 400, 400}, true}, // touching an edge counts as moved
+        {{-10, 0, 1990, 300}, {-400, 0, 1600, 300}, true}, // wider than the area: its right edge
+    };
+    for (const Case& c : cases) {
+        ScreenRect r = c.window;
+        EXPECT_EQ(KeepRectOnWorkArea(r, area), c.moved) << c.window.left << "," << c.window.top;
+        EXPECT_EQ(r, c.expected) << c.window.left << "," << c.window.top;
+    }
+}
+
 TEST(NamedMessages, DrainAndDiscard)
 {
     for (const char* name : {"POSTPONED", "other", "POSTPONED", "other2"})
