@@ -1,10 +1,12 @@
 // The chart library's text files: a message file, then (after a NUL) its
-// settings file, read through the store and written back.
+// settings file, read through the store, its keys listed, copied, moved and
+// deleted, and written back.
 #include "fuzz/FuzzSupport.h"
 #include "chartlib/MessageTable.h"
 #include "chartlib/SettingsStore.h"
 
 #include <cstdlib>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -25,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadParam("InstDir");
     ReadParam("a\\b\\c");
     GetParamInt("n", 0, false);
+    GetParamDouble("d", 0, false);
+    std::vector<std::string> names;
+    ListParamSubkeys("", names);
+    ListParamsByPrefix("a\\b\\", names);
+    CopyParamKey("a", "copy", false, false);
+    MoveParamKey("copy", "moved", false, true);
+    DeleteParamKey("moved", true);
+    DeleteParamsByPrefix("a\\b\\x", true, false);
+    EmptyParamTrash();
     const std::string value = std::string("x\\y\r\n") + '\0' + "z";
     FUZZ_CHECK(WriteParam("a\\b\\c", value) == 1);
     FUZZ_CHECK(ReadParam("a\\b\\c").value_or("") == value);

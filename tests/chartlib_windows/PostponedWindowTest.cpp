@@ -1,3 +1,4 @@
+#include "RunLoop.h"
 #include "support/TempFolder.h"
 #include "support/ToolkitEnvironment.h"
 
@@ -7,22 +8,10 @@
 #include <dlfcn.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/evtloop.h>
-#include <wx/timer.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
 namespace {
-
-// Runs the toolkit's loop for this long, as the host's loop would.
-void YieldFor(int ms)
-{
-    wxGUIEventLoop loop;
-    wxTimer stop;
-    stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
-    stop.StartOnce(ms);
-    loop.Run();
-}
 
 std::vector<wxDialog*> LibraryWindows()
 {
@@ -59,7 +48,7 @@ TEST(PostponedWindow, TwoFailingArchivesGiveOneWindowTheSecondTextLater)
     EXPECT_EQ(open(second.c_str()), nullptr);
     EXPECT_TRUE(LibraryWindows().empty()) << "shown after the current handler, not inside the export";
 
-    YieldFor(60);
+    RunLoopFor(60);
     auto windows = LibraryWindows();
     ASSERT_EQ(windows.size(), 1u);
     wxDialog* box = windows[0];
@@ -68,7 +57,7 @@ TEST(PostponedWindow, TwoFailingArchivesGiveOneWindowTheSecondTextLater)
     EXPECT_TRUE(BoxText(box).StartsWith(wxString(first.string()) + ":\n"));
     EXPECT_EQ(BoxText(box).Find(wxString(second.string())), wxNOT_FOUND) << "the second text waits 200 ms";
 
-    YieldFor(350);
+    RunLoopFor(350);
     EXPECT_EQ(LibraryWindows().size(), 1u);
     EXPECT_NE(BoxText(box).Find("\n" + wxString(second.string()) + ":\n"), wxNOT_FOUND) << BoxText(box);
 

@@ -1,5 +1,6 @@
 #include "chartlib/SettingsStore.h"
 #include "chartlib/windows/MessageBoxWindow.h"
+#include "RunLoop.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,9 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
-#include <wx/evtloop.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 namespace {
-
-void RunLoopFor(int ms)
-{
-    wxGUIEventLoop loop;
-    wxTimer stop;
-    stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
-    stop.StartOnce(ms);
-    loop.Run();
-}
 
 void Click(wxDialog* box, int id)
 {
