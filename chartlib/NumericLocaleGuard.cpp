@@ -5,10 +5,13 @@
 
 #include <atomic>
 #include <clocale>
+#include <mutex>
 
 namespace {
 
 std::atomic<int> Switch{-1}; // unread
+std::mutex ReportedLock;
+std::string Reported; // the decimal point last reported at entry
 
 std::string DecimalPoint()
 {
@@ -39,8 +42,15 @@ NumericLocaleGuard::NumericLocaleGuard() : entryPoint_(DecimalPoint())
         const char* p = text ? text->c_str() : "";
         Switch = text && ScanInt(p, value) ? value : 0;
     }
-    if (Switch.load() != 0 && entryPoint_.substr(0, 1) != ".")
-        Report("", entryPoint_);
+    if (Switch.load() == 0 || entryPoint_.substr(0, 1) == ".")
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(ReportedLock);
+        if (Reported == entryPoint_)
+            return;
+        Reported = entryPoint_;
+    }
+    Report("", entryPoint_);
 }
 
 NumericLocaleGuard::~NumericLocaleGuard()
@@ -53,4 +63,6 @@ NumericLocaleGuard::~NumericLocaleGuard()
 void ResetNumericLocaleSwitch()
 {
     Switch = -1;
+    const std::lock_guard<std::mutex> lock(ReportedLock);
+    Reported.clear();
 }

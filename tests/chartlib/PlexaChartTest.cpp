@@ -245,8 +245,9 @@ TEST(PlexaChart, HeaderNumbersUnderACommaLocale)
     debugLocale = "1";
     ResetNumericLocaleSwitch();
     { IndexChart chart(index); }
+    { IndexChart again(index); }
     FlushPostponedMessages();
-    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_EQ(reports.size(), 1u) << "once for the comma";
     EXPECT_EQ(reports[0].rfind("Warning!! : Decimal point changed to ','\n", 0), 0u) << reports[0];
     EXPECT_NE(reports[0].find("Bad Locale was 'fr_FR.UTF-8'"), std::string::npos) << reports[0];
 
