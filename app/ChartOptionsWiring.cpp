@@ -11,6 +11,7 @@
 #include "charts/ChartViewPort.h"
 #include "charts/CoastlineBuilder.h"
 #include "charts/CoastlineReader.h"
+#include "charts/PlexaChartSet.h"
 #include "core/ChartFolderLists.h"
 #include "core/Configuration.h"
 #include "core/LanguageTable.h"
@@ -79,19 +80,26 @@ void InstallChartPageServices()
     // No CM93 composite chart in the program yet: the count alone is kept.
     h.initCm93Charts = InitCm93Charts;
 
-    // Only BSB charts have a set in the program yet.
-    h.rasterSetExists = [](int kind) { return kind == 0 && BsbCharts != nullptr; };
-    h.rasterSetReady = [](int kind) { return kind == 0 && BsbReady(); };
-    h.rasterChartCount = [](int kind) { return kind == 0 && BsbCharts ? int(BsbCharts->charts.size()) : 0; };
+    auto plexaReady = [] { return PlexaCharts && PlexaCharts->hasCharts; };
+    h.rasterSetExists = [](int kind) { return kind == 0 ? BsbCharts != nullptr : PlexaCharts != nullptr; };
+    h.rasterSetReady = [plexaReady](int kind) { return kind == 0 ? BsbReady() : plexaReady(); };
+    h.rasterChartCount = [](int kind) {
+        if (kind == 0)
+            return BsbCharts ? int(BsbCharts->charts.size()) : 0;
+        return PlexaCharts ? int(PlexaCharts->charts.size()) : 0;
+    };
     h.clearRasterSet = [](int kind) {
         if (kind == 0 && BsbCharts)
             BsbCharts->Clear();
+        if (kind != 0 && PlexaCharts)
+            PlexaCharts->Clear();
     };
-    h.rebuildRasterSet = [](int kind) {
-        if (kind != 0)
-            return;
-        BsbCharts = std::make_unique<BsbChartSet>(BsbDatabaseFile(DataFolder), BsbFolders, true);
-        RasterChartsAvailable = BsbReady();
+    h.rebuildRasterSet = [plexaReady](int kind) {
+        if (kind == 0)
+            BsbCharts = std::make_unique<BsbChartSet>(BsbDatabaseFile(DataFolder), BsbFolders, true);
+        else
+            PlexaCharts = std::make_unique<PlexaChartSet>(PlexaFolders);
+        RasterChartsAvailable = BsbReady() || plexaReady();
     };
     h.setBsbViewPort = [] {
         if (BsbCharts)

@@ -5,6 +5,8 @@
 #include "charts/BsbChartSet.h"
 #include "charts/ChartFileRecord.h"
 #include "charts/ChartViewPort.h"
+#include "charts/PlexaChartSet.h"
+#include "charts/PlexaLibrary.h"
 #include "charts/S57Database.h"
 #include "core/ChartFolderLists.h"
 #include "core/Configuration.h"
@@ -16,6 +18,7 @@
 #include "dialogs/SplashDialog.h"
 #include "mapview/ChartLayer.h"
 #include "mapview/ColourSettings.h"
+#include "platform/ui/MessageBox.h"
 #include "render/RenderContext.h"
 #include "s52/S52plib.h"
 #include "shellstate/ShellState.h"
@@ -27,6 +30,7 @@
 
 bool VectorChartsAvailable = false, RasterChartsAvailable = false, MbTilesAvailable = false;
 std::unique_ptr<BsbChartSet> BsbCharts;
+std::unique_ptr<PlexaChartSet> PlexaCharts;
 
 namespace {
 
@@ -36,6 +40,21 @@ ChartViewPort ChartView(const Viewport& view)
 }
 
 bool BsbChartsLoaded() { return BsbCharts && BsbCharts->loaded; }
+bool PlexaChartsLoaded() { return PlexaCharts && PlexaCharts->hasCharts; }
+
+void ConnectPlexaCharts()
+{
+    ChartSources.plexaRender = [](RenderContext& rc) {
+        if (!PlexaChartsLoaded())
+            return false;
+        PlexaCharts->Render(rc, ChartView(MainViewport), MainViewport);
+        return true;
+    };
+    ChartSources.plexaOutlines = [](RenderContext& rc) {
+        if (PlexaChartsLoaded())
+            PlexaCharts->DrawOutlines(rc, MainViewport);
+    };
+}
 
 // The chart layer draws the set; every view update hands it the view.
 void ConnectBsbCharts()
@@ -59,7 +78,8 @@ void ConnectBsbCharts()
     // 2), the vector one while the S-57 database holds cells (family 0);
     // the other chart families have no set in the program yet.
     Hooks.ChartFamilyPresent = [](int family) {
-        return (family == 0 && S57Database && S57Database->IsLoaded()) || (family == 2 && BsbChartsLoaded());
+        return (family == 0 && S57Database && S57Database->IsLoaded()) || (family == 2 && BsbChartsLoaded()) ||
+               (family == 3 && PlexaChartsLoaded());
     };
     static bool following = false;
     if (!following) {
@@ -164,8 +184,13 @@ void InitRasterCharts()
 
     UpdateSplashStep(10);
     ReadPlexaFolderList();
-    ProgramLog::Line("Plexa no");  // no Plexa chart set in the program yet
-    const bool plexa = false;
+    const bool messages = LoadPlexaMessageFile();
+    PlexaCharts.reset();
+    if (messages && !PlexaFolders.empty())
+        PlexaCharts = std::make_unique<PlexaChartSet>(PlexaFolders);
+    const bool plexa = PlexaChartsLoaded();
+    ProgramLog::Line(plexa ? "Plexa ok" : "Plexa no");
+    ConnectPlexaCharts();
 
     if (MainViewport.TypeRaster == 0 && !bsb && plexa)
         MainViewport.TypeRaster = 1;
@@ -174,6 +199,19 @@ void InitRasterCharts()
     RasterChartsAvailable = bsb || plexa;
     if (!RasterChartsAvailable)
         MainViewport.RasterActive = false;
+}
+
+bool LoadPlexaMessageFile()
+{
+    const std::filesystem::path file = PlexaMessageFilePath(ProgramFolder, LanguageName);
+    if (PlexaLibLoadMessages(file.string().c_str()))
+        return true;
+    ProgramLog::Line("Plexa library: " + (PlexaLibLastError().empty() ? file.string() : PlexaLibLastError()));
+    ui::ShowMessageBox(L"Corvane",
+                       L"Plexa charts cannot be shown: the chart library libPlexaDllCorv.so beside the program, "
+                       L"or its message file in Data/Plexa, is missing.",
+                       ui::BoxKind::Warning);
+    return false;
 }
 
 void ListMBTilesFiles()

@@ -4,6 +4,7 @@
 #include <vector>
 
 class BsbChartSet;
+class PlexaChartSet;
 class S52plib;
 
 // The chart machinery of the start-up, in this order: vector charts (the
@@ -22,3 +23,11 @@ extern bool VectorChartsAvailable, RasterChartsAvailable, MbTilesAvailable;
 // The BSB/KAP charts of Config/DirBsb.xml; none while that list is empty.
 // The start-up hands them to the chart layer and the view updates.
 extern std::unique_ptr<BsbChartSet> BsbCharts;
+
+// The Plexa charts of Config/DirPlexa.xml, read through the chart library;
+// none while that list is empty or the library did not take its messages.
+extern std::unique_ptr<PlexaChartSet> PlexaCharts;
+// Hands the chart library its message file (plexaFR.txt for the language
+// "French", else plexaGB.txt); false, after a message, when the library or
+// the file is missing.
+bool LoadPlexaMessageFile();

@@ -3,6 +3,7 @@
 // whose further entries are its PNG tiles.
 #include "chartlib/Dib.h"
 #include "chartlib/GeoRef.h"
+#include "charts/PlexaRecords.h"
 
 #include <memory>
 #include <string>
@@ -15,10 +16,6 @@ class ZipRef;
 struct TileTransform {
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
     bool operator==(const TileTransform&) const = default;
-};
-
-struct PlexaOutlinePoint {
-    std::int32_t x, y;
 };
 
 class Plexa_Tile {

@@ -5,7 +5,7 @@
 #include "chartlib/MessageTable.h"
 #include "chartlib/Paths.h"
 #include "chartlib/PlexaChart.h"
-#include "chartlib/PlexaRecords.h"
+#include "charts/PlexaRecords.h"
 #include "chartlib/PostponedMessages.h"
 #include "chartlib/SettingsStore.h"
 #include "chartlib/TempNames.h"

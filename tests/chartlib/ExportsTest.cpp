@@ -1,5 +1,5 @@
 #include "chartlib/PlexaChart.h"
-#include "chartlib/PlexaRecords.h"
+#include "charts/PlexaRecords.h"
 #include "ChartFixtures.h"
 
 #include <gtest/gtest.h>
