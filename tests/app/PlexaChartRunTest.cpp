@@ -1,0 +1,120 @@
+// The program run with a Plexa chart folder listed in Config/DirPlexa.xml and
+// [Map] TypeRaster=1: the chart library beside the program reads a generated
+// archive ("Plexa ok"), the map starts without charts, and a click on the
+// main toolbar's raster button draws the chart's tiles where its
+// georeference puts them.
+#include "ProgramRunFixture.h"
+
+#include "ToolbarLayout.h"
+
+#include "core/Viewport.h"
+#include "support/ShellCommand.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+// A chart of 512 x 512 pixels from 2 E 46 N to 3 E 45 N in four tiles of
+// one colour each, written with the archive generator of the library's tests.
+bool WriteQuarterChart(const std::filesystem::path& file)
+{
+    const std::string script =
+        "import sys\n"
+        "sys.path.insert(0, '" CORVANE_SOURCE_DIR "/tests/fixtures')\n"
+        "import make_plexa_chart as m\n"
+        "colours = [(200, 40, 40), (40, 200, 40), (40, 40, 200), (220, 200, 40)]\n"
+        "lines = ['DRVLX 2.1', 'MAPNAME=Quarters', 'ORIGSCALE=2000000', 'PROJ=M',\n"
+        "         'DATUM=6378137 298.257223563 0 0 0 0 0', 'GREF=0 0 512 -512 1 120 2760 180 2700',\n"
+        "         'Point1=0 0 2 46', 'Point2=512 0 3 46', 'Point3=512 -512 3 45', 'Point4=0 -512 2 45',\n"
+        "         'NavPt=0 0', 'NavPt=512 0', 'NavPt=512 -512', 'NavPt=0 -512']\n"
+        "entries = {}\n"
+        "for i, c in enumerate(colours):\n"
+        "    col, row = i % 2, i // 2\n"
+        "    name = 'q%d.png' % i\n"
+        "    lines += m.tile_section(name, 256, 256, col * 256, -(row + 1) * 256)\n"
+        "    entries[name] = m.png_bytes(256, 256, 2, 8, [[c] * 256 for _ in range(256)])\n"
+        "m.write_chart(sys.argv[1], m.index_text(lines), entries)\n";
+    int status = -1;
+    CommandOutputWithInput("/usr/bin/python3 - '" + file.string() + "'", script);
+    CommandOutput("test -s '" + file.string() + "'", &status);
+    return status == 0;
+}
+
+TEST_F(ProgramRun, APlexaChartListedInDirPlexaIsDrawnOnceTheRasterButtonIsOn)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideBoatFiles();
+    const std::filesystem::path charts = home_.path() / "Plexa Charts";
+    std::filesystem::create_directories(charts);
+    ASSERT_TRUE(WriteQuarterChart(charts / "Quarters.plexa"));
+    std::ofstream(data_ / "Config" / "DirPlexa.xml")
+        << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
+        << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
+    // 400 DIPs a degree: 2 E at x = 300 and 46 N at y = 150 of the window.
+    const double zoom = 400, transX = 300 - 2 * zoom, transY = 150 + MercatorY(46.0) * zoom;
+    std::ostringstream config;
+    config.precision(12);
+    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nColorSea=3368601\n"
+           << "[Map]\nTypeRaster=1\nRasterActive=1\nOpacityRaster=1\nZoom=" << zoom << "\nTransX=" << transX
+           << "\nTransY=" << transY << "\n";
+    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+
+    const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnRasterChart];
+    ASSERT_GT(button.right, button.left);
+
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
+    const std::string& d = display_.Name();
+    auto screen = [&](double lon, double lat) {
+        return std::pair<int, int>{100 + int(lon * zoom + transX), 60 + int(transY - MercatorY(lat) * zoom)};
+    };
+    const auto [middleX, middleY] = screen(2.25, 45.75);
+    const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
+    ASSERT_TRUE(before.Valid());
+
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((button.left + button.right) / 2),
+                            std::to_string((button.top + button.bottom) / 2)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "760"}));
+    Picture shot;
+    for (int k = 0; k < 25; ++k) {
+        std::this_thread::sleep_for(200ms);
+        shot = Screenshot(d, home_.path() / "after.ppm");
+        if (shot.Valid() && shot.At(middleX, middleY) != before.At(middleX, middleY))
+            break;
+    }
+    shot = SettledScreenshot(d, home_.path() / "after.ppm");
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    const std::vector<std::string> events = LogEvents(log_);
+    EXPECT_NE(std::find(events.begin(), events.end(), "Plexa ok"), events.end()) << ReadFile(log_);
+    ASSERT_TRUE(shot.Valid());
+
+    // Each tile's colour at its middle (away from the outline and its title);
+    // beside the chart the map as it was.
+    struct Probe {
+        double lon, lat;
+        uint32_t colour;  // 0: as before
+    };
+    const Probe probes[] = {{2.3, 45.7, 0xC82828}, {2.7, 45.7, 0x28C828}, {2.3, 45.3, 0x2828C8},
+                            {2.7, 45.3, 0xDCC828}, {1.7, 45.5, 0}, {3.3, 45.5, 0}, {2.5, 44.8, 0}};
+    for (const Probe& p : probes) {
+        const auto [x, y] = screen(p.lon, p.lat);
+        const uint32_t expected = p.colour ? p.colour : before.At(x, y);
+        EXPECT_EQ(shot.At(x, y), expected) << p.lon << "," << p.lat << " at " << x << "," << y << ": " << std::hex
+                                           << shot.At(x, y);
+    }
+}
+
+}  // namespace
