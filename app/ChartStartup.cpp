@@ -14,6 +14,7 @@
 #include "core/ProgramLog.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
+#include "core/TextConversions.h"
 #include "core/Viewport.h"
 #include "dialogs/SplashDialog.h"
 #include "mapview/ChartLayer.h"
@@ -53,6 +54,29 @@ void ConnectPlexaCharts()
     ChartSources.plexaOutlines = [](RenderContext& rc) {
         if (PlexaChartsLoaded())
             PlexaCharts->DrawOutlines(rc, MainViewport);
+    };
+    // The right button's chart list: the charts drawn, coarsest first.
+    Hooks.RasterChartSelection = [](int kind) {
+        std::vector<RasterChartEntry> list;
+        if (kind != 1 || !PlexaChartsLoaded())
+            return list;
+        for (const std::int32_t index : PlexaCharts->displayList) {
+            const PlexaChartItem& chart = *PlexaCharts->charts[std::size_t(index)];
+            RasterChartEntry entry;
+            entry.name = Utf8ToWide(chart.mapName.empty() ? chart.title : chart.mapName);
+            entry.path = chart.path;
+            entry.editionText = Utf8ToWide(chart.scanDate);
+            entry.description = Utf8ToWide(chart.comment);
+            entry.infoCaption = Utf8ToWide(chart.title);
+            list.push_back(std::move(entry));
+        }
+        return list;
+    };
+    Hooks.HighlightRasterChart = [](int kind, int index, bool on) {
+        if (kind != 1 || !PlexaChartsLoaded() || index < 0 || index >= int(PlexaCharts->displayList.size()))
+            return;
+        PlexaCharts->charts[std::size_t(PlexaCharts->displayList[std::size_t(index)])]->highlighted = on;
+        MainViewport.ViewChanged = true;  // the chart layer is drawn again
     };
 }
 
