@@ -1,10 +1,12 @@
 // Coastline-cell and chart-list seeds: cells of the shipped coastline
 // levels (land, lakes, open sea), and chart lists written by the program's
-// writer with records like the chart tests'.
+// writer with records like the chart tests', and tile images of the chart
+// library.
 #include "fuzz/seeds/Seeds.h"
 
 #include "charts/ChartFileRecord.h"
 #include "charts/CoastlineFile.h"
+#include "charts/PlexaTileBitmap.h"
 #include "core/LittleEndian.h"
 
 #include <cstring>
@@ -84,6 +86,25 @@ void AddChartSeeds(Corpus& corpus)
         corpus.Add("chart_database", "written_three", FileBytes(dir / "DatabaseS57"));
     std::vector<ChartFileRecord> none;
     if (WriteChartListFile(dir / "Empty", none)) corpus.Add("chart_database", "written_empty", FileBytes(dir / "Empty"));
+
+    // Tile images: the record's sides, a DIB header, its table and its rows.
+    for (int bits : {1, 4, 8, 24, 32}) {
+        const int width = 5, height = 3;
+        std::string tile;
+        auto put = [&](const void* p, std::size_t n) { tile.append(static_cast<const char*>(p), n); };
+        const std::uint16_t sides[2] = {width, height};
+        put(sides, 4);
+        PlexaDibHeader h{40, width, bits % 8 == 0 ? -height : height, 1, std::uint16_t(bits), 0, 0, 0, 0, 0, 0};
+        put(&h, sizeof h);
+        if (bits <= 8)
+            for (int i = 0; i < (1 << bits); ++i) {
+                const std::uint8_t entry[4] = {std::uint8_t(i * 40), std::uint8_t(255 - i), std::uint8_t(i * 9), 0};
+                put(entry, 4);
+            }
+        for (std::int64_t i = 0; i < PlexaDibStride(bits, width) * height; ++i)
+            tile.push_back(char(i * 37));
+        corpus.Add("plexa_tile", std::to_string(bits) + "_bits", tile);
+    }
 }
 
 }  // namespace seeds
