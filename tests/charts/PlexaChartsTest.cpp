@@ -179,6 +179,16 @@ TEST(PlexaChartItem, ExtentSkipsPointsWithoutPositionAndMovesBelowMinus180)
     EXPECT_FLOAT_EQ(partial->east, 7.0f);
     EXPECT_FLOAT_EQ(partial->north, 8.0f);
     EXPECT_FLOAT_EQ(partial->south, 3.0f);
+    // Nor is a tile placed whose corner has no position: the left column's two.
+    TempFolder setFolder("plexa");
+    setFolder.Write("p.plexa", "badcolumn 0\n" + SquareChart(50000, 2, 8, 0.05, 100, 2, {"FF0000"}));
+    PlexaChartSet set({setFolder.path().string()});
+    const Viewport view = TestView(45000);
+    ASSERT_TRUE(set.SelectCharts(view, ViewPortOf(view)));
+    ASSERT_EQ(set.placements.size(), 1u);
+    ASSERT_EQ(set.placements[0].tiles.size(), 2u);
+    EXPECT_EQ(set.placements[0].tiles[0].tileIndex, 1);
+    EXPECT_EQ(set.placements[0].tiles[1].tileIndex, 3);
 
     auto wholly = OpenItem(folder, "w.plexa", SquareChart(50000, -200, 8, 0.1, 100, 1, {"FF0000"}));
     ASSERT_TRUE(wholly);
