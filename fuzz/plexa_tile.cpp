@@ -18,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlexaDibHeader h;
     std::memcpy(&h, data + 4, sizeof h);
     const std::int64_t width = h.width, height = h.height < 0 ? -std::int64_t(h.height) : h.height;
+    if (h.size < sizeof h || h.size > 1024 || width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        return 0;
     const std::int64_t stride = PlexaDibStride(h.bitCount, width);
     const std::size_t table = h.bitCount <= 8 ? 4u << h.bitCount : 0;
-    if (h.size < sizeof h || h.size > 1024 || width <= 0 || height <= 0 || stride <= 0 || stride * height > (1 << 24))
+    if (stride <= 0 || stride * height > (1 << 24))
         return 0;
     const std::size_t headerBytes = h.size + table, pixelBytes = std::size_t(stride * height);
     if (size < 4 + headerBytes + pixelBytes)

@@ -338,7 +338,6 @@ TEST(PlexaChartSet, FinerTilesCoveringACoarserTilesCornersHideIt)
 {
     UseLibrary();
     TempFolder folder("plexa");
-    const int before = FakeCount("FakePlexaDecoded");
     // The coarse chart: one tile over 2..7 E. The fine chart covers its four
     // corners with four small tiles and leaves a hole in the middle.
     folder.Write("coarse.plexa", SquareChart(60000, 2, 8, 0.05, 100, 1, {"FF0000"}));
@@ -350,6 +349,7 @@ TEST(PlexaChartSet, FinerTilesCoveringACoarserTilesCornersHideIt)
                                   "tile 60 60 20 20 24 0000FF\n");
     PlexaChartSet set({folder.path().string()});
     ASSERT_EQ(set.charts.size(), 3u);
+    const int before = FakeCount("FakePlexaDecoded");
     const Viewport view = TestView(45000);
     ASSERT_TRUE(set.SelectCharts(view, ViewPortOf(view)));
     ASSERT_EQ(set.placements.size(), 3u);
