@@ -80,20 +80,8 @@ TEST_F(ProgramRun, APlexaChartListedInDirPlexaIsDrawnOnceTheRasterButtonIsOn)
     const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
     ASSERT_TRUE(before.Valid());
 
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((button.left + button.right) / 2),
-                            std::to_string((button.top + button.bottom) / 2)}));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "760"}));
-    Picture shot;
-    for (int k = 0; k < 25; ++k) {
-        std::this_thread::sleep_for(200ms);
-        shot = Screenshot(d, home_.path() / "after.ppm");
-        if (shot.Valid() && shot.At(middleX, middleY) != before.At(middleX, middleY))
-            break;
-    }
-    shot = SettledScreenshot(d, home_.path() / "after.ppm");
+    const Picture shot = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2,
+                                          middleX, middleY, before, home_.path() / "after.ppm");
     ::kill(pid, SIGTERM);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
     Stop(pid);

@@ -401,6 +401,31 @@ struct ClientPointer {
     }
 };
 
+// A click at the screen point (a toolbar button), the pointer then moved off
+// the map, and the screen once it holds still after the pixel at (x, y) has
+// left its colour in `before` (or after about five seconds, a busy machine
+// taking its time); an invalid picture when xdotool failed.
+inline Picture ClickThenSettled(const std::string& display, int buttonX, int buttonY, int x, int y,
+                                const Picture& before, const std::filesystem::path& file)
+{
+    using namespace std::chrono_literals;
+    if (!XDoTool(display, {"mousemove", std::to_string(buttonX), std::to_string(buttonY)}))
+        return {};
+    std::this_thread::sleep_for(300ms);
+    if (!XDoTool(display, {"click", "1"}))
+        return {};
+    std::this_thread::sleep_for(300ms);
+    if (!XDoTool(display, {"mousemove", "1250", "760"}))
+        return {};
+    for (int k = 0; k < 25; ++k) {
+        std::this_thread::sleep_for(200ms);
+        const Picture shot = Screenshot(display, file);
+        if (shot.Valid() && shot.At(x, y) != before.At(x, y))
+            break;
+    }
+    return SettledScreenshot(display, file);
+}
+
 // The horizontal extent, in screen pixels, of the dark text in a box of a
 // screenshot; {0, -1} when the box holds none (grey texts are not dark).
 inline std::pair<int, int> DarkTextExtent(const Picture& shot, int left, int right, int top, int bottom)
