@@ -5,10 +5,14 @@
 #include "charts/ChartViewPort.h"
 #include "charts/PlexaChartSet.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/gfx/Brush.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/FontCollection.h"
+#include "platform/gfx/TextFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -462,4 +466,56 @@ TEST(PlexaDrawing, ATileWhoseImageIsNotItsRecordedSizeIsNotDrawn)
     EXPECT_TRUE(Near(canvas.TargetBitmap().PixelAt(std::uint32_t(view.LonToX(4.0f)), std::uint32_t(view.LatToY(6.0f))),
                      0x000000));
     EXPECT_EQ(FakeCount("FakePlexaFreed") - freed, 1) << "the decoded image is freed all the same";
+}
+
+TEST(PlexaDrawing, OutlinesAndTitlesWhenOutlinesAreOn)
+{
+    UseLibrary();
+    TempFolder folder("plexa");
+    folder.Write("Harbour.plexa", SquareChart(50000, 5, 5, 0.05, 100, 1, {"FF0000"}));
+    PlexaChartSet set({folder.path().string()});
+    ASSERT_EQ(set.charts.size(), 1u);
+    gfx::FontCollection fonts;
+    const std::filesystem::path config[] = {CORVANE_SOURCE_DIR "/Data/Fonts/fonts.conf"};
+    ASSERT_EQ(gfx::FontCollection::Load(config, fonts), gfx::Status::Ok);
+    gfx::TextFormat format;
+    ASSERT_EQ(gfx::TextFormat::Create(fonts, "Liberation Sans", gfx::kFontWeightNormal, gfx::FontStyle::Normal,
+                                      gfx::kFontStretchNormal, 12.0f, "en-us", format),
+              gfx::Status::Ok);
+    const gfx::Brush red = gfx::Brush::Solid(gfx::Color::FromRgb(0xFF0000));
+    const gfx::Brush label = gfx::Brush::Solid(gfx::Color::FromRgb(0x00FF00));
+    for (bool on : {false, true}) {
+        Viewport view = TestView(45000);
+        view.OutlinesRaster = on;
+        gfx::Canvas canvas(gfx::Bitmap::Create({400, 400}));
+        canvas.BeginDraw();
+        canvas.SetAntialiasMode(gfx::AntialiasMode::Aliased);
+        set.DrawOutlines(canvas, view, red, label, format);
+        canvas.EndDraw();
+        const gfx::Bitmap& shot = canvas.TargetBitmap();
+        // The first outline point, at 5 E 5 N; the title from 4 right of it and 14 above.
+        const int x0 = int(view.LonToX(5.0f)), y0 = int(view.LatToY(5.0f));
+        int labelLeft = 400, labelTop = 400, labelPixels = 0, outlinePixels = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const std::uint32_t p = shot.PixelAt(std::uint32_t(x), std::uint32_t(y));
+                if (((p >> 8) & 0xFF) > 0x40) {
+                    ++labelPixels;
+                    labelLeft = std::min(labelLeft, x);
+                    labelTop = std::min(labelTop, y);
+                }
+                outlinePixels += (p & 0xFFFFFF) == 0xFF0000;
+            }
+        if (!on) {
+            EXPECT_EQ(labelPixels + outlinePixels, 0);
+            continue;
+        }
+        EXPECT_GT(outlinePixels, 300);
+        EXPECT_TRUE(Near(shot.PixelAt(std::uint32_t(x0 + 50), std::uint32_t(y0)), 0xFF0000));
+        ASSERT_GT(labelPixels, 0);
+        EXPECT_GE(labelLeft, x0 + 4);
+        EXPECT_LE(labelLeft, x0 + 6);
+        EXPECT_GE(labelTop, y0 - 14);
+        EXPECT_LE(labelTop, y0 - 6);
+    }
 }
