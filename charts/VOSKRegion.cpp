@@ -542,10 +542,12 @@ VOSKRegion::Containment VOSKRegion::ODoPointIn(int x, int y) const
     const Box& e = body_->extents;
     if (!(x >= e.x1 && x < e.x2 && y >= e.y1 && y < e.y2))
         return Out;
-    for (const Box& b : body_->boxes) {
-        if (b.y1 > y) break;  // bands run downwards
-        if (x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2) return In;
-    }
+    // Bands run downwards without overlapping: the first box that ends below
+    // y starts the only band that can hold the point.
+    const auto& boxes = body_->boxes;
+    auto it = std::partition_point(boxes.begin(), boxes.end(), [y](const Box& b) { return b.y2 <= y; });
+    for (; it != boxes.end() && it->y1 <= y; ++it)
+        if (x >= it->x1 && x < it->x2) return In;
     return Out;
 }
 
