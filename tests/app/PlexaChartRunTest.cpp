@@ -43,65 +43,133 @@ bool WriteQuarterChart(const std::filesystem::path& file)
     return status == 0;
 }
 
-TEST_F(ProgramRun, APlexaChartListedInDirPlexaIsDrawnOnceTheRasterButtonIsOn)
+// A run with the chart's folder in Config/DirPlexa.xml and [Map]
+// TypeRaster=1, at 400 DIPs a degree: 2 E at x = 300 and 46 N at y = 150
+// of the window at (100, 60).
+class PlexaChartRun : public ProgramRun {
+protected:
+    static constexpr double zoom = 400, transX = 300 - 2 * zoom;
+    const double transY = 150 + MercatorY(46.0) * zoom;
+    std::string config;
+
+    void ProvideChartRun()
+    {
+        ProvideBoatFiles();
+        const std::filesystem::path charts = home_.path() / "Plexa Charts";
+        std::filesystem::create_directories(charts);
+        ASSERT_TRUE(WriteQuarterChart(charts / "Quarters.plexa"));
+        std::ofstream(data_ / "Config" / "DirPlexa.xml")
+            << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
+            << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
+        std::ostringstream text;
+        text.precision(12);
+        text << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+             << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nColorSea=3368601\n"
+             << "[Map]\nTypeRaster=1\nRasterActive=1\nOpacityRaster=1\nZoom=" << zoom << "\nTransX=" << transX
+             << "\nTransY=" << transY << "\n";
+        config = text.str();
+        std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config;
+        std::ofstream(data_ / "Config" / "Define.ini").flush();
+        ProvideCoastlineLevels();
+    }
+    std::pair<int, int> Screen(double lon, double lat) const
+    {
+        return {100 + int(lon * zoom + transX), 60 + int(transY - MercatorY(lat) * zoom)};
+    }
+    // The program started, and the screen once the raster button has put the
+    // chart up, with the screen before; false when either did not come.
+    bool StartWithChartShown(pid_t& pid, Picture& before, Picture& shown)
+    {
+        const WidgetRect button = MainToolbarOnScreen(config)[MainBtnRasterChart];
+        pid = Start();
+        if (pid <= 0 || button.right <= button.left || !WaitForLogLine(log_, "Loop", pid))
+            return false;
+        const auto [middleX, middleY] = Screen(2.25, 45.75);
+        before = SettledScreenshot(display_.Name(), home_.path() / "before.ppm");
+        shown = ClickThenSettled(display_.Name(), (button.left + button.right) / 2, (button.top + button.bottom) / 2,
+                                 middleX, middleY, before, home_.path() / "after.ppm");
+        return before.Valid() && shown.Valid();
+    }
+    void Finish(pid_t pid)
+    {
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+        Stop(pid);
+    }
+};
+
+struct Probe {
+    double lon, lat;
+    uint32_t colour;  // 0: the map as it was before
+};
+
+TEST_F(PlexaChartRun, APlexaChartListedInDirPlexaIsDrawnOnceTheRasterButtonIsOn)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
-    const std::filesystem::path charts = home_.path() / "Plexa Charts";
-    std::filesystem::create_directories(charts);
-    ASSERT_TRUE(WriteQuarterChart(charts / "Quarters.plexa"));
-    std::ofstream(data_ / "Config" / "DirPlexa.xml")
-        << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
-        << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
-    // 400 DIPs a degree: 2 E at x = 300 and 46 N at y = 150 of the window.
-    const double zoom = 400, transX = 300 - 2 * zoom, transY = 150 + MercatorY(46.0) * zoom;
-    std::ostringstream config;
-    config.precision(12);
-    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
-           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nColorSea=3368601\n"
-           << "[Map]\nTypeRaster=1\nRasterActive=1\nOpacityRaster=1\nZoom=" << zoom << "\nTransX=" << transX
-           << "\nTransY=" << transY << "\n";
-    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
-
-    const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnRasterChart];
-    ASSERT_GT(button.right, button.left);
-
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
-    const std::string& d = display_.Name();
-    auto screen = [&](double lon, double lat) {
-        return std::pair<int, int>{100 + int(lon * zoom + transX), 60 + int(transY - MercatorY(lat) * zoom)};
-    };
-    const auto [middleX, middleY] = screen(2.25, 45.75);
-    const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
-    ASSERT_TRUE(before.Valid());
-
-    const Picture shot = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2,
-                                          middleX, middleY, before, home_.path() / "after.ppm");
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
-    Stop(pid);
+    ProvideChartRun();
+    pid_t pid = -1;
+    Picture before, shot;
+    ASSERT_TRUE(StartWithChartShown(pid, before, shot)) << Output();
+    Finish(pid);
     const std::vector<std::string> events = LogEvents(log_);
     EXPECT_NE(std::find(events.begin(), events.end(), "Plexa ok"), events.end()) << ReadFile(log_);
-    ASSERT_TRUE(shot.Valid());
 
     // Each tile's colour at its middle (away from the outline and its title);
     // beside the chart the map as it was.
-    struct Probe {
-        double lon, lat;
-        uint32_t colour;  // 0: as before
-    };
     const Probe probes[] = {{2.3, 45.7, 0xC82828}, {2.7, 45.7, 0x28C828}, {2.3, 45.3, 0x2828C8},
                             {2.7, 45.3, 0xDCC828}, {1.7, 45.5, 0}, {3.3, 45.5, 0}, {2.5, 44.8, 0}};
     for (const Probe& p : probes) {
-        const auto [x, y] = screen(p.lon, p.lat);
+        const auto [x, y] = Screen(p.lon, p.lat);
         const uint32_t expected = p.colour ? p.colour : before.At(x, y);
         EXPECT_EQ(shot.At(x, y), expected) << p.lon << "," << p.lat << " at " << x << "," << y << ": " << std::hex
                                            << shot.At(x, y);
+    }
+}
+
+// The right button's chart list offers the chart; chosen, its information
+// box comes up over the chart drawn with the red highlight, which goes once
+// the box is closed.
+TEST_F(PlexaChartRun, TheRightButtonsChartListShowsTheChartHighlighted)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideChartRun();
+    pid_t pid = -1;
+    Picture before, shown;
+    ASSERT_TRUE(StartWithChartShown(pid, before, shown)) << Output();
+    const std::string& d = display_.Name();
+    const ClientPointer pointer{d};
+    // The chart list is the menu's last entry, its first item the chart.
+    const auto [atX, atY] = Screen(2.7, 45.3);
+    ASSERT_TRUE(pointer.Click(atX - 100, atY - 60, "3"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "150", "Up", "Right", "Return"}));
+    const WindowBox box = FindWindow(d, "Quarters", home_.path());
+    EXPECT_FALSE(box.id.empty()) << "no information box";
+    std::this_thread::sleep_for(500ms);
+    const Picture highlighted = SettledScreenshot(d, home_.path() / "highlighted.ppm");
+    // Its OK button stands across the bottom of the box.
+    if (!box.id.empty()) {
+        XDoTool(d, {"mousemove", std::to_string(box.x + box.width / 2), std::to_string(box.y + box.height - 12)});
+        XDoTool(d, {"click", "1"});
+    }
+    std::this_thread::sleep_for(800ms);
+    const Picture after = SettledScreenshot(d, home_.path() / "closed.ppm");
+    Finish(pid);
+    ASSERT_TRUE(highlighted.Valid() && after.Valid());
+
+    // Red at a quarter over the tiles' colours, at their outer corners (the
+    // box stands over the middle of the screen).
+    const Probe probes[] = {{2.05, 45.95, 0xD51E1E}, {2.95, 45.05, 0xE5961E}};
+    for (const Probe& p : probes) {
+        const auto [x, y] = Screen(p.lon, p.lat);
+        const uint32_t c = highlighted.At(x, y);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(int((c >> shift) & 0xFF), int((p.colour >> shift) & 0xFF), 3)
+                << p.lon << "," << p.lat << ": " << std::hex << c;
+        EXPECT_EQ(after.At(x, y), shown.At(x, y)) << "the highlight goes with the box";
     }
 }
 
