@@ -48,8 +48,8 @@ bool PlexaChartItem::Open(const std::string& chartPath)
     scanDate = TextOf(info.scanDate);
     // The texts belong to the handle, which is closed between renders.
     info.path = info.mapName = info.comment = info.scanDate = info.revisionDate = nullptr;
-    // The two world charts: drawn without the outline clip, the coarser one
-    // one step coarser so that the two never share a scale key.
+    // The two world charts are drawn without the outline clip; the second
+    // counts one step coarser than its header says.
     if (title == "GB4000-0")
         noClip = true;
     else if (title == "GB4000-1") {
