@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class OGRPolygon;
+
 struct TrianglePrimitive {
     int type = 0;         // 4 triangles, 5 strip, 6 fan
     int vertex_count = 0;
@@ -28,9 +30,24 @@ struct TriangleGroup {
     int data_type = 0;                // 1 double pairs, 0 float pairs
 };
 
+// Results of tessellating a polygon.
+enum PolyTessResult : int {
+    PolyTessOk = 0,
+    PolyTessLibraryMissing = 1,  // the system tessellator is unavailable
+    PolyTessUnusable = 2,        // too few points in a ring
+};
+
 class PolyTessGeo {
 public:
     PolyTessGeo() = default;
+    // Tessellates an S-57 area (longitude x, latitude y in degrees): through
+    // the system tessellator, whose exterior ring is simplified to
+    // `toleranceMeters`, or through our own triangulation when `useInternal`.
+    // With `projected` the vertices are simple-Mercator metres about
+    // (refLat, refLon). ErrorCode holds the PolyTessResult; the triangle group
+    // exists only on success.
+    PolyTessGeo(const OGRPolygon* polygon, bool projected, double refLat, double refLon, bool useInternal,
+                double toleranceMeters);
     // From the payload of a stored record (the lines and bytes after the
     // "  POLYTESSGEO" header line); the feature number is not used.
     PolyTessGeo(std::span<const std::uint8_t> payload, int featureIndex, int sencVersion);

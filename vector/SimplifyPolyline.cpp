@@ -1,0 +1,36 @@
+#include "vector/SimplifyPolyline.h"
+
+#include <cmath>
+#include <utility>
+
+void SimplifyPolyline(std::span<const double> xy, int start, int end, double tolerance, std::vector<int>& kept)
+{
+    const auto x = [&](int i) { return xy[std::size_t(i) * 2]; };
+    const auto y = [&](int i) { return xy[std::size_t(i) * 2 + 1]; };
+    // Depth first, the left part before the right one; a stack of our own,
+    // since a long edge may split thousands of times on one side.
+    std::vector<std::pair<int, int>> pending{{start, end}};
+    while (!pending.empty()) {
+        const auto [s, e] = pending.back();
+        pending.pop_back();
+        if (e - s < 2) continue;
+        const double wx = x(s) - x(e), wy = y(s) - y(e);
+        double greatest = 0.0;
+        int chosen = -1;
+        for (int i = s + 1; i < e; ++i) {
+            const double ux = x(i) - x(s), uy = y(i) - y(s);
+            const double uu = ux * ux + uy * uy;
+            if (uu == 0.0) continue;  // P[i] on P[s]: no line
+            const double f = (wx * ux + wy * uy) / uu;
+            const double distance = std::hypot(wx - f * ux, wy - f * uy);
+            if (chosen < 0 || distance > greatest) {
+                greatest = distance;
+                chosen = i;
+            }
+        }
+        if (chosen < 0 || !(greatest > tolerance)) continue;
+        kept.push_back(chosen);
+        pending.emplace_back(chosen, e);
+        pending.emplace_back(s, chosen);
+    }
+}
