@@ -37,6 +37,9 @@ enum PolyTessResult : int {
     PolyTessUnusable = 2,        // too few points in a ring
 };
 
+// Tests: the system tessellator reports itself missing while set.
+void SimulateSystemTessellatorMissing(bool missing);
+
 class PolyTessGeo {
 public:
     PolyTessGeo() = default;

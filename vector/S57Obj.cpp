@@ -4,6 +4,7 @@
 #include "core/Projections.h"
 #include "core/TextConversions.h"
 #include "vector/SencStream.h"
+#include "vector/TrapezoidGeo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,7 +95,7 @@ void S57Obj::Init()
     multi_points.clear();
     multi_lonlat.clear();
     tess.reset();
-    trap_tess = nullptr;
+    trap_tess.reset();
     bbox = LatLonBox{};
     ref_lat = ref_lon = 0.0;
     bbox_valid = 0;

@@ -3,6 +3,7 @@
 #include "charts/LatLonBox.h"
 #include "vector/LineGeometry.h"
 #include "vector/PolyTessGeo.h"
+#include "vector/TrapezoidGeo.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +12,6 @@
 #include <vector>
 
 class SencStream;
-class TrapezoidGeo;
 struct S57ChartCtx;
 
 // One attribute value: 0 integer (int32), 2 real (double), 4 string
@@ -58,7 +58,7 @@ public:
     std::vector<double> multi_points;  // (easting, northing, depth) triples
     std::vector<double> multi_lonlat;  // (longitude, latitude) pairs
     std::unique_ptr<PolyTessGeo> tess;
-    TrapezoidGeo* trap_tess = nullptr;  // CM93 areas; not made here yet
+    std::unique_ptr<TrapezoidGeo> trap_tess;  // CM93 areas
     LatLonBox bbox;
     double ref_lat = 0.0, ref_lon = 0.0;
     uint8_t bbox_valid = 0;
