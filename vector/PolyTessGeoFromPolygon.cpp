@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
@@ -270,32 +269,10 @@ PolyTessGeo::PolyTessGeo(const OGRPolygon* polygon, bool projected, double refLa
                 xy.push_back(p.y);
             }
         }
-        std::vector<TriangleRecord> triangles = TriangulatePolygon(counts, xy);
 
-        // Last of each run of equal triangles (same vertices, same turn).
-        std::vector<bool> keep(triangles.size(), false);
-        std::unordered_map<std::uint32_t, std::vector<std::size_t>> later;
-        const auto sameTurn = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
-            for (int r = 0; r < 3; ++r)
-                if (a[0] == b[std::size_t(r)] && a[1] == b[std::size_t((r + 1) % 3)] &&
-                    a[2] == b[std::size_t((r + 2) % 3)])
-                    return true;
-            return false;
-        };
-        for (std::size_t i = triangles.size(); i-- > 0;) {
-            const auto& v = triangles[i].vertices;
-            if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) continue;
-            auto& sameHash = later[triangles[i].hash];
-            const bool repeated = std::any_of(sameHash.begin(), sameHash.end(),
-                                              [&](std::size_t j) { return sameTurn(v, triangles[j].vertices); });
-            if (repeated) continue;
-            keep[i] = true;
-            sameHash.push_back(i);
-        }
-
+        const std::vector<TriangleRecord> triangles = DistinctTriangles(TriangulatePolygon(counts, xy));
         std::vector<PendingPrimitive> pending;
         for (std::size_t i = 0; i < triangles.size(); ++i) {
-            if (!keep[i]) continue;
             PendingPrimitive p;
             p.primitive.type = GL_TRIANGLES;
             p.primitive.vertex_count = 3;

@@ -3,6 +3,7 @@
 #include "vector/SeidelTrapezoids.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -471,5 +472,31 @@ std::vector<TriangleRecord> TriangulatePolygon(std::span<const int> counts, std:
     out.reserve(triangles.size());
     for (const auto& t : triangles)
         out.push_back({int(out.size()), t, TriangleHash(t)});
+    return out;
+}
+
+std::vector<TriangleRecord> DistinctTriangles(std::vector<TriangleRecord> triangles)
+{
+    const auto sameTurn = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        for (std::size_t r = 0; r < 3; ++r)
+            if (a[0] == b[r] && a[1] == b[(r + 1) % 3] && a[2] == b[(r + 2) % 3]) return true;
+        return false;
+    };
+    // From the end: a triangle goes when a later one kept is the same.
+    std::vector<bool> keep(triangles.size(), false);
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> kept;
+    for (std::size_t i = triangles.size(); i-- > 0;) {
+        const auto& v = triangles[i].vertices;
+        if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) continue;
+        auto& sameHash = kept[triangles[i].hash];
+        if (std::any_of(sameHash.begin(), sameHash.end(),
+                        [&](std::size_t j) { return sameTurn(v, triangles[j].vertices); }))
+            continue;
+        keep[i] = true;
+        sameHash.push_back(i);
+    }
+    std::vector<TriangleRecord> out;
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+        if (keep[i]) out.push_back(triangles[i]);
     return out;
 }

@@ -21,3 +21,7 @@ std::uint32_t TriangleHash(std::array<int, 3> vertices);
 // `xy` holds (x, y) pairs indexed from 1 (pair 0 is not used). Empty on
 // failure (a polygon the decomposition cannot handle) or with no triangle.
 std::vector<TriangleRecord> TriangulatePolygon(std::span<const int> counts, std::span<const double> xy);
+
+// Without the triangles that name a vertex twice, and of triangles with the
+// same vertices in the same turn only the last (reversed ones are kept).
+std::vector<TriangleRecord> DistinctTriangles(std::vector<TriangleRecord> triangles);
