@@ -47,18 +47,25 @@ void TrapezoidGeo::Tessellate()
     const auto tables = fits ? TrapezoidatePolygon(std::span(group.pn_vertex).first(std::size_t(contours)), xy)
                              : std::nullopt;
     if (tables) {
-        // Contour of each segment: a contour of n points has n - 1 of them.
-        std::vector<int> contourOf(tables->segments.size(), 0);
-        std::size_t s = 1;
-        for (int k = 0; k < contours; ++k)
-            for (int j = 0; j + 1 < group.pn_vertex[std::size_t(k)] && s < contourOf.size(); ++j) contourOf[s++] = k;
-        const auto pointIndex = [&](int segment) {
-            return segment > 0 && std::size_t(segment) < contourOf.size() ? segment + contourOf[std::size_t(segment)]
-                                                                          : 0;
+        // Position of each segment's first point: the segment number plus
+        // the number of contours before it (each has one point more than
+        // edges), counted directly so that empty contours shift nothing.
+        std::vector<int> firstPoint(tables->segments.size(), 0);
+        std::size_t segment = 1;
+        int position = 1;
+        for (int k = 0; k < contours; ++k) {
+            const int n = group.pn_vertex[std::size_t(k)];
+            for (int j = 0; j + 1 < n && segment < firstPoint.size(); ++j) firstPoint[segment++] = position + j;
+            position += n;
+        }
+        const auto pointIndex = [&](int s) {
+            return s > 0 && std::size_t(s) < firstPoint.size() ? firstPoint[std::size_t(s)] : 0;
         };
         for (int t = 1; t < tables->count; ++t) {
             const SeidelTrapezoid<int>& trap = tables->trapezoids[std::size_t(t)];
-            if (!trap.inside) continue;
+            // A trapezoid marked where threading broke off may lack a side
+            // or height: no span for it.
+            if (!trap.inside || trap.lseg <= 0 || trap.rseg <= 0 || trap.lo.y >= trap.hi.y) continue;
             group.trap_array.push_back(
                 {pointIndex(trap.lseg), pointIndex(trap.rseg), double(trap.lo.y), double(trap.hi.y)});
         }

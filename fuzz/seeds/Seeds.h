@@ -56,5 +56,6 @@ void AddChartReaderSeeds(Corpus& corpus);
 void AddCurrentSeeds(Corpus& corpus);
 void AddS52Seeds(Corpus& corpus);
 void AddSencSeeds(Corpus& corpus);
+void AddTessellationSeeds(Corpus& corpus);
 
 }  // namespace seeds

@@ -71,6 +71,7 @@ int main(int argc, char** argv)
     seeds::AddCurrentSeeds(corpus);
     seeds::AddS52Seeds(corpus);
     seeds::AddSencSeeds(corpus);
+    seeds::AddTessellationSeeds(corpus);
     seeds::AddChartLibrarySeeds(corpus);
     std::error_code ec;
     fs::remove_all(fs::path(argv[1]) / ".scratch", ec);

@@ -275,6 +275,18 @@ TEST(Tessellation, SquareSpansFollowTheStoredDirection)
     EXPECT_EQ(g.trap_array[0].loy, 0.0);
     EXPECT_EQ(g.trap_array[0].hiy, 10.0);
 
+    // An empty contour before it moves no point: the same edges.
+    auto geometry = std::make_unique<CM93_Geometry>();
+    geometry->contour_count = 2;
+    geometry->contour_point_counts = {0, 5};
+    geometry->vertices = {0, 0, 0, 0, 0, 10, 10, 10, 10, 0, 0, 0};
+    geometry->vertex_count = 6;
+    TrapezoidGeo afterEmpty(std::move(geometry));
+    afterEmpty.Tessellate();
+    ASSERT_EQ(afterEmpty.m_trapgroup->ntrap_count, 1);
+    EXPECT_EQ(afterEmpty.m_trapgroup->trap_array[0].ileft, 4);
+    EXPECT_EQ(afterEmpty.m_trapgroup->trap_array[0].iright, 2);
+
     auto counterClockwise = Cm93Area({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}});
     counterClockwise->Tessellate();
     EXPECT_TRUE(counterClockwise->IsOk());
