@@ -230,7 +230,9 @@ TEST(Tessellation, SelfTouchingAndDegeneratePolygonsEndCleanly)
         for (const auto& t : triangles)
             for (int k : t.vertices) ASSERT_TRUE(k >= 1 && std::size_t(k) < xy.size() / 2);
         const auto tables = TrapezoidatePolygon(counts, xy);
-        if (tables) EXPECT_LE(std::size_t(tables->count), tables->trapezoids.size());
+        if (tables) {
+            EXPECT_LE(std::size_t(tables->count), tables->trapezoids.size());
+        }
     }
 }
 
@@ -297,9 +299,12 @@ TEST(Tessellation, SquareSpansFollowTheStoredDirection)
     const auto tables = TrapezoidatePolygon(std::vector{5}, square);
     ASSERT_TRUE(tables);
     EXPECT_EQ(tables->segments.size(), 5u);
-    for (int t = 1; t < tables->count; ++t)
-        if (tables->trapezoids[std::size_t(t)].inside)
-            EXPECT_NE(tables->trapezoids[std::size_t(t)].hi.y, tables->trapezoids[std::size_t(t)].lo.y);
+    for (int t = 1; t < tables->count; ++t) {
+        const SeidelTrapezoid<int>& trap = tables->trapezoids[std::size_t(t)];
+        if (trap.inside) {
+            EXPECT_NE(trap.hi.y, trap.lo.y);
+        }
+    }
 }
 
 TEST(Tessellation, SpansMatchPointInPolygonOnRandomPoints)
