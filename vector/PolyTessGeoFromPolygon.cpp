@@ -69,14 +69,23 @@ Contours PrepareContours(const OGRPolygon& polygon, bool exteriorAgainstTaken)
     return c;
 }
 
+bool Finite(const OGRLinearRing& ring)
+{
+    for (int i = 0; i < ring.getNumPoints(); ++i)
+        if (!std::isfinite(ring.getX(i)) || !std::isfinite(ring.getY(i))) return false;
+    return true;
+}
+
+// Rings of too few points, or a coordinate that is no number, leave
+// nothing to tessellate.
 bool Usable(const OGRPolygon* polygon)
 {
     if (!polygon) return false;
     const OGRLinearRing* exterior = polygon->getExteriorRing();
-    if (!exterior || exterior->getNumPoints() <= 2) return false;
+    if (!exterior || exterior->getNumPoints() <= 2 || !Finite(*exterior)) return false;
     for (int i = 0; i < polygon->getNumInteriorRings(); ++i) {
         const OGRLinearRing* hole = polygon->getInteriorRing(i);
-        if (!hole || hole->getNumPoints() < 3) return false;
+        if (!hole || hole->getNumPoints() < 3 || !Finite(*hole)) return false;
     }
     return true;
 }

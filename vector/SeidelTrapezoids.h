@@ -7,10 +7,11 @@
 // Every table index is checked: a polygon the map cannot be built for
 // (degenerate or self-crossing input, a table full) throws SeidelFailure,
 // which the entry points turn into their empty result.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <span>
+#include <utility>
 #include <vector>
 
 struct SeidelFailure {};

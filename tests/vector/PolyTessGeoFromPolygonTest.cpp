@@ -9,6 +9,7 @@
 #include <ogr_geometry.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,8 +120,10 @@ TEST(PolyTessGeoFromPolygon, ResultCodes)
     PathGuard guard;
     const auto twoPointHole = Polygon({HoledSquareOuter, {{3, 3}, {4, 4}}});
     const auto twoPointExterior = Polygon({{{0, 0}, {1, 1}}});
+    const auto notANumber = Polygon({{{0, 0}, {1, 0}, {std::nan(""), 1}, {0, 0}}});
     for (bool internal : {false, true}) {
-        for (const OGRPolygon* p : {twoPointHole.get(), twoPointExterior.get(), static_cast<OGRPolygon*>(nullptr)}) {
+        for (const OGRPolygon* p : {twoPointHole.get(), twoPointExterior.get(), notANumber.get(),
+                                    static_cast<OGRPolygon*>(nullptr)}) {
             const PolyTessGeo geo(p, true, 50, -4, internal, 0.0);
             EXPECT_EQ(geo.ErrorCode, PolyTessUnusable);
             EXPECT_FALSE(geo.m_ppg_head);
