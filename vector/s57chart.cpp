@@ -3,6 +3,7 @@
 #include "core/LittleEndian.h"
 #include "core/Projections.h"
 #include "core/TextConversions.h"
+#include "vector/S57CellSource.h"
 #include "vector/SencStream.h"
 
 #include <algorithm>
@@ -284,12 +285,7 @@ int s57chart::IngestSENC(SencStream& in, const std::wstring& chartId)
     }
 
     SetPublicationYear(updateDate, baseDate);
-    int year = 0, month = 0, day = 0;
-    if (std::sscanf(updateDate.c_str(), "%4d%2d%2d", &year, &month, &day) == 3 && month >= 1 && month <= 12 &&
-        day >= 1 && day <= 31)
-        editionDate = DateTime(day, month, year, 0, 0, 0, 0);
-    else
-        editionDate = DateTime(1, 1, 2000, 0, 0, 0, 0);
+    if (!ReadS57Date(updateDate, editionDate)) editionDate = DateTime(1, 1, 2000, 0, 0, 0, 0);
     edition = Utf8ToWide(edtn000);
     datum = L"WGS84";
     soundingDatum = L"MEAN LOWER LOW WATER";

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+class OGRFeature;
+class S57CellSource;
 class SencStream;
 class s57chart;
 
@@ -62,6 +64,25 @@ public:
     bool ReadSENCHeader();
     void BuildLineSegments();
 
+    // SENC creation from the cell and its updates: 0 written, 1 failed (the
+    // SENC folder or the cell could not be made or read, the file could not
+    // be written or put in place; an older SENC file then stays).
+    int WriteSENC(const std::filesystem::path& cellPath, const std::filesystem::path& sencPath);
+    // The record of one feature, appended to `out`.
+    void CreateSENCRecord(OGRFeature& feature, std::string& out, const S57CellSource& source);
+    void WriteEdgeTable(std::string& out, const S57CellSource& source);
+    void WriteNodeTable(std::string& out, const S57CellSource& source);
+
+    // Cell header, coverage and update files.
+    bool ReadBaseCellHeader(const std::filesystem::path& cellPath);
+    bool BuildHeaderFromCell();
+    static std::wstring FindCellNameInTxt(const std::filesystem::path& cellPath);
+    // The highest valid update number; `files` (when given) gets the valid
+    // files, the base cell first, in extension order.
+    int ListUpdateFiles(const std::filesystem::path& cellPath, std::vector<std::filesystem::path>* files = nullptr);
+    int PrepareUpdateFiles(const std::filesystem::path& cellPath, const std::filesystem::path& workFolder,
+                           std::string& lastUpdateDate, bool copy);
+
     S57LookupSource* lookups = nullptr;  // the presentation library's tables
 
     std::array<std::array<ObjRazRules*, LookupKinds>, RulePriorities> rule_lists{};
@@ -77,6 +98,14 @@ public:
 
     std::filesystem::path senc_file_name;
     std::string edtn000;
+    DateTime date000;
+    int nogr = 1;
+    int cell_scale = 1000;
+    std::unique_ptr<S57CellSource> ogr_source;
+    std::vector<std::filesystem::path> tmp_update_files;
+    double lod_metres = 0.0;
+    std::unordered_map<int32_t, int> edge_index_by_rcid;
+    uint8_t tess_fallback_used = 0;
     double reference_lat = 0.0, reference_lon = 0.0;
     uint8_t extent_set = 0;
     ChartExtent extent;
@@ -90,6 +119,11 @@ private:
     void CheckReferences();
     void FreeRuleLists();
 };
+
+// Orders update files by the text of their extensions.
+bool CompareUpdateExtensions(const std::filesystem::path& a, const std::filesystem::path& b);
+// "%Y%m%d" at midnight; false (and `date` unchanged) when it is no valid date.
+bool ReadS57Date(const std::string& text, DateTime& date);
 
 // 1 when a rule record was appended, 0 without a look-up record.
 int _insertRules(s57chart* chart, S57Obj* obj, LUPrec* lup);

@@ -1,0 +1,270 @@
+#include "S57CellFixtures.h"
+#include "vector/SencStream.h"
+#include "vector/TestLookups.h"
+#include "vector/s57chart.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double RefLat = 50.0, RefLon = -4.0;
+
+// A chart of the cell in `folder` with its header read, as the chart's open
+// path prepares it before building the SENC file.
+std::unique_ptr<s57chart> CellChart(const fs::path& cell)
+{
+    auto chart = std::make_unique<s57chart>();
+    chart->fullPath = cell.wstring();
+    if (!chart->ReadBaseCellHeader(cell) || !chart->BuildHeaderFromCell()) return nullptr;
+    chart->reference_lat = RefLat;
+    chart->reference_lon = RefLon;
+    return chart;
+}
+
+std::vector<std::string> HeaderLines(const std::string& senc)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(senc);
+    for (std::string line; std::getline(in, line) && line.rfind("OGRF", 0) != 0;) lines.push_back(line);
+    return lines;
+}
+
+// The object of the record "OGRFeature(<acronym>):<fid>", read straight from the file.
+std::unique_ptr<S57Obj> RecordObject(const std::string& senc, const std::string& firstLine)
+{
+    const std::size_t at = senc.find(firstLine + "\n");
+    if (at == std::string::npos) return nullptr;
+    SencStream in(std::string_view(senc).substr(at + firstLine.size() + 1));
+    return std::make_unique<S57Obj>(firstLine.c_str(), in, 123);
+}
+
+// Simple Mercator metres about the reference, from PROJ.
+std::pair<double, double> ProjMetres(double lon, double lat)
+{
+    char command[256];
+    std::snprintf(command, sizeof command,
+                  "printf -- '%.9f %.9f\\n%.9f %.9f\\n' | proj -f %%.6f +proj=merc +R=6375585.7452 +lon_0=%g", lon, lat,
+                  RefLon, RefLat, RefLon);
+    double e = 0, n = 0, e0 = 0, n0 = 0;
+    std::sscanf(CommandOutput(command).c_str(), "%lf %lf %lf %lf", &e, &n, &e0, &n0);
+    return {e - e0, n - n0};
+}
+
+std::vector<S57Obj*> Listed(const s57chart& chart)
+{
+    std::vector<S57Obj*> objects;
+    for (const auto& lists : chart.rule_lists)
+        for (ObjRazRules* head : lists)
+            for (ObjRazRules* r = head; r; r = r->next) objects.push_back(r->obj);
+    std::sort(objects.begin(), objects.end(), [](auto* a, auto* b) { return a->feature_index < b->feature_index; });
+    return objects;
+}
+
+class SencCreation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(GeneratedCells().empty());
+        CopyCells(cells.path(), {"HARBOR01.000", "HARBOR01.001", "HARBOR01.002", "HARBOR01.003"});
+        cells.Write("CATALOG.TXT", "HARBOR01 - Harbour approaches\n");
+    }
+    std::string Build(s57chart& chart)
+    {
+        EXPECT_EQ(chart.WriteSENC(cells / "HARBOR01.000", senc / "HARBOR01.S57"), 0);
+        return senc.Read("HARBOR01.S57");
+    }
+    TempFolder cells{"cells"}, senc{"senc"};
+};
+
+}  // namespace
+
+TEST_F(SencCreation, HeaderLinesFromTheCellAndItsUpdates)
+{
+    auto chart = CellChart(cells / "HARBOR01.000");
+    ASSERT_TRUE(chart);
+    const std::string file = Build(*chart);
+
+    struct stat st {};
+    ASSERT_EQ(::stat((cells / "HARBOR01.000").c_str(), &st), 0);
+    char modified[16];
+    std::tm local {};
+    ::localtime_r(&st.st_mtime, &local);
+    std::strftime(modified, sizeof modified, "%Y%m%d", &local);
+    EXPECT_EQ(HeaderLines(file), (std::vector<std::string>{
+                                     "SENC Version= 123", "NAME=Harbour approaches", "DATE000=20240115",
+                                     "EDTN000=3", std::string("FILEMOD000=") + modified,
+                                     "FILESIZE000=0" + std::to_string(st.st_size), "NOGR=12", "SCALE=80000",
+                                     "UPDT=3", "DATEUPD=20240203"}));
+    EXPECT_DOUBLE_EQ(chart->lod_metres, 5.0);  // 1:80000
+    // No work copies stay behind.
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(senc.path())) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"HARBOR01.S57"});
+}
+
+TEST_F(SencCreation, FeaturesInFileOrderAsGdalReadsThemWithTheUpdates)
+{
+    auto chart = CellChart(cells / "HARBOR01.000");
+    ASSERT_TRUE(chart);
+    const std::string file = Build(*chart);
+
+    // ogrinfo reads the same cell with the updates applied.
+    const std::string listing = CommandOutput("OGR_S57_OPTIONS=UPDATES=APPLY S57_CSV='" + kCatalogue.string() +
+                                              "' ogrinfo -ro -al -q '" + (cells / "HARBOR01.000").string() +
+                                              "' 2>/dev/null");
+    std::map<long, std::string> withGeometry;  // FID to class
+    const std::regex feature(R"(OGRFeature\((\w+)\):(\d+))");
+    std::string current;
+    long fid = -1;
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, feature)) {
+            current = m[1];
+            fid = std::stol(m[2]);
+        } else if (fid >= 0 && std::regex_search(line, std::regex(R"(^  (POINT|MULTIPOINT|LINESTRING|POLYGON))"))) {
+            withGeometry[fid] = current;
+        }
+    }
+    ASSERT_FALSE(withGeometry.empty());
+    std::string expected;
+    for (const auto& [id, acronym] : withGeometry) expected += "OGRFeature(" + acronym + "):" + std::to_string(id) + "\n";
+    std::string written;
+    std::istringstream records(file);
+    for (std::string line; std::getline(records, line);)
+        if (line.rfind("OGRFeature(", 0) == 0) written += line + "\n";
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written.find("M_QUAL"), std::string::npos);  // no geometry
+}
+
+TEST_F(SencCreation, ObjectsReadBackWithTheirAttributesAndPositions)
+{
+    auto chart = CellChart(cells / "HARBOR01.000");
+    ASSERT_TRUE(chart);
+    Build(*chart);
+    TestLookups lookups;
+    for (const char* c : {"LIGHTS", "BOYLAT", "SOUNDG", "COALNE", "DEPARE", "M_COVR"}) lookups.Add(c);
+    s57chart loaded;
+    loaded.lookups = &lookups;
+    loaded.reference_lat = RefLat;
+    loaded.reference_lon = RefLon;
+    ASSERT_EQ(loaded.IngestSENC(senc / "HARBOR01.S57"), 0);
+    EXPECT_EQ(loaded.name, L"Harbour approaches");
+    EXPECT_EQ(loaded.nativeScale, 80000);
+    EXPECT_EQ(loaded.publicationYear, L"2024");
+
+    std::map<std::string, std::vector<S57Obj*>> byClass;
+    for (S57Obj* o : Listed(loaded)) byClass[o->class_acronym].push_back(o);
+    ASSERT_EQ(byClass["LIGHTS"].size(), 4u);
+    const S57Obj& light = *byClass["LIGHTS"][0];
+    EXPECT_EQ(light.GetAttrValueAsString("OBJNAM"), L"Harbour light");
+    EXPECT_EQ(light.GetAttrValueAsString("VALNMR"), L"12.5");
+    EXPECT_EQ(light.GetAttrValueAsString("COLOUR"), L"1,3");
+    EXPECT_EQ(light.GetAttrValueAsString("INFORM"), L"Two  blanks");
+    EXPECT_EQ(light.GetAttrValueAsString("QUALTY"), L"4");  // QUAPOS of its node
+    EXPECT_EQ(light.scamin, 50000);
+    const int height = light.GetAttributeIndex("HEIGHT");
+    ASSERT_GE(height, 0);
+    double value = 0;
+    std::memcpy(&value, light.attr_values[std::size_t(height)]->value.data(), sizeof value);
+    EXPECT_EQ(value, double(0.1f));
+    const auto [e, n] = ProjMetres(-3.95, 50.05);
+    EXPECT_NEAR(light.pos_x, e, 0.01);
+    EXPECT_NEAR(light.pos_y, n, 0.01);
+    EXPECT_EQ(byClass["LIGHTS"][3]->GetAttrValueAsString("OBJNAM"), L"Update 3");
+
+    ASSERT_EQ(byClass["BOYLAT"].size(), 1u);
+    EXPECT_EQ(byClass["BOYLAT"][0]->GetAttrValueAsString("NOBJNM"), L"Nord|Hafen");  // UCS-2, line break kept as |
+    EXPECT_EQ(byClass["BOYLAT"][0]->GetAttributeIndex("QUALTY"), -1);             // its node has no QUAPOS
+
+    ASSERT_EQ(byClass["SOUNDG"].size(), 1u);
+    const S57Obj& soundings = *byClass["SOUNDG"][0];
+    ASSERT_EQ(soundings.point_count, 2);
+    const auto [e1, n1] = ProjMetres(-3.94, 50.06);
+    EXPECT_NEAR(soundings.multi_points[3], e1, 0.01);
+    EXPECT_NEAR(soundings.multi_points[4], n1, 0.01);
+    EXPECT_DOUBLE_EQ(soundings.multi_points[2], 12.5);
+    EXPECT_DOUBLE_EQ(soundings.multi_points[5], 3.5);
+    EXPECT_EQ(byClass["COALNE"].size(), 2u);
+
+    // The edge of six vertices is reduced at 5 m, the one of five is not.
+    ASSERT_TRUE(loaded.edge_table.contains(22) && loaded.edge_table.contains(23));
+    EXPECT_EQ(loaded.edge_table[22]->nCount, 2u);
+    EXPECT_EQ(loaded.edge_table[23]->nCount, 5u);
+    EXPECT_EQ(loaded.edge_table[20]->nCount, 3u);
+    ASSERT_TRUE(loaded.node_table.contains(12));
+    const auto [e12, n12] = ProjMetres(-3.9, 50.1);
+    EXPECT_NEAR(loaded.node_table[12]->pPoint[0], e12, 0.001);
+    EXPECT_NEAR(loaded.node_table[12]->pPoint[1], n12, 0.001);
+}
+
+TEST_F(SencCreation, EdgesAreReducedOnlyAboveACentimetre)
+{
+    struct Case { int scale; uint32_t sixVertexEdge; };
+    const Case cases[] = {{80000, 2}, {16000, 2}, {160, 6}};  // lod_metres 5, 1, 0.01
+    for (const auto& c : cases) {
+        auto chart = CellChart(cells / "HARBOR01.000");
+        ASSERT_TRUE(chart);
+        chart->nativeScale = c.scale;
+        Build(*chart);
+        s57chart loaded;
+        ASSERT_EQ(loaded.IngestSENC(senc / "HARBOR01.S57"), 0);
+        ASSERT_TRUE(loaded.edge_table.contains(22));
+        EXPECT_EQ(loaded.edge_table[22]->nCount, c.sixVertexEdge) << c.scale;
+        EXPECT_EQ(loaded.edge_table[23]->nCount, 5u) << c.scale;
+    }
+}
+
+TEST_F(SencCreation, LineReferencesCarryTheEdgesNodes)
+{
+    auto chart = CellChart(cells / "HARBOR01.000");
+    ASSERT_TRUE(chart);
+    const std::string file = Build(*chart);
+    auto coast = RecordObject(file, "OGRFeature(COALNE):6");
+    ASSERT_TRUE(coast);
+    EXPECT_EQ(coast->lsindex, (std::vector<int32_t>{10, 20, 11}));
+    // An edge the cell lacks is unreadable: its nodes are not edge 0's.
+    auto broken = RecordObject(file, "OGRFeature(COALNE):7");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->lsindex, (std::vector<int32_t>{11, 21, 12, -1, 99, -2}));
+    // Vertices are rounded to float degrees before the projection.
+    const auto [e, n] = ProjMetres(double(-4.0f), double(50.1f));
+    ASSERT_GE(broken->point_count, 1);
+    EXPECT_NEAR(broken->line_points[0], e, 0.01);
+    EXPECT_NEAR(broken->line_points[1], n, 0.01);
+}
+
+TEST_F(SencCreation, AFailedBuildLeavesTheOldFile)
+{
+    senc.Write("HARBOR01.S57", "old SENC");
+    s57chart chart;
+    EXPECT_EQ(chart.WriteSENC(cells / "MISSING1.000", senc / "HARBOR01.S57"), 1);
+    EXPECT_EQ(senc.Read("HARBOR01.S57"), "old SENC");
+    // A SENC folder that cannot be made.
+    cells.Write("plainfile", "");
+    EXPECT_EQ(chart.WriteSENC(cells / "HARBOR01.000", cells / "plainfile/sub/HARBOR01.S57"), 1);
+}
+
+TEST_F(SencCreation, CopiesLeftByAnInterruptedBuildAreNotApplied)
+{
+    // A stale update beside where an older build put its work copies.
+    ASSERT_TRUE(WriteUpdateCell(senc / "HARBOR01.004", "3", 4, "20240301"));
+    auto chart = CellChart(cells / "HARBOR01.000");
+    ASSERT_TRUE(chart);
+    const std::string file = Build(*chart);
+    EXPECT_NE(file.find("Update 3"), std::string::npos);
+    EXPECT_EQ(file.find("Update 4"), std::string::npos);
+    EXPECT_NE(file.find("UPDT=3\n"), std::string::npos);
+}

@@ -1,0 +1,287 @@
+// What an S-57 cell is and where it is: its header records, its coverage and
+// the update files that apply to it.
+#include "core/TextConversions.h"
+#include "vector/S57CellSource.h"
+#include "vector/S57ClassRegistrar.h"
+#include "vector/s57chart.h"
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* DefaultIssueDate = "20000101";
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string Extension(const fs::path& p)
+{
+    const std::string e = p.extension().string();
+    return e.empty() ? e : e.substr(1);
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+DateTime DateOrDefault(const std::string& text)
+{
+    DateTime date;
+    if (!ReadS57Date(text, date)) ReadS57Date(DefaultIssueDate, date);
+    return date;
+}
+
+// A text file's lines: UTF-8 or UTF-16 after a byte-order mark, else UTF-8,
+// else ISO 8859-1.
+std::vector<std::wstring> ReadTextLines(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::wstring text;
+    auto utf16 = [&](bool little) {
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto lo = (unsigned char)bytes[i + (little ? 0 : 1)], hi = (unsigned char)bytes[i + (little ? 1 : 0)];
+            text += wchar_t(lo | (hi << 8));
+        }
+    };
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text = Utf8ToWide(std::string_view(bytes).substr(3));
+    else if (bytes.compare(0, 2, "\xFF\xFE") == 0)
+        utf16(true);
+    else if (bytes.compare(0, 2, "\xFE\xFF") == 0)
+        utf16(false);
+    else if (auto decoded = TryUtf8ToWide(bytes))
+        text = *decoded;
+    else
+        for (unsigned char c : bytes) text += wchar_t(c);
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    for (wchar_t c : text) {
+        if (c == L'\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != L'\r') {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// An empty update cell standing in for a missing or truncated one, so that
+// GDAL, which checks the update numbers, applies the later ones.
+bool WriteEmptyUpdate(const fs::path& target, const std::string& edition, int number)
+{
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("S57");
+    if (!driver) return false;
+    const std::string edtn = "S57_EDTN=" + edition, updn = "S57_UPDN=" + std::to_string(number);
+    const char* options[] = {edtn.c_str(), updn.c_str(), "S57_EXPP=2", nullptr};
+    std::error_code ec;
+    fs::remove(target, ec);
+    GDALDataset* ds = driver->Create(target.string().c_str(), 0, 0, 0, GDT_Unknown, const_cast<char**>(options));
+    if (!ds) return false;
+    GDALClose(ds);
+    return true;
+}
+
+}  // namespace
+
+bool ReadS57Date(const std::string& text, DateTime& date)
+{
+    static constexpr int MonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int year = 0, month = 0, day = 0;
+    if (text.size() < 8 || !AllDigits(text.substr(0, 8)) ||
+        std::sscanf(text.c_str(), "%4d%2d%2d", &year, &month, &day) != 3)
+        return false;
+    if (month < 1 || month > 12 || day < 1 || day > MonthDays[month - 1]) return false;
+    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return false;
+    date = DateTime(day, month, year, 0, 0, 0, 0);
+    return true;
+}
+
+bool CompareUpdateExtensions(const fs::path& a, const fs::path& b)
+{
+    return Extension(a) < Extension(b);
+}
+
+bool s57chart::ReadBaseCellHeader(const fs::path& cellPath)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(cellPath, ec)) return false;
+    S57DatasetHeader header;
+    if (!ReadS57DatasetHeader(cellPath, header)) return false;
+    nogr = header.nogr == 0 ? 1 : header.nogr;
+    date000 = DateOrDefault(header.issueDate.empty() ? DefaultIssueDate : header.issueDate);
+    edtn000 = header.edition.empty() ? "1" : header.edition;
+    edition = Utf8ToWide(edtn000);
+    cell_scale = header.compilationScale > 0 ? header.compilationScale : 1000;
+    return true;
+}
+
+bool s57chart::BuildHeaderFromCell()
+{
+    if (!S57ClassRegistrarLoaded()) return false;
+    auto source = std::make_unique<S57CellSource>();
+    if (!source->Open(fs::path(fullPath), false)) return false;
+
+    std::vector<CoveragePolygon> covered, notCovered;
+    float north = -90, south = 90, east = -179, west = 179;
+    if (OGRLayer* layer = source->Dataset()->GetLayerByName("M_COVR")) {
+        layer->ResetReading();
+        while (std::unique_ptr<OGRFeature> f{layer->GetNextFeature()}) {
+            const int catcov = f->GetFieldAsInteger("CATCOV");
+            const OGRGeometry* g = f->GetGeometryRef();
+            if (!g || wkbFlatten(g->getGeometryType()) != wkbPolygon) continue;
+            const OGRLinearRing* ring = g->toPolygon()->getExteriorRing();
+            if (!ring || ring->getNumPoints() <= 2) continue;
+            CoveragePolygon polygon;
+            for (int i = 0; i < ring->getNumPoints(); ++i) {
+                const CoveragePoint p{float(ring->getY(i)), float(ring->getX(i))};
+                polygon.push_back(p);
+                if (catcov == 1) {
+                    north = std::max(north, p.lat);
+                    south = std::min(south, p.lat);
+                    east = std::max(east, p.lon);
+                    west = std::min(west, p.lon);
+                }
+            }
+            if (catcov == 1)
+                covered.push_back(std::move(polygon));
+            else if (catcov == 2)
+                notCovered.push_back(std::move(polygon));
+        }
+    }
+    coverage = std::move(covered);
+    noCoverage = std::move(notCovered);
+
+    if (coverage.empty()) {
+        OGREnvelope e;
+        if (!source->FeatureExtent(e)) return false;
+        north = float(e.MaxY), south = float(e.MinY), east = float(e.MaxX), west = float(e.MinX);
+        coverage.push_back({{north, west}, {north, east}, {south, east}, {south, west}});
+    }
+    extent = ChartExtent{south, west, north, east};
+    extent_set = 1;
+    // GDAL reports a scale that is not positive as 1.
+    const int scale = source->Header().compilationScale;
+    nativeScale = scale > 0 ? scale : 1;
+    ogr_source = std::move(source);
+    name = FindCellNameInTxt(fs::path(fullPath));
+    return true;
+}
+
+std::wstring s57chart::FindCellNameInTxt(const fs::path& cellPath)
+{
+    std::wstring target = cellPath.stem().wstring();
+    if (!target.empty()) target.pop_back();  // the update digit of the cell name
+    std::vector<fs::path> texts;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(cellPath.parent_path(), fs::directory_options::skip_permission_denied,
+                                             ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        std::string ext = Extension(it->path());
+        if (it->is_regular_file(ec) && EqualNoCase(ext, "TXT")) texts.push_back(it->path());
+    }
+    std::sort(texts.begin(), texts.end(), [](const fs::path& a, const fs::path& b) {
+        std::wstring x = a.wstring(), y = b.wstring();
+        for (auto* s : {&x, &y})
+            for (wchar_t& c : *s) c = wchar_t(std::towlower(c));
+        return x < y;
+    });
+    auto lower = [](std::wstring s) {
+        for (wchar_t& c : s) c = wchar_t(std::towlower(c));
+        return s;
+    };
+    const std::wstring wanted = lower(target);
+    for (const fs::path& file : texts)
+        for (const std::wstring& line : ReadTextLines(file)) {
+            if (lower(line.substr(0, wanted.size())) != wanted) continue;
+            const std::size_t dash = line.find(L'-');
+            std::wstring title = dash == std::wstring::npos ? L"" : line.substr(dash + 1);
+            const std::size_t blank = title.find(L' ');
+            title = blank == std::wstring::npos ? L"" : title.substr(blank + 1);
+            return title;
+        }
+    return L"";
+}
+
+int s57chart::ListUpdateFiles(const fs::path& cellPath, std::vector<fs::path>* files)
+{
+    std::vector<fs::path> own;
+    std::vector<fs::path>& list = files ? *files : own;
+    const fs::path folder = cellPath.parent_path().empty() ? fs::path(".") : cellPath.parent_path();
+    const std::string stem = cellPath.stem().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path candidate = it->path();
+        if (!AllDigits(Extension(candidate)) || candidate.stem().string() != stem) continue;
+        if (!IsValidUtf8(candidate.string()) || EqualNoCase(candidate.filename().string(), "CATALOG.031")) continue;
+        S57DatasetHeader header;
+        if (!ReadS57DatasetHeader(candidate, header)) continue;
+        const std::string isdt = header.hasRecord ? header.issueDate : DefaultIssueDate;
+        const std::string edtn = header.hasRecord ? header.edition : "1";
+        const DateTime issued = DateOrDefault(isdt);
+        if (issued.dayCount >= date000.dayCount && (edtn.empty() ? "1" : edtn) == edtn000) list.push_back(candidate);
+    }
+    std::sort(list.begin(), list.end(), CompareUpdateExtensions);
+    if (list.empty()) return 0;
+    return std::atoi(Extension(list.back()).c_str());
+}
+
+int s57chart::PrepareUpdateFiles(const fs::path& cellPath, const fs::path& workFolder, std::string& lastUpdateDate,
+                                 bool copy)
+{
+    std::vector<fs::path> list;
+    const int last = ListUpdateFiles(cellPath, &list);
+    if (list.empty()) return last;
+    if (copy) {
+        tmp_update_files.clear();
+        std::error_code ec;
+        for (int i = 0; i <= last; ++i) {
+            char ext[16];
+            std::snprintf(ext, sizeof ext, ".%03d", i);
+            fs::path source = cellPath;
+            source.replace_extension(ext);
+            const fs::path target = workFolder / source.filename();
+            const auto size = fs::file_size(source, ec);
+            if (!ec && size > 25)
+                fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+            else
+                WriteEmptyUpdate(target, edtn000, i);
+            tmp_update_files.push_back(target);
+        }
+    }
+    char ext[16];
+    std::snprintf(ext, sizeof ext, ".%03d", last);
+    fs::path newest = cellPath;
+    newest.replace_extension(ext);
+    S57DatasetHeader header;
+    if (ReadS57DatasetHeader(newest, header)) {
+        if (header.hasRecord && !header.issueDate.empty()) {
+            lastUpdateDate = header.issueDate;
+        } else if (!header.hasRecord || header.issueDate.empty()) {
+            const std::time_t now = std::time(nullptr);
+            char today[16];
+            std::strftime(today, sizeof today, "%Y%m%d", std::localtime(&now));
+            lastUpdateDate = today;
+        }
+    }
+    return last;
+}

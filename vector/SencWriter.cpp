@@ -1,0 +1,375 @@
+// SENC creation: one S-57 cell with its updates, read through GDAL, written
+// as the SENC file the ingest reads.
+#include "core/LittleEndian.h"
+#include "core/PendingFile.h"
+#include "core/Projections.h"
+#include "core/TextConversions.h"
+#include "vector/PolyTessGeo.h"
+#include "vector/S57CellSource.h"
+#include "vector/S57ClassRegistrar.h"
+#include "vector/SimplifyPolyline.h"
+#include "vector/s57chart.h"
+
+#include <ogrsf_frmts.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SencFormatVersion = 123;
+constexpr std::size_t HeaderValueMax = 200;
+constexpr std::size_t FlushBytes = 1 << 20;
+
+void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AppendFormat(std::string& out, const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    out += text;
+}
+
+template <class T>
+void PutLittleEndian(std::string& out, T value)
+{
+    std::uint8_t bytes[sizeof(T)];
+    LittleEndianWriter(bytes).Put(value);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// "NAME=value" with the value cut at 200 bytes.
+void HeaderLine(std::string& out, const char* key, const std::string& value)
+{
+    out += key;
+    out += value.substr(0, HeaderValueMax);
+    out += '\n';
+}
+
+std::string FileDate(const fs::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return "20000101";
+    char text[16];
+    std::tm local {};
+    ::localtime_r(&st.st_mtime, &local);
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
+std::string FormatDate(const DateTime& d)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
+    return text;
+}
+
+bool IsNationalText(const char* name)
+{
+    for (const char* n : {"NOBJNM", "NINFOM", "NPLDST", "NTXTDS"})
+        if (std::strncmp(name, n, 6) == 0) return true;
+    return false;
+}
+
+// The field's value as UTF-8: GDAL has already recoded national texts, so
+// only the line breaks of a UCS-2 text are left to replace.
+std::string FieldValue(const char* name, const char* text, int nationalLevel)
+{
+    std::string value = text ? text : "";
+    if (nationalLevel == 2 && IsNationalText(name)) std::replace(value.begin(), value.end(), '\n', '|');
+    if (IsValidUtf8(value)) return value;
+    const std::string latin1 = WideToUtf8(std::wstring(value.begin(), value.end()));
+    if (!latin1.empty()) return latin1;
+    std::fprintf(stderr, "Warning: CreateSENCRecord(): Failed to convert string value to wxString.\n");
+    return "";
+}
+
+char TypeLetter(OGRFieldType type)
+{
+    return OGRFieldDefn::GetFieldTypeName(type)[0];
+}
+
+// The edge-box floats east, west, north, south over float longitudes and latitudes.
+struct FloatBox {
+    float east = -1000, west = 1000, north = -1000, south = 1000;
+    void Add(float lon, float lat)
+    {
+        east = std::max(east, lon);
+        west = std::min(west, lon);
+        north = std::max(north, lat);
+        south = std::min(south, lat);
+    }
+    void Put(std::string& out) const
+    {
+        PutLittleEndian(out, east);
+        PutLittleEndian(out, west);
+        PutLittleEndian(out, north);
+        PutLittleEndian(out, south);
+    }
+};
+
+// A work folder of its own per build, so that copies an interrupted build
+// left behind are never applied to the next one.
+fs::path MakeWorkFolder(const fs::path& sencFolder)
+{
+    std::string pattern = (sencFolder / ".cells.XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+}
+
+}  // namespace
+
+void s57chart::CreateSENCRecord(OGRFeature& feature, std::string& out, const S57CellSource& source)
+{
+    const OGRFeatureDefn* defn = feature.GetDefnRef();
+    AppendFormat(out, "OGRFeature(%s):%ld\n", defn->GetName(), long(feature.GetFID()));
+
+    std::string header;
+    for (int i = 0; i < feature.GetFieldCount(); ++i) {
+        if (!(i == 1 || i >= 8) || !feature.IsFieldSetAndNotNull(i)) continue;
+        const OGRFieldDefn* field = feature.GetFieldDefnRef(i);
+        const char* text = feature.GetFieldAsString(i);
+        if (!text || !*text) continue;
+        AppendFormat(header, "  %s (%c) = ", field->GetNameRef(), TypeLetter(field->GetType()));
+        header += FieldValue(field->GetNameRef(), text, source.Header().nationalLevel);
+        header += '\n';
+    }
+
+    const OGRGeometry* geometry = feature.GetGeometryRef();
+    if (geometry->getGeometryType() == wkbPoint) {
+        // The quality of the point is the QUAPOS of its isolated node.
+        const int refs = feature.GetFieldIndex("NAME_RCID");
+        int count = 0;
+        const int* ids = refs >= 0 ? feature.GetFieldAsIntegerList(refs, &count) : nullptr;
+        if (count > 0) {
+            const auto q = source.isolated_node_quality.find(ids[0]);
+            if (q != source.isolated_node_quality.end() && q->second != 10)
+                AppendFormat(header, "  %s (%c) = %d\n", "QUALTY", 'I', q->second);
+        }
+    }
+    AppendFormat(header, "  %s %g %g\n", geometry->getGeometryName(), reference_lat, reference_lon);
+    AppendFormat(out, "HDRLEN=%lu\n", static_cast<unsigned long>(header.size()));
+    out += header;
+
+    std::vector<unsigned char> wkb(std::size_t(geometry->WkbSize()));
+    geometry->exportToWkb(wkbNDR, wkb.data(), wkbVariantOldOgc);
+    const uint32_t wkbType = uint32_t(wkb[1]) | uint32_t(wkb[2]) << 8 | uint32_t(wkb[3]) << 16 | uint32_t(wkb[4]) << 24;
+
+    auto edgeReferences = [&](bool nodeChecks) {
+        const int refs = feature.GetFieldIndex("NAME_RCID");
+        int count = 0;
+        const int* ids = refs >= 0 && feature.IsFieldSetAndNotNull(refs) ? feature.GetFieldAsIntegerList(refs, &count)
+                                                                          : nullptr;
+        AppendFormat(out, "LSINDEXLIST %d\n", count);
+        for (int k = 0; k < count; ++k) {
+            int32_t start = -1, end = -2;
+            const auto index = edge_index_by_rcid.find(ids[k]);
+            // An edge the cell lacks is unreadable, not edge 0.
+            if (index != edge_index_by_rcid.end() && std::size_t(index->second) < source.edges.size()) {
+                const S57Edge& edge = source.edges[std::size_t(index->second)];
+                start = edge.startNode;
+                end = edge.endNode;
+                if (nodeChecks) {
+                    if (!source.connected_nodes.contains(start)) start = -1;
+                    if (!source.connected_nodes.contains(end)) end = -2;
+                }
+            }
+            PutLittleEndian(out, start);
+            PutLittleEndian(out, int32_t(ids[k]));
+            PutLittleEndian(out, end);
+        }
+        out += '\n';
+    };
+
+    if (wkbType == 1) {
+        const auto* p = geometry->toPoint();
+        double e = 0, n = 0;
+        LatLonToSimpleMercator(p->getY(), p->getX(), reference_lat, reference_lon, e, n);
+        out += "  13\n";
+        out.append(reinterpret_cast<const char*>(wkb.data()), 5);
+        PutLittleEndian(out, float(e));
+        PutLittleEndian(out, float(n));
+        out += '\n';
+    } else if (wkbType == 2) {
+        const auto* line = geometry->toLineString();
+        const int n = line->getNumPoints();
+        AppendFormat(out, "  %d\n", 25 + 8 * n);
+        out.append(reinterpret_cast<const char*>(wkb.data()), 9);
+        FloatBox box;
+        for (int i = 0; i < n; ++i) {
+            // Rounded to float before the projection.
+            const float lon = float(line->getX(i)), lat = float(line->getY(i));
+            double e = 0, nn = 0;
+            LatLonToSimpleMercator(lat, lon, reference_lat, reference_lon, e, nn);
+            PutLittleEndian(out, float(e));
+            PutLittleEndian(out, float(nn));
+            box.Add(lon, lat);
+        }
+        box.Put(out);
+        out += '\n';
+        edgeReferences(true);
+    } else if (wkbType == 3) {
+        const auto* polygon = geometry->toPolygon();
+        auto tess = std::make_unique<PolyTessGeo>(polygon, true, reference_lat, reference_lon, false, lod_metres);
+        if (tess->ErrorCode == PolyTessLibraryMissing) {
+            if (!tess_fallback_used) tess_fallback_used = 1;
+            tess = std::make_unique<PolyTessGeo>(polygon, true, reference_lat, reference_lon, true, lod_metres);
+        }
+        if (tess->ErrorCode == PolyTessOk) {
+            out += tess->MakeRecord(reference_lat, reference_lon);
+            edgeReferences(false);
+        }
+    } else if (wkbType == 4 || wkbType == 0x80000004u) {
+        const auto* multi = geometry->toMultiPoint();
+        const int n = multi->getNumGeometries();
+        AppendFormat(out, "  %d\n", 25 + 12 * n);
+        out.append(reinterpret_cast<const char*>(wkb.data()), 9);
+        FloatBox box;
+        for (int i = 0; i < n; ++i) {
+            const OGRPoint* p = multi->getGeometryRef(i);
+            double e = 0, nn = 0;
+            LatLonToSimpleMercator(p->getY(), p->getX(), reference_lat, reference_lon, e, nn);
+            PutLittleEndian(out, float(e));
+            PutLittleEndian(out, float(nn));
+            PutLittleEndian(out, float(p->getZ()));
+            box.Add(float(p->getX()), float(p->getY()));
+        }
+        box.Put(out);
+        out += '\n';
+    } else {
+        AppendFormat(out, "  %d\n", int(wkb.size()));
+        out.append(reinterpret_cast<const char*>(wkb.data()), wkb.size());
+    }
+}
+
+void s57chart::WriteEdgeTable(std::string& out, const S57CellSource& source)
+{
+    out += "VETableStart\n";
+    for (const S57Edge& edge : source.edges) {
+        PutLittleEndian(out, edge.rcid);
+        const int n = int(edge.lonLat.size() / 2);
+        if (!edge.isLine || n == 0) {
+            PutLittleEndian(out, int32_t(0));
+            continue;
+        }
+        std::vector<double> xy(std::size_t(n) * 2);
+        for (int i = 0; i < n; ++i)
+            LatLonToSimpleMercator(edge.lonLat[2 * i + 1], edge.lonLat[2 * i], reference_lat, reference_lon, xy[2 * i],
+                                   xy[2 * i + 1]);
+        std::vector<int> kept;
+        if (n > 5 && lod_metres > 0.01) {
+            kept = {0, n - 1};
+            SimplifyPolyline(xy, 0, n - 1, lod_metres, kept);
+            std::sort(kept.begin(), kept.end());
+            kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        } else {
+            for (int i = 0; i < n; ++i) kept.push_back(i);
+        }
+        PutLittleEndian(out, int32_t(kept.size()));
+        for (int i : kept) {
+            PutLittleEndian(out, xy[2 * std::size_t(i)]);
+            PutLittleEndian(out, xy[2 * std::size_t(i) + 1]);
+        }
+    }
+    PutLittleEndian(out, int32_t(-1));
+    out += "\nVETableEnd\n";
+}
+
+void s57chart::WriteNodeTable(std::string& out, const S57CellSource& source)
+{
+    out += "VCTableStart\n";
+    for (int32_t id : source.connected_node_order) {
+        const auto& [lon, lat] = source.connected_nodes.at(id);
+        double e = 0, n = 0;
+        LatLonToSimpleMercator(lat, lon, reference_lat, reference_lon, e, n);
+        PutLittleEndian(out, id);
+        PutLittleEndian(out, e);
+        PutLittleEndian(out, n);
+    }
+    PutLittleEndian(out, int32_t(-1));
+    out += "\nVCTableEnd\n";
+}
+
+int s57chart::WriteSENC(const fs::path& cellPath, const fs::path& sencPath)
+{
+    lod_metres = 2.0 * (GetMinUsableScale(1.0, false) / 4000.0);
+    const fs::path sencFolder = sencPath.parent_path().empty() ? fs::path(".") : sencPath.parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(sencFolder, ec) && !fs::create_directories(sencFolder, ec)) return 1;
+    const std::wstring cellName = FindCellNameInTxt(cellPath);
+
+    // Written beside the SENC file and renamed over it: a failed build
+    // leaves the old file as it was.
+    PendingFile file(sencPath);
+    if (!file.Opened()) return 1;
+
+    std::string out;
+    AppendFormat(out, "SENC Version= %d\n", SencFormatVersion);
+    const std::string utf8Name = WideToUtf8(cellName);
+    HeaderLine(out, "NAME=", IsValidUtf8(utf8Name) ? utf8Name : "UTF8Error");
+    HeaderLine(out, "DATE000=", FormatDate(date000));
+    HeaderLine(out, "EDTN000=", edtn000);
+    HeaderLine(out, "FILEMOD000=", FileDate(cellPath));
+    const auto size = fs::file_size(cellPath, ec);
+    const uint64_t bytes = ec ? 0 : uint64_t(size);
+    AppendFormat(out, "FILESIZE000=%d%d\n", int32_t(bytes >> 32), int32_t(uint32_t(bytes)));
+    AppendFormat(out, "NOGR=%d\n", nogr);
+    AppendFormat(out, "SCALE=%d\n", cell_scale);
+
+    const fs::path workFolder = MakeWorkFolder(sencFolder);
+    if (workFolder.empty()) return 1;
+    struct WorkFolderRemover {
+        fs::path folder;
+        ~WorkFolderRemover()
+        {
+            std::error_code e;
+            fs::remove_all(folder, e);
+        }
+    } remover{workFolder};
+
+    std::string lastUpdateDate;
+    const int lastUpdate = PrepareUpdateFiles(cellPath, workFolder, lastUpdateDate, true);
+    AppendFormat(out, "UPDT=%d\n", lastUpdate);
+    HeaderLine(out, "DATEUPD=", lastUpdateDate);
+
+    bool written = true;
+    try {
+        S57ErrorHandlerScope handler;
+        S57CellSource source;
+        if (tmp_update_files.empty() || !source.Open(tmp_update_files.front(), true)) {
+            tmp_update_files.clear();
+            return 1;
+        }
+        edge_index_by_rcid.clear();
+        for (std::size_t i = 0; i < source.edges.size(); ++i)
+            edge_index_by_rcid.emplace(source.edges[i].rcid, int(i));
+
+        for (const auto& feature : source.FeaturesInFileOrder()) {
+            const OGRGeometry* g = feature->GetGeometryRef();
+            if (!g || g->getGeometryType() == wkbUnknown) continue;
+            CreateSENCRecord(*feature, out, source);
+            if (out.size() >= FlushBytes) {
+                written = written && file.Write(out.data(), out.size());
+                out.clear();
+            }
+        }
+        WriteEdgeTable(out, source);
+        WriteNodeTable(out, source);
+    } catch (const S57ReaderFatalError&) {
+        tmp_update_files.clear();
+        return 1;
+    }
+    tmp_update_files.clear();
+    written = written && file.Write(out.data(), out.size());
+    return written && file.Commit() ? 0 : 1;
+}
