@@ -23,6 +23,8 @@
 #include "render/RenderContext.h"
 #include "s52/S52plib.h"
 #include "shellstate/ShellState.h"
+#include "vector/S57ClassRegistrar.h"
+#include "vector/SencCacheFolder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +32,7 @@
 #include <system_error>
 
 bool VectorChartsAvailable = false, RasterChartsAvailable = false, MbTilesAvailable = false;
+std::filesystem::path SencFolder;
 std::unique_ptr<BsbChartSet> BsbCharts;
 std::unique_ptr<PlexaChartSet> PlexaCharts;
 
@@ -161,6 +164,7 @@ void InitVectorCharts()
         return;
     }
     S52plib& lib = *TheS52plib;
+    InitS57ClassRegistrar(enc);
     lib.SetColourScheme(L"DAY_BRIGHT");
     ApplyS57SettingsToLibrary(lib);
     SetS52DepthColour = [](std::string_view token, Rgb8 c) {
@@ -171,6 +175,9 @@ void InitVectorCharts()
         for (const char* always : {"DEPARE", "LNDARE", "COALNE"})
             if (std::strncmp(e.acronym.data(), always, 6) == 0)
                 e.visibility = 1;
+    SencFolder = DataFolder.empty() ? std::filesystem::path() : DataFolder / "SENC";
+    if (Settings.S57.CleanFolderAtStart && !SencFolder.empty())
+        PurgeSencCache(SencFolder);
     // Window width over the display's width in millimetres.
     int screenWidth = 0, screenHeight = 0;
     if (MainWindow)

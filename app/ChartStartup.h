@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ void ListMBTilesFiles();
 
 // Which chart families the start-up found (the main bar's buttons 15, 16, 17).
 extern bool VectorChartsAvailable, RasterChartsAvailable, MbTilesAvailable;
+
+// The folder of the SENC files and of the cells' work copies: SENC under
+// the user's data folder; set by the vector chart start-up.
+extern std::filesystem::path SencFolder;
 
 // The BSB/KAP charts of Config/DirBsb.xml; none while that list is empty.
 // The start-up hands them to the chart layer and the view updates.

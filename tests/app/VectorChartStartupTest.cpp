@@ -5,8 +5,10 @@
 #include "app/ChartStartup.h"
 #include "mapview/ColourSettings.h"
 #include "s52/S52plib.h"
+#include "vector/S57ClassRegistrar.h"
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -94,6 +96,24 @@ TEST_F(VectorChartStartup, TheSchemeFollowsDayDuskAndNight)
     const uint32_t day = brightest();
     lib.SetColourScheme(L"NIGHT");
     EXPECT_LT(brightest() * 3, day);
+}
+
+TEST_F(VectorChartStartup, TheCatalogueLoadsAndTheSencFolderIsCleanedWhenAsked)
+{
+    for (const bool clean : {false, true}) {
+        const std::filesystem::path senc = data_ / "SENC";
+        std::filesystem::create_directories(senc);
+        for (const char* name : {"CELL0001.S57", "CELL0001.000", "CELL0001.001"})
+            std::ofstream(senc / name) << "x";
+        WriteConfig(std::string("[Version]\nFirstOpening=0\n[S57]\nCleanFolderAtStart=") + (clean ? "1" : "0") + "\n");
+        ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data_));
+        InitVectorCharts();
+        EXPECT_TRUE(S57ClassRegistrarLoaded());
+        EXPECT_EQ(SencFolder, senc);
+        EXPECT_TRUE(std::filesystem::exists(senc / "CELL0001.S57"));
+        EXPECT_EQ(std::filesystem::exists(senc / "CELL0001.000"), !clean) << clean;
+        EXPECT_EQ(std::filesystem::exists(senc / "CELL0001.001"), !clean) << clean;
+    }
 }
 
 TEST_F(VectorChartStartup, AFailedLibraryLeavesVectorChartsUnavailable)
