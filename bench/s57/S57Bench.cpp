@@ -1,11 +1,22 @@
 // The SENC ingest: a generated file of about 50 000 features (points, lines
-// with edge references, the edge and node tables), read into a chart.
+// with edge references, the edge and node tables), read into a chart; and,
+// for one cell written by GDAL's S-57 writer, the ratio of the ingest of its
+// SENC file to the SENC build from the cell.
+#include "bench/RatioReporter.h"
+#include "vector/S57ClassRegistrar.h"
 #include "vector/SencStream.h"
 #include "tests/vector/SencTestWriter.h"
 #include "tests/vector/TestLookups.h"
 #include "vector/s57chart.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +67,75 @@ void BM_IngestSENC(benchmark::State& state)
 }
 BENCHMARK(BM_IngestSENC)->Unit(benchmark::kMillisecond);
 
+constexpr int CellFeatures = 10000;
+
+// A cell of lights and coastlines from the test generator, in a fresh folder.
+const std::filesystem::path& BenchCell()
+{
+    static const std::filesystem::path cell = [] {
+        std::string folder = "/tmp/corvane-bench-s57-XXXXXX";
+        if (!::mkdtemp(folder.data())) return std::filesystem::path();
+        const std::filesystem::path file = std::filesystem::path(folder) / "BENCH001.000";
+        const std::string catalogue = std::string(CORVANE_SOURCE_DIR) + "/Data/Enc";
+        const std::string command = "/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/fixtures/make_s57_cells.py' '" +
+                                    catalogue + "' '" + file.string() + "' bench " + std::to_string(CellFeatures);
+        InitS57ClassRegistrar(catalogue);
+        return std::system(command.c_str()) == 0 ? file : std::filesystem::path();
+    }();
+    return cell;
+}
+
+std::unique_ptr<s57chart> CellChart()
+{
+    auto chart = std::make_unique<s57chart>();
+    chart->fullPath = BenchCell().wstring();
+    if (BenchCell().empty() || !chart->ReadBaseCellHeader(BenchCell()) || !chart->BuildHeaderFromCell())
+        return nullptr;
+    chart->reference_lat = 50.05;
+    chart->reference_lon = -3.95;
+    return chart;
+}
+
+std::filesystem::path SencOfBenchCell() { return BenchCell().parent_path() / "SENC" / "BENCH001.S57"; }
+
+void BM_WriteSENC(benchmark::State& state)
+{
+    auto chart = CellChart();
+    if (!chart) return state.SkipWithError("no bench cell");
+    for (auto _ : state) benchmark::DoNotOptimize(chart->WriteSENC(BenchCell(), SencOfBenchCell()));
+    state.SetItemsProcessed(state.iterations() * CellFeatures);
+}
+
+void BM_IngestBuiltSENC(benchmark::State& state)
+{
+    std::ifstream in(SencOfBenchCell(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return state.SkipWithError("no SENC file built");
+    TestLookups lookups;
+    for (const char* c : {"LIGHTS", "COALNE"}) lookups.Add(c);
+    for (auto _ : state) {
+        s57chart chart;
+        chart.lookups = &lookups;
+        SencStream stream(bytes);
+        benchmark::DoNotOptimize(chart.IngestSENC(stream, L"BENCH001"));
+    }
+    state.SetItemsProcessed(state.iterations() * CellFeatures);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("WriteSENC/cell", BM_WriteSENC)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("IngestSENC/cell", BM_IngestBuiltSENC)->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double build = reporter.seconds["WriteSENC/cell"], ingest = reporter.seconds["IngestSENC/cell"];
+    if (build > 0 && ingest > 0)
+        std::printf("SENC of %d features: time ratio ingest/build %.3f\n", CellFeatures, ingest / build);
+    std::error_code ec;
+    if (!BenchCell().empty()) std::filesystem::remove_all(BenchCell().parent_path(), ec);
+    benchmark::Shutdown();
+    return 0;
+}
