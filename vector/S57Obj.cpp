@@ -125,6 +125,44 @@ void S57Obj::Init()
 
 S57Obj::~S57Obj() = default;
 
+std::unique_ptr<S57Obj> S57Obj::Clone() const
+{
+    auto copy = std::make_unique<S57Obj>();
+    copy->class_acronym = class_acronym;
+    copy->geom_kind = geom_kind;
+    copy->attr_acronyms = attr_acronyms;
+    for (const auto& v : attr_values) copy->attr_values.push_back(std::make_unique<_S57attVal>(*v));
+    copy->attr_count = attr_count;
+    copy->class_code = class_code;
+    copy->feature_index = feature_index;
+    copy->pos_x = pos_x, copy->pos_y = pos_y, copy->pos_z = pos_z;
+    copy->point_count = point_count;
+    copy->line_points = line_points;
+    copy->multi_points = multi_points;
+    copy->multi_lonlat = multi_lonlat;
+    copy->bbox = bbox;
+    copy->ref_lat = ref_lat, copy->ref_lon = ref_lon;
+    copy->bbox_valid = bbox_valid;
+    copy->cs_rules = cs_rules;
+    copy->cs_rules_added = cs_rules_added;
+    copy->scamin = scamin;
+    copy->is_clone = 1;
+    copy->is_aton = is_aton;
+    copy->is_associable = is_associable;
+    copy->lsindex_count = lsindex_count;
+    copy->lsindex = lsindex;
+    copy->edge_max_points = edge_max_points;
+    copy->segments = segments;
+    copy->display_cat = display_cat;
+    copy->display_prio = display_prio;
+    copy->category_mutable = category_mutable;
+    copy->scale_x = scale_x, copy->scale_y = scale_y;
+    copy->offset_x = offset_x, copy->offset_y = offset_y;
+    copy->chart_ctx = chart_ctx;
+    copy->readComplete_ = readComplete_;
+    return copy;
+}
+
 int S57Obj::GetAttributeIndex(std::string_view acronym) const
 {
     if (acronym.size() < 6) return -1;

@@ -36,6 +36,10 @@ public:
     S57Obj& operator=(const S57Obj&) = delete;
 
     void Init();
+    // A copy marked as a clone, for drawing code that changes its positions:
+    // attributes, geometry arrays and line pieces are copied; the
+    // tessellation and the label stay with this object.
+    std::unique_ptr<S57Obj> Clone() const;
     // -1 when no attribute's six stored bytes equal the first six characters.
     int GetAttributeIndex(std::string_view acronym) const;
     // "" when the object lacks the attribute.

@@ -141,6 +141,32 @@ TEST(S57Obj, LineRecordWithReferences)
     EXPECT_DOUBLE_EQ(obj->pos_y, (n1 + n2) / 2);
 }
 
+TEST(S57Obj, AClonesChangesAndDeletionLeaveTheSourceIntact)
+{
+    SencTestWriter w;
+    w.Feature("SOUNDG", 3, 1, {"OBJNAM (S) = Bank", "SCAMIN (I) = 22000"}, "MULTIPOINT");
+    w.Line("  " + std::to_string(25 + 24));
+    w.Put<uint8_t>(1).Put<uint32_t>(0x80000004u).Put<int32_t>(2);
+    w.Put(10.0f).Put(20.0f).Put(4.5f).Put(-10.0f).Put(-20.0f).Put(7.25f);
+    w.Put(-3.99f).Put(-4.01f).Put(50.01f).Put(49.99f);
+    w.bytes += "\n";
+    const auto source = ReadRecord(w.bytes);
+    auto clone = source->Clone();
+    EXPECT_EQ(clone->is_clone, 1);
+    EXPECT_EQ(source->is_clone, 0);
+    EXPECT_EQ(clone->GetAttrValueAsString("OBJNAM"), L"Bank");
+    EXPECT_EQ(clone->scamin, 22000);
+    EXPECT_EQ(clone->multi_points, source->multi_points);
+    // The sounding drawer moves the copy from point to point.
+    clone->pos_x = clone->multi_points[3];
+    clone->multi_points[2] = 99;
+    clone->bbox_valid = 0;
+    clone.reset();
+    EXPECT_EQ(source->GetAttrValueAsString("OBJNAM"), L"Bank");
+    EXPECT_EQ(source->multi_points, (std::vector<double>{10, 20, 4.5, -10, -20, 7.25}));
+    EXPECT_EQ(source->bbox_valid, 1);
+}
+
 TEST(S57Obj, MultipointRecord)
 {
     SencTestWriter w;

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -267,4 +268,36 @@ TEST_F(SencCreation, CopiesLeftByAnInterruptedBuildAreNotApplied)
     EXPECT_NE(file.find("Update 3"), std::string::npos);
     EXPECT_EQ(file.find("Update 4"), std::string::npos);
     EXPECT_NE(file.find("UPDT=3\n"), std::string::npos);
+}
+
+TEST_F(SencCreation, AFileCutAnywhereKeepsTheCompleteRecordsBeforeTheCut)
+{
+    auto chart = CellChart(cells / "HARBOR01.000");
+    ASSERT_TRUE(chart);
+    const std::string file = Build(*chart);
+    TestLookups lookups;
+    for (const char* c : {"LIGHTS", "BOYLAT", "SOUNDG", "COALNE", "DEPARE", "M_COVR"}) lookups.Add(c);
+    // Where each record ends: at the next record or at the edge table.
+    std::map<int, std::size_t> recordEnd;
+    for (std::size_t at = file.find("OGRFeature("); at != std::string::npos;) {
+        const std::size_t next = std::min(file.find("\nOGRFeature(", at), file.find("\nVETableStart", at));
+        recordEnd[std::atoi(file.c_str() + file.find("):", at) + 2)] = next + 1;
+        at = file.find("OGRFeature(", next);
+    }
+    auto load = [&](std::size_t size) {
+        s57chart loaded;
+        loaded.lookups = &lookups;
+        SencStream in(std::string_view(file).substr(0, size));
+        loaded.IngestSENC(in, L"HARBOR01");
+        std::set<int> kept;
+        for (const S57Obj* o : Listed(loaded)) kept.insert(o->feature_index);
+        return kept;
+    };
+    const std::set<int> whole = load(file.size());
+    ASSERT_GE(whole.size(), 8u);
+    for (std::size_t cut = 0; cut < file.size(); ++cut) {
+        const std::set<int> part = load(cut);
+        for (int feature : whole)
+            if (recordEnd.at(feature) <= cut) EXPECT_TRUE(part.contains(feature)) << feature << " cut at " << cut;
+    }
 }
