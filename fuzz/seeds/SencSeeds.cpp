@@ -1,5 +1,5 @@
 // SENC seeds: a small cell written by the vector tests' record writer, and
-// tessellation records.
+// tessellation records; the TXT files that name cells.
 #include "fuzz/seeds/Seeds.h"
 
 #include "vector/SencTestWriter.h"
@@ -29,6 +29,10 @@ void AddSencSeeds(Corpus& corpus)
     w.NodeTable({{1, -10, 0}, {2, 110, 0}});
     corpus.Add("senc", "small_cell", w.bytes);
     corpus.Add("senc", "tessellation_payload", tess);
+
+    corpus.Add("cell_names", "plain", "OTHER000 - Elsewhere\r\nGB5X01N1 - Plymouth Sound\n");
+    corpus.Add("cell_names", "utf8_bom", "\xEF\xBB\xBFgb5x01ne - R\xC3\xBCgen\n");
+    corpus.Add("cell_names", "utf16_bom", std::string("\xFF\xFEG\0B\0" "5\0X\0" "0\0" "1\0N\0E\0 \0-\0 \0T\0", 28));
 }
 
 }  // namespace seeds
