@@ -137,6 +137,17 @@ bool s57chart::ReadBaseCellHeader(const fs::path& cellPath)
 bool s57chart::BuildHeaderFromCell()
 {
     if (!S57ClassRegistrarLoaded()) return false;
+    try {
+        S57ErrorHandlerScope handler;  // the reader's reports are dropped
+        return ReadCoverage();
+    } catch (const S57ReaderFatalError&) {
+        ogr_source.reset();
+        return false;
+    }
+}
+
+bool s57chart::ReadCoverage()
+{
     auto source = std::make_unique<S57CellSource>();
     if (!source->Open(fs::path(fullPath), false)) return false;
 

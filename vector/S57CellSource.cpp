@@ -14,11 +14,6 @@ namespace {
 constexpr const char* ReaderOptions[] = {"RETURN_PRIMITIVES=ON", "RETURN_LINKAGES=ON", "LNAM_REFS=ON",
                                          "LIST_AS_STRING=ON", "RECODE_BY_DSSI=YES", nullptr};
 
-struct QuietErrors {
-    QuietErrors() { CPLPushErrorHandler(CPLQuietErrorHandler); }
-    ~QuietErrors() { CPLPopErrorHandler(); }
-};
-
 GDALDataset* OpenS57(const std::filesystem::path& file, bool applyUpdates, bool primitives)
 {
     if (!S57ClassRegistrarLoaded()) return nullptr;
@@ -79,11 +74,14 @@ bool IsS57PrimitiveLayer(const char* name)
 
 bool ReadS57DatasetHeader(const std::filesystem::path& file, S57DatasetHeader& header)
 {
-    QuietErrors quiet;
-    std::unique_ptr<GDALDataset, void (*)(GDALDataset*)> ds(OpenS57(file, false, false),
-                                                            [](GDALDataset* d) { GDALClose(d); });
-    if (!ds) return false;
-    return ReadHeader(*ds, header);
+    try {
+        S57ErrorHandlerScope quiet;
+        std::unique_ptr<GDALDataset, void (*)(GDALDataset*)> ds(OpenS57(file, false, false),
+                                                                [](GDALDataset* d) { GDALClose(d); });
+        return ds && ReadHeader(*ds, header);
+    } catch (const S57ReaderFatalError&) {
+        return false;
+    }
 }
 
 bool S57CellSource::Open(const std::filesystem::path& cell, bool primitives)

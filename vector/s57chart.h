@@ -118,6 +118,7 @@ private:
     void ReadNodeTable(SencStream& in);
     void CheckReferences();
     void FreeRuleLists();
+    bool ReadCoverage();
 };
 
 // Orders update files by the text of their extensions.
