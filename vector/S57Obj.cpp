@@ -308,9 +308,11 @@ void S57Obj::CentreFromBox(double refLat, double refLon)
     SimpleMercatorToLatLon(pos_x, pos_y, refLat, refLon, ref_lat, ref_lon);
 }
 
-void S57Obj::ReadEdgeReferences(SencStream& in)
+void S57Obj::ReadEdgeReferences(SencStream& in, bool afterBlob)
 {
-    NextLine(in);  // the LF after the blob or record
+    // A line's blob ends with an LF of its own; a tessellation record ends
+    // with its "POLYEND" line, directly followed by the list.
+    if (afterBlob) NextLine(in);
     const std::string countLine = NextLine(in);
     int count = 0;
     if (std::sscanf(countLine.c_str(), "%*s %d", &count) != 1 || count < 0 ||
@@ -384,7 +386,7 @@ bool S57Obj::ReadLineBlob(SencStream& in, const std::string& stopLine)
              BlobField<float>(blob, box));
     bbox_valid = 1;
     CentreFromBox(refLat, refLon);
-    ReadEdgeReferences(in);
+    ReadEdgeReferences(in, true);
     return readComplete_;
 }
 
@@ -422,7 +424,7 @@ void S57Obj::ReadGeometry(SencStream& in, const std::string& stopLine, int prim,
         bbox.Set(tess->ymin, tess->xmin, tess->ymax, tess->xmax);
         bbox_valid = 1;
         CentreFromBox(refLat, refLon);
-        ReadEdgeReferences(in);
+        ReadEdgeReferences(in, false);
         break;
     }
     default:

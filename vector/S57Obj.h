@@ -95,6 +95,6 @@ private:
     void ReadGeometry(SencStream& in, const std::string& stopLine, int prim, bool multipoint, int sencVersion);
     bool ReadPointBlob(SencStream& in, const std::string& stopLine, bool multipoint);
     bool ReadLineBlob(SencStream& in, const std::string& stopLine);
-    void ReadEdgeReferences(SencStream& in);
+    void ReadEdgeReferences(SencStream& in, bool afterBlob);
     void CentreFromBox(double refLat, double refLon);
 };

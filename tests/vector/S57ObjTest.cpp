@@ -167,6 +167,31 @@ TEST(S57Obj, AClonesChangesAndDeletionLeaveTheSourceIntact)
     EXPECT_EQ(source->bbox_valid, 1);
 }
 
+TEST(S57Obj, AreaRecordWithTessellationAndReferences)
+{
+    // The tessellation record ends with its POLYEND line; the list follows at once.
+    std::string tess = "  POLYTESSGEOPROP -4 50 -3.9 50.1\nContours/nWKB 1 16\nContour nV 3\n" + std::string(16, '\0') + "\n";
+    SencTestWriter primitive;
+    primitive.Put<std::uint32_t>(4).Put<std::uint32_t>(3);
+    for (int i = 0; i < 6; ++i) primitive.Put(float(i * 10));
+    for (double v : {-4.0, -3.9, 50.0, 50.1}) primitive.Put(v);
+    tess += primitive.bytes + "POLYEND\n";
+    SencTestWriter w;
+    w.Feature("DEPARE", 6, 3, {}, "POLYGON").Line("  POLYTESSGEO  " + std::to_string(tess.size()) + " 50 -4");
+    w.bytes += tess;
+    w.References({1, 10, 2, 2, 11, 1});
+    w.Line("OGRFeature(LIGHTS):7");
+    SencStream rest;
+    const auto obj = ReadRecord(w.bytes, &rest);
+    ASSERT_TRUE(obj->ReadComplete());
+    ASSERT_TRUE(obj->tess);
+    EXPECT_EQ(obj->bbox_valid, 1);
+    EXPECT_EQ(obj->lsindex, (std::vector<int32_t>{1, 10, 2, 2, 11, 1}));
+    char next[SencLineBuffer + 1];
+    ReadSencLine(next, SencLineMax, rest);
+    EXPECT_STREQ(next, "OGRFeature(LIGHTS):7\n");  // the whole record taken, nothing more
+}
+
 TEST(S57Obj, MultipointRecord)
 {
     SencTestWriter w;

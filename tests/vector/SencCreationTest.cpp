@@ -301,3 +301,21 @@ TEST_F(SencCreation, AFileCutAnywhereKeepsTheCompleteRecordsBeforeTheCut)
             if (recordEnd.at(feature) <= cut) EXPECT_TRUE(part.contains(feature)) << feature << " cut at " << cut;
     }
 }
+
+TEST_F(SencCreation, AreasCarryTheirTessellationAndTheEdgesNodesAsTheyAre)
+{
+    auto chart = CellChart(cells / "HARBOR01.000");
+    ASSERT_TRUE(chart);
+    const std::string file = Build(*chart);
+    auto depth = RecordObject(file, "OGRFeature(DEPARE):2");
+    ASSERT_TRUE(depth);
+    if (!depth->tess) GTEST_SKIP() << "areas are not tessellated in this build";
+    EXPECT_EQ(depth->bbox_valid, 1);
+    EXPECT_EQ(depth->is_associable, 1);
+    EXPECT_NEAR(depth->bbox.minLat, 50.0, 1e-6);
+    EXPECT_NEAR(depth->bbox.maxLat, 50.101, 1e-6);
+    EXPECT_EQ(depth->lsindex, (std::vector<int32_t>{10, 20, 11, 11, 21, 12, 12, 22, 13, 13, 23, 10}));
+    auto hole = RecordObject(file, "OGRFeature(M_COVR):1");
+    ASSERT_TRUE(hole && hole->tess);
+    EXPECT_EQ(hole->lsindex, (std::vector<int32_t>{14, 26, 14}));
+}
