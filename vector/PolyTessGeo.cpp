@@ -1,9 +1,9 @@
 #include "vector/PolyTessGeo.h"
 
+#include "core/AppendFormat.h"
 #include "core/LittleEndian.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,17 +24,6 @@ std::string ReadPayloadLine(LittleEndianReader& in)
         line += c;
     }
     return line;
-}
-
-void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Append(std::string& out, const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    out += text;
 }
 
 template <class T>
@@ -129,12 +118,12 @@ PolyTessGeo::PolyTessGeo(std::span<const std::uint8_t> payload, int /*featureInd
 std::string PolyTessGeo::MakeRecord(double refLat, double refLon) const
 {
     std::string partOne;
-    Append(partOne, "  POLYTESSGEOPROP %f %f %f %f\n", xmin, ymin, xmax, ymax);
-    Append(partOne, "Contours/nWKB %d %d\n", m_ncnt, m_nwkb);
+    AppendFormat(partOne, "  POLYTESSGEOPROP %f %f %f %f\n", xmin, ymin, xmax, ymax);
+    AppendFormat(partOne, "Contours/nWKB %d %d\n", m_ncnt, m_nwkb);
     partOne += "Contour nV";
     const TriangleGroup* group = m_ppg_head.get();
     for (int i = 0; group && i < m_ncnt && i < int(group->pn_vertex.size()); ++i)
-        Append(partOne, " %d", group->pn_vertex[std::size_t(i)]);
+        AppendFormat(partOne, " %d", group->pn_vertex[std::size_t(i)]);
     partOne += '\n';
     std::string raw(std::size_t(m_nwkb > 0 ? m_nwkb : 0), '\0');
     if (group)
@@ -157,6 +146,6 @@ std::string PolyTessGeo::MakeRecord(double refLat, double refLon) const
     partTwo += "POLYEND\n";
 
     std::string record;
-    Append(record, "  POLYTESSGEO  %08d %g %g\n", int(partOne.size() + partTwo.size()), refLat, refLon);
+    AppendFormat(record, "  POLYTESSGEO  %08d %g %g\n", int(partOne.size() + partTwo.size()), refLat, refLon);
     return record + partOne + partTwo;
 }

@@ -1,5 +1,6 @@
 // SENC creation: one S-57 cell with its updates, read through GDAL, written
 // as the SENC file the ingest reads.
+#include "core/AppendFormat.h"
 #include "core/LittleEndian.h"
 #include "core/PendingFile.h"
 #include "core/Projections.h"
@@ -15,7 +16,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,17 +29,6 @@ namespace {
 constexpr int SencFormatVersion = 123;
 constexpr std::size_t HeaderValueMax = 200;
 constexpr std::size_t FlushBytes = 1 << 20;
-
-void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void AppendFormat(std::string& out, const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    out += text;
-}
 
 template <class T>
 void PutLittleEndian(std::string& out, T value)

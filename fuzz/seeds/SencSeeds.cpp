@@ -16,12 +16,7 @@ void AddSencSeeds(Corpus& corpus)
     w.Feature("COALNE", 5, 2, {}, "LINESTRING")
         .LineBlob({{0, 0}, {100, 0}}, -3.9f, -4.0f, 50.1f, 50.0f)
         .References({1, 10, 2, 2, 11, 1});
-    std::string tess = "  POLYTESSGEOPROP -4 50 -3.9 50.1\nContours/nWKB 1 16\nContour nV 3\n" + std::string(16, '\0') + "\n";
-    SencTestWriter primitive;
-    primitive.Put<std::uint32_t>(4).Put<std::uint32_t>(3);
-    for (int i = 0; i < 6; ++i) primitive.Put(float(i * 10));
-    for (double v : {-4.0, -3.9, 50.0, 50.1}) primitive.Put(v);
-    tess += primitive.bytes + "POLYEND\n";
+    const std::string tess = SencTestWriter::SmallTessellation();
     w.Feature("DEPARE", 6, 3, {}, "POLYGON").Line("  POLYTESSGEO  " + std::to_string(tess.size()) + " 50 -4");
     w.bytes += tess;
     w.References({1, 10, 2});

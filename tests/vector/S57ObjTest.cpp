@@ -145,11 +145,7 @@ TEST(S57Obj, AClonesChangesAndDeletionLeaveTheSourceIntact)
 {
     SencTestWriter w;
     w.Feature("SOUNDG", 3, 1, {"OBJNAM (S) = Bank", "SCAMIN (I) = 22000"}, "MULTIPOINT");
-    w.Line("  " + std::to_string(25 + 24));
-    w.Put<uint8_t>(1).Put<uint32_t>(0x80000004u).Put<int32_t>(2);
-    w.Put(10.0f).Put(20.0f).Put(4.5f).Put(-10.0f).Put(-20.0f).Put(7.25f);
-    w.Put(-3.99f).Put(-4.01f).Put(50.01f).Put(49.99f);
-    w.bytes += "\n";
+    w.TwoSoundingsBlob();
     const auto source = ReadRecord(w.bytes);
     auto clone = source->Clone();
     EXPECT_EQ(clone->is_clone, 1);
@@ -170,12 +166,7 @@ TEST(S57Obj, AClonesChangesAndDeletionLeaveTheSourceIntact)
 TEST(S57Obj, AreaRecordWithTessellationAndReferences)
 {
     // The tessellation record ends with its POLYEND line; the list follows at once.
-    std::string tess = "  POLYTESSGEOPROP -4 50 -3.9 50.1\nContours/nWKB 1 16\nContour nV 3\n" + std::string(16, '\0') + "\n";
-    SencTestWriter primitive;
-    primitive.Put<std::uint32_t>(4).Put<std::uint32_t>(3);
-    for (int i = 0; i < 6; ++i) primitive.Put(float(i * 10));
-    for (double v : {-4.0, -3.9, 50.0, 50.1}) primitive.Put(v);
-    tess += primitive.bytes + "POLYEND\n";
+    const std::string tess = SencTestWriter::SmallTessellation();
     SencTestWriter w;
     w.Feature("DEPARE", 6, 3, {}, "POLYGON").Line("  POLYTESSGEO  " + std::to_string(tess.size()) + " 50 -4");
     w.bytes += tess;
@@ -196,11 +187,7 @@ TEST(S57Obj, MultipointRecord)
 {
     SencTestWriter w;
     w.Feature("SOUNDG", 3, 1, {}, "MULTIPOINT");
-    w.Line("  " + std::to_string(25 + 24));
-    w.Put<uint8_t>(1).Put<uint32_t>(0x80000004u).Put<int32_t>(2);
-    w.Put(10.0f).Put(20.0f).Put(4.5f).Put(-10.0f).Put(-20.0f).Put(7.25f);
-    w.Put(-3.99f).Put(-4.01f).Put(50.01f).Put(49.99f);
-    w.bytes += "\n";
+    w.TwoSoundingsBlob();
     const auto obj = ReadRecord(w.bytes);
     ASSERT_TRUE(obj->ReadComplete());
     EXPECT_EQ(obj->point_count, 2);

@@ -86,6 +86,12 @@ protected:
         EXPECT_EQ(chart.WriteSENC(cells / "HARBOR01.000", senc / "HARBOR01.S57"), 0);
         return senc.Read("HARBOR01.S57");
     }
+    // The SENC file of the cell with its header read; empty when that failed.
+    std::string BuiltFile()
+    {
+        auto chart = CellChart(cells / "HARBOR01.000");
+        return chart ? Build(*chart) : std::string();
+    }
     TempFolder cells{"cells"}, senc{"senc"};
 };
 
@@ -117,9 +123,8 @@ TEST_F(SencCreation, HeaderLinesFromTheCellAndItsUpdates)
 
 TEST_F(SencCreation, FeaturesInFileOrderAsGdalReadsThemWithTheUpdates)
 {
-    auto chart = CellChart(cells / "HARBOR01.000");
-    ASSERT_TRUE(chart);
-    const std::string file = Build(*chart);
+    const std::string file = BuiltFile();
+    ASSERT_FALSE(file.empty());
 
     // ogrinfo reads the same cell with the updates applied.
     const std::string listing = CommandOutput("OGR_S57_OPTIONS=UPDATES=APPLY S57_CSV='" + kCatalogue.string() +
@@ -152,9 +157,7 @@ TEST_F(SencCreation, FeaturesInFileOrderAsGdalReadsThemWithTheUpdates)
 
 TEST_F(SencCreation, ObjectsReadBackWithTheirAttributesAndPositions)
 {
-    auto chart = CellChart(cells / "HARBOR01.000");
-    ASSERT_TRUE(chart);
-    Build(*chart);
+    ASSERT_FALSE(BuiltFile().empty());
     TestLookups lookups;
     for (const char* c : {"LIGHTS", "BOYLAT", "SOUNDG", "COALNE", "DEPARE", "M_COVR"}) lookups.Add(c);
     s57chart loaded;
@@ -230,9 +233,8 @@ TEST_F(SencCreation, EdgesAreReducedOnlyAboveACentimetre)
 
 TEST_F(SencCreation, LineReferencesCarryTheEdgesNodes)
 {
-    auto chart = CellChart(cells / "HARBOR01.000");
-    ASSERT_TRUE(chart);
-    const std::string file = Build(*chart);
+    const std::string file = BuiltFile();
+    ASSERT_FALSE(file.empty());
     auto coast = RecordObject(file, "OGRFeature(COALNE):6");
     ASSERT_TRUE(coast);
     EXPECT_EQ(coast->lsindex, (std::vector<int32_t>{10, 20, 11}));
@@ -262,9 +264,8 @@ TEST_F(SencCreation, CopiesLeftByAnInterruptedBuildAreNotApplied)
 {
     // A stale update beside where an older build put its work copies.
     ASSERT_TRUE(WriteUpdateCell(senc / "HARBOR01.004", "3", 4, "20240301"));
-    auto chart = CellChart(cells / "HARBOR01.000");
-    ASSERT_TRUE(chart);
-    const std::string file = Build(*chart);
+    const std::string file = BuiltFile();
+    ASSERT_FALSE(file.empty());
     EXPECT_NE(file.find("Update 3"), std::string::npos);
     EXPECT_EQ(file.find("Update 4"), std::string::npos);
     EXPECT_NE(file.find("UPDT=3\n"), std::string::npos);
@@ -272,9 +273,8 @@ TEST_F(SencCreation, CopiesLeftByAnInterruptedBuildAreNotApplied)
 
 TEST_F(SencCreation, AFileCutAnywhereKeepsTheCompleteRecordsBeforeTheCut)
 {
-    auto chart = CellChart(cells / "HARBOR01.000");
-    ASSERT_TRUE(chart);
-    const std::string file = Build(*chart);
+    const std::string file = BuiltFile();
+    ASSERT_FALSE(file.empty());
     TestLookups lookups;
     for (const char* c : {"LIGHTS", "BOYLAT", "SOUNDG", "COALNE", "DEPARE", "M_COVR"}) lookups.Add(c);
     // Where each record ends: at the next record or at the edge table.
@@ -304,9 +304,8 @@ TEST_F(SencCreation, AFileCutAnywhereKeepsTheCompleteRecordsBeforeTheCut)
 
 TEST_F(SencCreation, AreasCarryTheirTessellationAndTheEdgesNodesAsTheyAre)
 {
-    auto chart = CellChart(cells / "HARBOR01.000");
-    ASSERT_TRUE(chart);
-    const std::string file = Build(*chart);
+    const std::string file = BuiltFile();
+    ASSERT_FALSE(file.empty());
     auto depth = RecordObject(file, "OGRFeature(DEPARE):2");
     ASSERT_TRUE(depth);
     if (!depth->tess) GTEST_SKIP() << "areas are not tessellated in this build";

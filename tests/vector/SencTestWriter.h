@@ -63,6 +63,27 @@ public:
         bytes += "\n";
         return *this;
     }
+    // Two soundings with depths 4.5 and 7.25 (type 0x80000004).
+    SencTestWriter& TwoSoundingsBlob()
+    {
+        Line("  " + std::to_string(25 + 24));
+        Put<std::uint8_t>(1).Put<std::uint32_t>(0x80000004u).Put<std::int32_t>(2);
+        Put(10.0f).Put(20.0f).Put(4.5f).Put(-10.0f).Put(-20.0f).Put(7.25f);
+        Put(-3.99f).Put(-4.01f).Put(50.01f).Put(49.99f);
+        bytes += "\n";
+        return *this;
+    }
+    // The payload of a tessellation record: one contour, one triangle list.
+    static std::string SmallTessellation()
+    {
+        std::string tess =
+            "  POLYTESSGEOPROP -4 50 -3.9 50.1\nContours/nWKB 1 16\nContour nV 3\n" + std::string(16, '\0') + "\n";
+        SencTestWriter primitive;
+        primitive.Put<std::uint32_t>(4).Put<std::uint32_t>(3);
+        for (int i = 0; i < 6; ++i) primitive.Put(float(i * 10));
+        for (double v : {-4.0, -3.9, 50.0, 50.1}) primitive.Put(v);
+        return tess + primitive.bytes + "POLYEND\n";
+    }
     SencTestWriter& References(const std::vector<std::int32_t>& triples)
     {
         Line("LSINDEXLIST " + std::to_string(triples.size() / 3));
