@@ -27,7 +27,8 @@ void AddSencSeeds(Corpus& corpus)
 
     corpus.Add("cell_names", "plain", "OTHER000 - Elsewhere\r\nGB5X01N1 - Plymouth Sound\n");
     corpus.Add("cell_names", "utf8_bom", "\xEF\xBB\xBFgb5x01ne - R\xC3\xBCgen\n");
-    corpus.Add("cell_names", "utf16_bom", std::string("\xFF\xFEG\0B\0" "5\0X\0" "0\0" "1\0N\0E\0 \0-\0 \0T\0", 28));
+    static const char utf16[] = "\xFF\xFEG\0B\0" "5\0X\0" "0\0" "1\0N\0E\0 \0-\0 \0T\0";
+    corpus.Add("cell_names", "utf16_bom", std::string(utf16, sizeof utf16 - 1));
 }
 
 }  // namespace seeds
