@@ -33,6 +33,10 @@ TEST(S57CellHeader, BaseCellHeaderFromTheDatasetRecords)
     EXPECT_EQ(chart.date000.day, 15);
     EXPECT_EQ(chart.date000.hour, 0);
 
+    s57chart unscaled;
+    ASSERT_TRUE(unscaled.ReadBaseCellHeader(GeneratedCells() / "NOCOVR01.000"));
+    EXPECT_EQ(unscaled.cell_scale, 1000);  // CSCL 0
+
     TempFolder folder("header");
     EXPECT_FALSE(chart.ReadBaseCellHeader(folder / "MISSING1.000"));
     EXPECT_FALSE(chart.ReadBaseCellHeader(folder.Write("NOTS5701.000", "not an ISO 8211 file")));
@@ -135,6 +139,7 @@ TEST(S57CellHeader, CoverageFromTheCoverageFeaturesOrTheFeatureExtent)
     EXPECT_EQ(open.coverage[0], (CoveragePolygon{{-20.25f, 10.5f}, {-20.25f, 10.75f}, {-20.5f, 10.75f},
                                                  {-20.5f, 10.5f}}));
     EXPECT_EQ(open.noCoverage.size(), 1u);
+    EXPECT_EQ(open.nativeScale, 1);  // a scale that is not positive
     EXPECT_FLOAT_EQ(float(open.extent.northLat), -20.25f);
     EXPECT_FLOAT_EQ(float(open.extent.westLon), 10.5f);
 

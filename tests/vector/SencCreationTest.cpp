@@ -159,7 +159,7 @@ TEST_F(SencCreation, ObjectsReadBackWithTheirAttributesAndPositions)
 {
     ASSERT_FALSE(BuiltFile().empty());
     TestLookups lookups;
-    for (const char* c : {"LIGHTS", "BOYLAT", "SOUNDG", "COALNE", "DEPARE", "M_COVR"}) lookups.Add(c);
+    for (const char* c : {"LIGHTS", "BOYLAT", "BCNCAR", "SOUNDG", "COALNE", "DEPARE", "M_COVR"}) lookups.Add(c);
     s57chart loaded;
     loaded.lookups = &lookups;
     loaded.reference_lat = RefLat;
@@ -192,6 +192,10 @@ TEST_F(SencCreation, ObjectsReadBackWithTheirAttributesAndPositions)
     ASSERT_EQ(byClass["BOYLAT"].size(), 1u);
     EXPECT_EQ(byClass["BOYLAT"][0]->GetAttrValueAsString("NOBJNM"), L"Nord|Hafen");  // UCS-2, line break kept as |
     EXPECT_EQ(byClass["BOYLAT"][0]->GetAttributeIndex("QUALTY"), -1);             // its node has no QUAPOS
+    ASSERT_EQ(byClass["BCNCAR"].size(), 1u);
+    EXPECT_EQ(byClass["BCNCAR"][0]->GetAttributeIndex("QUALTY"), -1);  // QUAPOS 10 is not written
+    EXPECT_EQ(loaded.beacons.size(), 1u);
+    EXPECT_EQ(loaded.floating_aids.size(), 1u);  // the buoy
 
     ASSERT_EQ(byClass["SOUNDG"].size(), 1u);
     const S57Obj& soundings = *byClass["SOUNDG"][0];
