@@ -78,7 +78,9 @@ std::string FieldValue(const char* name, const char* text, int nationalLevel)
     std::string value = text ? text : "";
     if (nationalLevel == 2 && IsNationalText(name)) std::replace(value.begin(), value.end(), '\n', '|');
     if (IsValidUtf8(value)) return value;
-    const std::string latin1 = WideToUtf8(std::wstring(value.begin(), value.end()));
+    std::wstring wide;  // ISO 8859-1
+    for (unsigned char c : value) wide += wchar_t(c);
+    const std::string latin1 = WideToUtf8(wide);
     if (!latin1.empty()) return latin1;
     std::fprintf(stderr, "Warning: CreateSENCRecord(): Failed to convert string value to wxString.\n");
     return "";
@@ -120,6 +122,8 @@ fs::path MakeWorkFolder(const fs::path& sencFolder)
 
 void s57chart::CreateSENCRecord(OGRFeature& feature, std::string& out, const S57CellSource& source)
 {
+    const OGRGeometry* geometry = feature.GetGeometryRef();
+    if (!geometry) return;  // features without geometry are not written
     const OGRFeatureDefn* defn = feature.GetDefnRef();
     AppendFormat(out, "OGRFeature(%s):%ld\n", defn->GetName(), long(feature.GetFID()));
 
@@ -134,7 +138,6 @@ void s57chart::CreateSENCRecord(OGRFeature& feature, std::string& out, const S57
         header += '\n';
     }
 
-    const OGRGeometry* geometry = feature.GetGeometryRef();
     if (geometry->getGeometryType() == wkbPoint) {
         // The quality of the point is the QUAPOS of its isolated node.
         const int refs = feature.GetFieldIndex("NAME_RCID");
