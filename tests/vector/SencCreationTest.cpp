@@ -302,7 +302,9 @@ TEST_F(SencCreation, AFileCutAnywhereKeepsTheCompleteRecordsBeforeTheCut)
     for (std::size_t cut = 0; cut < file.size(); ++cut) {
         const std::set<int> part = load(cut);
         for (int feature : whole)
-            if (recordEnd.at(feature) <= cut) EXPECT_TRUE(part.contains(feature)) << feature << " cut at " << cut;
+            if (recordEnd.at(feature) <= cut) {
+                EXPECT_TRUE(part.contains(feature)) << feature << " cut at " << cut;
+            }
     }
 }
 
