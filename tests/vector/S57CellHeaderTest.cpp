@@ -131,7 +131,8 @@ TEST(S57CellHeader, CoverageFromTheCoverageFeaturesOrTheFeatureExtent)
     EXPECT_FLOAT_EQ(float(harbour.extent.westLon), -4.02f);
     EXPECT_FLOAT_EQ(float(harbour.extent.eastLon), -3.899998f);
 
-    // Only a no-coverage polygon: the rectangle of the features' extent.
+    // A no-coverage polygon and a coverage ring too small to keep: the
+    // rectangle of the features' extent.
     s57chart open;
     open.fullPath = (GeneratedCells() / "NOCOVR01.000").wstring();
     ASSERT_TRUE(open.BuildHeaderFromCell());
