@@ -324,3 +324,12 @@ TEST_F(SencCreation, AreasCarryTheirTessellationAndTheEdgesNodesAsTheyAre)
     ASSERT_TRUE(hole && hole->tess);
     EXPECT_EQ(hole->lsindex, (std::vector<int32_t>{14, 26, 14}));
 }
+
+TEST_F(SencCreation, NationalNamesOfLexicalLevelOneAreWrittenAsUtf8)
+{
+    CopyCells(cells.path(), {"NOCOVR01.000"});
+    auto chart = CellChart(cells / "NOCOVR01.000");
+    ASSERT_TRUE(chart);
+    ASSERT_EQ(chart->WriteSENC(cells / "NOCOVR01.000", senc / "NOCOVR01.S57"), 0);
+    EXPECT_NE(senc.Read("NOCOVR01.S57").find("  NOBJNM (S) = R\xC3\xBCgen\n"), std::string::npos);
+}
