@@ -271,8 +271,11 @@ int s57chart::PrepareUpdateFiles(const fs::path& cellPath, const fs::path& workF
             fs::path source = cellPath;
             source.replace_extension(ext);
             const fs::path target = workFolder / source.filename();
+            // Only listed files are applied: one of another edition, issued
+            // before the base cell or unreadable gets a stand-in as well.
+            const bool listed = std::find(list.begin(), list.end(), source) != list.end();
             const auto size = fs::file_size(source, ec);
-            if (!ec && size > 25)
+            if (listed && !ec && size > 25)
                 fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
             else
                 WriteEmptyUpdate(target, edtn000, i);

@@ -64,13 +64,17 @@ TEST(S57CellHeader, UpdateFilesOfTheSameEditionNotIssuedBeforeTheBaseCell)
     EXPECT_FALSE(CompareUpdateExtensions("X.010", "X.002"));
 }
 
-TEST(S57CellHeader, WorkCopiesStandInForAMissingOrTruncatedUpdate)
+TEST(S57CellHeader, WorkCopiesStandInForAMissingTruncatedOrUnlistedUpdate)
 {
     ASSERT_FALSE(GeneratedCells().empty());
-    for (const bool truncated : {false, true}) {
+    enum Kind { Missing, Truncated, OtherEdition };
+    for (const Kind kind : {Missing, Truncated, OtherEdition}) {
         TempFolder folder("prepare"), work("work");
         CopyCells(folder.path(), {"HARBOR01.000", "HARBOR01.001", "HARBOR01.003"});
-        if (truncated) folder.Write("HARBOR01.002", std::string(25, 'x'));
+        if (kind == Truncated) folder.Write("HARBOR01.002", std::string(25, 'x'));
+        if (kind == OtherEdition) {
+            ASSERT_TRUE(WriteUpdateCell(folder / "HARBOR01.002", "2", 2, "20240202"));
+        }
         s57chart chart;
         ASSERT_TRUE(chart.ReadBaseCellHeader(folder / "HARBOR01.000"));
         std::string lastDate = "unchanged";
@@ -80,7 +84,7 @@ TEST(S57CellHeader, WorkCopiesStandInForAMissingOrTruncatedUpdate)
                   (std::vector<std::string>{"HARBOR01.000", "HARBOR01.001", "HARBOR01.002", "HARBOR01.003"}));
         // The stand-in is an empty update cell of the same edition and number.
         S57DatasetHeader header;
-        ASSERT_TRUE(ReadS57DatasetHeader(work / "HARBOR01.002", header)) << truncated;
+        ASSERT_TRUE(ReadS57DatasetHeader(work / "HARBOR01.002", header)) << kind;
         EXPECT_EQ(header.edition, "3");
 
         // GDAL applies the update after the stand-in.
@@ -89,7 +93,7 @@ TEST(S57CellHeader, WorkCopiesStandInForAMissingOrTruncatedUpdate)
         std::vector<std::string> lights;
         for (const auto& f : source.FeaturesInFileOrder())
             if (std::string(f->GetDefnRef()->GetName()) == "LIGHTS") lights.push_back(f->GetFieldAsString("OBJNAM"));
-        EXPECT_EQ(lights, (std::vector<std::string>{"Harbour light", "Update 1", "Update 3"})) << truncated;
+        EXPECT_EQ(lights, (std::vector<std::string>{"Harbour light", "Update 1", "Update 3"})) << kind;
     }
 }
 
