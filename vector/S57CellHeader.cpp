@@ -224,11 +224,13 @@ std::wstring s57chart::FindCellNameInTxt(const fs::path& cellPath)
     for (const fs::path& file : texts)
         for (const std::wstring& line : ReadTextLines(file)) {
             if (lower(line.substr(0, wanted.size())) != wanted) continue;
+            // The first matching line of a file is its answer.
             const std::size_t dash = line.find(L'-');
             std::wstring title = dash == std::wstring::npos ? L"" : line.substr(dash + 1);
             const std::size_t blank = title.find(L' ');
             title = blank == std::wstring::npos ? L"" : title.substr(blank + 1);
-            return title;
+            if (!title.empty()) return title;
+            break;
         }
     return L"";
 }
