@@ -205,7 +205,11 @@ TEST_F(SencCreation, ObjectsReadBackWithTheirAttributesAndPositions)
     EXPECT_NEAR(soundings.multi_points[4], n1, 0.01);
     EXPECT_DOUBLE_EQ(soundings.multi_points[2], 12.5);
     EXPECT_DOUBLE_EQ(soundings.multi_points[5], 3.5);
-    EXPECT_EQ(byClass["COALNE"].size(), 2u);
+    ASSERT_EQ(byClass["COALNE"].size(), 2u);
+    // The coastline over edge 20 is drawn from node 10, the edge, to node 11.
+    std::vector<int32_t> kinds;
+    for (const LineSegItem& piece : byClass["COALNE"][0]->segments) kinds.push_back(piece.ls_type);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{SegCE, SegEdge, SegEC}));
 
     // The edge of six vertices is reduced at 5 m, the one of five is not.
     ASSERT_TRUE(loaded.edge_table.contains(22) && loaded.edge_table.contains(23));
