@@ -1,5 +1,7 @@
 #include "s52/S52Records.h"
 
+#include "s52/S52Rules.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,7 +9,7 @@ void LUPrec::FreePayload()
 {
     ATTC.clear();
     INST.reset();
-    rules = nullptr;
+    rules.reset();
 }
 
 void S52Symbol::FreePayload()
@@ -41,6 +43,24 @@ void LUPTable::Insert(LUPrec* entry)
     const auto at = std::lower_bound(entries.begin(), entries.end(), entry,
                                      [](const LUPrec* e, const LUPrec* x) { return CompareLUPrec(*e, *x) < 0; });
     entries.insert(at, entry);
+}
+
+void RuleChainDeleter::operator()(_Rules* chain) const { FreeRuleChain(chain); }
+
+std::pair<int, int> LUPTable::FindClassRange(const std::string& className)
+{
+    const auto [it, isNew] = classIndex.try_emplace(className, -1, 0);
+    if (isNew) {
+        const auto first = std::find_if(entries.begin(), entries.end(),
+                                        [&](const LUPrec* e) { return className == e->className.data(); });
+        if (first != entries.end()) {
+            auto end = first;
+            while (end != entries.end() && className == (*end)->className.data())
+                ++end;
+            it->second = {int(first - entries.begin()), int(end - first)};
+        }
+    }
+    return it->second;
 }
 
 LUPrec* S52AllocationList::NewLookup()

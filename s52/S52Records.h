@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // A colour of a table; `valid` false is the colour of an unknown token.
@@ -33,6 +35,10 @@ struct S52SymbolRect {
 };
 
 struct _Rules;  // compiled rule chain, built by the look-up selection
+struct RuleChainDeleter {
+    void operator()(_Rules* chain) const;
+};
+using RuleChain = std::unique_ptr<_Rules, RuleChainDeleter>;
 
 struct LUPrec {
     int32_t RCID = 0;
@@ -46,7 +52,7 @@ struct LUPrec {
     int32_t DISC = 0;                  // 'D', 'S', 'O', 'M'
     int32_t LUCM = 0;
     int32_t sequence = 0;
-    _Rules* rules = nullptr;
+    RuleChain rules;  // null until compiled
 
     // What the entry owns, dropped when a later entry replaces it.
     void FreePayload();
@@ -80,6 +86,11 @@ int CompareLUPrec(const LUPrec& a, const LUPrec& b);
 // One look-up table, kept sorted by CompareLUPrec.
 struct LUPTable {
     std::vector<LUPrec*> entries;
+    // Class acronym -> (first position, count), filled on the first query
+    // of a class and kept: the entries do not change after loading.
+    std::unordered_map<std::string, std::pair<int, int>> classIndex;
+    // (-1, 0) when the class has no entry.
+    std::pair<int, int> FindClassRange(const std::string& className);
     // A known RCID replaces its first match; the new entry goes before
     // entries that compare equal.
     void Insert(LUPrec* entry);

@@ -1,13 +1,16 @@
 #pragma once
 // The presentation library: the symbol library and the state that decides
 // what a chart shows, with the hash by which charts notice a change.
+#include "s52/S52Rules.h"
 #include "s52/S52SymbolStore.h"
+#include "vector/ObjRazRules.h"
 
 #include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,24 @@ double GetMarinerParam(int index);
 
 // The 176 class acronyms of the settings' visibility keys, in order.
 const std::vector<std::string>& S57SettingClasses();
+
+class S52plib;
+class S57Obj;
+
+// The chart's view of the library's look-ups (the library's own style
+// fields stand where the interface has its style getters).
+class S52LookupSource final : public S57LookupSource {
+public:
+    explicit S52LookupSource(S52plib& lib) : lib_(lib) {}
+    LUPrec* FindLUP(int kind, const S57Obj& nameObj, const S57Obj& attrObj, bool flag) override;
+    int CompileLUPRules(LUPrec* lup, S57Obj& obj) override;
+    LookupTraits Traits(const LUPrec& lup) const override;
+    int SymbolStyle() const override;
+    int BoundaryStyle() const override;
+
+private:
+    S52plib& lib_;
+};
 
 class S52plib : public S52LibraryTables {
 public:
@@ -85,8 +106,23 @@ public:
     uint32_t StateHash = 0;
     int32_t DisplayCategory = 'O';
     std::vector<noshow_element> noShowList;
+    // Look-ups and rules.
+    // The entry of the class for the object's attributes; null for an
+    // unknown kind or class.
+    LUPrec* FindLUP(int32_t kind, const char* className, const S57Obj& obj);
+    // -1 without an entry, 0 when compiled before or without text, else 1.
+    int CompileLUPRules(LUPrec* lup, const S57Obj* obj = nullptr);
+    S57LookupSource& Lookups() { return lookupSource_; }
+    // Procedure name (eight characters) -> procedure; "QUESMRK1" holds none.
+    std::map<std::string, ConditionalProcedure> ConditionalSymbology;
+    // Look-ups made from conditional-symbology results, sorted by CompareLUPrec.
+    std::vector<LUPrec*> DynamicLookups;
+
     // Seconds since 1970 for the state hash; tests set their own clock.
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
+
+private:
+    S52LookupSource lookupSource_{*this};
 };
 
 // Hides LIGHTS through the no-show list when it is shown, else makes its

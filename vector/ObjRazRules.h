@@ -1,16 +1,22 @@
 #pragma once
 // A record of a chart's rule lists: one object with its look-up record.
+#include <memory>
+
 class S57Obj;
-struct LUPrec;  // look-up record of the presentation library
-struct _Rules;  // compiled rule chain
+struct LUPrec;             // look-up record of the presentation library
+struct _Rules;             // compiled rule chain
+struct SoundingRuleCache;  // the library's per-point rules of a sounding
 
 struct ObjRazRules {
     LUPrec* LUP = nullptr;
     S57Obj* obj = nullptr;
-    void* sm_transform_parms = nullptr;  // set by the chart before each draw
+    // The chart's easting and northing of the view centre (projected metres),
+    // set before each pass.
+    const double* sm_transform_parms = nullptr;
     ObjRazRules* child = nullptr;
     ObjRazRules* next = nullptr;
-    _Rules* mps = nullptr;  // conditional-symbology rule chain
+    // Made and owned by the library (its deleter comes with it).
+    std::shared_ptr<SoundingRuleCache> soundingCache;
 };
 
 // The fields of a look-up record the chart files its objects by.
