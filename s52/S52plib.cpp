@@ -1,6 +1,7 @@
 #include "s52/S52plib.h"
 
 #include "core/ProgramLog.h"
+#include "s52/RazdsParser.h"
 
 #include <zlib.h>
 
@@ -91,12 +92,12 @@ bool S52plib::LoadSymbolLibrary(const std::filesystem::path& path, bool useDai)
     store.SetFolder(folder);
     daiLoaded = useDai;
     if (useDai) {
-        // No DAI reader yet: the library stays unloaded.
-        ProgramLog::Line("S-52 library: the DAI file " + path.string() + " cannot be read yet");
+        RazdsParser parser(store.ColourTables());
+        if (!parser.LoadFile(*this, path))
+            return false;
+    } else if (!store.LoadChartSymbols(*this)) {
         return false;
     }
-    if (!store.LoadChartSymbols(*this))
-        return false;
     LoadObjectClassList(folder / "s57objectclasses.csv");
     return true;
 }
