@@ -1,7 +1,9 @@
 #include "s52/S52plib.h"
 
 #include "core/ProgramLog.h"
+#include "s52/PixelBuffer.h"
 #include "s52/RazdsParser.h"
+#include "s52/RenderFromHPGL.h"
 
 #include <zlib.h>
 
@@ -80,6 +82,7 @@ S52plib::S52plib(const std::filesystem::path& path, bool useDai) : libraryPath(p
     fixedFlag = 1;
     AddToNoShowList("M_QUAL");
     UpdateStateHash();
+    hpglRenderer = std::make_unique<RenderFromHPGL>(*this);
 }
 
 S52plib::~S52plib() { ClearSymbolLibrary(); }

@@ -36,6 +36,9 @@ const std::vector<std::string>& S57SettingClasses();
 
 class S52plib;
 class S57Obj;
+class RenderFromHPGL;
+struct ChartViewPort;
+struct PixelBuffer;
 
 // The chart's view of the library's look-ups (the library's own style
 // fields stand where the interface has its style getters).
@@ -117,6 +120,19 @@ public:
     std::map<std::string, ConditionalProcedure> ConditionalSymbology;
     // Look-ups made from conditional-symbology results, sorted by CompareLUPrec.
     std::vector<LUPrec*> DynamicLookups;
+
+    // Render checks: the display filter of meta objects, category, class
+    // visibility, soundings and minimum scale; then with the extent test.
+    bool PassesDisplayFilter(ObjRazRules* rules, const ChartViewPort& view);
+    bool IsDrawnInRect(ObjRazRules* rules, const ChartViewPort& view);
+
+    // The RGBA raster an area pattern is tiled with (power-of-two sizes on
+    // request); null when its size is beyond reason.
+    std::unique_ptr<PixelBuffer> CreatePatternRaster(const S52Pattern& pattern, bool powerOfTwo);
+    // A DAI bitmap's rows in its colour references (pens below 'A' clear).
+    gfx::Bitmap BuildImageFromRows(const S52Symbol& record);
+    // The interpreter drawing definitions on canvases (pattern rasters).
+    std::unique_ptr<RenderFromHPGL> hpglRenderer;
 
     // Seconds since 1970 for the state hash; tests set their own clock.
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
