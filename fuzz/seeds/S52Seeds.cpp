@@ -37,6 +37,24 @@ void AddS52Seeds(Corpus& corpus)
     for (const std::string& text : TestFolderLiterals("s52"))
         if (text.find('<') != std::string::npos)
             corpus.Add("chart_symbols", "test_" + std::to_string(n++), text);
+    // The DAI form: its head (library id and colour tables), and records cut
+    // from each part.
+    const std::string dai = FileBytes(enc / "S52RAZDS.RLE");
+    auto records = [&](const std::string& tag, int count) {
+        std::size_t start = dai.find("\n" + tag);
+        if (start == std::string::npos)
+            return std::string();
+        start = dai.rfind("0001", start);
+        std::size_t end = start;
+        for (int k = 0; k < count && end != std::string::npos; ++k)
+            end = dai.find("****\n", end + 1);
+        return end == std::string::npos ? dai.substr(start) : dai.substr(start, end + 5 - start);
+    };
+    corpus.Add("razds", "head", dai.substr(0, dai.find("\nLUPT") == std::string::npos ? 0 : dai.find("\nLUPT")));
+    corpus.Add("razds", "lookups", records("LUPT", 40));
+    corpus.Add("razds", "line_styles", records("LNST", 5));
+    corpus.Add("razds", "patterns", records("PATT", 4));
+    corpus.Add("razds", "symbols", records("SYMB", 20));
     const std::string csv = FileBytes(enc / "s57objectclasses.csv");
     corpus.Add("object_classes", "gdal_head", csv.substr(0, 6000));
     corpus.Add("object_classes", "quoted_comma", "\"Code\",\"ObjectClass\",\"Acronym\"\n2,\"Anchorage, area\",ACHARE,x\n");
