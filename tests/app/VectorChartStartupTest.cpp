@@ -116,10 +116,23 @@ TEST_F(VectorChartStartup, TheCatalogueLoadsAndTheSencFolderIsCleanedWhenAsked)
     }
 }
 
+TEST_F(VectorChartStartup, UseLegacyLibReadsTheDaiLibrary)
+{
+    WriteConfig("[Version]\nFirstOpening=0\n[Map]\nUseLegacyLib=1\n");
+    ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data_));
+    InitVectorCharts();
+    ASSERT_TRUE(TheS52plib && TheS52plib->loaded);
+    EXPECT_TRUE(TheS52plib->daiLoaded);
+    EXPECT_EQ(TheS52plib->store.ColourTables().size(), 5u);
+    EXPECT_EQ(TheS52plib->store.SheetTable(), -1);  // the DAI library has no raster sheets
+    EXPECT_FALSE(TheS52plib->GetLUPArray('R')->empty());
+}
+
 TEST_F(VectorChartStartup, AFailedLibraryLeavesVectorChartsUnavailable)
 {
     WriteConfig("[Version]\nFirstOpening=0\n[Map]\nUseLegacyLib=1\n");
     ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data_));
+    ProgramFolder = home_.path();  // no Data/Enc/S52RAZDS.RLE there
     InitVectorCharts();
     ASSERT_TRUE(TheS52plib);
     EXPECT_FALSE(TheS52plib->loaded);
