@@ -12,7 +12,7 @@
 namespace {
 
 // Larger rasters come only from garbled definitions.
-constexpr int64_t LargestPatternSide = 4096;
+constexpr int64_t LargestPatternSide = 1024;
 
 } // namespace
 
