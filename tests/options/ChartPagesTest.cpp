@@ -472,7 +472,7 @@ TEST_F(ChartPagesTest, TssItemsGoToTheirFilesByName)
 
 TEST_F(ChartPagesTest, VectorPageWithoutTheLibraryDisablesItsS52Controls)
 {
-    TheS52plib = std::make_unique<S52plib>(fs::path(CORVANE_SOURCE_DIR) / "Data" / "Enc" / "S52RAZDS.RLE", true);
+    TheS52plib = std::make_unique<S52plib>(fs::temp_directory_path() / "no-such-folder" / "S52RAZDS.RLE", true);
     ASSERT_FALSE(TheS52plib->loaded);
     Settings.S57.UseSCAMIN = true;
     MainViewport.OutlinesVector = true;
