@@ -8,6 +8,7 @@
 #include "app/LiveBoatWiring.h"
 #include "app/MapFitting.h"
 #include "app/NmeaInput.h"
+#include "app/Playback.h"
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/RoutingFileCommands.h"
@@ -44,6 +45,8 @@
 #include "routing/StoredRouting.h"
 #include "routing/StoredRoutings.h"
 #include "shellstate/ShellState.h"
+
+#include <algorithm>
 
 
 namespace {
@@ -89,21 +92,44 @@ bool StartRecording()
 
 bool OpenLogAsRouting()
 {
-    const std::filesystem::path log = ChooseLog(false, LanguageTable.Wide(634), TracesFolder);
+    ui::FileChoice choice;
+    choice.title = LanguageTable.Wide(628);
+    choice.filterName = L"NMEA (*.txt, *.log)";
+    choice.pattern = L"*.txt;*.log";
+    choice.folder = TracesFolder;
+    const std::filesystem::path log = ui::ChooseFile(choice);
     if (log.empty())
         return false;
-    StoredRouting routing;
+    StoredRouting read;
     const NmeaLogOpenSettings settings{Settings.BoatData.NMEATimeStep, double(Settings.Trace.TimeZoneDifferenceAnalysis)};
-    if (!OpenNmeaLog(log, settings, routing)) {
+    if (!OpenNmeaLog(log, settings, read)) {
         ProgramLog::Line("NMEA log not opened: " + PathToText(log));
         return false;
     }
-    routing.shown = true;
-    StoredRoutingList.push_back(std::move(routing));
-    if (StoredRoutingShell.rebuildPanel)
-        StoredRoutingShell.rebuildPanel();
+    // The log's track becomes the current result, stored and selected.
+    if (Hooks.ClearRoutingResults)
+        Hooks.ClearRoutingResults();
+    CurrentRoutingResults.track = read.track;
+    RoutingRunNumber = ++RoutingRunCounter;
+    AddStoredRouting({}, false);
+    StoredRouting& routing = StoredRoutingList.back();
+    routing.fromNmeaLog = true;
+    routing.timeZoneDays = read.timeZoneDays;
+    routing.aisTargets = std::move(read.aisTargets);
+    routing.aisSteps = std::move(read.aisSteps);
+    SelectedStoredRouting = std::int32_t(StoredRoutingList.size()) - 1;
+    RebuildStoredRoutingsPanel();
     ProjectStoredRoutingTracks();
     UpdateTimeBarRange();
+    LonLat low = routing.track.front().position, high = low;
+    for (const RoutingPoint& p : routing.track) {
+        low = {std::min(low.lon, p.position.lon), std::min(low.lat, p.position.lat)};
+        high = {std::max(high.lon, p.position.lon), std::max(high.lat, p.position.lat)};
+    }
+    FitViewToBox(low, high);
+    SelectedTrackPoint = 0;
+    ProgramLog::Line("NMEA log opened: " + PathToText(log) + ", " + std::to_string(routing.track.size()) +
+                     " points, " + std::to_string(routing.aisTargets.size()) + " AIS targets");
     RefreshDisplay(0);
     return true;
 }
