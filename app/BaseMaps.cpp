@@ -237,6 +237,16 @@ void StepWebTileSource(int delta)
     ChartLayerChanged();
 }
 
+void SelectWebTileSource(int source)
+{
+    if (source < 0 || source >= TileSourceCount)
+        return;
+    MainViewport.TileMap.Type = source;
+    UpdateTileSourceTooltip();
+    ConfigIni.WriteInt(L"TileMap", L"Type", source);
+    ChartLayerChanged();
+}
+
 void UpdateTileSourceTooltip()
 {
     if (ToolbarButton* b = MainButton(MainBtnTiles))
@@ -318,6 +328,15 @@ bool StartTileDownload(TileDownloadRequest request, TileDownloader::Callbacks ca
         TileDownloadRunning = false;
         if (finished)
             finished();
+    };
+    // The tile being fetched, drawn on the map while the download runs.
+    auto fetching = std::move(callbacks.fetching);
+    callbacks.fetching = [fetching](int z, int x, int y) {
+        TileDownloadArea[0] = {float(TileXToLon(x, z)), float(TileYToLat(y, z))};
+        TileDownloadArea[1] = {float(TileXToLon(x + 1, z)), float(TileYToLat(y + 1, z))};
+        if (fetching)
+            fetching(z, x, y);
+        RedrawMainWindow();
     };
     if (!Downloads().Start(std::move(request), std::move(callbacks)))
         return false;

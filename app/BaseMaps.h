@@ -46,6 +46,7 @@ std::string ImportBathymetryGrid();
 void ToggleMbTilesDisplay();
 void ToggleWebTileDisplay();
 void StepWebTileSource(int delta);  // down (delta <= 0): Type - 1, 7 after 0
+void SelectWebTileSource(int source);  // the tile-maps dialog's list
 void ToggleBathymetryDisplay();
 // Button 18's tooltip: the source's name and " (internet)" or " (cache)".
 void UpdateTileSourceTooltip();

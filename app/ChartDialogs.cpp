@@ -1,9 +1,12 @@
 #include "app/ChartDialogs.h"
 
+#include "app/BaseMaps.h"
+#include "app/MapPicking.h"
 #include "app/Redraw.h"
 #include "app/ShellHooks.h"
 #include "app/ToolDialogs.h"
 #include "core/Viewport.h"
+#include "dialogs/TileMapsDialog.h"
 #include "dialogs/VectorChartDialog.h"
 #include "s52/S52plib.h"
 
@@ -27,6 +30,17 @@ void InstallChartDialogs()
                               });
                           },
                           [] { return VectorChartWindow != nullptr; }, CloseVectorChartDialog};
+    TileMapsDialogServices& tiles = TileMapsDialogShell;
+    tiles.start = StartTileDownload;
+    tiles.cancel = CancelTileDownload;
+    tiles.stop = StopTileDownloads;
+    tiles.updateZoneHandles = UpdateAreaBoxHandles;
+    tiles.redrawMainWindow = [] { RedrawMainWindow(); };
+    tiles.selectSource = SelectWebTileSource;
+    Hooks.Dialogs[615] = {[] { OpenTileMapsDialog(DialogOwner()); }, [] { return TileMapsWindow != nullptr; },
+                          CloseTileMapsDialog};
+    Hooks.ShowTileDownloadSize = ShowTileMapsEstimate;
+    TileMapsZoomField = ShowTileMapsZoom;
     // The A and L keys.
     Hooks.SetAnchorInfoShown = [](bool shown) {
         if (TheS52plib) {

@@ -599,18 +599,22 @@ void OnMainLeftButtonUp(int x, int y, unsigned /*keys*/)
     }
     if (AreaBoxHandleDrag) {
         AreaBoxHandleDrag = false;
+        // A grip dragged past the opposite one: the corner on the left of
+        // the screen and the northern latitude first again.
+        if (MainViewport.LonToX(AreaBox[0].lon) > MainViewport.LonToX(AreaBox[1].lon))
+            std::swap(AreaBox[0].lon, AreaBox[1].lon);
+        if (AreaBox[0].lat < AreaBox[1].lat)
+            std::swap(AreaBox[0].lat, AreaBox[1].lat);
+        UpdateAreaBoxHandles();
         PartialRenderRequested = false;
         Redraw();
         Call(Hooks.SaveGribZoneFromDialog);
         return;
     }
     if (AreaBoxFirstCorner) {
-        const LonLat a = AreaBox[0], b = Pointer();
-        const bool across180 = std::fabs(a.lon - b.lon) >= 180.0f;
-        const float west = across180 ? std::max(a.lon, b.lon) : std::min(a.lon, b.lon);
-        const float east = across180 ? std::min(a.lon, b.lon) : std::max(a.lon, b.lon);
-        AreaBox[0] = {west, std::max(a.lat, b.lat)};
-        AreaBox[1] = {east, std::min(a.lat, b.lat)};
+        const LonLatBox box = OrderedCorners(AreaBox[0], Pointer());
+        AreaBox[0] = box.northWest;
+        AreaBox[1] = box.southEast;
         UpdateAreaBoxHandles();
         AreaBoxArmed = AreaBoxFirstCorner = false;
         PartialRenderRequested = false;

@@ -2,6 +2,7 @@
 
 #include "app/AreaBox.h"
 #include "app/ShellHooks.h"
+#include "charts/TileDownloadThread.h"
 #include "charts/WebTiles.h"
 #include "core/NumberText.h"
 #include "core/TextConversions.h"
@@ -98,15 +99,8 @@ bool SetAreaBoxCursor(int x, int y)
 
 void EstimateTileDownloadSize(int& tiles, std::string& text)
 {
-    long long count = 0;
-    for (int z = TileZoomFrom; z <= TileZoomTo; ++z) {
-        const int x1 = LonToTileX(AreaBox[0].lon, z), x2 = LonToTileX(AreaBox[1].lon, z);
-        const int y1 = LatToTileY(AreaBox[0].lat, z), y2 = LatToTileY(AreaBox[1].lat, z);
-        long long columns = (long long)x2 - x1 + 1;
-        if (x2 < x1)
-            columns += 1LL << z;  // the zone runs across 180 degrees
-        count += ((long long)y2 - y1 + 1) * columns;
-    }
+    const LonLatBox box = TileAreaOf(AreaBox[0], AreaBox[1]);
+    const long long count = CountTileArea(box.northWest, box.southEast, TileZoomFrom, TileZoomTo);
     tiles = count > 0x7fffffff ? 0x7fffffff : int(count);
     const long double bytes = (long double)count * 8500.0L;
     const long double kb = 1024.0L, mb = 1048576.0L, gb = mb * 1024.0L, tb = gb * 1024.0L;

@@ -21,8 +21,9 @@ bool FindTideOrStreamStation(std::string name);
 bool SetAreaBoxCursor(int x, int y);
 
 // Tiles of the zone for the levels TileZoomFrom..TileZoomTo, 8500 bytes
-// each, and the size as "(124.5 KB)". A zone across 180 degrees counts
-// its columns across the wrap.
+// each, and the size as "(124.5 KB)". The latitudes in either order, as the
+// download takes them; a zone across 180 degrees counts its columns across
+// the wrap.
 void EstimateTileDownloadSize(int& tiles, std::string& text);
 
 // The grips from the zone's corners on the screen, then the size estimate

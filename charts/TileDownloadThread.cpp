@@ -13,8 +13,55 @@ net::DownloadOptions TileDownloadOptions()
     return options;
 }
 
+int ClampTileZoomFrom(int zoomFrom, int zoomTo)
+{
+    return std::clamp(zoomFrom, FirstTileDownloadZoom, std::clamp(zoomTo, FirstTileDownloadZoom, LastTileDownloadZoom));
+}
+
+int ClampTileZoomTo(int zoomTo, int zoomFrom)
+{
+    return std::clamp(zoomTo, std::clamp(zoomFrom, FirstTileDownloadZoom, LastTileDownloadZoom), LastTileDownloadZoom);
+}
+
+long long CountTileArea(LonLat northWest, LonLat southEast, int zoomFrom, int zoomTo)
+{
+    long long count = 0;
+    for (int z = zoomFrom; z <= zoomTo; ++z) {
+        const int x1 = LonToTileX(northWest.lon, z), x2 = LonToTileX(southEast.lon, z);
+        const int y1 = LatToTileY(northWest.lat, z), y2 = LatToTileY(southEast.lat, z);
+        long long columns = (long long)x2 - x1 + 1;
+        if (x2 < x1)
+            columns += 1LL << z;  // the box runs across 180 degrees
+        count += ((long long)y2 - y1 + 1) * columns;
+    }
+    return count;
+}
+
+LonLatBox TileAreaOf(LonLat west, LonLat east)
+{
+    return {{west.lon, std::max(west.lat, east.lat)}, {east.lon, std::min(west.lat, east.lat)}};
+}
+
+void SetTileRequestArea(TileDownloadRequest& request, LonLat west, LonLat east)
+{
+    const LonLatBox box = TileAreaOf(west, east);
+    request.northWest = box.northWest;
+    request.southEast = box.southEast;
+    if (request.southEast.lon < request.northWest.lon)
+        request.southEast.lon += 360.0f;
+}
+
+int TileProgressPosition(long long count, long long total)
+{
+    if (total <= 0)
+        return 0;
+    const long long n = std::clamp(count, 0LL, total);
+    return int((long double)n * TileProgressRange / (long double)total);
+}
+
 bool DownloadTileArea(const TileDownloadRequest& request, const std::atomic<bool>& cancel,
-                      const std::function<void(long long count)>& tile)
+                      const std::function<void(long long count)>& tile,
+                      const std::function<void(int z, int x, int y)>& fetching)
 {
     long long count = 0;
     for (int z = std::max(request.zoomFrom, 0); z <= std::min(request.zoomTo, MaxTileZoom); ++z) {
@@ -31,6 +78,8 @@ bool DownloadTileArea(const TileDownloadRequest& request, const std::atomic<bool
                 const std::filesystem::path file = TileCachePath(request.dataFolder, request.source, z, x, y);
                 if (tile)
                     tile(++count);
+                if (fetching)
+                    fetching(z, i, y);
                 if (request.skipExisting && std::filesystem::is_regular_file(file, ec))
                     continue;
                 // A failed download leaves the tile missing (or as it was).
@@ -70,11 +119,19 @@ bool TileDownloader::Running() const
     return !jobs_.empty() && !jobs_.back().done->load() && !jobs_.back().cancel->load();
 }
 
+bool TileDownloader::Busy() const
+{
+    for (const Job& job : jobs_)
+        if (!job.done->load())
+            return true;
+    return false;
+}
+
 bool TileDownloader::Start(TileDownloadRequest request, Callbacks callbacks)
 {
-    if (Running())
-        return false;
     Reap();
+    if (!jobs_.empty())
+        return false;
     Job job;
     job.cancel = std::make_shared<std::atomic<bool>>(false);
     job.done = std::make_shared<std::atomic<bool>>(false);
@@ -90,13 +147,21 @@ bool TileDownloader::Start(TileDownloadRequest request, Callbacks callbacks)
                 });
         };
         const long long total = request.total;
-        const bool whole = DownloadTileArea(request, *cancel, [&](long long count) {
-            if (callbacks.tile)
-                tell([tile = callbacks.tile, count, total] { tile(count, total); });
-        });
+        const bool whole = DownloadTileArea(
+            request, *cancel,
+            [&](long long count) {
+                if (callbacks.tile)
+                    tell([tile = callbacks.tile, count, total] { tile(count, total); });
+            },
+            [&](int z, int x, int y) {
+                if (callbacks.fetching)
+                    tell([fetching = callbacks.fetching, z, x, y] { fetching(z, x, y); });
+            });
         if (whole && callbacks.finished)
             tell(callbacks.finished);
         done->store(true);
+        if (post && callbacks.ended)
+            post(callbacks.ended);
     });
     jobs_.push_back(std::move(job));
     return true;

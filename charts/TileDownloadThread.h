@@ -28,11 +28,35 @@ struct TileDownloadRequest {
     net::DownloadOptions options = TileDownloadOptions();
 };
 
+// The zoom levels the tile-maps dialog offers: the first 3 to the last, the
+// last the first to 19.
+constexpr int FirstTileDownloadZoom = 3, LastTileDownloadZoom = 19;
+int ClampTileZoomFrom(int zoomFrom, int zoomTo);
+int ClampTileZoomTo(int zoomTo, int zoomFrom);
+
+// Tiles of a box (north-west corner first) over the zoom levels: columns
+// times rows at each level, the columns of a box across the 180th meridian
+// (east of a smaller column than west) counted round it.
+long long CountTileArea(LonLat northWest, LonLat southEast, int zoomFrom, int zoomTo);
+
+// A box of the map (west corner first, as the area box keeps it) with its
+// latitudes in order: north-west, then south-east.
+LonLatBox TileAreaOf(LonLat west, LonLat east);
+// The request's corners from the box: north-west first, and east of a box
+// across the 180th meridian beyond 180 degrees, so that the download walks
+// its columns in order.
+void SetTileRequestArea(TileDownloadRequest& request, LonLat west, LonLat east);
+
+// The progress bar's position for `count` tiles of `total`, on a scale of
+// TileProgressRange whatever the total.
+constexpr int TileProgressRange = 10000;
+int TileProgressPosition(long long count, long long total);
+
 // The download thread of the tile-maps dialog. Each download runs on a
 // thread of its own with its own cancel flag; what it tells the dialog is
 // posted to the user-interface thread. A cancelled download stops before its
-// next tile and tells nothing more, while a new one may already run; every
-// thread is joined by JoinAll or the destructor.
+// next tile and tells nothing more but its end; a new one starts only once
+// the last has ended. Every thread is joined by JoinAll or the destructor.
 class TileDownloader {
 public:
     // Runs a function on the user-interface thread (the shell's PostToUi).
@@ -42,6 +66,10 @@ public:
         std::function<void(long long count, long long total)> tile;
         // After the last zoom level; not after a cancel.
         std::function<void()> finished;
+        // Before each tile: the tile being fetched (level, column, row).
+        std::function<void(int z, int x, int y)> fetching;
+        // When the thread ends, cancelled or not.
+        std::function<void()> ended;
     };
 
     explicit TileDownloader(Poster poster);
@@ -49,11 +77,15 @@ public:
     TileDownloader(const TileDownloader&) = delete;
     TileDownloader& operator=(const TileDownloader&) = delete;
 
-    // False, starting nothing, while the download started last still runs.
+    // False, starting nothing, while the download started last has not
+    // ended, cancelled or not.
     bool Start(TileDownloadRequest request, Callbacks callbacks);
     // Cancels the download started last; does not wait for it.
     void Cancel();
+    // The download started last runs and is not cancelled.
     bool Running() const;
+    // A thread has not ended yet.
+    bool Busy() const;
     void JoinAll();
 
 private:
@@ -70,9 +102,11 @@ private:
 // The thread's work, on the calling thread: the levels, columns and rows of
 // the request, each tile downloaded into its cache file (the cache folders
 // made as needed), cancel polled before every tile. `tile` is called before
-// each tile is fetched; false when cancelled.
+// each tile is fetched, `fetching` with its level, column (unwrapped) and
+// row; false when cancelled.
 bool DownloadTileArea(const TileDownloadRequest& request, const std::atomic<bool>& cancel,
-                      const std::function<void(long long count)>& tile);
+                      const std::function<void(long long count)>& tile,
+                      const std::function<void(int z, int x, int y)>& fetching = {});
 
 // "12 tiles / 40": the status text of the dialog, with the word of the
 // language table between count and total.

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <random>
@@ -464,21 +467,120 @@ TEST(TileDownload, TheThreadTellsTheDialogThroughThePosterAndNothingAfterACancel
     EXPECT_EQ(shown.back(), (std::pair<long long, long long>{r.total, r.total}));
     EXPECT_EQ(finished, 1);
 
-    // Cancelled: a new download may start at once; the old one stops before
-    // its next tile, and what it had posted is dropped.
+    // Cancelled: the old one stops before its next tile, what it had posted
+    // is dropped but its end; no new download starts before that end, so
+    // there is never more than one thread.
     shown.clear();
     r.zoomFrom = r.zoomTo = 6;
     r.total = AreaTiles(r);
     server.ClearRequests();
+    int ended = 0;
+    told.ended = [&] { ++ended; };
     ASSERT_TRUE(downloader.Start(r, told));
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     downloader.Cancel();
     EXPECT_FALSE(downloader.Running());
+    EXPECT_TRUE(downloader.Busy()) << "the cancelled thread is still on its tile";
+    EXPECT_FALSE(downloader.Start(AreaRequest(dir / "other", server.Host()), {}));
+    for (int i = 0; i < 400 && ended == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ui.Run();
+    }
+    ASSERT_EQ(ended, 1);
+    EXPECT_FALSE(downloader.Busy());
     const std::size_t requested = server.Requests().size();
-    ASSERT_TRUE(downloader.Start(AreaRequest(dir / "other", server.Host()), {}));
-    downloader.JoinAll();
-    ui.Run();
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(finished, 1);
     EXPECT_LT(requested, std::size_t(r.total));
+    ASSERT_TRUE(downloader.Start(AreaRequest(dir / "other", server.Host()), {}));
+    downloader.JoinAll();
+}
+
+TEST(TileDownload, ABoxFromItsSouthWestCornerFetchesTheTilesProjNumbers)
+{
+    TempFolder dir("tiles");
+    TileServer server(dir / "server");
+    ASSERT_NE(server.Port(), 0);
+    server.Serve(SolidPng(dir, 0xFF2080C0));
+    TileDownloadRequest r = AreaRequest(dir / "data", server.Host());
+    // The box's west corner its southern one.
+    SetTileRequestArea(r, {-4.7f, 47.2f}, {-2.1f, 48.6f});
+    r.zoomFrom = 3;
+    r.zoomTo = 8;
+    // The web Mercator metres of the corners, and their tiles at each level.
+    int status = -1;
+    const std::string metres = CommandOutput("printf '%s\n' '-4.7 48.6' '-2.1 47.2' | proj +proj=merc +a=6378137 "
+                                             "-f %.4f 2>/dev/null", &status);
+    double x[2] = {}, y[2] = {};
+    if (status != 0 || std::sscanf(metres.c_str(), "%lf %lf %lf %lf", &x[0], &y[0], &x[1], &y[1]) != 4)
+        GTEST_SKIP() << "proj is not installed";
+    const double half = 20037508.342789244;
+    std::set<std::string> expected;
+    for (int z = r.zoomFrom; z <= r.zoomTo; ++z) {
+        const double n = std::ldexp(1.0, z);
+        const auto column = [&](double m) { return int(std::floor((m + half) / (2 * half) * n)); };
+        const auto row = [&](double m) { return int(std::floor((half - m) / (2 * half) * n)); };
+        for (int i = column(x[0]); i <= column(x[1]); ++i)
+            for (int j = row(y[0]); j <= row(y[1]); ++j)
+                expected.insert(TileAddress(3, z, i, j));
+    }
+    const long long total = CountTileArea(r.northWest, r.southEast, r.zoomFrom, r.zoomTo);
+    EXPECT_EQ(total, (long long)expected.size());
+    std::vector<std::array<int, 3>> fetched;
+    std::atomic<bool> cancel{false};
+    EXPECT_TRUE(DownloadTileArea(r, cancel, nullptr, [&](int z, int i, int j) { fetched.push_back({z, i, j}); }));
+    const auto requests = server.Requests();
+    EXPECT_EQ(std::set<std::string>(requests.begin(), requests.end()), expected);
+    EXPECT_EQ((long long)requests.size(), total);
+    ASSERT_EQ((long long)fetched.size(), total);
+    EXPECT_EQ(TileAddress(3, fetched[0][0], fetched[0][1], fetched[0][2]), requests.front());
+}
+
+TEST(TileDownload, AreaCornersZoomLimitsAndTheProgressScale)
+{
+    // The west corner first, the latitudes in either order; a box whose east
+    // lies west of its west spans the 180th meridian, whose east side the
+    // request takes beyond 180.
+    struct Corners {
+        LonLat a, b, northWest, southEast;
+    };
+    const Corners corners[] = {
+        {{-5, 47}, {-2, 49}, {-5, 49}, {-2, 47}},
+        {{-5, 49}, {-2, 47}, {-5, 49}, {-2, 47}},
+        {{170, -10}, {-170, 10}, {170, 10}, {190, -10}},
+        {{-179, 10}, {179, -10}, {-179, 10}, {179, -10}},  // nearly the whole way round
+    };
+    for (const Corners& c : corners) {
+        TileDownloadRequest r;
+        SetTileRequestArea(r, c.a, c.b);
+        EXPECT_EQ(r.northWest.lon, c.northWest.lon);
+        EXPECT_EQ(r.northWest.lat, c.northWest.lat);
+        EXPECT_EQ(r.southEast.lon, c.southEast.lon);
+        EXPECT_EQ(r.southEast.lat, c.southEast.lat);
+    }
+    // Across 180 the count goes round the wrap either way.
+    EXPECT_EQ(CountTileArea({170, 10}, {190, -10}, 3, 3), CountTileArea({170, 10}, {-170, -10}, 3, 3));
+    EXPECT_EQ(CountTileArea({170, 10}, {-170, -10}, 3, 3), 4);
+
+    struct Zooms {
+        int from, to, clampedFrom, clampedTo;
+    };
+    const Zooms zooms[] = {{3, 19, 3, 19}, {1, 25, 3, 19}, {12, 8, 8, 8}, {20, 20, 19, 19}};
+    for (const Zooms& z : zooms) {
+        const int from = ClampTileZoomFrom(z.from, z.to);
+        EXPECT_EQ(from, z.clampedFrom) << z.from << ".." << z.to;
+        EXPECT_EQ(ClampTileZoomTo(z.to, from), z.clampedTo) << z.from << ".." << z.to;
+    }
+
+    // The bar's scale holds past 16 bits: 70,000 tiles fill it once.
+    struct Progress {
+        long long count, total;
+        int position;
+    };
+    const Progress progress[] = {{0, 70000, 0},          {35000, 70000, TileProgressRange / 2},
+                                 {65536, 70000, 9362},   {70000, 70000, TileProgressRange},
+                                 {80000, 70000, TileProgressRange}, {3, 0, 0},
+                                 {1LL << 40, 1LL << 41, TileProgressRange / 2}};
+    for (const Progress& p : progress)
+        EXPECT_EQ(TileProgressPosition(p.count, p.total), p.position) << p.count << " of " << p.total;
 }

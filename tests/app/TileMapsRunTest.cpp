@@ -1,0 +1,114 @@
+// The tile maps window in the running program, driven by xdotool: a box
+// drawn on the map through "GRIB request zone", its own menu's "Download
+// tile maps...", the zoom levels typed and Start the download: the local
+// server is asked for every tile of the box at each level, and the web tile
+// layer, switched on to read its cache, draws them.
+#include "FileBoxRun.h"
+#include "RoutingRunScreen.h"
+#include "ToolbarLayout.h"
+#include "charts/TileServer.h"
+#include "charts/WebTiles.h"
+#include "support/ShellCommand.h"
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+using namespace programrun;
+using namespace routingrun;
+
+double LonAt(int x) { return (x - TransX) / Zoom; }
+double LatAt(int y)
+{
+    const double m = (TransY - y) / Zoom * std::numbers::pi / 180;
+    return std::atan(std::sinh(m)) * 180 / std::numbers::pi;
+}
+
+TEST_F(ProgramRun, TheTileMapsWindowFillsTheCacheTheTileLayerDraws)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const auto scratch = home_.path();
+    TileServer server(scratch / "server");
+    ASSERT_NE(server.Port(), 0);
+    const std::string png = CommandOutput("/usr/bin/python3 -c \"from PIL import Image; "
+                                          "Image.new('RGB', (256, 256), (200, 40, 160)).save('" +
+                                          (scratch / "tile.png").string() + "')\"");
+    const std::string bytes = ReadFile(scratch / "tile.png");
+    ASSERT_FALSE(bytes.empty()) << "python3-pil made no tile";
+    server.Serve(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    // The web tiles from the cache only.
+    const std::string tileKeys = "[TileMap]\nByInternet=0\nType=3\nServer3=" + server.Host() + "\n";
+    ProvideBorderlessRun(Zoom, TransX, TransY, tileKeys);
+    std::ostringstream config;
+    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n[Map]\nZoom=" << Zoom
+           << "\nTransX=" << TransX << "\nTransY=" << TransY << "\n" << tileKeys;
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const ClientPointer pointer{d};
+    const auto keys = [&](std::vector<std::string> k) {
+        k.insert(k.begin(), {"key", "--delay", "120"});
+        ASSERT_TRUE(XDoTool(d, k));
+        std::this_thread::sleep_for(300ms);
+    };
+
+    // The box from (450, 300) to (750, 500) of the window, drawn from its
+    // south-east corner.
+    ASSERT_TRUE(pointer.Choose(500, 300, 7));
+    ASSERT_TRUE(pointer.Move(750, 500));
+    ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
+    ASSERT_TRUE(pointer.Move(600, 400));
+    ASSERT_TRUE(pointer.Move(450, 300));
+    ASSERT_TRUE(XDoTool(d, {"mouseup", "1"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(pointer.Choose(600, 400, 3));
+    const WindowBox window = FindWindow(d, "Download tile maps...", scratch);
+    ASSERT_FALSE(window.id.empty()) << "no tile maps window\n" << Output();
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(XDoTool(d, {"windowfocus", window.id}));
+    std::this_thread::sleep_for(300ms);
+    // The source, then the first and the last level: 8 to 10.
+    keys({"Tab", "ctrl+a"});
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "80", "8"}));
+    keys({"Tab", "ctrl+a"});
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "80", "10"}));
+    keys({"Tab", "alt+s"});
+
+    std::set<std::string> expected;
+    for (int z = 8; z <= 10; ++z)
+        for (int x = LonToTileX(LonAt(450), z); x <= LonToTileX(LonAt(750), z); ++x)
+            for (int y = LatToTileY(LatAt(300), z); y <= LatToTileY(LatAt(500), z); ++y)
+                expected.insert(TileAddress(3, z, x, y));
+    std::vector<std::string> requests;
+    for (int i = 0; i < 100 && requests.size() < expected.size(); ++i) {
+        std::this_thread::sleep_for(100ms);
+        requests = server.Requests();
+    }
+    std::this_thread::sleep_for(500ms);
+    requests = server.Requests();
+    EXPECT_EQ(std::set<std::string>(requests.begin(), requests.end()), expected) << Output();
+    EXPECT_EQ(requests.size(), expected.size());
+
+    // Closed, and the web tiles switched on (button 18): the layer reads
+    // the cache at the view's level (9) and draws the served tile's colour
+    // inside the box.
+    keys({"Escape"});
+    EXPECT_FALSE(WindowShown(d, "Download tile maps...", scratch));
+    const WidgetRect tiles = MainToolbarOnScreen(config.str())[MainBtnTiles];
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((tiles.left + tiles.right) / 2),
+                            std::to_string((tiles.top + tiles.bottom) / 2)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(pointer.Move(1150, 750));
+    const Picture shot = SettledScreenshot(d, scratch / "tiles.ppm");
+    ASSERT_TRUE(shot.Valid());
+    const int drawn = Count(shot, Left + 480, Top + 320, Left + 720, Top + 470,
+                            [](uint32_t c) { return Near(c, 200, 40, 160, 12); });
+    EXPECT_GT(drawn, 240 * 150 / 2) << "the cached tiles are not drawn";
+    Stop(pid);
+}
+
+} // namespace
