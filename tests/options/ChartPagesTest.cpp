@@ -40,6 +40,7 @@
 #include <wx/timer.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -265,6 +266,59 @@ TEST_F(ChartPagesTest, S57RebuildBuildsLoadsAndSwitchesTheVectorCharts)
     ASSERT_TRUE(RebuildS57Charts());
     EXPECT_EQ(S57ChartCount, 0);
     EXPECT_FALSE(MainViewport.VectorActive);
+}
+
+// Cells written by GDAL's S-57 driver in nested folders, beside an update
+// file and a text: the Create Database window is told of each cell that
+// find finds, in its order, then of the end.
+TEST_F(ChartPagesTest, TheBuildWindowIsToldOfEveryCellFindFinds)
+{
+    const fs::path charts = data.path() / "Cells";
+    fs::create_directories(charts / "FR" / "Brest");
+    fs::create_directories(charts / "GB");
+    const std::string script =
+        "import sys\nfrom osgeo import ogr\nfor path in sys.argv[1:]:\n"
+        "    ds = ogr.GetDriverByName('S57').CreateDataSource(path)\n"
+        "    layer = ds.GetLayerByName('DEPARE')\n"
+        "    f = ogr.Feature(layer.GetLayerDefn())\n"
+        "    f.SetField('DRVAL1', 5.0)\n"
+        "    f.SetGeometry(ogr.CreateGeometryFromWkt('POLYGON((-4 47,-3 47,-3 48,-4 48,-4 47))'))\n"
+        "    layer.CreateFeature(f)\n    ds = None\n";
+    std::ofstream(data.path() / "cells.py") << script;
+    int status = -1;
+    CommandOutput("/usr/bin/python3 '" + (data.path() / "cells.py").string() + "' '" +
+                      (charts / "FR" / "FR4B0001.000").string() + "' '" + (charts / "FR" / "Brest" / "fr5a.000").string() +
+                      "' '" + (charts / "GB" / "GB3C0002.000").string() + "' 2>&1",
+                  &status);
+    if (status != 0)
+        GTEST_SKIP() << "python3-gdal cannot write S-57 cells";
+    fs::copy_file(charts / "GB" / "GB3C0002.000", charts / "GB" / "GB3C0002.001");  // an update, no cell
+    std::ofstream(charts / "README.TXT") << "not a cell\n";
+    std::vector<std::wstring> found;
+    std::istringstream lines(CommandOutput("find '" + charts.string() + "' -type f -name '*.000' | sort -f"));
+    for (std::string line; std::getline(lines, line);)
+        found.push_back(fs::path(line).wstring());
+    ASSERT_EQ(found.size(), 3u);
+
+    FakeDriver driver;
+    for (const std::wstring& cell : found)
+        driver.cells[cell] = BoxCell(50000, -4, 47, -3, 48);
+    S57CellDriver = &driver;
+    S57Folders = {charts.string() + "/"};
+    ASSERT_TRUE(WriteS57FolderList());
+    RecordHooks(true);
+    std::vector<std::wstring> told;
+    int shown = -1;
+    ChartPages.buildProgress = [&](int index, int count, const std::wstring& path) {
+        EXPECT_EQ(index, int(told.size()));
+        shown = count;
+        told.push_back(path);
+    };
+    ASSERT_TRUE(RebuildS57Charts());
+    EXPECT_EQ(shown, int(found.size()));
+    found.push_back(L"");  // the end
+    EXPECT_EQ(told, found);
+    EXPECT_EQ(S57ChartCount, 3);
 }
 
 TEST_F(ChartPagesTest, Cm93CountsTheCellsOfTheFirstFolderWhenItIsACm93Tree)
