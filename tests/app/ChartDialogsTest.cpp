@@ -9,6 +9,7 @@
 #include "app/ChartDialogs.h"
 #include "app/DialogHooks.h"
 #include "app/MapCommands.h"
+#include "app/BaseMaps.h"
 #include "app/MapPicking.h"
 #include "charts/TileServer.h"
 #include "charts/WebTiles.h"
@@ -28,6 +29,7 @@
 #include <wx/gauge.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <thread>
 
@@ -129,6 +131,11 @@ TEST_F(ChartDialogsTest, TheTileMapsWindowFillsTheCacheWithTheBoxOfTheMap)
     EstimateTileDownloadSize(tiles, size);
     EXPECT_EQ(tiles, total) << "the estimate counts what the download fetches";
     EXPECT_EQ(Label(1005), std::to_string(total) + " tiles " + size);
+
+    // The tile layers' level in the current-zoom field.
+    ASSERT_TRUE(TileMapsZoomField);
+    TileMapsZoomField(9);
+    EXPECT_EQ(Control<wxTextCtrl>(1004)->GetValue(), "9");
 
     // The download: every tile of the levels, the bar hidden at its end.
     Press(1009);
