@@ -23,6 +23,7 @@
 #include "render/RenderContext.h"
 #include "s52/S52plib.h"
 #include "shellstate/ShellState.h"
+#include "vector/S57AttributeText.h"
 #include "vector/S57ClassRegistrar.h"
 #include "vector/SencCacheFolder.h"
 
@@ -153,6 +154,7 @@ void ApplyS57SettingsToLibrary(S52plib& lib)
 void InitVectorCharts()
 {
     const std::filesystem::path enc = ProgramFolder / "Data" / "Enc";
+    S57DataFolder = enc;
     TheS52plib.reset();
     TheS52plib = std::make_unique<S52plib>(enc / "S52RAZDS.RLE", Settings.Map.UseLegacyLib);
     VectorChartsAvailable = false;

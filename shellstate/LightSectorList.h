@@ -2,14 +2,8 @@
 // The sector lights near the mouse, collected by the vector charts at each
 // mouse move and drawn by the map's light-sector layer.
 
-#include <cstdint>
-#include <vector>
+#include "vector/LightSector.h"
 
-struct LightSector {
-    double lon = 0, lat = 0;       // degrees
-    double start = 0, end = 0;     // SECTR1, SECTR2: bearings from seaward, degrees; both 0: all round
-    double range = 0;              // VALNMR, nautical miles
-    std::uint8_t red = 0, green = 0, blue = 0;
-};
+#include <vector>
 
 extern std::vector<LightSector> LightSectorsAtCursor;
