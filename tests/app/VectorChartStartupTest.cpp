@@ -5,6 +5,7 @@
 #include "app/ChartStartup.h"
 #include "mapview/ColourSettings.h"
 #include "s52/S52plib.h"
+#include "vector/S57AttributeText.h"
 #include "vector/S57ClassRegistrar.h"
 
 #include <cstring>
@@ -18,6 +19,7 @@ protected:
     {
         TheS52plib.reset();
         SetS52DepthColour = nullptr;
+        S57DataFolder.clear();
         ShellTest::TearDown();
     }
     int Visibility(const char* acronym) const
@@ -57,6 +59,8 @@ TEST_F(VectorChartStartup, TheLibraryLoadsWithTheUsersSettingsAndColours)
     EXPECT_NE(lib.store.GetColour(L"LANDA", 3), (S52Colour{249, 237, 188, 255, true}));
     EXPECT_EQ(LookupS52Colour(L"LANDA"), (S52Colour{249, 237, 188, 255, true}));
     EXPECT_GT(lib.PixelsPerMillimetre, 0.1f);
+    // The query texts read their meanings from the same folder.
+    EXPECT_EQ(GetS57AttributeDecode("COLOUR", 3), L"red");
 }
 
 TEST_F(VectorChartStartup, WithoutADisplayCategoryKeyMQualLeavesTheNoShowList)
