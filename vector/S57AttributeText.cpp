@@ -199,7 +199,7 @@ bool ReadLeadingNumber(std::wstring_view text, double& value)
     }
     double number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error != std::errc() || end == digits.data()) return false;
+    if (error != std::errc() || end == digits.data() || !std::isfinite(number)) return false;
     value = number;
     return true;
 }

@@ -35,5 +35,6 @@ std::wstring GetObjAttributeValueText(const S57Obj& obj, int index, std::string_
 std::string AttributeAcronymAt(const S57Obj& obj, int index);
 
 // The number a value text starts with, after its leading blanks (" 8 Nm"
-// gives 8, "240°" 240); false, with `value` unchanged, when none stands there.
+// gives 8, "240°" 240); false, with `value` unchanged, when no finite
+// number stands there.
 bool ReadLeadingNumber(std::wstring_view text, double& value);

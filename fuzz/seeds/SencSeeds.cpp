@@ -29,6 +29,15 @@ void AddSencSeeds(Corpus& corpus)
     corpus.Add("cell_names", "utf8_bom", "\xEF\xBB\xBFgb5x01ne - R\xC3\xBCgen\n");
     static const char utf16[] = "\xFF\xFEG\0B\0" "5\0X\0" "0\0" "1\0N\0E\0 \0-\0 \0T\0";
     corpus.Add("cell_names", "utf16_bom", std::string(utf16, sizeof utf16 - 1));
+
+    SencTestWriter lights;
+    lights.Header().Line("NAME=Query cell");
+    lights.Feature("LIGHTS", 1, 1, {"COLOUR (S) = 1,3", "SECTR1 (R) = 300", "SECTR2 (R) = 60", "VALNMR (R) = 8"}, "POINT")
+        .PointBlob(0, 0);
+    lights.Feature("LIGHTS", 2, 1, {"EXCLIT (I) = 3", "LITVIS (S) = 7", "TXTDSC (S) = desc.txt"}, "POINT")
+        .PointBlob(0, 0);
+    lights.Feature("BOYLAT", 3, 1, {"TXTDSC (S) = desc.txt", "OBJNAM (S) = x"}, "POINT").PointBlob(1, 1);
+    corpus.Add("object_query", "lights_and_description", lights.bytes);
 }
 
 }  // namespace seeds

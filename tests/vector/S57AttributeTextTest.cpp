@@ -133,7 +133,7 @@ TEST(S57AttributeText, LeadingNumbers)
     };
     const Case cases[] = {
         {L" 8 Nm", true, 8}, {L"240\u00B0", true, 240}, {L"300&deg;", true, 300}, {L" 2.5 m", true, 2.5},
-        {L"Unknown", false, -1}, {L"", false, -1},
+        {L"Unknown", false, -1}, {L"", false, -1}, {L"nan m", false, -1}, {L"inf\u00B0", false, -1},
     };
     for (const Case& c : cases) {
         double v = -1;
