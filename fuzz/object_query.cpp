@@ -9,6 +9,8 @@
 #include "vector/TestLookups.h"
 #include "vector/s57chart.h"
 
+#include <cmath>
+
 namespace {
 
 class CountingSink : public RichTextSink {
@@ -47,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<LightSector> sectors;
     CollectLightSectors(records, 50.0f, -4.0f, sectors);
-    for (const LightSector& s : sectors) FUZZ_CHECK(s.end >= s.start && s.range > 0);
+    for (const LightSector& s : sectors)
+        FUZZ_CHECK(std::isfinite(s.start) && std::isfinite(s.end) && std::isfinite(s.range) && s.range > 0);
     return 0;
 }

@@ -73,6 +73,8 @@ std::wstring DecodeText(const std::string& bytes)
             char32_t c = units[i];
             if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
                 c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+            else if (c >= 0xD800 && c < 0xE000)
+                c = 0xFFFD;  // a lone surrogate
             text.push_back(wchar_t(c));
         }
         return text;
@@ -90,8 +92,8 @@ std::wstring DecodeText(const std::string& bytes)
 // name that is not a bare file name in the chart's folder.
 std::wstring DescriptionFileText(const s57chart& chart, const std::wstring& name)
 {
-    if (!IsBareFileName(name)) return L"";
-    const std::filesystem::path file = ToPath(chart.fullPath).parent_path() / std::filesystem::path(name);
+    if (!IsBareFileName(name) || chart.fullPath.empty()) return L"";
+    const std::filesystem::path file = ToPath(chart.fullPath).parent_path() / std::filesystem::path(WideToUtf8(name));
     std::ifstream in(file, std::ios::binary);
     if (!in) return L"";
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -21,7 +21,7 @@ namespace {
 // The tables are named by appending to the folder as it stands.
 std::string TablePath(const char* table)
 {
-    return WideToUtf8(S57DataFolder.wstring()) + "/" + table;
+    return S57DataFolder.string() + "/" + table;
 }
 
 bool TableExists(const std::string& path)

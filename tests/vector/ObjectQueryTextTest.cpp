@@ -111,4 +111,38 @@ TEST_F(ObjectQueryText, LightWithoutAttributesAndSkippedKinds)
     EXPECT_EQ(sink.text, L"<b><12>Light\r\n</b><10><i><10>" + Dm(50, 5) + L"\r\n</i></b><10>\r\n");
 }
 
+TEST_F(ObjectQueryText, DescriptionFileEncodings)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"UTF-8", "Quai \xC3\xA9tag\xC3\xA9\r\n2", L"Quai \u00E9tag\u00E92"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFQuai \xC3\xA9\n", L"Quai \u00E9"},
+        {"ISO 8859-1", "Quai \xE9\n\n", L"Quai \u00E9"},
+        {"UTF-16LE", std::string("\xFF\xFEQ\0\xE9\0\r\0\n\0\x3D\xD8\x00\xDE\x00\xD8", 16),
+         L"Q\u00E9\U0001F600\uFFFD"},
+        {"UTF-16BE", std::string("\xFE\xFF\0Q\0\xE9", 6), L"Q\u00E9"},
+    };
+    S57Obj buoy;
+    buoy.class_acronym = "BOYLAT";
+    buoy.geom_kind = 1;  // no position line
+    buoy.AddAttribute("TXTDSC", _S57attVal::String("desc.txt"));
+    ObjRazRules record;
+    record.obj = &buoy;
+    // A name beyond ASCII (the path is made from its UTF-8).
+    folder.Write("charts/d\xC3\xA9j\xC3\xA0.txt", "vu");
+    buoy.AddAttribute("TXTDSC", _S57attVal::String("d\xC3\xA9j\xC3\xA0.txt"));
+    for (const Case& c : cases) {
+        folder.Write("charts/desc.txt", c.bytes);
+        RecordingSink sink;
+        BuildObjectQueryText(chart, sink, {&record}, {0, PlibDepthMetres});
+        EXPECT_EQ(sink.text, L"<b><12>Buoy, lateral\r\n</b><10></b><10>TXTDSC   \t" + std::wstring(c.text) +
+                                 L"\r\nTXTDSC   \tvu\r\n\r\n")
+            << c.name;
+    }
+}
+
 }  // namespace
