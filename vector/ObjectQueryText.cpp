@@ -6,12 +6,11 @@
 #include "core/TextConversions.h"
 #include "vector/S57AttributeText.h"
 #include "vector/S57Obj.h"
+#include "vector/TextFileLines.h"
 #include "vector/s57chart.h"
 
 #include <algorithm>
 #include <cwctype>
-#include <fstream>
-#include <iterator>
 #include <tuple>
 #include <string>
 
@@ -59,46 +58,14 @@ std::wstring PositionText(const s57chart& chart, const S57Obj& obj, int latLonFo
     }
 }
 
-// Text by its byte-order mark, else UTF-8, else ISO 8859-1.
-std::wstring DecodeText(const std::string& bytes)
-{
-    auto utf16 = [&](bool bigEndian) {
-        std::u16string units;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const auto a = std::uint8_t(bytes[i]), b = std::uint8_t(bytes[i + 1]);
-            units.push_back(char16_t(bigEndian ? (a << 8 | b) : (b << 8 | a)));
-        }
-        std::wstring text;
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            char32_t c = units[i];
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
-                c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-            else if (c >= 0xD800 && c < 0xE000)
-                c = 0xFFFD;  // a lone surrogate
-            text.push_back(wchar_t(c));
-        }
-        return text;
-    };
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Utf8ToWide(std::string_view(bytes).substr(3));
-    if (bytes.compare(0, 2, "\xFF\xFE") == 0) return utf16(false);
-    if (bytes.compare(0, 2, "\xFE\xFF") == 0) return utf16(true);
-    if (auto text = TryUtf8ToWide(bytes)) return *text;
-    std::wstring latin;
-    for (const char c : bytes) latin.push_back(wchar_t(std::uint8_t(c)));
-    return latin;
-}
-
 // The description file's lines joined without their ends; nothing for a
 // name that is not a bare file name in the chart's folder.
 std::wstring DescriptionFileText(const s57chart& chart, const std::wstring& name)
 {
     if (!IsBareFileName(name) || chart.fullPath.empty()) return L"";
     const std::filesystem::path file = ToPath(chart.fullPath).parent_path() / std::filesystem::path(WideToUtf8(name));
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return L"";
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::wstring text = DecodeText(bytes);
-    std::erase_if(text, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
+    std::wstring text;
+    for (const std::wstring& line : ReadTextLines(file)) text += line;
     return text;
 }
 

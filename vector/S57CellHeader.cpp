@@ -3,6 +3,7 @@
 #include "core/TextConversions.h"
 #include "vector/S57CellSource.h"
 #include "vector/S57ClassRegistrar.h"
+#include "vector/TextFileLines.h"
 #include "vector/s57chart.h"
 
 #include <gdal_priv.h>
@@ -45,43 +46,6 @@ DateTime DateOrDefault(const std::string& text)
     DateTime date;
     if (!ReadS57Date(text, date)) ReadS57Date(DefaultIssueDate, date);
     return date;
-}
-
-// A text file's lines: UTF-8 or UTF-16 after a byte-order mark, else UTF-8,
-// else ISO 8859-1.
-std::vector<std::wstring> ReadTextLines(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::wstring text;
-    auto utf16 = [&](bool little) {
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const auto lo = (unsigned char)bytes[i + (little ? 0 : 1)], hi = (unsigned char)bytes[i + (little ? 1 : 0)];
-            text += wchar_t(lo | (hi << 8));
-        }
-    };
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text = Utf8ToWide(std::string_view(bytes).substr(3));
-    else if (bytes.compare(0, 2, "\xFF\xFE") == 0)
-        utf16(true);
-    else if (bytes.compare(0, 2, "\xFE\xFF") == 0)
-        utf16(false);
-    else if (auto decoded = TryUtf8ToWide(bytes))
-        text = *decoded;
-    else
-        for (unsigned char c : bytes) text += wchar_t(c);
-    std::vector<std::wstring> lines;
-    std::wstring line;
-    for (wchar_t c : text) {
-        if (c == L'\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (c != L'\r') {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
 }
 
 // An empty update cell standing in for a missing or truncated one, so that
