@@ -1,6 +1,7 @@
 #include "s52/S52plib.h"
 
 #include "core/ProgramLog.h"
+#include "s52/ConditionalSymbology.h"
 #include "s52/PixelBuffer.h"
 #include "s52/RazdsParser.h"
 #include "s52/RenderFromHPGL.h"
@@ -90,6 +91,7 @@ S52plib::~S52plib() { ClearSymbolLibrary(); }
 bool S52plib::LoadSymbolLibrary(const std::filesystem::path& path, bool useDai)
 {
     CreateTables();
+    RegisterConditionalProcedures(ConditionalSymbology);
     KeyColour = {255, 0, 0, 255, true};
     const std::filesystem::path folder = path.parent_path();
     store.SetFolder(folder);
@@ -118,6 +120,8 @@ bool S52plib::ClearSymbolLibrary()
     loaded = false;
     return true;
 }
+
+void S52plib::ClearPlacedTexts() { lightMemory.Reset(); }
 
 void S52plib::SetDisplayCategory(int32_t category)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The presentation library: the symbol library and the state that decides
 // what a chart shows, with the hash by which charts notice a change.
+#include "s52/LightMemory.h"
 #include "s52/S52Rules.h"
 #include "s52/S52SymbolStore.h"
 #include "vector/ObjRazRules.h"
@@ -81,6 +82,8 @@ public:
     int GetObjectClassIndex(std::string_view acronym);
     // The 512 bytes (at most) the state hash covers, for a given time.
     std::vector<uint8_t> StateHashInput(uint32_t seconds) const;
+    // Before every redraw: forgets the texts placed and the last light.
+    void ClearPlacedTexts();
 
     int32_t SymbolStyle = 'R';
     int32_t BoundaryStyle = 'N';
@@ -134,6 +137,7 @@ public:
     // The interpreter drawing definitions on canvases (pattern rasters).
     std::unique_ptr<RenderFromHPGL> hpglRenderer;
 
+    LightMemory lightMemory;
     // Seconds since 1970 for the state hash; tests set their own clock.
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
 

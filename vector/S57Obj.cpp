@@ -200,6 +200,43 @@ std::wstring S57Obj::GetAttrValueAsString(std::string_view acronym) const
     }
 }
 
+bool S57Obj::GetAttrReal(std::string_view acronym, double& value) const
+{
+    const int index = GetAttributeIndex(acronym);
+    if (index < 0) return false;
+    const _S57attVal& v = *attr_values[std::size_t(index)];
+    LittleEndianReader reader(v.value);
+    if (v.valType == 2 && v.value.size() >= sizeof(double)) return reader.Get(value), true;
+    int32_t i = 0;
+    if (v.valType == 0 && v.value.size() >= sizeof i) return reader.Get(i), value = i, true;
+    return false;
+}
+
+bool S57Obj::GetAttrInt(std::string_view acronym, int32_t& value) const
+{
+    const int index = GetAttributeIndex(acronym);
+    if (index < 0) return false;
+    const _S57attVal& v = *attr_values[std::size_t(index)];
+    LittleEndianReader reader(v.value);
+    if (v.valType == 0 && v.value.size() >= sizeof value) return reader.Get(value), true;
+    double d = 0.0;
+    if (v.valType == 2 && v.value.size() >= sizeof d && (reader.Get(d), d > -2147483648.0 && d < 2147483648.0))
+        return value = int32_t(d), true;
+    return false;
+}
+
+std::optional<std::string> S57Obj::GetAttrString(std::string_view acronym) const
+{
+    const int index = GetAttributeIndex(acronym);
+    if (index < 0) return std::nullopt;
+    const _S57attVal& v = *attr_values[std::size_t(index)];
+    if (v.valType == 4) {
+        const char* s = reinterpret_cast<const char*>(v.value.data());
+        return std::string(s, strnlen(s, v.value.size()));
+    }
+    return WideToUtf8(GetAttrValueAsString(acronym));
+}
+
 void S57Obj::AddAttribute(std::string_view name, std::unique_ptr<_S57attVal> value)
 {
     std::string six(name.substr(0, 6));

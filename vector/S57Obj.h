@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,12 @@ public:
     int GetAttributeIndex(std::string_view acronym) const;
     // "" when the object lacks the attribute.
     std::wstring GetAttrValueAsString(std::string_view acronym) const;
+    // Typed reads of an attribute; false or nothing when it is absent. A
+    // numeric value of the other numeric type is converted; a string read
+    // of a number gives its text.
+    bool GetAttrReal(std::string_view acronym, double& value) const;
+    bool GetAttrInt(std::string_view acronym, int32_t& value) const;
+    std::optional<std::string> GetAttrString(std::string_view acronym) const;  // UTF-8
     void AddAttribute(std::string_view name, std::unique_ptr<_S57attVal> value);
     // False when a count or length of the record ran past the bytes left;
     // the record is then dropped by the ingest.
