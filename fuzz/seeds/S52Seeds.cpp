@@ -6,6 +6,8 @@
 namespace seeds {
 namespace {
 
+using namespace std::literals;
+
 // The section's opening tag, its first `count` elements and its end tag.
 std::string Section(const std::string& xml, const std::string& tag, const std::string& element, int count)
 {
@@ -57,6 +59,12 @@ void AddS52Seeds(Corpus& corpus)
     corpus.Add("razds", "symbols", records("SYMB", 20));
     const std::string csv = FileBytes(enc / "s57objectclasses.csv");
     corpus.Add("object_classes", "gdal_head", csv.substr(0, 6000));
+    corpus.Add("conditional_symbology", "light", "\x03\x00LITCHRi14\nSIGGRPs(2)(3)\nCOLOURs1,3\nVALNMRr12\n"
+                                                 "SECTR1r350\nSECTR2r10\nLITVISs7\nSIGPERr2.5"sv);
+    corpus.Add("conditional_symbology", "wreck", "\x0d\x00VALSOUr4\nQUASOUs7,4\nQUAPOSi4\nWATLEVi3"sv);
+    corpus.Add("conditional_symbology", "restricted", "\x09\x02RESTRNs7,1,300\nCATREAs12,4"sv);
+    corpus.Add("conditional_symbology", "sounding", "\x0b\x00TECSOUs6\nSTATUSs18"sv);
+    corpus.Add("conditional_symbology", "topmark", "\x0c\x00TOPSHPi28"sv);
     corpus.Add("object_classes", "quoted_comma", "\"Code\",\"ObjectClass\",\"Acronym\"\n2,\"Anchorage, area\",ACHARE,x\n");
 }
 
