@@ -1,6 +1,7 @@
 #pragma once
 // Objects for the conditional procedures from a real S-57 cell: the
-// features are written by GDAL's S-57 writer (python3-gdal) and read back
+// features are written by GDAL's S-57 writer (python3-gdal, through the
+// vector tests' cell writer) and read back
 // through OGR into S57Obj, so attribute types are those of a chart.
 #include "core/Projections.h"
 #include "support/ShellCommand.h"
@@ -105,7 +106,10 @@ inline std::map<int, std::unique_ptr<S57Obj>> MakeCellObjects(const std::vector<
     }
     const std::string script = std::string(CORVANE_SOURCE_DIR) + "/tests/s52/write_s57_cell.py";
     int status = -1;
-    CommandOutput("/usr/bin/python3 '" + script + "' '" + cell.string() + "' < '" + lines.string() + "' 2>&1", &status);
+    const std::string catalogue = std::string(CORVANE_SOURCE_DIR) + "/Data/Enc";
+    CommandOutput("/usr/bin/python3 '" + script + "' '" + catalogue + "' '" + cell.string() + "' < '" + lines.string() +
+                      "' 2>&1",
+                  &status);
     if (status != 0) return {};
     auto objects = ReadCellObjects(cell);
     for (const CellFeature& f : features)
