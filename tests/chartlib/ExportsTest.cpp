@@ -158,14 +158,21 @@ TEST_F(GeneratedChart, InformationDatumOutlineAndPositions)
 
 TEST_F(GeneratedChart, TilesDecodeAndFree)
 {
+    // The 2 x 2 tiles fill the outline's 512 x 512 image pixels: each
+    // record's offsets are its top left image pixel, (-256) x 1 - dy.
     PlexaTileInfo tile{};
-    ASSERT_EQ(PlxaCV_G(chart, 2, &tile), 1);
-    EXPECT_EQ(tile.width, 256);
-    EXPECT_EQ(tile.t4, 0);
-    EXPECT_EQ(tile.t5, 0) << "(-256) x 1 - (-256)";
-    EXPECT_EQ(tile.bitmapInfo, nullptr);
-    ASSERT_EQ(PlxaCV_G(chart, 0, &tile), 1);
-    EXPECT_EQ(tile.t5, -256);
+    struct Placed {
+        int index;
+        double left, top;
+    };
+    for (const Placed& p : {Placed{0, 0, 0}, Placed{1, 256, 0}, Placed{2, 0, 256}, Placed{3, 256, 256}}) {
+        ASSERT_EQ(PlxaCV_G(chart, p.index, &tile), 1);
+        EXPECT_EQ(tile.width, 256);
+        EXPECT_EQ(tile.height, 256);
+        EXPECT_EQ(tile.t4, p.left) << p.index;
+        EXPECT_EQ(tile.t5, p.top) << p.index;
+        EXPECT_EQ(tile.bitmapInfo, nullptr);
+    }
 
     PlexaTileInfo untouched{};
     untouched.width = 77;
@@ -198,7 +205,7 @@ TEST_F(GeneratedChart, RecordsReadThroughCtypes)
               std::string::npos)
         << out;
     EXPECT_NE(out.find("D 1 6378137 298.257223563 0 0 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("H 1 1 0 0 1 256 0 256 256 1 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("H 1 1 0 0 1 256 256 256 256 1 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("BMI 256 -256\n"), std::string::npos) << out;
 }
 

@@ -55,8 +55,8 @@ TEST(PlexaChart, GeneratorChartOpensWithEverything)
     EXPECT_EQ(chart.georef->IsMercator(), 1);
     EXPECT_EQ(chart.outline.size(), 4u);
     ASSERT_EQ(chart.TileCount(), 4);
-    EXPECT_EQ(chart.GetTile(1)->transform, (TileTransform{1, 0, 0, 1, 256, 0}));
-    EXPECT_EQ(chart.GetTile(2)->transform, (TileTransform{1, 0, 0, 1, 0, -256}));
+    EXPECT_EQ(chart.GetTile(1)->transform, (TileTransform{1, 0, 0, 1, 256, -256}));
+    EXPECT_EQ(chart.GetTile(2)->transform, (TileTransform{1, 0, 0, 1, 0, -512}));
     EXPECT_EQ(chart.GetTile(4), nullptr);
 
     // Corners on their positions (y = -row).
