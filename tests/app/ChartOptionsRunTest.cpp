@@ -18,21 +18,6 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
-// Tab on the map, then the Chart picture (category 4): the dialog's box.
-WindowBox OpenChartCategory(const std::string& d, const std::filesystem::path& scratch)
-{
-    XDoTool(d, {"mousemove", "700", "460"});
-    std::this_thread::sleep_for(200ms);
-    XDoTool(d, {"key", "Tab"});
-    const WindowBox dialog = FindWindow(d, "Options", scratch);
-    if (dialog.id.empty())
-        return dialog;
-    XDoTool(d, OptionsDialogPoint(dialog, 39, 213));
-    XDoTool(d, {"click", "1"});
-    std::this_thread::sleep_for(500ms);
-    return dialog;
-}
-
 TEST_F(ProgramRun, TheChartPagesWriteTheirSettingsAtOnce)
 {
     if (!ToolExists("xdotool"))
@@ -81,22 +66,6 @@ TEST_F(ProgramRun, TheChartPagesWriteTheirSettingsAtOnce)
 }
 
 
-// The names of the visible windows now.
-std::string VisibleWindowNames(const std::string& display, const std::filesystem::path& scratch)
-{
-    const std::string ids = (scratch / "ids.txt").string();
-    std::filesystem::remove(ids);
-    XDoTool(display, {"search", "--onlyvisible", "--name", ".*"}, ids.c_str());
-    std::istringstream in(ReadFile(ids));
-    std::string out;
-    for (std::string id; in >> id;) {
-        const std::string name = (scratch / "name.txt").string();
-        XDoTool(display, {"getwindowname", id}, name.c_str());
-        out += "[" + ReadFile(name) + "]";
-    }
-    return out;
-}
-
 TEST_F(ProgramRun, ABsbFolderAddedOnTheRasterPageIsBuiltAndDrawn)
 {
     if (!ToolExists("xdotool"))
@@ -132,35 +101,12 @@ TEST_F(ProgramRun, ABsbFolderAddedOnTheRasterPageIsBuiltAndDrawn)
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     const WindowBox folders = FindWindow(d, "Folders of BSB charts", scratch);
     ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
-    // Add...: the toolkit's folder chooser.
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(folders.x + 50), std::to_string(folders.y + folders.height - 26)}));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(1500ms);
-    // Out of the recent files into Home, then the folder by its path.
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "208", "108"}));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "ctrl+l"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "300", "~/Charts/"}));
-    std::this_thread::sleep_for(500ms);
-    // Return goes into the folder; Open (bottom right) until the chooser
-    // takes it: the folder dialog then writes its list.
     const std::filesystem::path list = data_ / "Config" / "DirBsb.xml";
-    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
-    std::this_thread::sleep_for(700ms);
-    for (int i = 0; i < 20 && !std::filesystem::exists(list); ++i) {
-        ASSERT_TRUE(XDoTool(d, {"mousemove", "1198", "846"}));
-        ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-        std::this_thread::sleep_for(500ms);
-    }
-    ASSERT_TRUE(std::filesystem::exists(list)) << "the chooser did not take the folder";
+    ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/Charts/", list)) << "the chooser did not take the folder";
     EXPECT_NE(ReadFile(list).find(charts.string() + "/"), std::string::npos) << ReadFile(list);
 
     // Close: the set is built, the raster charts switched on.
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(folders.x + folders.width - 50),
-                            std::to_string(folders.y + folders.height - 26)}));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    ASSERT_TRUE(CloseFolderDialog(d, folders));
     const std::filesystem::path database = data_ / "Config" / "DatabaseBSB";
     for (int i = 0; i < 50 && !std::filesystem::exists(database); ++i)
         std::this_thread::sleep_for(100ms);

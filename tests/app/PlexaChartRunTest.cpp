@@ -21,25 +21,10 @@ using namespace std::chrono_literals;
 // one colour each, written with the archive generator of the library's tests.
 bool WriteQuarterChart(const std::filesystem::path& file)
 {
-    const std::string script =
-        "import sys\n"
-        "sys.path.insert(0, '" CORVANE_SOURCE_DIR "/tests/fixtures')\n"
-        "import make_plexa_chart as m\n"
-        "colours = [(200, 40, 40), (40, 200, 40), (40, 40, 200), (220, 200, 40)]\n"
-        "lines = ['DRVLX 2.1', 'MAPNAME=Quarters', 'ORIGSCALE=2000000', 'PROJ=M',\n"
-        "         'DATUM=6378137 298.257223563 0 0 0 0 0', 'GREF=0 0 512 -512 1 120 2760 180 2700',\n"
-        "         'Point1=0 0 2 46', 'Point2=512 0 3 46', 'Point3=512 -512 3 45', 'Point4=0 -512 2 45',\n"
-        "         'NavPt=0 0', 'NavPt=512 0', 'NavPt=512 -512', 'NavPt=0 -512']\n"
-        "entries = {}\n"
-        "for i, c in enumerate(colours):\n"
-        "    col, row = i % 2, i // 2\n"
-        "    name = 'q%d.png' % i\n"
-        "    lines += m.tile_section(name, 256, 256, col * 256, -(row + 1) * 256)\n"
-        "    entries[name] = m.png_bytes(256, 256, 2, 8, [[c] * 256 for _ in range(256)])\n"
-        "m.write_chart(sys.argv[1], m.index_text(lines), entries)\n";
     int status = -1;
-    CommandOutputWithInput("/usr/bin/python3 - '" + file.string() + "'", script);
-    CommandOutput("test -s '" + file.string() + "'", &status);
+    CommandOutput("/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/fixtures/make_plexa_chart.py' quarters '" +
+                      file.string() + "' && test -s '" + file.string() + "'",
+                  &status);
     return status == 0;
 }
 

@@ -501,6 +501,89 @@ inline std::vector<std::string> OptionsDialogPoint(const WindowBox& w, int dluX,
     return {"mousemove", std::to_string(w.x + w.width * dluX / 567), std::to_string(w.y + w.height * dluY / 306)};
 }
 
+// The ids of the visible windows whose titles match `pattern` now.
+inline std::vector<std::string> WindowIds(const std::string& display, const std::string& pattern,
+                                          const std::filesystem::path& scratch)
+{
+    const std::string found = (scratch / "ids.txt").string();
+    std::filesystem::remove(found);
+    XDoTool(display, {"search", "--onlyvisible", "--name", pattern}, found.c_str());
+    std::vector<std::string> ids;
+    std::istringstream in(ReadFile(found));
+    for (std::string id; in >> id;)
+        ids.push_back(id);
+    return ids;
+}
+
+// The names of the visible windows now.
+inline std::string VisibleWindowNames(const std::string& display, const std::filesystem::path& scratch)
+{
+    std::string out;
+    for (const std::string& id : WindowIds(display, ".*", scratch)) {
+        const std::string name = (scratch / "name.txt").string();
+        XDoTool(display, {"getwindowname", id}, name.c_str());
+        out += "[" + ReadFile(name) + "]";
+    }
+    return out;
+}
+
+// Tab on the map, then the Chart picture (category 4): the dialog's box.
+inline WindowBox OpenChartCategory(const std::string& display, const std::filesystem::path& scratch)
+{
+    using namespace std::chrono_literals;
+    XDoTool(display, {"mousemove", "700", "460"});
+    std::this_thread::sleep_for(200ms);
+    XDoTool(display, {"key", "Tab"});
+    const WindowBox dialog = FindWindow(display, "Options", scratch);
+    if (dialog.id.empty())
+        return dialog;
+    XDoTool(display, OptionsDialogPoint(dialog, 39, 213));
+    XDoTool(display, {"click", "1"});
+    std::this_thread::sleep_for(500ms);
+    return dialog;
+}
+
+// In an open chart folder dialog: Add..., the toolkit's folder chooser, and
+// `typed` (a folder under the home, "~/Charts/") taken by it; true once
+// the dialog has written its list file `list`.
+inline bool AddFolderInFolderDialog(const std::string& display, const WindowBox& folders, const std::string& typed,
+                                    const std::filesystem::path& list)
+{
+    using namespace std::chrono_literals;
+    const auto at = [&](int x, int y) {
+        return XDoTool(display, {"mousemove", std::to_string(x), std::to_string(y)}) &&
+               XDoTool(display, {"click", "1"});
+    };
+    if (!at(folders.x + 50, folders.y + folders.height - 26))
+        return false;
+    std::this_thread::sleep_for(1500ms);
+    // Out of the recent files into Home, then the folder by its path.
+    if (!at(208, 108))
+        return false;
+    std::this_thread::sleep_for(700ms);
+    XDoTool(display, {"key", "ctrl+l"});
+    std::this_thread::sleep_for(500ms);
+    XDoTool(display, {"type", "--delay", "300", typed});
+    std::this_thread::sleep_for(500ms);
+    // Return goes into the folder; Open (bottom right) until the chooser
+    // takes it.
+    XDoTool(display, {"key", "Return"});
+    std::this_thread::sleep_for(700ms);
+    for (int i = 0; i < 20 && !std::filesystem::exists(list); ++i) {
+        at(1198, 846);
+        std::this_thread::sleep_for(500ms);
+    }
+    return std::filesystem::exists(list);
+}
+
+// The chart folder dialog's Close button.
+inline bool CloseFolderDialog(const std::string& display, const WindowBox& folders)
+{
+    return XDoTool(display, {"mousemove", std::to_string(folders.x + folders.width - 50),
+                             std::to_string(folders.y + folders.height - 26)}) &&
+           XDoTool(display, {"click", "1"});
+}
+
 // Tab on the map at (mapX, mapY) opens the options dialog; its Boat
 // category (picture 3), the tab strip, `tabs` steps to the right and the
 // keys given (Alt and a button's first letter press it). The dialog found,

@@ -1,0 +1,193 @@
+// Plexa charts the way a user brings them in: Tab, the Chart picture, the
+// raster charts page and its Plexa folder dialog, where Add... and the
+// toolkit's chooser list a folder of charts; closing it builds the set
+// through the chart library beside the program and the chart is drawn once
+// the options close, following the main toolbar's raster button. A folder
+// holding archives the library cannot open shows its one "POSTPONED" window
+// (caption "Dravnel Message") for all of them, and the program runs on.
+#include "ProgramRunFixture.h"
+
+#include "ToolbarLayout.h"
+
+#include "core/Viewport.h"
+#include "support/ShellCommand.h"
+
+#include <sstream>
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+bool WriteQuarterChart(const std::filesystem::path& file)
+{
+    int status = -1;
+    CommandOutput("/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/fixtures/make_plexa_chart.py' quarters '" +
+                      file.string() + "' && test -s '" + file.string() + "'",
+                  &status);
+    return status == 0;
+}
+
+// The raster page's Plexa folder button, below the BSB one (dialog units).
+constexpr int kPlexaFoldersButtonY = 62;
+
+// The quarter chart (2 E 46 N to 3 E 45 N) in a window of 1200 x 800 at
+// (100, 60), at 400 DIPs a degree with 2 E at x = 300 and 46 N at y = 150.
+class PlexaFoldersRun : public ProgramRun {
+protected:
+    static constexpr double zoom = 400, transX = 300 - 2 * zoom;
+    const double transY = 150 + MercatorY(46.0) * zoom;
+    std::string config;
+
+    // The data folder; `map` adds [Map] keys.
+    void ProvideRun(const std::string& map = "")
+    {
+        ProvideBoatFiles();
+        std::ostringstream text;
+        text.precision(12);
+        text << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+             << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nColorSea=3368601\n"
+             << "[Map]\nOpacityRaster=1\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n"
+             << map;
+        config = text.str();
+        std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config;
+        std::ofstream(data_ / "Config" / "Define.ini").flush();
+        ProvideCoastlineLevels();
+    }
+    std::pair<int, int> Screen(double lon, double lat) const
+    {
+        return {100 + int(lon * zoom + transX), 60 + int(transY - MercatorY(lat) * zoom)};
+    }
+    // The screen once the pixel at (x, y) has turned `colour` (or is no
+    // longer it, with `away`), up to five seconds.
+    Picture WaitForPixel(int x, int y, uint32_t colour, bool away, const std::string& name)
+    {
+        Picture shot;
+        for (int k = 0; k < 25; ++k) {
+            std::this_thread::sleep_for(200ms);
+            shot = Screenshot(display_.Name(), home_.path() / name);
+            if (shot.Valid() && (shot.At(x, y) == colour) != away)
+                break;
+        }
+        return SettledScreenshot(display_.Name(), home_.path() / name);
+    }
+};
+
+TEST_F(PlexaFoldersRun, AFolderAddedOnTheRasterPageIsDrawnAndFollowsTheRasterButton)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const std::filesystem::path charts = home_.path() / "PlexaCharts";
+    std::filesystem::create_directories(charts);
+    ASSERT_TRUE(WriteQuarterChart(charts / "Quarters.plexa"));
+    ProvideRun();
+    const WidgetRect button = MainToolbarOnScreen(config)[MainBtnRasterChart];
+    ASSERT_GT(button.right, button.left);
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const auto [redX, redY] = Screen(2.3, 45.7);
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    ASSERT_TRUE(before.Valid());
+    ASSERT_NE(before.At(redX, redY), 0xC82828u);
+
+    const WindowBox dialog = OpenChartCategory(d, scratch);
+    ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << Output();
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 232, 16)));  // Raster charts
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 137, kPlexaFoldersButtonY)));  // Folders of charts PLEXA ...
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    const WindowBox folders = FindWindow(d, "Folders of Plexa charts", scratch);
+    ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
+    const std::filesystem::path list = data_ / "Config" / "DirPlexa.xml";
+    ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/PlexaCharts/", list));
+    EXPECT_NE(ReadFile(list).find(charts.string() + "/"), std::string::npos) << ReadFile(list);
+    ASSERT_TRUE(CloseFolderDialog(d, folders));
+    std::this_thread::sleep_for(1500ms);
+    const std::string ini = ReadFile(data_ / "Config" / "Config.ini");
+    EXPECT_EQ(IniValue(ini, "Map", "RasterActive"), "1") << ini;
+    ASSERT_TRUE(CloseOptionsDialog(d, dialog));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "760"}));
+
+    // Each tile where the georeference puts it, the map as it was beside it.
+    const Picture shown = WaitForPixel(redX, redY, 0xC82828u, false, "shown.ppm");
+    ASSERT_TRUE(shown.Valid());
+    struct Probe {
+        double lon, lat;
+        uint32_t colour;  // 0: the map as it was before
+    };
+    const Probe probes[] = {{2.3, 45.7, 0xC82828}, {2.7, 45.7, 0x28C828}, {2.3, 45.3, 0x2828C8},
+                            {2.7, 45.3, 0xDCC828}, {1.7, 45.5, 0},        {3.3, 45.5, 0}};
+    for (const Probe& p : probes) {
+        const auto [x, y] = Screen(p.lon, p.lat);
+        const uint32_t expected = p.colour ? p.colour : before.At(x, y);
+        EXPECT_EQ(shown.At(x, y), expected) << p.lon << "," << p.lat << ": " << std::hex << shown.At(x, y);
+    }
+
+    // The raster button takes the chart off the map and puts it back.
+    const std::string buttonX = std::to_string((button.left + button.right) / 2);
+    const std::string buttonY = std::to_string((button.top + button.bottom) / 2);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", buttonX, buttonY}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "760"}));
+    const Picture off = WaitForPixel(redX, redY, 0xC82828u, true, "off.ppm");
+    EXPECT_EQ(off.At(redX, redY), before.At(redX, redY)) << std::hex << off.At(redX, redY);
+    EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Map", "RasterActive"), "0");
+    ASSERT_TRUE(XDoTool(d, {"mousemove", buttonX, buttonY}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "760"}));
+    const Picture on = WaitForPixel(redX, redY, 0xC82828u, false, "on.ppm");
+    EXPECT_EQ(on.At(redX, redY), 0xC82828u) << std::hex << on.At(redX, redY);
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    EXPECT_EQ(code, 0) << Output();
+}
+
+TEST_F(PlexaFoldersRun, BrokenArchivesShowOnePostponedWindowAndTheProgramRunsOn)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const std::filesystem::path charts = home_.path() / "PlexaCharts";
+    std::filesystem::create_directories(charts);
+    ASSERT_TRUE(WriteQuarterChart(charts / "Quarters.plexa"));
+    std::ofstream(charts / "Broken.plexa") << "not an archive";
+    std::ofstream(charts / "Cut.plexa") << "PK\x03\x04 cut short";
+    ProvideRun("TypeRaster=1\nRasterActive=1\n");
+    std::ofstream(data_ / "Config" / "DirPlexa.xml")
+        << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
+        << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const WindowBox box = FindWindow(d, "Dravnel Message", scratch);
+    ASSERT_FALSE(box.id.empty()) << VisibleWindowNames(d, scratch) << Output();
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_EQ(WindowIds(d, "^Dravnel Message$", scratch).size(), 1u) << VisibleWindowNames(d, scratch);
+
+    // The program answers the raster button: the folder's good chart is
+    // drawn beside the window.
+    const WidgetRect button = MainToolbarOnScreen(config)[MainBtnRasterChart];
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((button.left + button.right) / 2),
+                            std::to_string((button.top + button.bottom) / 2)}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "760"}));
+    const auto [x, y] = Screen(2.05, 45.95);
+    const Picture shot = WaitForPixel(x, y, 0xC82828u, false, "shot.ppm");
+    EXPECT_EQ(shot.At(x, y), 0xC82828u) << std::hex << shot.At(x, y);
+    EXPECT_EQ(WindowIds(d, "^Dravnel Message$", scratch).size(), 1u) << "no second window for a redraw";
+
+    EXPECT_EQ(::kill(pid, 0), 0) << "the program stopped\n" << Output();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    EXPECT_EQ(code, 0) << Output();
+}
+
+}  // namespace
