@@ -5,10 +5,8 @@
 // georeference puts them.
 #include "ProgramRunFixture.h"
 
+#include "PlexaQuarterChart.h"
 #include "ToolbarLayout.h"
-
-#include "core/Viewport.h"
-#include "support/ShellCommand.h"
 
 #include <algorithm>
 
@@ -17,24 +15,10 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
-// A chart of 512 x 512 pixels from 2 E 46 N to 3 E 45 N in four tiles of
-// one colour each, written with the archive generator of the library's tests.
-bool WriteQuarterChart(const std::filesystem::path& file)
-{
-    int status = -1;
-    CommandOutput("/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/fixtures/make_plexa_chart.py' quarters '" +
-                      file.string() + "' && test -s '" + file.string() + "'",
-                  &status);
-    return status == 0;
-}
-
 // A run with the chart's folder in Config/DirPlexa.xml and [Map]
-// TypeRaster=1, at 400 DIPs a degree: 2 E at x = 300 and 46 N at y = 150
-// of the window at (100, 60).
-class PlexaChartRun : public ProgramRun {
+// TypeRaster=1, in the quarter chart's view.
+class PlexaChartRun : public ProgramRun, protected QuarterChartView {
 protected:
-    static constexpr double zoom = 400, transX = 300 - 2 * zoom;
-    const double transY = 150 + MercatorY(46.0) * zoom;
     std::string config;
 
     void ProvideChartRun()
@@ -43,23 +27,11 @@ protected:
         const std::filesystem::path charts = home_.path() / "Plexa Charts";
         std::filesystem::create_directories(charts);
         ASSERT_TRUE(WriteQuarterChart(charts / "Quarters.plexa"));
-        std::ofstream(data_ / "Config" / "DirPlexa.xml")
-            << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
-            << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
-        std::ostringstream text;
-        text.precision(12);
-        text << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
-             << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nColorSea=3368601\n"
-             << "[Map]\nTypeRaster=1\nRasterActive=1\nOpacityRaster=1\nZoom=" << zoom << "\nTransX=" << transX
-             << "\nTransY=" << transY << "\n";
-        config = text.str();
+        ListPlexaFolder(data_, charts);
+        config = ViewSettings("TypeRaster=1\nRasterActive=1\n");
         std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config;
         std::ofstream(data_ / "Config" / "Define.ini").flush();
         ProvideCoastlineLevels();
-    }
-    std::pair<int, int> Screen(double lon, double lat) const
-    {
-        return {100 + int(lon * zoom + transX), 60 + int(transY - MercatorY(lat) * zoom)};
     }
     // The program started, and the screen once the raster button has put the
     // chart up, with the screen before; false when either did not come.

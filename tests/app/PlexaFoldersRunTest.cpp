@@ -7,56 +7,30 @@
 // (caption "Dravnel Message") for all of them, and the program runs on.
 #include "ProgramRunFixture.h"
 
+#include "PlexaQuarterChart.h"
 #include "ToolbarLayout.h"
-
-#include "core/Viewport.h"
-#include "support/ShellCommand.h"
-
-#include <sstream>
 
 namespace {
 
 using namespace programrun;
 using namespace std::chrono_literals;
 
-bool WriteQuarterChart(const std::filesystem::path& file)
-{
-    int status = -1;
-    CommandOutput("/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/fixtures/make_plexa_chart.py' quarters '" +
-                      file.string() + "' && test -s '" + file.string() + "'",
-                  &status);
-    return status == 0;
-}
-
 // The raster page's Plexa folder button, below the BSB one (dialog units).
 constexpr int kPlexaFoldersButtonY = 62;
 
-// The quarter chart (2 E 46 N to 3 E 45 N) in a window of 1200 x 800 at
-// (100, 60), at 400 DIPs a degree with 2 E at x = 300 and 46 N at y = 150.
-class PlexaFoldersRun : public ProgramRun {
+// Runs in the quarter chart's view.
+class PlexaFoldersRun : public ProgramRun, protected QuarterChartView {
 protected:
-    static constexpr double zoom = 400, transX = 300 - 2 * zoom;
-    const double transY = 150 + MercatorY(46.0) * zoom;
     std::string config;
 
     // The data folder; `map` adds [Map] keys.
     void ProvideRun(const std::string& map = "")
     {
         ProvideBoatFiles();
-        std::ostringstream text;
-        text.precision(12);
-        text << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
-             << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nColorSea=3368601\n"
-             << "[Map]\nOpacityRaster=1\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n"
-             << map;
-        config = text.str();
+        config = ViewSettings(map);
         std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config;
         std::ofstream(data_ / "Config" / "Define.ini").flush();
         ProvideCoastlineLevels();
-    }
-    std::pair<int, int> Screen(double lon, double lat) const
-    {
-        return {100 + int(lon * zoom + transX), 60 + int(transY - MercatorY(lat) * zoom)};
     }
     // The screen once the pixel at (x, y) has turned `colour` (or is no
     // longer it, with `away`), up to five seconds.
@@ -158,9 +132,7 @@ TEST_F(PlexaFoldersRun, BrokenArchivesShowOnePostponedWindowAndTheProgramRunsOn)
     std::ofstream(charts / "Broken.plexa") << "not an archive";
     std::ofstream(charts / "Cut.plexa") << "PK\x03\x04 cut short";
     ProvideRun("TypeRaster=1\nRasterActive=1\n");
-    std::ofstream(data_ / "Config" / "DirPlexa.xml")
-        << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
-        << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
+    ListPlexaFolder(data_, charts);
 
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
