@@ -4,6 +4,10 @@
 #include "s52/LightMemory.h"
 #include "s52/S52Rules.h"
 #include "s52/S52SymbolStore.h"
+#include "charts/ChartViewPort.h"
+#include "s52/PixelBuffer.h"
+#include "s52/S52RenderGeometry.h"
+#include "s52/S52Text.h"
 #include "vector/ObjRazRules.h"
 
 #include <array>
@@ -12,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,7 +146,80 @@ public:
     // Seconds since 1970 for the state hash; tests set their own clock.
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
 
+    // Rendering of chart objects. Pixels are the chart view's: projected
+    // metres about the view transform of the rules, scaled and centred.
+    S52Pixel GeoToPixel(const ObjRazRules& rules, double y, double x, const ChartViewPort& vp) const;
+    // `points` holds `count` (easting, northing) pairs.
+    void GeoToPixels(const ObjRazRules& rules, const double* points, S52Pixel* out, int count,
+                     const ChartViewPort& vp) const;
+    void PixelToGeo(int x, int y, const ChartViewPort& vp, double& lat, double& lon) const;
+    int StampEdgePriority(ObjRazRules& rules, int priority);
+    // The object's extent widened by a pixel rectangle.
+    void WidenExtent(S57Obj& obj, int32_t x, int32_t y, int32_t width, int32_t height, const ChartViewPort& vp);
+    double EmphasisFactor(const ChartViewPort& vp) const;
+
+    // Area fills into the locked buffer of a render rectangle.
+    int FillAreaColour(ObjRazRules& rules, std::string_view token, const ChartViewPort& vp, PixelBuffer& buffer);
+    // The raster tiles from 2,000,000 pixels above and left of the anchor.
+    bool FillAreaPatternRaster(ObjRazRules& rules, PixelBuffer& raster, const ChartViewPort& vp,
+                               PixelBuffer& buffer);
+    // `xShift` moves the object east in projected metres (its copy one turn on).
+    void FillAreaPolygon(ObjRazRules& rules, const S52RgbColour* colour, const LatLonBox& viewBox,
+                         PixelBuffer& buffer, const PixelBuffer* pattern, const ChartViewPort& vp, double xShift);
+    int FillTriangle(S52Pixel a, S52Pixel b, S52Pixel c, const S52RgbColour* colour, PixelBuffer& buffer,
+                     const PixelBuffer* pattern);
+    void FillSpan(PixelBuffer& buffer, int32_t y, int32_t x0, int32_t x1, const S52RgbColour* colour,
+                  const PixelBuffer* pattern);
+
+    // Texts of TX (`tx` true) and TE rules; `args` is the rule's argument text.
+    bool IsTextShown(const ObjRazRules& rules) const;
+    std::optional<std::string> NextInstructionParam(const S57Obj* obj, std::string_view args, std::size_t& pos);
+    void ParseTextParams(S52Text& text, std::string_view args, std::size_t& pos);
+    std::unique_ptr<S52Text> BuildAttributeText(const S57Obj* obj, std::string_view args);
+    std::unique_ptr<S52Text> BuildFormattedText(const S57Obj* obj, std::string_view args);
+    int DrawText(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, uint32_t ruleIdentity,
+                 const ChartViewPort& vp, bool tx);
+    bool DrawTextAt(gfx::Canvas& target, S52Text& text, S52Pixel anchor, int32_t rect[4], bool declutter);
+    // Rectangles x, y, width, height.
+    bool TextOverlapsPlaced(const int32_t rect[4], const S52Text* text) const;
+    void ClearPlacedTexts();
+    std::string DecodeAttributeList(std::string_view acronym, const std::string& codes);
+    const gfx::FontCollection& TextFonts();
+
+    // Lines: LS takes its argument text, LC its line style.
+    bool DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, const ChartViewPort& vp);
+    int DrawComplexLine(gfx::Canvas& target, ObjRazRules& rules, const S52LineStyle& style, const ChartViewPort& vp);
+    // The symbols placed.
+    int DrawSymbolizedPolyline(gfx::Canvas& target, const S52RgbColour& colour, const S52Pixel* points, int count,
+                               float symbolLength, float factor, const S52LineStyle& style, const ChartViewPort& vp);
+    // Each line of the object's geometry as pixels.
+    std::vector<std::vector<S52Pixel>> ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp,
+                                                        bool& plainList) const;
+
+    // Light sector arc and legs; `record` keeps the arc bitmap.
+    int DrawLightSector(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, S52Symbol& record,
+                        const ChartViewPort& vp);
+
+    // Point symbols.
+    void DrawPointSymbol(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, S52Symbol* symbol,
+                         const ChartViewPort& vp);
+    bool DrawVectorSymbol(gfx::Canvas& target, ObjRazRules& rules, S52Symbol& symbol, S52Pixel anchor,
+                          const ChartViewPort& vp, float rotation);
+    bool DrawRasterSymbol(gfx::Canvas& target, ObjRazRules& rules, S52Symbol& symbol, S52Pixel anchor,
+                          const ChartViewPort& vp);
+    // A DAI raster symbol from its rows of pen letters.
+    gfx::Bitmap BuildSymbolBitmapFromRows(const S52Symbol& symbol);
+
+    struct {
+        std::vector<int32_t> left, right;  // span ends per buffer row
+    } EdgeTables;
+    std::vector<S52Text*> TextObjList;  // placed this redraw, not owned
+    std::map<int32_t, std::string> AttributeDecodeCache;
+    float ViewOpacity = 1.0f;
+    double ReferenceScale = 0.0;  // of the chart; 0 gives emphasis 1
+
 private:
+    gfx::FontCollection textFonts_;
     S52LookupSource lookupSource_{*this};
 };
 

@@ -75,7 +75,7 @@ public:
     uint8_t bbox_valid = 0;
     void* cs_rules = nullptr;  // the library's; not owned
     int32_t cs_rules_added = 0;
-    void* label = nullptr;
+    std::shared_ptr<void> label;  // the library's cached text
     int32_t label_added = 0;
     int32_t label_rect[4] = {};
     int32_t scamin = 10000000;

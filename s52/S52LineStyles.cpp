@@ -1,0 +1,198 @@
+// LS and LC rules: the lines of an object's edges or points, plain or
+// dashed, or repeating a line style's symbol along each segment.
+#include "s52/S52plib.h"
+
+#include "core/PolygonTests.h"
+#include "s52/HpglTargetRenderer.h"
+#include "vector/S57Obj.h"
+#include "vector/s57chart.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+int CurrentPriority(const ObjRazRules& rules)
+{
+    if (rules.obj && rules.obj->display_prio >= 0) return rules.obj->display_prio;
+    return rules.LUP ? rules.LUP->displayPriority - '0' : 0;
+}
+
+const gfx::StrokeStyle& DashStyle()
+{
+    static const gfx::StrokeStyle style({gfx::CapStyle::Flat, gfx::CapStyle::Flat, gfx::CapStyle::Round,
+                                         gfx::LineJoin::Miter, 10.0f, gfx::DashStyle::Dash, 0, {}});
+    return style;
+}
+
+const gfx::StrokeStyle& DotStyle()
+{
+    static const gfx::StrokeStyle style({gfx::CapStyle::Flat, gfx::CapStyle::Flat, gfx::CapStyle::Round,
+                                         gfx::LineJoin::Round, 10.0f, gfx::DashStyle::Dot, 0, {}});
+    return style;
+}
+
+// The view centre in window pixels.
+S52Pixel ViewCentre(const ChartViewPort& vp)
+{
+    if (vp.view) {
+        const ChartPixel c = vp.GeoToPixelMercator(vp.centreLat, vp.centreLon);
+        return {c.x, c.y};
+    }
+    return {int32_t(vp.pixWidth / 2 / (vp.dpiX > 0 ? vp.dpiX : 1.0f)),
+            int32_t(vp.pixHeight / 2 / (vp.dpiY > 0 ? vp.dpiY : 1.0f))};
+}
+
+} // namespace
+
+double S52plib::EmphasisFactor(const ChartViewPort& vp) const
+{
+    const double f = vp.chartScale > 0 ? ReferenceScale / vp.chartScale : 0.0;
+    return f > 1.0 ? f : 1.0;
+}
+
+std::vector<std::vector<S52Pixel>> S52plib::ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp,
+                                                             bool& plainList) const
+{
+    std::vector<std::vector<S52Pixel>> lines;
+    plainList = false;
+    const S57Obj* obj = rules.obj;
+    if (!obj) return lines;
+    const s57chart* chart = obj->chart_ctx ? obj->chart_ctx->chart : nullptr;
+    if (!obj->lsindex.empty()) {
+        if (!chart) return lines;
+        const int priority = CurrentPriority(rules);
+        auto node = [&](int32_t id, S52Pixel& out) {
+            if (id == 0) return false;
+            const auto found = chart->node_table.find(id);
+            if (found == chart->node_table.end() || !found->second) return false;
+            out = GeoToPixel(rules, found->second->pPoint[1], found->second->pPoint[0], vp);
+            return true;
+        };
+        for (std::size_t i = 0; i + 2 < obj->lsindex.size(); i += 3) {
+            const VE_Element* edge = nullptr;
+            if (obj->lsindex[i + 1] != 0) {
+                const auto found = chart->edge_table.find(obj->lsindex[i + 1]);
+                if (found != chart->edge_table.end()) edge = found->second.get();
+            }
+            // A shared edge is drawn by the owner of its stamped priority;
+            // the points are counted from the edge itself, not a cached size.
+            const std::size_t d = edge ? std::min<std::size_t>(edge->nCount, edge->pPoints.size() / 2) : 0;
+            if (d > 0 && edge->topPriority != priority) continue;
+            S52Pixel first, last;
+            const bool hasFirst = node(obj->lsindex[i], first);
+            const bool hasLast = node(obj->lsindex[i + 2], last);
+            std::vector<S52Pixel> line;
+            const bool both = hasFirst && hasLast;
+            if (both) line.push_back(first);
+            for (std::size_t k = 0; k < d; ++k)
+                line.push_back(GeoToPixel(rules, edge->pPoints[2 * k + 1], edge->pPoints[2 * k], vp));
+            if (both) line.push_back(last);
+            if (!line.empty()) lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(obj->point_count, 0)), obj->line_points.size() / 2);
+    if (n > 0) {
+        plainList = true;
+        std::vector<S52Pixel> line(n);
+        GeoToPixels(rules, obj->line_points.data(), line.data(), int(n), vp);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, const ChartViewPort& vp)
+{
+    const std::string_view style = args.substr(0, std::min<std::size_t>(4, args.size()));
+    const int width = args.size() > 5 ? int(std::strtol(std::string(args.substr(5)).c_str(), nullptr, 10)) : 1;
+    const std::string_view token = args.size() > 7 ? args.substr(7, 5) : std::string_view();
+    const S52RgbColour& c = store.GetRgbColour(token, ColourTableIndex);
+    const gfx::Brush brush = gfx::Brush::Solid({c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f}, ViewOpacity);
+    if (!brush) return false;
+    const gfx::StrokeStyle none;
+    const gfx::StrokeStyle& stroke = style == "DASH" ? DashStyle() : style == "DOTT" ? DotStyle() : none;
+
+    const double e = EmphasisFactor(vp);
+    const S52Pixel centre = ViewCentre(vp);
+    const int left = int(centre.x - vp.pixWidth / 2 - 4 * e), right = int(left + vp.pixWidth + 8 * e);
+    const int top = int(centre.y - vp.pixHeight / 2 - 4 * e), bottom = int(top + vp.pixHeight + 8 * e);
+
+    bool plain = false;
+    for (const std::vector<S52Pixel>& line : ObjectLinePoints(rules, vp, plain)) {
+        if (plain) {
+            DrawPolylineTracked(target, int(line.size()), line.data(), brush, float(width), stroke);
+            continue;
+        }
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            if (line[i] == line[i + 1]) continue;
+            int x0 = line[i].x, y0 = line[i].y, x1 = line[i + 1].x, y1 = line[i + 1].y;
+            if (ClipLineInt(x0, y0, x1, y1, left, right, top, bottom) == 0)
+                DrawLineTracked(target, x0, y0, x1, y1, brush, float(width), stroke);
+        }
+    }
+    return true;
+}
+
+int S52plib::DrawComplexLine(gfx::Canvas& target, ObjRazRules& rules, const S52LineStyle& style,
+                             const ChartViewPort& vp)
+{
+    const std::string_view token =
+        style.colourRefs.size() >= 6 ? std::string_view(style.colourRefs).substr(1, 5) : std::string_view();
+    const S52RgbColour& colour = store.GetRgbColour(token, ColourTableIndex);
+    const float length = style.boxWidth * PixelsPerMillimetre / 100.0f;
+    bool plain = false;
+    for (const std::vector<S52Pixel>& line : ObjectLinePoints(rules, vp, plain))
+        DrawSymbolizedPolyline(target, colour, line.data(), int(line.size()), length, 1.0f, style, vp);
+    return 1;
+}
+
+int S52plib::DrawSymbolizedPolyline(gfx::Canvas& target, const S52RgbColour& colour, const S52Pixel* points,
+                                    int count, float symbolLength, float factor, const S52LineStyle& style,
+                                    const ChartViewPort& vp)
+{
+    if (count < 2 || !points) return 0;
+    // Walk counter-clockwise areas backwards so the symbols keep their side.
+    double winding = 0;
+    for (int i = 0; i < count; ++i) {
+        const S52Pixel& a = points[i];
+        const S52Pixel& b = points[(i + 1) % count];
+        winding += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    const bool backwards = winding < 0;
+    auto at = [&](int i) { return points[backwards ? count - 1 - i : i]; };
+
+    const S52Pixel centre = ViewCentre(vp);
+    const int left = centre.x - vp.pixWidth / 2, right = left + vp.pixWidth;
+    const int top = centre.y - vp.pixHeight / 2, bottom = top + vp.pixHeight;
+    const gfx::Brush brush =
+        gfx::Brush::Solid({colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f}, ViewOpacity);
+    HpglTargetRenderer hpgl(*this);
+    const float m = symbolLength * factor;
+    int placed = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const S52Pixel a = at(i), b = at(i + 1);
+        int x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
+        if (ClipLineInt(x0, y0, x1, y1, left, right, top, bottom) != 0) continue;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double length = std::hypot(dx, dy);
+        if (length < 1.0) continue;
+        // A symbol under a pixel would never advance: a plain line instead.
+        if (length <= m || m < 1.0f) {
+            DrawLineTracked(target, a.x, a.y, b.x, b.y, brush, 1.0f);
+            continue;
+        }
+        const double t = std::atan2(dy, dx);
+        double x = a.x, y = a.y, covered = 0;
+        while (length > m + covered) {
+            hpgl.RenderOnTarget(target, style.vector, style.colourRefs, {int32_t(x), int32_t(y)},
+                                {style.pivotX, style.pivotY}, t * 180.0 / M_PI);
+            ++placed;
+            x += m * std::cos(t);
+            y += m * std::sin(t);
+            covered += m;
+        }
+        DrawLineTracked(target, int(x), int(y), b.x, b.y, brush, 1.0f);
+    }
+    return placed;
+}

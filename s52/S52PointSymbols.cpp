@@ -1,0 +1,146 @@
+// SY rules: a symbol at the object's reference point, vector symbols drawn
+// offscreen and cropped to what they drew, raster symbols cut once per
+// colour table.
+#include "s52/S52plib.h"
+
+#include "s52/HpglTargetRenderer.h"
+#include "vector/S57Obj.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cwchar>
+
+namespace {
+
+struct RasterCache {
+    gfx::Bitmap bitmap;
+    int colourTable = -1;
+};
+
+// The rotation written after the symbol name: "NAME8CHR,90)". At most nine
+// characters are read.
+double RuleRotation(std::string_view args)
+{
+    if (args.size() <= 8 || args[8] != ',') return 0.0;
+    std::string digits;
+    for (std::size_t i = 9; i < args.size() && args[i] != ')' && digits.size() < 9; ++i) digits += args[i];
+    return std::strtod(digits.c_str(), nullptr);
+}
+
+} // namespace
+
+gfx::Bitmap S52plib::BuildSymbolBitmapFromRows(const S52Symbol& symbol)
+{
+    const int w = symbol.boxWidth, h = symbol.boxHeight;
+    if (w <= 0 || h <= 0 || !symbol.bitmapRows || symbol.bitmapRows->size() < std::size_t(w) * std::size_t(h))
+        return {};
+    gfx::Bitmap bitmap = gfx::Bitmap::Create({uint32_t(w), uint32_t(h)});
+    if (!bitmap) return {};
+    const std::size_t entries = symbol.colourRefs.size() / 6;
+    gfx::PixelLock lock(bitmap);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = lock.Row(uint32_t(y));
+        for (int x = 0; x < w; ++x) {
+            const wchar_t c = (*symbol.bitmapRows)[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            // Letters below 'A' and letters without a colour entry stay clear.
+            if (c < L'A' || std::size_t(c - L'A') >= entries) continue;
+            const std::string_view token = std::string_view(symbol.colourRefs).substr(std::size_t(c - L'A') * 6 + 1, 5);
+            const S52RgbColour& colour = store.GetRgbColour(token, ColourTableIndex);
+            uint8_t* px = row + x * 4;
+            px[0] = colour.b;
+            px[1] = colour.g;
+            px[2] = colour.r;
+            px[3] = 255;
+        }
+    }
+    return bitmap;
+}
+
+void S52plib::DrawPointSymbol(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, S52Symbol* symbol,
+                              const ChartViewPort& vp)
+{
+    if (!symbol || !rules.obj) return;
+    S57Obj& obj = *rules.obj;
+    double rotation = RuleRotation(args);
+    if (obj.GetAttributeIndex("ORIENT") >= 0) {
+        rotation = std::wcstod(obj.GetAttrValueAsString("ORIENT").c_str(), nullptr);
+        if (obj.class_acronym == "LIGHTS") {
+            rotation += 180.0;
+            if (rotation > 360.0) rotation -= 360.0;
+        }
+    }
+    const S52Pixel anchor = GeoToPixel(rules, obj.pos_y, obj.pos_x, vp);
+    const int margin = int(0.1 * vp.rect.width);
+    if (anchor.x < vp.rect.x - margin || anchor.x > vp.rect.x + vp.rect.width + margin ||
+        anchor.y < vp.rect.y - margin || anchor.y > vp.rect.y + vp.rect.height + margin)
+        return;
+    if (symbol->definition == 'V')
+        DrawVectorSymbol(target, rules, *symbol, anchor, vp, float(rotation));
+    else if (symbol->definition == 'R')
+        DrawRasterSymbol(target, rules, *symbol, anchor, vp);
+}
+
+bool S52plib::DrawVectorSymbol(gfx::Canvas& target, ObjRazRules& rules, S52Symbol& symbol, S52Pixel anchor,
+                               const ChartViewPort& vp, float rotation)
+{
+    const double f = 100.0 / (PixelsPerMillimetre > 0 ? PixelsPerMillimetre : 3.0f);
+    const int width = int(4 * (symbol.boxX + symbol.boxWidth) / f);
+    const int height = int(4 * (symbol.boxY + symbol.boxHeight) / f);
+    if (width <= 0 || height <= 0) return false;
+    const S52Pixel pivot{int32_t(symbol.pivotX / f), int32_t(symbol.pivotY / f)};
+    gfx::Bitmap full = gfx::Bitmap::Create({uint32_t(width), uint32_t(height)});
+    if (!full) return false;
+    gfx::Canvas offscreen(full);
+    DrawnExtent.Reset();
+    offscreen.BeginDraw();
+    offscreen.Clear({0, 0, 0, 0});
+    HpglTargetRenderer hpgl(*this);
+    hpgl.RenderOnTarget(offscreen, symbol.vector, symbol.colourRefs, pivot, {symbol.pivotX, symbol.pivotY}, rotation);
+    offscreen.EndDraw();
+    // A definition that drew nothing leaves nothing to place.
+    if (DrawnExtent.Empty()) return true;
+    const int x0 = std::max(DrawnExtent.minX, 0), y0 = std::max(DrawnExtent.minY, 0);
+    const int w = std::min(DrawnExtent.maxX - DrawnExtent.minX + 1, width - x0);
+    const int h = std::min(DrawnExtent.maxY - DrawnExtent.minY + 1, height - y0);
+    if (w <= 0 || h <= 0) return true;
+    gfx::Bitmap cropped = gfx::Bitmap::Create({uint32_t(w), uint32_t(h)});
+    if (!cropped) return false;
+    cropped.CopyFromBitmap({0, 0}, full, gfx::RectU{uint32_t(x0), uint32_t(y0), uint32_t(x0 + w), uint32_t(y0 + h)});
+    const float dx = vp.dpiX > 0 ? vp.dpiX : 1.0f, dy = vp.dpiY > 0 ? vp.dpiY : 1.0f;
+    const int32_t offX = int32_t((x0 - pivot.x) / dx), offY = int32_t((y0 - pivot.y) / dy);
+    const float left = float(anchor.x + offX), top = float(anchor.y + offY);
+    target.DrawBitmap(cropped, {left, top, left + w / dx, top + h / dy}, ViewOpacity, gfx::Interpolation::Linear);
+    if (rules.obj) WidenExtent(*rules.obj, int32_t(left), int32_t(top), int32_t(w / dx), int32_t(h / dy), vp);
+    return true;
+}
+
+bool S52plib::DrawRasterSymbol(gfx::Canvas& target, ObjRazRules& rules, S52Symbol& symbol, S52Pixel anchor,
+                               const ChartViewPort& vp)
+{
+    auto* cache = symbol.renderCacheKind == 1 ? static_cast<RasterCache*>(symbol.renderCache.get()) : nullptr;
+    if (!cache || cache->colourTable != ColourTableIndex) {
+        auto made = std::make_shared<RasterCache>();
+        made->bitmap = daiLoaded ? BuildSymbolBitmapFromRows(symbol) : store.GetSymbolBitmap(symbol.name.data());
+        made->colourTable = ColourTableIndex;
+        symbol.renderCache = made;
+        symbol.renderCacheKind = 1;
+        cache = made.get();
+    }
+    if (!cache->bitmap) return true;
+    const gfx::SizeU size = cache->bitmap.PixelSize();
+    const int32_t left = anchor.x - symbol.pivotX, top = anchor.y - symbol.pivotY;
+    S57Obj* obj = rules.obj;
+    if (obj && obj->geom_kind == 2) {
+        double lat0, lon0, lat1, lon1;
+        PixelToGeo(left, top + int32_t(size.height), vp, lat0, lon0);
+        PixelToGeo(left + int32_t(size.width), top, vp, lat1, lon1);
+        LatLonBox box;
+        box.Set(lat0, lon0, lat1, lon1);
+        if (!obj->bbox.Contains(box)) return true;
+    }
+    target.DrawBitmap(cache->bitmap,
+                      {float(left), float(top), float(left + int32_t(size.width)), float(top + int32_t(size.height))},
+                      ViewOpacity, gfx::Interpolation::Linear);
+    if (obj && obj->geom_kind == 0) WidenExtent(*obj, left, top, int32_t(size.width), int32_t(size.height), vp);
+    return true;
+}
