@@ -155,8 +155,10 @@ void S52plib::ClearPlacedTexts() { TextObjList.clear(); }
 
 const gfx::FontCollection& S52plib::TextFonts()
 {
+    if (textFonts_) return textFonts_;
     if (MainRenderContext.SystemFonts) return MainRenderContext.SystemFonts;
-    if (!textFonts_) {
+    if (!textFontsTried_) {
+        textFontsTried_ = true;
         const std::filesystem::path conf = store.Folder().parent_path() / "Fonts" / "fonts.conf";
         const std::filesystem::path paths[] = {conf};
         gfx::FontCollection::Load(paths, textFonts_);

@@ -184,7 +184,10 @@ public:
     bool TextOverlapsPlaced(const int32_t rect[4], const S52Text* text) const;
     void ClearPlacedTexts();
     std::string DecodeAttributeList(std::string_view acronym, const std::string& codes);
+    // The map window's fonts, else those of Data/Fonts beside the library
+    // folder; tests give their own.
     const gfx::FontCollection& TextFonts();
+    void SetTextFonts(const gfx::FontCollection& fonts) { textFonts_ = fonts; }
 
     // Lines: LS takes its argument text, LC its line style.
     bool DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, const ChartViewPort& vp);
@@ -220,6 +223,7 @@ public:
 
 private:
     gfx::FontCollection textFonts_;
+    bool textFontsTried_ = false;
     S52LookupSource lookupSource_{*this};
 };
 

@@ -1,0 +1,221 @@
+#include "RenderFixture.h"
+
+#include "support/ShellCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+using namespace render_test;
+
+namespace {
+
+using Polygon = std::vector<S52Pixel>;
+
+// Vertices given as buffer pixels: with the view transform at the view
+// centre, pixel (X, Y) is the projected point (X, height - Y).
+struct PixelFrame {
+    int width, height;
+    double transform[2];
+    ChartViewPort vp;
+    ObjRazRules rules;
+    PixelFrame(int w, int h) : width(w), height(h), transform{w / 2.0, h / 2.0}, vp(MakeView(w, h, 1.0))
+    {
+        rules.sm_transform_parms = transform;
+    }
+    std::vector<float> Fan(const Polygon& p) const
+    {
+        std::vector<float> v;
+        for (const S52Pixel& q : p) {
+            v.push_back(float(q.x));
+            v.push_back(float(height - q.y));
+        }
+        return v;
+    }
+};
+
+double DistanceToSegment(double px, double py, S52Pixel a, S52Pixel b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((px - a.x) * dx + (py - a.y) * dy) / len2 : 0.0;
+    t = std::fmax(0.0, std::fmin(1.0, t));
+    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+}
+
+} // namespace
+
+TEST(S52AreaFills, CoverageMatchesGdalRasterizeAwayFromEdges)
+{
+    if (!ToolExists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    Library l;
+    const int W = 160, H = 120;
+    PixelFrame f(W, H);
+    const std::vector<Polygon> polygons = {
+        {{20, 10}, {70, 14}, {85, 50}, {45, 80}, {12, 45}},  // convex pentagon
+        {{100, 5}, {150, 30}, {104, 11}},                   // thin sliver
+        {{90, 70}, {200, 60}, {210, 200}, {95, 150}},       // reaches past the buffer
+    };
+    std::vector<std::vector<float>> fans;
+    for (const Polygon& p : polygons) fans.push_back(f.Fan(p));
+    auto obj = MakeArea(fans);
+    f.rules.obj = obj.get();
+    Buffer buffer(0, 0, W, H);
+    l.lib->FillAreaColour(f.rules, "DEPMS", f.vp, buffer.pb);
+
+    TempFolder tmp("s52fill");
+    std::ostringstream script;
+    script << "from osgeo import gdal, ogr\ngdal.PushErrorHandler('CPLQuietErrorHandler')\n"
+              "ds = gdal.GetDriverByName('MEM').Create('', " << W << ", " << H << ", 1, gdal.GDT_Byte)\n"
+              "ds.SetGeoTransform((0, 1, 0, 0, 0, 1))\n"
+              "src = ogr.GetDriverByName('Memory').CreateDataSource('m')\n"
+              "layer = src.CreateLayer('p')\n";
+    for (const Polygon& p : polygons) {
+        script << "f = ogr.Feature(layer.GetLayerDefn())\nf.SetGeometry(ogr.CreateGeometryFromWkt('POLYGON((";
+        for (std::size_t i = 0; i <= p.size(); ++i)
+            script << (i ? "," : "") << p[i % p.size()].x << " " << p[i % p.size()].y;
+        script << "))'))\nlayer.CreateFeature(f)\n";
+    }
+    script << "gdal.RasterizeLayer(ds, [1], layer, burn_values=[1])\n"
+              "a = ds.GetRasterBand(1).ReadRaster()\n"
+              "print('\\n'.join(''.join('1' if a[y * " << W << " + x] else '0' for x in range(" << W
+           << ")) for y in range(" << H << ")))\n";
+    tmp.Write("rasterize.py", script.str());
+    const std::vector<std::string> rows = SplitLines(CommandOutput("/usr/bin/python3 " + (tmp / "rasterize.py").string()));
+    ASSERT_EQ(rows.size(), std::size_t(H));
+
+    int inside = 0, differing = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool theirs = rows[std::size_t(y)][std::size_t(x)] == '1';
+            inside += theirs;
+            if (theirs == buffer.Filled(x, y)) continue;
+            ++differing;
+            double nearest = 1e9;
+            for (const Polygon& p : polygons)
+                for (std::size_t i = 0; i < p.size(); ++i)
+                    nearest = std::fmin(nearest, DistanceToSegment(x + 0.5, y + 0.5, p[i], p[(i + 1) % p.size()]));
+            EXPECT_LT(nearest, 1.5) << "pixel " << x << "," << y << " away from every edge";
+        }
+    EXPECT_GT(inside, 4000);
+    EXPECT_LT(differing, inside / 10);
+    // The colour word is stored blue, green, red, 255.
+    const uint8_t* p = buffer.At(45, 45);
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{225, 213, 186, 255}));
+}
+
+TEST(S52AreaFills, TrianglesLeaveTheirBottomRowAndCoverTallBuffers)
+{
+    Library l;
+    S52RgbColour red;
+    red.r = 255;
+    {
+        Buffer b(0, 0, 20, 20);
+        // Two triangles sharing the row 10 edge: the upper one stops above it.
+        l.lib->FillTriangle({0, 0}, {19, 10}, {0, 10}, &red, b.pb, nullptr);
+        EXPECT_TRUE(b.Filled(0, 9));
+        EXPECT_FALSE(b.Filled(0, 10));
+        l.lib->FillTriangle({0, 10}, {19, 10}, {0, 19}, &red, b.pb, nullptr);
+        EXPECT_TRUE(b.Filled(0, 10));
+    }
+    {
+        // A buffer taller than 2000 rows is filled to its last row.
+        Buffer b(0, 0, 4, 2160);
+        EXPECT_EQ(l.lib->FillTriangle({-100, -100}, {5000, -100}, {-100, 5000}, &red, b.pb, nullptr), 1);
+        EXPECT_TRUE(b.Filled(3, 2159));
+        EXPECT_TRUE(b.Filled(0, 1700));
+    }
+    {
+        // A buffer wholly inside a large triangle, one wholly outside.
+        Buffer b(50, 50, 10, 10);
+        EXPECT_EQ(l.lib->FillTriangle({0, 0}, {1000, 0}, {0, 1000}, &red, b.pb, nullptr), 1);
+        EXPECT_TRUE(b.Filled(59, 59));
+        EXPECT_EQ(l.lib->FillTriangle({0, 0}, {10, 0}, {0, 10}, &red, b.pb, nullptr), 0);
+    }
+}
+
+TEST(S52AreaFills, PatternPixelsAboveHalfAlphaAreScaled)
+{
+    Library l;
+    // A 2 x 2 pattern: alpha 128, 129, 255 and 0.
+    PixelBuffer pattern;
+    pattern.storage = {200, 100, 50, 128, 200, 100, 50, 129, 200, 100, 50, 255, 9, 9, 9, 0};
+    pattern.pixels = pattern.storage.data();
+    pattern.width = pattern.height = 2;
+    pattern.stride = 8;
+    Buffer b(0, 0, 4, 4);
+    for (auto& byte : b.bytes) byte = 1;
+    l.lib->FillTriangle({0, 0}, {100, 0}, {0, 100}, nullptr, b.pb, &pattern);
+    EXPECT_EQ(b.At(0, 0)[2], 1);  // alpha 128: left alone
+    const uint8_t* p = b.At(1, 0);
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{50 * 129 / 256, 100 * 129 / 256, 200 * 129 / 256, 1}));
+    EXPECT_EQ(b.At(0, 1)[2], 199);  // 200 x 255 / 256
+    EXPECT_EQ(b.At(1, 1)[0], 1);
+
+    // Staggered rows shift by half the width every other tile row.
+    PixelBuffer stripes;
+    stripes.storage = {255, 0, 0, 255, 0, 0, 0, 0};  // one opaque column of two
+    stripes.pixels = stripes.storage.data();
+    stripes.width = 2;
+    stripes.height = 1;
+    stripes.stride = 8;
+    stripes.staggered = 1;
+    Buffer s(0, 0, 4, 2);
+    l.lib->FillTriangle({0, 0}, {100, 0}, {0, 100}, nullptr, s.pb, &stripes);
+    EXPECT_TRUE(s.At(0, 0)[2] == 254 && s.At(1, 0)[2] == 0);
+    EXPECT_TRUE(s.At(0, 1)[2] == 0 && s.At(1, 1)[2] == 254);
+
+    // A pattern without width fills nothing.
+    stripes.width = 0;
+    Buffer z(0, 0, 4, 2);
+    EXPECT_EQ(l.lib->FillTriangle({0, 0}, {100, 0}, {0, 100}, nullptr, z.pb, &stripes), 0);
+    EXPECT_FALSE(z.Filled(0, 0));
+}
+
+TEST(S52AreaFills, PatternFillsTileFromFarAboveTheAnchor)
+{
+    Library l;
+    PixelFrame f(40, 40);
+    auto obj = MakeArea({f.Fan({{0, 0}, {39, 0}, {39, 39}, {0, 39}})});
+    obj->pos_x = 7;   // anchor pixel x 7
+    obj->pos_y = 30;  // anchor pixel y 10
+    f.rules.obj = obj.get();
+    PixelBuffer pattern;
+    pattern.storage.assign(5 * 3 * 4, 0);
+    pattern.storage[3] = 255;  // the pattern's first pixel
+    pattern.storage[0] = 255;
+    pattern.pixels = pattern.storage.data();
+    pattern.width = 5;
+    pattern.height = 3;
+    pattern.stride = 20;
+    Buffer b(0, 0, 40, 40);
+    ASSERT_TRUE(l.lib->FillAreaPatternRaster(f.rules, pattern, f.vp, b.pb));
+    EXPECT_EQ(pattern.originX, 7 - 2000000);
+    // Tiles count from (anchor - 2,000,000): the tile's first pixel lies
+    // where x - 7 + 2,000,000 and y - 10 + 2,000,000 divide by 5 and 3.
+    const int x0 = (7 - 2000000 % 5 + 5) % 5, y0 = (10 - 2000000 % 3 + 3) % 3;
+    EXPECT_EQ(b.At(x0, y0)[2], 254);
+    EXPECT_EQ(b.At(x0 + 1, y0)[2], 0);
+}
+
+TEST(S52AreaFills, SmallScaleViewsAcrossTheAntimeridianFillTwice)
+{
+    Library l;
+    const int W = 500, H = 40;
+    double transform[2] = {2.0e7, 0.0};  // half a turn east
+    ObjRazRules rules;
+    rules.sm_transform_parms = transform;
+    LatLonBox box;
+    box.Set(-5, 170, 5, 190);
+    auto obj = MakeArea({{-1.1e6f, -1e5f, 1.1e6f, -1e5f, 1.1e6f, 1e5f, -1.1e6f, 1e5f}}, box);
+    rules.obj = obj.get();
+    for (const float scale : {60000000.0f, 40000000.0f}) {
+        ChartViewPort vp = MakeView(W, H, 1e-5, 0, 180, scale);
+        vp.box.Set(-20, 180, 20, 540);
+        Buffer b(0, 0, W, H);
+        l.lib->FillAreaColour(rules, "DEPMS", vp, b.pb);
+        EXPECT_TRUE(b.Filled(50, 20)) << scale;
+        EXPECT_EQ(b.Filled(450, 20), scale > 50000000.0f) << scale;
+    }
+}
