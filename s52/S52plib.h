@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,30 @@ public:
     // A DAI raster symbol from its rows of pen letters.
     gfx::Bitmap BuildSymbolBitmapFromRows(const S52Symbol& symbol);
 
+    // Passes over the rule chains (the chart calls them per priority).
+    int AssignLinePriority(ObjRazRules& rules, int priority);
+    int DrawAreaFills(ObjRazRules& rules, const ChartViewPort& vp, PixelBuffer& buffer);
+    int DrawObject(gfx::Canvas& target, ObjRazRules& rules, const ChartViewPort& vp);
+    int DrawObjectRules(gfx::Canvas& target, ObjRazRules& rules, const ChartViewPort& vp);
+    void DrawRule(gfx::Canvas& target, ObjRazRules& rules, const _Rules& rule, const ChartViewPort& vp);
+    void ExpandConditionalRules(ObjRazRules& rules, const _Rules* cs);
+    // Extent, no-show list (point, line and text pass only) and display filter.
+    bool PassesPreamble(ObjRazRules& rules, const ChartViewPort& vp, bool checkNoShow);
+    bool PassesDisplayFilter(ObjRazRules& rules, const ChartViewPort& vp);
+    bool IsDrawnInRect(ObjRazRules& rules, const ChartViewPort& vp);
+    bool FillAreaPattern(ObjRazRules& rules, const _Rules& rule, const ChartViewPort& vp, PixelBuffer& buffer);
+    int DrawSoundings(gfx::Canvas& target, ObjRazRules& rules, const ChartViewPort& vp);
+
+    // Makes a pattern's raster for the current colour table; none yet
+    // leaves pattern fills undrawn.
+    struct PatternRasterCache {
+        PixelBuffer raster;
+        int colourTable = -1;
+    };
+    std::function<PixelBuffer(S52plib&, S52Pattern&)> PatternRasterMaker;
+    // DynamicLookups by class, DISC and instruction text.
+    std::map<std::tuple<std::string, int32_t, std::wstring>, LUPrec*> DynamicLookupIndex;
+
     struct {
         std::vector<int32_t> left, right;  // span ends per buffer row
     } EdgeTables;
@@ -235,6 +260,8 @@ bool LightsShown(const S52plib& lib);
 
 // The one library of the program; null before the chart start-up made it.
 extern std::unique_ptr<S52plib> TheS52plib;
+
+bool ObjectExtentMeetsRect(const ObjRazRules& rules, const ChartViewPort& vp);
 
 // The colour of a token in the current table; mid grey without the
 // library or for a token it does not know.
