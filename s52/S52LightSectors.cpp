@@ -55,7 +55,7 @@ int S52plib::DrawLightSector(gfx::Canvas& target, ObjRazRules& rules, std::strin
         const double diagonal = std::hypot(double(vp.pixWidth), double(vp.pixHeight));
         r = std::clamp(r, 0.0, std::max(diagonal, 1.0));
         const int side = int(2 * r + 40);
-        const double c = side / 2.0;
+        const int c = side / 2;
         gfx::Bitmap full = gfx::Bitmap::Create({uint32_t(side), uint32_t(side)});
         if (!full) return 0;
         gfx::Canvas offscreen(full);
@@ -67,12 +67,11 @@ int S52plib::DrawLightSector(gfx::Canvas& target, ObjRazRules& rules, std::strin
             const gfx::Brush brush = gfx::Brush::Solid({colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f});
             const double a0 = 90.0 - end;
             const double a1 = 90.0 - start + (end <= start ? 360.0 : 0.0);
-            gfx::PointF previous{float(c + r * std::cos(Radians(a0))), float(c - r * std::sin(Radians(a0)))};
-            for (double a = a0 + 0.1; a <= a1; a += 1.0) {
-                const gfx::PointF next{float(c + r * std::cos(Radians(a))), float(c - r * std::sin(Radians(a)))};
-                offscreen.DrawLine(previous, next, brush, float(3 * arcWidth));
-                previous = next;
-            }
+            // One stroke through the points, so the pieces leave no seams.
+            std::vector<gfx::PointF> points{{float(c + r * std::cos(Radians(a0))), float(c - r * std::sin(Radians(a0)))}};
+            for (double a = a0 + 0.1; a <= a1; a += 1.0)
+                points.push_back({float(c + r * std::cos(Radians(a))), float(c - r * std::sin(Radians(a)))});
+            offscreen.DrawPolyline(points, brush, float(3 * arcWidth));
         }
         offscreen.EndDraw();
         const int x0 = std::max(int(c - r) - 4, 0);
