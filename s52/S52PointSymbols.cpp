@@ -87,7 +87,9 @@ bool S52plib::DrawVectorSymbol(gfx::Canvas& target, ObjRazRules& rules, S52Symbo
     const int width = int(4 * (symbol.boxX + symbol.boxWidth) / f);
     const int height = int(4 * (symbol.boxY + symbol.boxHeight) / f);
     if (width <= 0 || height <= 0) return false;
-    const S52Pixel pivot{int32_t(symbol.pivotX / f), int32_t(symbol.pivotY / f)};
+    // The pivot sits in the middle, so a symbol turned towards its upper
+    // left keeps the room it has towards its lower right.
+    const S52Pixel pivot{int32_t(width / 2), int32_t(height / 2)};
     gfx::Bitmap full = gfx::Bitmap::Create({uint32_t(width), uint32_t(height)});
     if (!full) return false;
     gfx::Canvas offscreen(full);
