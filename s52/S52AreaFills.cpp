@@ -99,9 +99,12 @@ int S52plib::FillTriangle(S52Pixel a, S52Pixel b, S52Pixel c, const S52RgbColour
     std::sort(v, v + 3, [](S52Pixel p, S52Pixel q) { return p.y < q.y; });
     const S52Pixel top = v[0], mid = v[1], bottom = v[2];
 
-    // The tables cover the buffer's rows, whatever its height.
-    EdgeTables.left.assign(std::size_t(buffer.height), -1);
-    EdgeTables.right.assign(std::size_t(buffer.height), -1);
+    // The tables cover the buffer's rows, whatever its height; every row a
+    // span is read from is written by the long edge and one short edge.
+    if (EdgeTables.left.size() != std::size_t(buffer.height)) {
+        EdgeTables.left.assign(std::size_t(buffer.height), -1);
+        EdgeTables.right.assign(std::size_t(buffer.height), -1);
+    }
     EdgeInto(EdgeTables.left, buffer.originY, top, bottom);
     EdgeInto(EdgeTables.right, buffer.originY, top, mid);
     EdgeInto(EdgeTables.right, buffer.originY, mid, bottom);
