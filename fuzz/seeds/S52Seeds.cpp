@@ -65,6 +65,12 @@ void AddS52Seeds(Corpus& corpus)
     corpus.Add("conditional_symbology", "restricted", "\x09\x02RESTRNs7,1,300\nCATREAs12,4"sv);
     corpus.Add("conditional_symbology", "sounding", "\x0b\x00TECSOUs6\nSTATUSs18"sv);
     corpus.Add("conditional_symbology", "topmark", "\x0c\x00TOPSHPi28"sv);
+    const std::string attributes = FileBytes(enc / "s57attributes.csv");
+    const std::string expected = FileBytes(enc / "s57expectedinput.csv");
+    corpus.Add("attribute_tables", "gdal_head", attributes.substr(0, 4000) + '\0' + expected.substr(0, 6000));
+    corpus.Add("attribute_tables", "quoted_meaning",
+               std::string("\"Code\",\"Attribute\",\"Acronym\"\n113,Nature of surface,NATSUR,L,F\n") + '\0' +
+                   "\"Code\",\"ID\",\"Meaning\"\n113,1,\"mud, soft\"\n");
     corpus.Add("object_classes", "quoted_comma", "\"Code\",\"ObjectClass\",\"Acronym\"\n2,\"Anchorage, area\",ACHARE,x\n");
 }
 
