@@ -66,7 +66,8 @@ int S52plib::DrawLightSector(gfx::Canvas& target, ObjRazRules& rules, std::strin
             if (!colour.valid) colour = GetColour(L"CHMGD");
             const gfx::Brush brush = gfx::Brush::Solid({colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f});
             const double a0 = 90.0 - end;
-            const double a1 = 90.0 - start + (end <= start ? 360.0 : 0.0);
+            // Limits read from a chart may lie turns apart: one turn at most.
+            const double a1 = std::min(90.0 - start + (end <= start ? 360.0 : 0.0), a0 + 360.0);
             // One stroke through the points, so the pieces leave no seams.
             std::vector<gfx::PointF> points{{float(c + r * std::cos(Radians(a0))), float(c - r * std::sin(Radians(a0)))}};
             for (double a = a0 + 0.1; a <= a1; a += 1.0)

@@ -172,8 +172,13 @@ bool S52plib::DrawTextAt(gfx::Canvas& target, S52Text& text, S52Pixel anchor, in
     if (!gfx::Succeeded(gfx::TextLayout::Create(std::wstring_view(text.text), text.format, 1000, 1000, layout)))
         return false;
     const gfx::TextMetrics m = layout.GetMetrics();
-    rect[0] = anchor.x + text.bodySize * text.xOffset;
-    rect[1] = anchor.y + text.bodySize * text.yOffset;
+    // Offsets read from a chart are kept within the int range.
+    auto offset = [](int32_t at, int32_t size, int32_t units) {
+        const int64_t v = int64_t(at) + int64_t(size) * int64_t(units);
+        return int32_t(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30));
+    };
+    rect[0] = offset(anchor.x, text.bodySize, text.xOffset);
+    rect[1] = offset(anchor.y, text.bodySize, text.yOffset);
     rect[2] = int32_t(m.width);
     rect[3] = int32_t(m.height);
     if (declutter && TextOverlapsPlaced(rect, &text)) return false;

@@ -26,7 +26,8 @@ struct S52Text {
     int32_t rectX = 0, rectY = 0, rectWidth = 0, rectHeight = 0;  // last placement
 };
 
-// Font size in DIP for a body size: b - 5 above 18, b - 3 above 13, at least 12.
+// Font size in DIP for a body size: b - 5 above 18, b - 3 above 13, at least
+// 12 and at most 256.
 float TextFontSize(int32_t bodySize);
 // Pango weight for the CHARS weight character.
 int TextFontWeight(char weight);

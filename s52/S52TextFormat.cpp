@@ -1,5 +1,6 @@
 #include "s52/S52Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,8 @@
 float TextFontSize(int32_t b)
 {
     const int32_t size = b > 18 ? b - 5 : b > 13 ? b - 3 : b;
-    return float(size < 12 ? 12 : size);
+    // A body size read from a chart is kept to a size a text can be drawn at.
+    return float(std::clamp<int32_t>(size, 12, 256));
 }
 
 int TextFontWeight(char weight)

@@ -95,4 +95,8 @@ TEST(S52LightSectors, ARadiusFromTheChartIsKeptWithinTheView)
     ASSERT_TRUE(record.renderCache);
     // The arc of a radius clamped to the view's diagonal lies outside it.
     for (double d : {75.0, 150.0}) EXPECT_EQ(light.At(135, d), 0xFFFFFFu);
+    // Limits whole turns apart draw one turn, and return.
+    S52Symbol wide;
+    EXPECT_EQ(light.Draw(*l.lib, "CHBLK,1,LITYW,2,-1e12,0,20,0)", wide, 50000), 1);
+    EXPECT_EQ(light.At(200, 75), 0xF4DA48u);
 }

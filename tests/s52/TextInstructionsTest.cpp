@@ -52,7 +52,8 @@ TEST(S52TextInstructions, FormatsTakeOnlyBoundedConversions)
 
 TEST(S52TextInstructions, FontSizesFollowTheBodySize)
 {
-    const std::pair<int, float> cases[] = {{10, 12}, {15, 12}, {16, 13}, {18, 15}, {20, 15}, {30, 25}};
+    const std::pair<int, float> cases[] = {{10, 12}, {15, 12}, {16, 13}, {18, 15}, {20, 15}, {30, 25},
+                                            {100000, 256}};  // a chart's body size stays drawable
     for (const auto& [body, size] : cases) EXPECT_EQ(TextFontSize(body), size) << body;
     EXPECT_EQ(TextFontWeight('4'), 300);
     EXPECT_EQ(TextFontWeight('5'), 400);
