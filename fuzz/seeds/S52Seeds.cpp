@@ -71,6 +71,9 @@ void AddS52Seeds(Corpus& corpus)
     corpus.Add("attribute_tables", "quoted_meaning",
                std::string("\"Code\",\"Attribute\",\"Acronym\"\n113,Nature of surface,NATSUR,L,F\n") + '\0' +
                    "\"Code\",\"ID\",\"Meaning\"\n113,1,\"mud, soft\"\n");
+    corpus.Add("text_instructions", "name", "OBJNAM,1,2,3,'15110',-1,2,CHBLK,26)");
+    corpus.Add("text_instructions", "depth", "'%s: %4.1f m','NATSUR,VALSOU',3,1,2,'15110',0,0,CHBLK,21)");
+    corpus.Add("text_instructions", "unsafe", "'%n%x%999s%','OBJNAM=none,HEIGHT',3,1,2,'15110',0,0,CHBLK,21)");
     corpus.Add("object_classes", "quoted_comma", "\"Code\",\"ObjectClass\",\"Acronym\"\n2,\"Anchorage, area\",ACHARE,x\n");
 }
 
