@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -120,6 +121,52 @@ int S52plib::FillTriangle(S52Pixel a, S52Pixel b, S52Pixel c, const S52RgbColour
         FillSpan(buffer, y, std::max(l, buffer.left), std::min(r, buffer.right), colour, pattern);
     }
     return 1;
+}
+
+void S52plib::FillTrapezoid(const S52Pixel* vertices, int count, int leftSegment, int rightSegment, int32_t top,
+                            int32_t bottom, const S52RgbColour* colour, PixelBuffer& buffer, const PixelBuffer* pattern)
+{
+    if (!vertices || !buffer.pixels || buffer.height <= 0) return;
+    if (leftSegment < 0 || rightSegment < 0 || leftSegment + 1 >= count || rightSegment + 1 >= count) return;
+    if (!colour && (!pattern || pattern->width <= 0 || pattern->height <= 0)) return;
+    const int32_t y0 = std::max(top, buffer.originY);
+    const int32_t y1 = std::min(bottom, buffer.originY + buffer.height);
+    if (y0 >= y1) return;
+    constexpr int32_t unset = std::numeric_limits<int32_t>::min();
+    std::vector<int32_t>& left = EdgeTables.left;
+    std::vector<int32_t>& right = EdgeTables.right;
+    if (left.size() != std::size_t(buffer.height)) {
+        left.assign(std::size_t(buffer.height), -1);
+        right.assign(std::size_t(buffer.height), -1);
+    }
+    for (int32_t y = y0; y < y1; ++y) left[std::size_t(y - buffer.originY)] = right[std::size_t(y - buffer.originY)] = unset;
+    // A segment wholly beside the buffer stands just outside it.
+    auto segment = [&](int k, std::vector<int32_t>& table, int32_t outsideLeft) {
+        S52Pixel a = vertices[k], b = vertices[k + 1];
+        if (a.y > b.y) std::swap(a, b);
+        const bool wholeRight = a.x > buffer.right && b.x > buffer.right;
+        const bool wholeLeft = a.x < buffer.left && b.x < buffer.left;
+        const int32_t from = std::max(a.y, y0), to = std::min(b.y, y1);
+        for (int32_t y = from; y < to; ++y) {
+            int32_t x;
+            if (wholeRight)
+                x = buffer.right + 1;
+            else if (wholeLeft)
+                x = buffer.left - outsideLeft;
+            else
+                x = int32_t(a.x + (int64_t(y - a.y) * (b.x - a.x)) / (b.y - a.y));
+            table[std::size_t(y - buffer.originY)] = x;
+        }
+    };
+    segment(leftSegment, left, 2);
+    segment(rightSegment, right, 1);
+    for (int32_t y = y0; y < y1; ++y) {
+        int32_t l = left[std::size_t(y - buffer.originY)], r = right[std::size_t(y - buffer.originY)];
+        if (l == unset || r == unset) continue;
+        if (l > r) std::swap(l, r);
+        if (r < buffer.left || l > buffer.right) continue;
+        FillSpan(buffer, y, std::max(l, buffer.left), std::min(r, buffer.right), colour, pattern);
+    }
 }
 
 namespace {

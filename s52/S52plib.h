@@ -169,6 +169,10 @@ public:
                          PixelBuffer& buffer, const PixelBuffer* pattern, const ChartViewPort& vp, double xShift);
     int FillTriangle(S52Pixel a, S52Pixel b, S52Pixel c, const S52RgbColour* colour, PixelBuffer& buffer,
                      const PixelBuffer* pattern);
+    // Rows top to bottom - 1 between segment `leftSegment` (vertices k and
+    // k + 1) and segment `rightSegment` of the pixel vertices.
+    void FillTrapezoid(const S52Pixel* vertices, int count, int leftSegment, int rightSegment, int32_t top,
+                       int32_t bottom, const S52RgbColour* colour, PixelBuffer& buffer, const PixelBuffer* pattern);
     void FillSpan(PixelBuffer& buffer, int32_t y, int32_t x0, int32_t x1, const S52RgbColour* colour,
                   const PixelBuffer* pattern);
 

@@ -219,3 +219,34 @@ TEST(S52AreaFills, SmallScaleViewsAcrossTheAntimeridianFillTwice)
         EXPECT_EQ(b.Filled(450, 20), scale > 50000000.0f) << scale;
     }
 }
+
+TEST(S52AreaFills, TrapezoidsFillBetweenTheirSegmentsAboveTheirBottomRow)
+{
+    Library l;
+    S52RgbColour red;
+    red.r = 255;
+    // Left segment 0 from (10, 0) to (0, 20); right segment 2 from (30, 0) to (40, 20).
+    const S52Pixel v[] = {{10, 0}, {0, 20}, {30, 0}, {40, 20}};
+    Buffer b(0, 0, 50, 30);
+    l.lib->FillTrapezoid(v, 4, 0, 2, 0, 20, &red, b.pb, nullptr);
+    EXPECT_TRUE(b.Filled(10, 0));
+    EXPECT_FALSE(b.Filled(9, 0));
+    EXPECT_TRUE(b.Filled(30, 0));
+    EXPECT_FALSE(b.Filled(31, 0));
+    EXPECT_TRUE(b.Filled(1, 19));
+    EXPECT_FALSE(b.Filled(20, 20));  // the bottom row
+    // A right segment wholly right of the buffer reaches its last column;
+    // a left one wholly left of it leaves no span.
+    const S52Pixel w[] = {{20, 0}, {20, 10}, {90, 0}, {95, 10}};
+    Buffer c(0, 0, 50, 30);
+    l.lib->FillTrapezoid(w, 4, 0, 2, 0, 10, &red, c.pb, nullptr);
+    EXPECT_TRUE(c.Filled(49, 5));
+    EXPECT_FALSE(c.Filled(19, 5));
+    const S52Pixel x[] = {{-30, 0}, {-20, 10}, {-10, 0}, {-5, 10}};
+    Buffer d(0, 0, 50, 30);
+    l.lib->FillTrapezoid(x, 4, 0, 2, 0, 10, &red, d.pb, nullptr);
+    EXPECT_FALSE(d.Filled(0, 5));
+    // Segment numbers past the vertices fill nothing.
+    l.lib->FillTrapezoid(v, 4, 3, 2, 0, 20, &red, d.pb, nullptr);
+    EXPECT_FALSE(d.Filled(20, 5));
+}
