@@ -1,5 +1,6 @@
 #include "s52/HpglTargetRenderer.h"
 
+#include "s52/RenderFromHPGL.h"
 #include "s52/S52plib.h"
 
 #include <cmath>
@@ -7,11 +8,7 @@
 
 namespace {
 
-int UnitsPerPixel(const S52plib& lib)
-{
-    const int u = lib.PixelsPerMillimetre > 0 ? int(100.0f / lib.PixelsPerMillimetre) : 33;
-    return u > 0 ? u : 1;
-}
+int UnitsPerPixel(const S52plib& lib) { return int(HpglUnitsFor(lib.PixelsPerMillimetre)); }
 
 // Integer pairs of a parameter list "x,y,x,y...".
 std::vector<long> Numbers(std::string_view text)

@@ -29,33 +29,6 @@ double RuleRotation(std::string_view args)
 
 } // namespace
 
-gfx::Bitmap S52plib::BuildSymbolBitmapFromRows(const S52Symbol& symbol)
-{
-    const int w = symbol.boxWidth, h = symbol.boxHeight;
-    if (w <= 0 || h <= 0 || !symbol.bitmapRows || symbol.bitmapRows->size() < std::size_t(w) * std::size_t(h))
-        return {};
-    gfx::Bitmap bitmap = gfx::Bitmap::Create({uint32_t(w), uint32_t(h)});
-    if (!bitmap) return {};
-    const std::size_t entries = symbol.colourRefs.size() / 6;
-    gfx::PixelLock lock(bitmap);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = lock.Row(uint32_t(y));
-        for (int x = 0; x < w; ++x) {
-            const wchar_t c = (*symbol.bitmapRows)[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-            // Letters below 'A' and letters without a colour entry stay clear.
-            if (c < L'A' || std::size_t(c - L'A') >= entries) continue;
-            const std::string_view token = std::string_view(symbol.colourRefs).substr(std::size_t(c - L'A') * 6 + 1, 5);
-            const S52RgbColour& colour = store.GetRgbColour(token, ColourTableIndex);
-            uint8_t* px = row + x * 4;
-            px[0] = colour.b;
-            px[1] = colour.g;
-            px[2] = colour.r;
-            px[3] = 255;
-        }
-    }
-    return bitmap;
-}
-
 void S52plib::DrawPointSymbol(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, S52Symbol* symbol,
                               const ChartViewPort& vp)
 {
@@ -122,7 +95,7 @@ bool S52plib::DrawRasterSymbol(gfx::Canvas& target, ObjRazRules& rules, S52Symbo
     auto* cache = symbol.renderCacheKind == 1 ? static_cast<RasterCache*>(symbol.renderCache.get()) : nullptr;
     if (!cache || cache->colourTable != ColourTableIndex) {
         auto made = std::make_shared<RasterCache>();
-        made->bitmap = daiLoaded ? BuildSymbolBitmapFromRows(symbol) : store.GetSymbolBitmap(symbol.name.data());
+        made->bitmap = daiLoaded ? BuildImageFromRows(symbol) : store.GetSymbolBitmap(symbol.name.data());
         made->colourTable = ColourTableIndex;
         symbol.renderCache = made;
         symbol.renderCacheKind = 1;

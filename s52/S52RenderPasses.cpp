@@ -5,6 +5,7 @@
 
 #include "core/TextConversions.h"
 #include "s52/LookupSelection.h"
+#include "s52/RenderChecks.h"
 #include "vector/S57Obj.h"
 
 #include <algorithm>
@@ -49,9 +50,9 @@ void S52plib::ExpandConditionalRules(ObjRazRules& rules, const _Rules* cs)
 
 bool S52plib::PassesPreamble(ObjRazRules& rules, const ChartViewPort& vp, bool checkNoShow)
 {
-    if (!rules.obj || !rules.LUP || !ObjectExtentMeetsRect(rules, vp)) return false;
+    if (!rules.obj || !rules.LUP || !ObjectExtentMeetsRect(&rules, vp)) return false;
     if (checkNoShow && IsInNoShowList(rules.LUP->className.data())) return false;
-    if (PassesDisplayFilter(rules, vp)) return true;
+    if (PassesDisplayFilter(&rules, vp)) return true;
     // A procedure may move the object into a shown category.
     if (!rules.obj->category_mutable) return false;
     const _Rules* cs = FirstConditional(rules.LUP->rules.get());
@@ -61,7 +62,7 @@ bool S52plib::PassesPreamble(ObjRazRules& rules, const ChartViewPort& vp, bool c
         ExpandConditionalRules(rules, cs);
         rules.obj->cs_rules_added = 1;
     }
-    return PassesDisplayFilter(rules, vp);
+    return PassesDisplayFilter(&rules, vp);
 }
 
 int S52plib::AssignLinePriority(ObjRazRules& rules, int priority)
@@ -113,7 +114,7 @@ int S52plib::DrawAreaFills(ObjRazRules& rules, const ChartViewPort& vp, PixelBuf
             rules.obj->cs_rules_added = 1;
         }
         const _Rules* chain = ConditionalChain(rules);
-        if (chain && PassesDisplayFilter(rules, vp)) {
+        if (chain && PassesDisplayFilter(&rules, vp)) {
             for (const _Rules* r = chain; r; r = r->next) fill(r);
             break;
         }
@@ -171,15 +172,16 @@ bool S52plib::FillAreaPattern(ObjRazRules& rules, const _Rules& rule, const Char
 {
     S52Pattern* pattern = rule.razRule;
     if (!pattern) return false;
+    // Built once per pattern and colour table.
     auto* raster = pattern->renderCacheKind == 4 ? static_cast<PatternRasterCache*>(pattern->renderCache.get()) : nullptr;
-    if ((!raster || raster->colourTable != ColourTableIndex) && PatternRasterMaker) {
+    if (!raster || raster->colourTable != ColourTableIndex) {
         auto made = std::make_shared<PatternRasterCache>();
-        made->raster = PatternRasterMaker(*this, *pattern);
+        made->raster = CreatePatternRaster(*pattern, false);
         made->colourTable = ColourTableIndex;
         pattern->renderCache = made;
         pattern->renderCacheKind = 4;
         raster = made.get();
     }
-    if (raster) FillAreaPatternRaster(rules, raster->raster, vp, buffer);
+    if (raster->raster) FillAreaPatternRaster(rules, *raster->raster, vp, buffer);
     return true;
 }

@@ -215,8 +215,6 @@ public:
                           const ChartViewPort& vp, float rotation);
     bool DrawRasterSymbol(gfx::Canvas& target, ObjRazRules& rules, S52Symbol& symbol, S52Pixel anchor,
                           const ChartViewPort& vp);
-    // A DAI raster symbol from its rows of pen letters.
-    gfx::Bitmap BuildSymbolBitmapFromRows(const S52Symbol& symbol);
 
     // Passes over the rule chains (the chart calls them per priority).
     int AssignLinePriority(ObjRazRules& rules, int priority);
@@ -227,18 +225,14 @@ public:
     void ExpandConditionalRules(ObjRazRules& rules, const _Rules* cs);
     // Extent, no-show list (point, line and text pass only) and display filter.
     bool PassesPreamble(ObjRazRules& rules, const ChartViewPort& vp, bool checkNoShow);
-    bool PassesDisplayFilter(ObjRazRules& rules, const ChartViewPort& vp);
-    bool IsDrawnInRect(ObjRazRules& rules, const ChartViewPort& vp);
     bool FillAreaPattern(ObjRazRules& rules, const _Rules& rule, const ChartViewPort& vp, PixelBuffer& buffer);
     int DrawSoundings(gfx::Canvas& target, ObjRazRules& rules, const ChartViewPort& vp);
 
-    // Makes a pattern's raster for the current colour table; none yet
-    // leaves pattern fills undrawn.
+    // A pattern's raster for one colour table, cached on the pattern.
     struct PatternRasterCache {
-        PixelBuffer raster;
+        std::unique_ptr<PixelBuffer> raster;
         int colourTable = -1;
     };
-    std::function<PixelBuffer(S52plib&, S52Pattern&)> PatternRasterMaker;
     // DynamicLookups by class, DISC and instruction text.
     std::map<std::tuple<std::string, int32_t, std::wstring>, LUPrec*> DynamicLookupIndex;
 
@@ -264,8 +258,6 @@ bool LightsShown(const S52plib& lib);
 
 // The one library of the program; null before the chart start-up made it.
 extern std::unique_ptr<S52plib> TheS52plib;
-
-bool ObjectExtentMeetsRect(const ObjRazRules& rules, const ChartViewPort& vp);
 
 // The colour of a token in the current table; mid grey without the
 // library or for a token it does not know.

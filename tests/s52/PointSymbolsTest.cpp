@@ -131,7 +131,7 @@ TEST(S52PointSymbols, DaiRowsTakeTheirPenColoursAndUnknownLettersStayClear)
     s.boxHeight = 2;
     s.colourRefs = "ACHBLKBLITYW";
     s.bitmapRows = std::make_unique<std::wstring>(L"AB@CZA");
-    gfx::Bitmap b = l.lib->BuildSymbolBitmapFromRows(s);
+    gfx::Bitmap b = l.lib->BuildImageFromRows(s);
     ASSERT_TRUE(b);
     EXPECT_EQ(b.PixelAt(0, 0), 0xFF070707u);
     EXPECT_EQ(b.PixelAt(1, 0), 0xFFF4DA48u);
@@ -140,5 +140,5 @@ TEST(S52PointSymbols, DaiRowsTakeTheirPenColoursAndUnknownLettersStayClear)
     EXPECT_EQ(b.PixelAt(1, 1), 0u);
     EXPECT_EQ(b.PixelAt(2, 1), 0xFF070707u);
     s.bitmapRows = std::make_unique<std::wstring>(L"AB");  // rows shorter than the box
-    EXPECT_FALSE(l.lib->BuildSymbolBitmapFromRows(s));
+    EXPECT_EQ(l.lib->BuildImageFromRows(s).PixelAt(2, 1), 0u);
 }

@@ -183,3 +183,38 @@ TEST(S52RenderPasses, SharedEdgesAreDrawnByTheirHighestPriorityOwner)
     EXPECT_EQ(lines[0].size(), 2u);
     EXPECT_FALSE(plain);
 }
+
+TEST(S52RenderPasses, PatternFillsTileTheirRasterAndRebuildItForANewTable)
+{
+    Library l;
+    S52Pattern* pattern = l.lib->allocations.NewSymbol();
+    std::memcpy(pattern->name.data(), "TESTPAT1", 8);
+    pattern->definition = 'V';
+    pattern->colourRefs = "ACHRED";
+    pattern->vector = "SPA;SW1;PU0,0;PM0;PD300,0,300,300,0,300;PM2;FP";  // a 10-pixel square
+    pattern->boxWidth = pattern->boxHeight = 600;  // and as much room again
+    l.lib->patterns[L"TESTPAT1"] = pattern;
+    LineScene s;
+    auto area = MakeArea({{0, 0, 200, 0, 200, 100, 0, 100}});  // the whole view
+    area->display_cat = 'S';
+    s.rules.obj = area.get();
+    s.rules.LUP = Lookup(*l.lib, "DEPARE", "AC(DEPMS);AP(TESTPAT1)");
+    Buffer buffer(0, 0, 200, 100);
+    ASSERT_EQ(l.lib->DrawAreaFills(s.rules, s.vp, buffer.pb), 1);
+    int red = 0, blue = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const uint8_t* p = buffer.At(x, y);
+            red += p[2] > 200 && p[0] < 150;
+            blue += p[0] == 225;
+        }
+    EXPECT_GT(red, 1000);
+    EXPECT_GT(blue, 1000);
+    ASSERT_EQ(pattern->renderCacheKind, 4);
+    const void* first = pattern->renderCache.get();
+    l.lib->DrawAreaFills(s.rules, s.vp, buffer.pb);
+    EXPECT_EQ(pattern->renderCache.get(), first);  // reused
+    l.lib->SetColourScheme(L"NIGHT");
+    l.lib->DrawAreaFills(s.rules, s.vp, buffer.pb);
+    EXPECT_NE(pattern->renderCache.get(), first);  // made again for the night table
+}
