@@ -4,7 +4,7 @@
 
 #include "core/TextConversions.h"
 #include "render/RenderContext.h"
-#include "vector/S57AttributeDecode.h"
+#include "vector/S57AttributeText.h"
 #include "vector/S57Obj.h"
 #include "vector/s57chart.h"
 
@@ -35,7 +35,6 @@ bool S52plib::IsTextShown(const ObjRazRules& rules) const
 
 std::string S52plib::DecodeAttributeList(std::string_view acronym, const std::string& codes)
 {
-    SetS57AttributeTables(store.Folder());
     std::string out;
     std::size_t start = 0;
     while (start <= codes.size()) {
@@ -49,7 +48,7 @@ std::string S52plib::DecodeAttributeList(std::string_view acronym, const std::st
             if (cached != AttributeDecodeCache.end()) {
                 text = cached->second;
             } else {
-                text = GetS57AttributeDecode(acronym, int(value));
+                text = WideToUtf8(GetS57AttributeDecode(acronym, int(value)));
                 AttributeDecodeCache[int32_t(value)] = text;
             }
         }
@@ -150,8 +149,6 @@ bool S52plib::TextOverlapsPlaced(const int32_t rect[4], const S52Text* text) con
     }
     return false;
 }
-
-void S52plib::ClearPlacedTexts() { TextObjList.clear(); }
 
 const gfx::FontCollection& S52plib::TextFonts()
 {

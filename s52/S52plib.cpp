@@ -121,7 +121,11 @@ bool S52plib::ClearSymbolLibrary()
     return true;
 }
 
-void S52plib::ClearPlacedTexts() { lightMemory.Reset(); }
+void S52plib::ClearPlacedTexts()
+{
+    TextObjList.clear();
+    lightMemory.Reset();
+}
 
 void S52plib::SetDisplayCategory(int32_t category)
 {

@@ -187,7 +187,6 @@ public:
     bool DrawTextAt(gfx::Canvas& target, S52Text& text, S52Pixel anchor, int32_t rect[4], bool declutter);
     // Rectangles x, y, width, height.
     bool TextOverlapsPlaced(const int32_t rect[4], const S52Text* text) const;
-    void ClearPlacedTexts();
     std::string DecodeAttributeList(std::string_view acronym, const std::string& codes);
     // The map window's fonts, else those of Data/Fonts beside the library
     // folder; tests give their own.

@@ -65,12 +65,6 @@ void AddS52Seeds(Corpus& corpus)
     corpus.Add("conditional_symbology", "restricted", "\x09\x02RESTRNs7,1,300\nCATREAs12,4"sv);
     corpus.Add("conditional_symbology", "sounding", "\x0b\x00TECSOUs6\nSTATUSs18"sv);
     corpus.Add("conditional_symbology", "topmark", "\x0c\x00TOPSHPi28"sv);
-    const std::string attributes = FileBytes(enc / "s57attributes.csv");
-    const std::string expected = FileBytes(enc / "s57expectedinput.csv");
-    corpus.Add("attribute_tables", "gdal_head", attributes.substr(0, 4000) + '\0' + expected.substr(0, 6000));
-    corpus.Add("attribute_tables", "quoted_meaning",
-               std::string("\"Code\",\"Attribute\",\"Acronym\"\n113,Nature of surface,NATSUR,L,F\n") + '\0' +
-                   "\"Code\",\"ID\",\"Meaning\"\n113,1,\"mud, soft\"\n");
     corpus.Add("text_instructions", "name", "OBJNAM,1,2,3,'15110',-1,2,CHBLK,26)");
     corpus.Add("text_instructions", "depth", "'%s: %4.1f m','NATSUR,VALSOU',3,1,2,'15110',0,0,CHBLK,21)");
     corpus.Add("text_instructions", "unsafe", "'%n%x%999s%','OBJNAM=none,HEIGHT',3,1,2,'15110',0,0,CHBLK,21)");

@@ -1,5 +1,7 @@
 #include "RenderFixture.h"
 
+#include "vector/S57AttributeText.h"
+
 #include <gtest/gtest.h>
 
 using namespace render_test;
@@ -66,6 +68,8 @@ TEST(S52TextInstructions, AttributesDefaultsAndDecodedLists)
     l.folder.Write("s57attributes.csv", "\"Code\",\"Attribute\",\"Acronym\",\"Attributetype\",\"Class\"\n"
                                         "113,Nature of surface,NATSUR,L,F\n");
     l.folder.Write("s57expectedinput.csv", "\"Code\",\"ID\",\"Meaning\"\n113,1,mud\n113,4,sand\n");
+    const std::filesystem::path before = S57DataFolder;
+    S57DataFolder = l.folder.path();
     S57Obj obj;
     obj.AddAttribute("OBJNAM", _S57attVal::String("Ar Men"));
     obj.AddAttribute("NATSUR", _S57attVal::String("1,4,99"));
@@ -92,6 +96,7 @@ TEST(S52TextInstructions, AttributesDefaultsAndDecodedLists)
     auto te = l.lib->BuildFormattedText(&obj, "'%s: %4.1f','NATSUR,VALSOU',3,1,2,'15110',0,0,CHBLK,21)");
     ASSERT_TRUE(te);
     EXPECT_EQ(te->text, L"mud,sand,unk:  4.2");
+    S57DataFolder = before;
     // An open quote stops at the end of the text.
     auto open = l.lib->BuildFormattedText(&obj, "'%s");
     EXPECT_FALSE(open);
