@@ -1,5 +1,6 @@
-// Objects of a small synthetic cell drawn with the shipped library through
-// both passes into a PNG, probed with PIL where their geometry lies.
+// Objects of a small synthetic cell drawn with the shipped library and its
+// conditional procedures through both passes into a PNG, probed with PIL
+// where their geometry lies.
 #include "RenderFixture.h"
 
 #include "core/Projections.h"
@@ -18,19 +19,6 @@ namespace {
 constexpr double kLat = 47.0, kLon = -3.0;  // view centre and chart reference
 constexpr int W = 400, H = 300;
 constexpr double kPpm = 0.1;  // 10 m a pixel
-
-// Stand-ins for the conditional procedures, so that these objects draw the
-// instructions the real ones give for them.
-std::string DepthArea(S52plib&, ObjRazRules& r)
-{
-    const double shallow = std::wcstod(r.obj->GetAttrValueAsString("DRVAL1").c_str(), nullptr);
-    return shallow >= GetMarinerParam(3) ? "AC(DEPDW)" : shallow >= GetMarinerParam(5) ? "AC(DEPMS)" : "AC(DEPVS)";
-}
-std::string DepthContour(S52plib&, ObjRazRules&) { return "LS(SOLD,2,DEPSC)"; }
-std::string Light(S52plib&, ObjRazRules&) { return "CA(OUTLW,4,LITYW,2,090.0,180.0,20.0,25)"; }
-std::string Sounding(S52plib&, ObjRazRules&) { return "MP()"; }
-std::string SoundingPoint(S52plib&, ObjRazRules&) { return "SY(SOUNDS05)"; }
-std::string Obstruction(S52plib&, ObjRazRules&) { return "SY(DANGER01)"; }
 
 struct Item {
     std::unique_ptr<S57Obj> obj;
@@ -138,13 +126,8 @@ TEST(S52ChartRender, ACellDrawsItsAreasLinesLightsAndSoundingsIntoAPng)
     ASSERT_TRUE(lib.loaded);
     lib.SetColourScheme(L"DAY_BRIGHT");
     lib.DisplayCategory = 'O';
-    lib.ConditionalSymbology["DEPARE01"] = DepthArea;
-    lib.ConditionalSymbology["DEPCNT02"] = DepthContour;
-    lib.ConditionalSymbology["LIGHTS05"] = Light;
-    lib.ConditionalSymbology["SOUNDG02"] = Sounding;
-    lib.ConditionalSymbology["SOUNDG03"] = SoundingPoint;
-    lib.ConditionalSymbology["OBSTRN04"] = Obstruction;
     SetMarinerParam(3, 10);
+    SetMarinerParam(4, 10);
     SetMarinerParam(5, 2);
     SetMarinerParam(6, 20);
 
@@ -162,13 +145,21 @@ TEST(S52ChartRender, ACellDrawsItsAreasLinesLightsAndSoundingsIntoAPng)
     contour->point_count = 2;
     contour->line_points = {-1500, 0, 1500, 0};  // row 150
     Cell::Box(*contour, -1500, -10, 1500, 10);
+    contour->AddAttribute("VALDCO", _S57attVal::Real(10.0));  // the safety contour
     cell.Add(std::move(contour), 'S');
 
-    cell.Add(Cell::Point("LIGHTS", 800, 500), 'R');  // pixel (280, 100)
+    auto light = Cell::Point("LIGHTS", 800, 500);  // pixel (280, 100)
+    light->AddAttribute("COLOUR", _S57attVal::String("1"));
+    // Limits seen from seaward: the arc runs from 90 to 180 round the light.
+    light->AddAttribute("SECTR1", _S57attVal::Real(270.0));
+    light->AddAttribute("SECTR2", _S57attVal::Real(360.0));
+    cell.Add(std::move(light), 'R');
     auto buoy = Cell::Point("BOYLAT", -800, 600);    // pixel (120, 90)
     buoy->AddAttribute("OBJNAM", _S57attVal::String("Men Gam"));
     cell.Add(std::move(buoy), 'R');
-    cell.Add(Cell::Point("OBSTRN", 0, -700), 'R');   // pixel (200, 220)
+    auto obstruction = Cell::Point("OBSTRN", 0, -700);  // pixel (200, 220)
+    obstruction->AddAttribute("VALSOU", _S57attVal::Real(3.0));
+    cell.Add(std::move(obstruction), 'R');
 
     auto soundings = std::make_unique<S57Obj>();
     soundings->class_acronym = "SOUNDG";
@@ -190,27 +181,27 @@ TEST(S52ChartRender, ACellDrawsItsAreasLinesLightsAndSoundingsIntoAPng)
     const auto day = tmp / "day.png";
     ASSERT_EQ(cell.Render(vp).WritePng(day), gfx::Status::Ok);
     // Inside the area, on the contour, on the arc at 135 and off it at 45
-    // (radius 75 pixels), the legs' far ends, and the buoy's body.
-    const std::vector<S52Pixel> probes = {{70, 70}, {60, 150}, {333, 153}, {333, 47}, {355, 100}, {120, 84}};
+    // (the procedure's 10 mm: 37.5 pixels), and the buoy's body.
+    const std::vector<S52Pixel> probes = {{70, 70}, {60, 150}, {307, 127}, {307, 73}, {355, 100}, {120, 84}};
     const auto c = Probe(day, probes);
     ASSERT_EQ(c.size(), probes.size());
     EXPECT_EQ(c[0], Rgb(lib, "DEPMS"));
     EXPECT_EQ(c[1], Rgb(lib, "DEPSC"));
     EXPECT_EQ(c[2], Rgb(lib, "LITYW"));
     EXPECT_NE(c[3], Rgb(lib, "LITYW"));
-    EXPECT_EQ(c[3], (std::array<int, 3>{255, 255, 255}));  // above the area
+    EXPECT_EQ(c[3], Rgb(lib, "DEPMS"));
     EXPECT_NE(c[5], Rgb(lib, "DEPMS"));
 
-    // The digits lie in the sounding's square.
+    // The digits lie in the sounding's square, over the depth area.
     gfx::Bitmap frame = cell.Render(vp);
     int ink = 0;
-    const S52RgbColour& digit = lib.store.GetRgbColour("SNDG1", lib.ColourTableIndex);
+    const S52RgbColour& water = lib.store.GetRgbColour("DEPMS", lib.ColourTableIndex);
     for (uint32_t y = 184; y < 216; ++y)
         for (uint32_t x = 84; x < 116; ++x) {
             const uint32_t p = frame.PixelAt(x, y);
-            ink += ((p >> 16) & 0xFF) == digit.r && ((p >> 8) & 0xFF) == digit.g && (p & 0xFF) == digit.b;
+            ink += ((p >> 16) & 0xFF) != water.r || ((p >> 8) & 0xFF) != water.g || (p & 0xFF) != water.b;
         }
-    EXPECT_GT(ink, 5);
+    EXPECT_GT(ink, 10);
 
     // The night table recolours the area.
     lib.SetColourScheme(L"NIGHT");
