@@ -3,6 +3,7 @@
 #include "vector/TestLookups.h"
 #include "vector/cm93chart.h"
 
+#include "core/Projections.h"
 #include "core/Viewport.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +248,113 @@ TEST_F(Cm93ChartTest, ATreeIsReadAndConvertedOnce)
     chart.SetVPParms(View(50.4, -1.4, 50.6, -1.1));
     EXPECT_EQ(chart.edge_table.size(), edges);
     EXPECT_EQ(chart.loaded_cells.size(), 1u);
+}
+
+TEST_F(Cm93ChartTest, SubCellsWithoutAMainCellAndCoverageEdgeCases)
+{
+    const int cellIndex = 4201074;
+    Cell a;  // a coverage area whose edges never close, and a bad date
+    a.vectors = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}};
+    a.objects = {Make(MSOR, 4, 0, {0, 1}).Text(RECDAT, "xy")};
+    Cell b;
+    b.vectors = {{{0, 0}, {10, 0}, {0, 0}}};
+    b.objects = {Make(MSOR, 4, 0, {0}), Make(BOYCAR, 1, 0)};
+    b.points2d = {{1, 1}};
+    WriteCell(cellIndex, 'D', 'A', a);
+    WriteCell(cellIndex, 'D', 'B', b);
+    // A damaged sub-cell C is skipped.
+    std::vector<std::uint8_t> bad = Encode(b.Plain(), TestByteTable());
+    bad.push_back(1);
+    WriteBytes(CM93CellPath(root / "", cellIndex, 'D', 'C'), bad);
+
+    cm93chart chart;
+    chart.lookups = &lookups;
+    ASSERT_EQ(chart.Init(root / "CM93.D", 0), 0);
+    chart.SetVPParms(View(50.4, -1.4, 50.6, -1.1));
+    EXPECT_EQ(chart.loaded_cells, std::vector<int>{cellIndex});
+    EXPECT_EQ(chart.edge_table.size(), 3u);
+    EXPECT_EQ(chart.editionDate.year, 2000);
+    EXPECT_EQ(chart.editionDate.month, 1);
+    // Only the closed ring of B makes a descriptor.
+    ASSERT_EQ(chart.coverage_set.descs.size(), 1u);
+    EXPECT_EQ(chart.coverage_set.descs[0]->subcell, 'B');
+    EXPECT_EQ(chart.coverage_set.descs[0]->vertex_count, 3);
+    EXPECT_EQ(chart.coverage_set.descs[0]->pub_year, 1993);
+
+    // The coverage path alone reads nothing new for a cell it knows.
+    EXPECT_TRUE(chart.UpdateCovrSet(View(50.4, -1.4, 50.6, -1.1)));
+    EXPECT_EQ(chart.coverage_set.descs.size(), 1u);
+    cm93chart outlines;
+    ASSERT_EQ(outlines.Init(root / "CM93.D", 0), 0);
+    EXPECT_TRUE(outlines.UpdateCovrSet(View(50.4, -1.4, 50.6, -1.1)));
+    ASSERT_EQ(outlines.coverage_set.descs.size(), 1u);
+    EXPECT_TRUE(outlines.loaded_cells.empty());
+    EXPECT_TRUE(Objects(outlines).empty());
+}
+
+TEST_F(Cm93ChartTest, PointsFoldTheirLongitudeAndLinesKeepIt)
+{
+    cm93chart chart;
+    ASSERT_EQ(chart.Init(root / "CM93.D", 0), 0);
+    chart.cell.x_origin = 190.0 * 111323.87156969607;
+    chart.cell.x_rate = chart.cell.y_rate = 1.0;
+    std::vector<int> scratch;
+    CM93ObjectRecord point;
+    point.otype = BOYLAT;
+    point.geotype = 1;
+    auto g = std::make_unique<CM93_Geometry>();
+    const auto p = chart.CreateS57Obj(1, 0, '0', point, std::move(g), 0.01);
+    EXPECT_NEAR(p->ref_lon, -170.0, 1e-9);
+    EXPECT_TRUE(p->bbox.valid);
+    EXPECT_NEAR(p->bbox.maxLon - p->bbox.minLon, 2 * 0.001 / 0.01, 1e-9);
+
+    CM93ObjectRecord line;
+    line.otype = COALNE;
+    line.geotype = 2;
+    g = std::make_unique<CM93_Geometry>();
+    const auto l = chart.CreateS57Obj(1, 1, '0', line, std::move(g), 0.01);
+    EXPECT_NEAR(l->ref_lon, 190.0, 1e-9);
+    EXPECT_NEAR(l->bbox.maxLon, 190.0, 1e-9);
+
+    CM93ObjectRecord unknown;
+    unknown.otype = 200;
+    EXPECT_FALSE(chart.CreateS57Obj(1, 2, '0', unknown, std::make_unique<CM93_Geometry>(), 0.01));
+}
+
+TEST_F(Cm93ChartTest, PixelsAndPositions)
+{
+    cm93chart chart;
+    chart.nativeScale = 100000;
+    ChartViewPort vp = View(49, -2, 51, 0);
+    vp.centreLat = 50;
+    vp.centreLon = 359.9;
+    double lat, lon;
+    chart.GetPixPoint(400, 300, lat, lon, vp);
+    EXPECT_NEAR(lat, 50, 1e-9);
+    EXPECT_NEAR(lon, 359.9, 1e-9);
+    chart.GetPixPoint(700, 300, lat, lon, vp);  // 30 km east: past 360, brought back
+    EXPECT_GT(lon, 0.0);
+    EXPECT_LT(lon, 0.3);
+
+    // A map view from 350 to 370 east: an object at longitude 5 sits at 365.
+    const Viewport saved = MainViewport;
+    SetViewportClientSize(MainViewport, 800, 600);
+    MainViewport.CentreLat = 0;
+    MainViewport.CentreLon = 360;
+    MainViewport.West = 350;
+    MainViewport.East = 370;
+    MainViewport.North = 10;
+    MainViewport.South = -10;
+    S57Obj obj;
+    obj.scale_x = obj.scale_y = 1;
+    double e, n;
+    LatLonToSimpleMercator(1.0, 5.0, 0, 0, e, n);
+    const double points[2] = {e, n};
+    ObjRazRules rules;
+    rules.obj = &obj;
+    ChartPixel pixel;
+    chart.GetPointPix(&rules, points, &pixel, 1);
+    EXPECT_EQ(pixel, GeoToPixel(MainViewport, 1.0, 5.0));
+    EXPECT_EQ(pixel.x, int(MainViewport.LonToX(365.0f)));
+    MainViewport = saved;
 }
