@@ -57,5 +57,6 @@ void AddCurrentSeeds(Corpus& corpus);
 void AddS52Seeds(Corpus& corpus);
 void AddSencSeeds(Corpus& corpus);
 void AddTessellationSeeds(Corpus& corpus);
+void AddCM93Seeds(Corpus& corpus);
 
 }  // namespace seeds

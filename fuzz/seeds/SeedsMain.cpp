@@ -72,6 +72,7 @@ int main(int argc, char** argv)
     seeds::AddS52Seeds(corpus);
     seeds::AddSencSeeds(corpus);
     seeds::AddTessellationSeeds(corpus);
+    seeds::AddCM93Seeds(corpus);
     seeds::AddChartLibrarySeeds(corpus);
     std::error_code ec;
     fs::remove_all(fs::path(argv[1]) / ".scratch", ec);
