@@ -4,6 +4,7 @@
 #include "core/LittleEndian.h"
 #include "vector/CM93Dictionary.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -67,14 +68,26 @@ char CM93ScaleLetter(int scaleIndex)
     return scaleIndex >= 0 && scaleIndex < 8 ? letters[scaleIndex] : ' ';
 }
 
+namespace {
+
+// A whole number cut to 16 bits, as an integer conversion would wrap it.
+std::uint16_t Cut16(double whole)
+{
+    double v = std::fmod(whole, 65536.0);
+    if (v < 0) v += 65536.0;
+    return static_cast<std::uint16_t>(v);
+}
+
+}  // namespace
+
 int GetCM93CellIndex(double lat, double lon, int nativeScale)
 {
     const int dval = CM93CellSize(nativeScale);
+    if (!std::isfinite(lat) || !std::isfinite(lon)) lat = lon = 0.0;
     double l = (lon + 360.0) * 3.0;
-    while (l >= 1080.0) l -= 1080.0;
-    const auto lonPart = static_cast<std::uint16_t>(dval * static_cast<std::uint16_t>(std::floor(l / dval)));
-    const auto rows = static_cast<std::uint16_t>(static_cast<int>(std::floor((lat * 3.0 + 270.0 - 30.0) / dval)));
-    const auto latPart = static_cast<std::uint16_t>(dval * rows);
+    if (l >= 1080.0) l = std::fmod(l, 1080.0);
+    const std::uint16_t lonPart = Cut16(dval * double(Cut16(std::floor(l / dval))));
+    const std::uint16_t latPart = Cut16(dval * double(Cut16(std::floor((lat * 3.0 + 270.0 - 30.0) / dval))));
     return (latPart + 30) * 10000 + lonPart;
 }
 
@@ -340,8 +353,7 @@ bool ReadCM93CellBytes(std::span<const std::uint8_t> encoded, CM93CellBlock& blo
     block.point2d_count = h.points2d;
     block.object_count = h.objects;
 
-    if (bytes.size() < 138) return false;
-    LittleEndianReader in(all.subspan(138));
+    LittleEndianReader in(all.subspan(std::min<std::size_t>(138, bytes.size())));
     // Every table is checked against the bytes left before it is sized.
     const long long edgeRefTotal = static_cast<long long>(h.edgeRefs1) + h.edgeRefs2;
     if (!Fits(edgeRefTotal, 2, in.Remaining()) || !Fits(h.attributeBytes, 1, in.Remaining()) ||

@@ -226,18 +226,26 @@ bool cm93manager::Loadcm93Dictionary(const fs::path& chartPath)
 
 namespace {
 
-// The first file named cm93obj.dic, in any letter case, below `folder`;
-// folders that cannot be opened are skipped.
-fs::path FindCM93ObjFile(const fs::path& folder)
+// The first file named cm93obj.dic, in any letter case, below `folder`:
+// each folder's files, then its subfolders, in case-insensitive name order.
+fs::path FindCM93ObjFile(const fs::path& folder, int depth = 0)
 {
-    std::error_code ec;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string name = it->path().filename().string();
-        std::transform(name.begin(), name.end(), name.begin(),
+    if (depth > 64) return {};
+    std::vector<std::wstring> names;
+    ListFiles(folder / "*", names);
+    for (const std::wstring& name : names) {
+        std::string lower = WideToUtf8(name);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (name == "cm93obj.dic") return it->path();
+        if (lower == "cm93obj.dic") return folder / name;
+    }
+    names.clear();
+    ListSubfolders(folder / "*", names);
+    for (const std::wstring& name : names) {
+        std::error_code ec;
+        if (fs::is_symlink(folder / name, ec)) continue;
+        const fs::path found = FindCM93ObjFile(folder / name, depth + 1);
+        if (!found.empty()) return found;
     }
     return {};
 }
