@@ -7,15 +7,6 @@
 
 namespace {
 
-class AnyLookups : public TestLookups {
-public:
-    LUPrec* FindLUP(int kind, const S57Obj& obj, const S57Obj& attrObj, bool flag) override
-    {
-        if (!classes.contains(obj.class_acronym)) Add(obj.class_acronym);
-        return TestLookups::FindLUP(kind, obj, attrObj, flag);
-    }
-};
-
 // Class and attribute numbers of every kind the reader and conversion tell
 // apart.
 CM93Dictionary FuzzDictionary()

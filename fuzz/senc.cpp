@@ -7,19 +7,6 @@
 #include "vector/TestLookups.h"
 #include "vector/s57chart.h"
 
-namespace {
-
-class AnyLookups : public TestLookups {
-public:
-    LUPrec* FindLUP(int kind, const S57Obj& obj, const S57Obj& attrObj, bool flag) override
-    {
-        if (!classes.contains(obj.class_acronym)) Add(obj.class_acronym);
-        return TestLookups::FindLUP(kind, obj, attrObj, flag);
-    }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);

@@ -2,6 +2,8 @@
 #include "vector/CM93CellFile.h"
 #include "vector/CM93Dictionary.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,26 +18,16 @@ namespace {
 
 class CM93CellFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("corvane-cells-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        SetCM93ByteTable(TestByteTable());
-    }
-    void TearDown() override
-    {
-        SetCM93ByteTable(IdentityTable());
-        fs::remove_all(folder);
-    }
+    void SetUp() override { SetCM93ByteTable(TestByteTable()); }
+    void TearDown() override { SetCM93ByteTable(IdentityTable()); }
     static std::array<std::uint8_t, 256> IdentityTable()
     {
         std::array<std::uint8_t, 256> t{};
         for (int i = 0; i < 256; ++i) t[i] = std::uint8_t(i);
         return t;
     }
-    fs::path folder;
+    TempFolder temp{"cells"};
+    fs::path folder = temp.path();
 };
 
 // Attribute types by index: 0 B, 1 G, 2 W, 3 R, 4 S, 5 C, 6 L, 7 unknown.

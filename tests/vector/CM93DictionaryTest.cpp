@@ -1,6 +1,8 @@
 #include "fixtures/CM93TreeWriter.h"
 #include "vector/CM93Dictionary.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -10,15 +12,8 @@ namespace {
 
 class CM93DictionaryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        root = fs::temp_directory_path() / ("corvane-dict-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    TempFolder temp{"dict"};
+    fs::path root = temp.path();
 };
 
 }  // namespace

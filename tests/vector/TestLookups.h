@@ -41,3 +41,13 @@ public:
     std::map<std::string, std::pair<char, int>> classes;
     std::map<std::pair<std::string, int>, std::unique_ptr<LUPrec>> records;
 };
+
+// Every class has a look-up: it is added at its first query.
+class AnyLookups : public TestLookups {
+public:
+    LUPrec* FindLUP(int kind, const S57Obj& obj, const S57Obj& attrObj, bool flag) override
+    {
+        if (!classes.contains(obj.class_acronym)) Add(obj.class_acronym);
+        return TestLookups::FindLUP(kind, obj, attrObj, flag);
+    }
+};

@@ -6,6 +6,8 @@
 #include "core/Projections.h"
 #include "core/Viewport.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,9 +68,6 @@ class Cm93ChartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("corvane-tree-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         WriteDictionary(root, ClassEntries, AttrEntries);
         SetCM93ByteTable(TestByteTable());
         for (const auto& e : ClassEntries)
@@ -79,7 +78,6 @@ protected:
         std::array<std::uint8_t, 256> identity{};
         for (int i = 0; i < 256; ++i) identity[i] = std::uint8_t(i);
         SetCM93ByteTable(identity);
-        fs::remove_all(root);
     }
     void WriteCell(int cellIndex, char letter, char key, const Cell& cell)
     {
@@ -104,7 +102,8 @@ protected:
                 for (const ObjRazRules* r = lists[k]; r; r = r->next) found[r->obj->class_acronym].push_back(r->obj);
         return found;
     }
-    fs::path root;
+    TempFolder temp{"tree"};
+    fs::path root = temp.path();
     TestLookups lookups;
 };
 
