@@ -2,6 +2,7 @@
 
 #include "core/FileUtilities.h"
 #include "core/ProgramLog.h"
+#include "core/StringEditing.h"
 #include "core/TextConversions.h"
 
 #include <algorithm>
@@ -17,31 +18,13 @@ namespace {
 // negative ones cannot be met and would only size the tables.
 constexpr long MaxDictionaryIndex = 65535;
 
-// Fields between separators; an empty field between two separators is
-// kept, none follows a separator that ends the text.
-std::vector<std::string_view> SplitFields(std::string_view line, std::string_view separators)
-{
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (start < line.size()) {
-        const std::size_t end = line.find_first_of(separators, start);
-        if (end == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            break;
-        }
-        fields.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-    return fields;
-}
-
 // Leading blanks and sign, then the value of the leading digits; 0 without
 // digits. False when the value is outside the tables' range.
-bool ReadIndex(const std::vector<std::string_view>& fields, int& index)
+bool ReadIndex(const std::vector<std::string>& fields, int& index)
 {
     long value = 0;
     if (fields.size() >= 2) {
-        std::string_view f = fields[1];
+        const std::string_view f = fields[1];
         std::size_t i = 0;
         while (i < f.size() && (f[i] == ' ' || f[i] == '\t')) ++i;
         bool negative = false;
@@ -56,7 +39,7 @@ bool ReadIndex(const std::vector<std::string_view>& fields, int& index)
     return true;
 }
 
-std::string_view Field(const std::vector<std::string_view>& fields, std::size_t i)
+std::string_view Field(const std::vector<std::string>& fields, std::size_t i)
 {
     return i < fields.size() ? fields[i] : std::string_view();
 }
@@ -149,11 +132,11 @@ bool CM93Dictionary::LoadClasses(const fs::path& file)
     std::vector<std::string> lines;
     if (!ReadLines(file, lines) || lines.empty()) return false;
 
-    std::vector<std::vector<std::string_view>> records;
+    std::vector<std::vector<std::string>> records;
     records.reserve(lines.size());
     max_class_index = 0;
     for (const std::string& line : lines) {
-        records.push_back(SplitFields(line, "|"));
+        records.push_back(SplitString(line, '|'));
         int index = 0;
         if (ReadIndex(records.back(), index)) max_class_index = std::max(max_class_index, index);
     }
@@ -172,13 +155,13 @@ bool CM93Dictionary::LoadAttributes(const fs::path& file, bool attrlut)
 {
     std::vector<std::string> lines;
     if (!ReadLines(file, lines)) return false;
-    const std::string_view separators = attrlut ? "|" : "|\r\n";
-
-    std::vector<std::vector<std::string_view>> records;
+    std::vector<std::vector<std::string>> records;
     max_attr_index = 0;
-    for (const std::string& line : lines) {
+    for (std::string line : lines) {
         if (line.starts_with(';')) continue;
-        records.push_back(SplitFields(line, separators));
+        // The CM93ATTR layout also separates fields by line-end characters.
+        if (!attrlut) std::replace(line.begin(), line.end(), '\r', '|');
+        records.push_back(SplitString(line, '|'));
         if (!attrlut && records.back().empty()) continue;
         int index = 0;
         if (ReadIndex(records.back(), index)) max_attr_index = std::max(max_attr_index, index);
