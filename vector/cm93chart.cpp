@@ -441,7 +441,9 @@ std::unique_ptr<S57Obj> cm93chart::CreateS57Obj(int cellIndex, int objectNumber,
         obj->pos_y = g->point_y;
         offsetsAt(g->point_x, g->point_y);
         cell.ToLatLon(g->point_x, g->point_y, xOffset, yOffset, obj->ref_lat, obj->ref_lon);
-        while (obj->ref_lon > 180.0) obj->ref_lon -= 360.0;
+        // Whole turns off at once: a damaged header can put a point many turns east.
+        if (obj->ref_lon > 180.0 && std::isfinite(obj->ref_lon))
+            obj->ref_lon -= 360.0 * std::ceil((obj->ref_lon - 180.0) / 360.0);
         obj->bbox.Set(obj->ref_lat, obj->ref_lon, obj->ref_lat, obj->ref_lon);
         if (viewScalePpm > 0) obj->bbox.Enlarge(0.001 / viewScalePpm);
         break;
