@@ -24,6 +24,7 @@
 #include "s52/S52plib.h"
 #include "shellstate/ShellState.h"
 #include "vector/S57AttributeText.h"
+#include "vector/S57ChartDriver.h"
 #include "vector/S57ClassRegistrar.h"
 #include "vector/SencCacheFolder.h"
 
@@ -33,7 +34,6 @@
 #include <system_error>
 
 bool VectorChartsAvailable = false, RasterChartsAvailable = false, MbTilesAvailable = false;
-std::filesystem::path SencFolder;
 std::unique_ptr<BsbChartSet> BsbCharts;
 std::unique_ptr<PlexaChartSet> PlexaCharts;
 
@@ -188,7 +188,14 @@ void InitVectorCharts()
     if (displayMm > 0)
         lib.PixelsPerMillimetre = float(Settings.Windows.Width) / float(displayMm);
     ReadS57FolderList();
-    LogSkippedStep("Vector charts", "S-57 charts");
+    static std::unique_ptr<S57ChartDriver> driver;
+    driver = std::make_unique<S57ChartDriver>(&lib.Lookups());
+    S57CellDriver = driver.get();
+    S57Database = std::make_unique<ChartDatabase>(*S57CellDriver);
+    S57ChartCount = S57Database->Load(S57DatabaseFile(DataFolder));
+    ChartSources.s57Database = S57Database.get();
+    ChartSources.s52Ready = true;
+    VectorChartsAvailable = S57ChartCount != 0;
 }
 
 void InitCm93Charts()

@@ -1,4 +1,5 @@
 #pragma once
+#include "vector/SencCacheFolder.h"
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,7 +24,6 @@ extern bool VectorChartsAvailable, RasterChartsAvailable, MbTilesAvailable;
 
 // The folder of the SENC files and of the cells' work copies: SENC under
 // the user's data folder; set by the vector chart start-up.
-extern std::filesystem::path SencFolder;
 
 // The BSB/KAP charts of Config/DirBsb.xml; none while that list is empty.
 // The start-up hands them to the chart layer and the view updates.

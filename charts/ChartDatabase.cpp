@@ -1,5 +1,7 @@
 #include "charts/ChartDatabase.h"
 
+#include "platform/ui/PostToUi.h"
+
 #include "charts/CoverageRegion.h"
 #include "core/FileNames.h"
 #include "core/FileUtilities.h"
@@ -331,16 +333,23 @@ int ChartDatabase::FindChartAt(int x, int y) const
 
 void ChartDatabase::ReleaseUnusedCharts()
 {
-    std::lock_guard lock(mutex_);
-    std::vector<char> selected(entries_.size(), 0);
-    for (int i : selection_) selected[i] = 1;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        ChartTableEntry& e = entries_[i];
-        if (selected[i] || !e.opened) continue;
-        e.chart.reset();
-        e.headerOpened = false;
-        e.opened = false;
+    // A chart's destructor frees records of the one presentation library,
+    // which the user-interface thread draws other charts with: the charts
+    // are only detached here and die on that thread.
+    auto released = std::make_shared<std::vector<std::unique_ptr<ChartBase>>>();
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<char> selected(entries_.size(), 0);
+        for (int i : selection_) selected[i] = 1;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            ChartTableEntry& e = entries_[i];
+            if (selected[i] || !e.opened) continue;
+            released->push_back(std::move(e.chart));
+            e.headerOpened = false;
+            e.opened = false;
+        }
     }
+    if (!released->empty()) ui::PostToUi([released] { released->clear(); });
 }
 
 void ChartDatabase::StartReleaseThread()

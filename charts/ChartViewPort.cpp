@@ -32,6 +32,7 @@ ChartViewPort MakeChartViewPort(const Viewport& view, double chartMinScaleFactor
     vp.rect = {0, 0, view.ClientWidth, view.ClientHeight};
     vp.box.Set(view.South, view.West, view.North, view.East);
     vp.valid = vp.box.valid;
+    vp.valid2 = vp.valid;
     vp.dpiX = view.DpiX;
     vp.dpiY = view.DpiY;
     vp.chartMinScaleFactor = chartMinScaleFactor;

@@ -20,6 +20,9 @@ struct ChartViewPort {
     RegionRect rect;  // 0, 0, the client size in device pixels
     LatLonBox box;    // the visible map
     bool valid = false;
+    bool valid2 = false;  // the second validity flag; set with `valid`
+    double skew = 0.0;    // radians; the map is never skewed
+    float opacity = 1.0f; // of the vector charts' area fills, 0 to 1
     float dpiX = 1.0f, dpiY = 1.0f;
     double chartMinScaleFactor = 1.0, chartMaxScaleFactor = 0.5;  // raster scale window
     // The map view this record was made from; the pixel operations project

@@ -115,8 +115,9 @@ void DrawVectorChartLayer(RenderContext& rc)
         ChartDatabase* db = ChartSources.s57Database;
         if (!db || !db->IsLoaded() || !ChartSources.s52Ready)
             return;
-        const ChartViewPort vp = MakeChartViewPort(MainViewport, Settings.Map.ChartMinScaleFactor,
-                                                   Settings.Map.ChartMaxScaleFactor);
+        ChartViewPort vp = MakeChartViewPort(MainViewport, Settings.Map.ChartMinScaleFactor,
+                                             Settings.Map.ChartMaxScaleFactor);
+        vp.opacity = Settings.Map.OpacityVector;
         db->Render(rc, MainViewport, vp);
         if (MainViewport.OutlinesVector)
             db->DrawOutlines(rc, MainViewport, vp);

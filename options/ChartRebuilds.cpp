@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/Viewport.h"
+#include "mapview/ChartLayer.h"
 #include "options/ChartPageHooks.h"
 #include "options/OptionsShell.h"
 #include "render/Toolbar.h"
@@ -121,6 +122,7 @@ bool RebuildS57Charts()
             S57Database->Build(S57Folders, file, progress);
         S57ChartCount = S57Database->Load(file);
     }
+    ChartSources.s57Database = S57Database.get();
     Call(ChartPages.hideBuildWindow);
 
     if (S57ChartCount != 0)

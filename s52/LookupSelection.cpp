@@ -258,3 +258,10 @@ LookupTraits S52LookupSource::Traits(const LUPrec& lup) const
 
 int S52LookupSource::SymbolStyle() const { return lib_.SymbolStyle; }
 int S52LookupSource::BoundaryStyle() const { return lib_.BoundaryStyle; }
+bool S52LookupSource::Loaded() const { return lib_.loaded; }
+uint32_t S52LookupSource::StateHash() const { return lib_.StateHash; }
+void S52LookupSource::SetColourScheme(const std::wstring& name) { lib_.SetColourScheme(name); }
+bool S52LookupSource::RenderCheckRect(ObjRazRules& rules, const ChartViewPort& vp)
+{
+    return lib_.IsDrawnInRect(&rules, vp);
+}

@@ -57,6 +57,10 @@ public:
     LookupTraits Traits(const LUPrec& lup) const override;
     int SymbolStyle() const override;
     int BoundaryStyle() const override;
+    bool Loaded() const override;
+    uint32_t StateHash() const override;
+    void SetColourScheme(const std::wstring& name) override;
+    bool RenderCheckRect(ObjRazRules& rules, const ChartViewPort& vp) override;
 
 private:
     S52plib& lib_;

@@ -1,8 +1,12 @@
 #pragma once
 // A record of a chart's rule lists: one object with its look-up record.
+#include <cstdint>
 #include <memory>
+#include <string>
 
 class S57Obj;
+struct ChartViewPort;
+namespace gfx { class Canvas; }
 struct LUPrec;             // look-up record of the presentation library
 struct _Rules;             // compiled rule chain
 struct SoundingRuleCache;  // the library's per-point rules of a sounding
@@ -17,6 +21,18 @@ struct ObjRazRules {
     ObjRazRules* next = nullptr;
     // Made and owned by the library (its deleter comes with it).
     std::shared_ptr<SoundingRuleCache> soundingCache;
+};
+
+// The locked pixels of the chart's fill bitmap (premultiplied ARGB32, one
+// row every `stride` bytes) and the columns that may be written.
+struct AreaFillTarget {
+    uint8_t* pixels = nullptr;
+    int32_t left = 0, right = 0;
+    int32_t stride = 0;
+    int32_t originX = 0, originY = 0;
+    int32_t width = 0, height = 0;
+    int32_t depth = 32;
+    uint8_t inPlace = 0;
 };
 
 // The fields of a look-up record the chart files its objects by.
@@ -38,4 +54,30 @@ public:
     virtual LookupTraits Traits(const LUPrec& lup) const = 0;
     virtual int SymbolStyle() const = 0;    // 'R' or 'L'
     virtual int BoundaryStyle() const = 0;  // 'N' or 'O'
+
+    // What the chart's opening and drawing need besides.
+    virtual bool Loaded() const { return true; }
+    virtual uint32_t StateHash() const { return 0; }
+    virtual void SetColourScheme(const std::wstring& name) { (void)name; }
+    // The display filter with the extent test.
+    virtual bool RenderCheckRect(ObjRazRules& rules, const ChartViewPort& vp) { (void)rules, (void)vp; return true; }
+    virtual void ClearTextList() {}
+    // Records the priority on the edges and connectors of the object's line
+    // segments for each of its line-style rules.
+    virtual void RenderObjectLines(ObjRazRules& rules, int priority) { (void)rules, (void)priority; }
+    // Colour and pattern fills straight into the pixels.
+    virtual void RenderAreaToPixels(ObjRazRules& rules, const ChartViewPort& vp, AreaFillTarget& target)
+    {
+        (void)rules, (void)vp, (void)target;
+    }
+    // Boundaries, lines, symbols and texts.
+    virtual void RenderObjectToCanvas(gfx::Canvas& canvas, ObjRazRules& rules, const ChartViewPort& vp)
+    {
+        (void)canvas, (void)rules, (void)vp;
+    }
+    // Releases what the library made for a child record (its look-up record
+    // and rule chain) before the chart frees the record.
+    virtual void ReleaseChildRecord(ObjRazRules& child) { (void)child; }
+    // Frees the object's prepared label (its texts and text layout).
+    virtual void DropLabel(S57Obj& obj) { (void)obj; }
 };

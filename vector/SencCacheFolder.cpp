@@ -27,3 +27,5 @@ void PurgeSencCache(const fs::path& sencFolder)
         fs::remove(file, ec);
     }
 }
+
+std::filesystem::path SencFolder;

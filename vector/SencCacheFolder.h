@@ -8,3 +8,7 @@
 // as links; none is followed out of the folder. A missing folder is left
 // alone, files that cannot be deleted silently.
 void PurgeSencCache(const std::filesystem::path& sencFolder);
+
+// The SENC cache of the S-57 cells: <data folder>/SENC (empty before the
+// chart start-up set it).
+extern std::filesystem::path SencFolder;

@@ -46,7 +46,9 @@ void HeaderLine(std::string& out, const char* key, const std::string& value)
     out += '\n';
 }
 
-std::string FileDate(const fs::path& file)
+}  // namespace
+
+std::string CellFileDate(const fs::path& file)
 {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return "20000101";
@@ -56,6 +58,8 @@ std::string FileDate(const fs::path& file)
     std::strftime(text, sizeof text, "%Y%m%d", &local);
     return text;
 }
+
+namespace {
 
 std::string FormatDate(const DateTime& d)
 {
@@ -311,7 +315,7 @@ int s57chart::WriteSENC(const fs::path& cellPath, const fs::path& sencPath)
     HeaderLine(out, "NAME=", IsValidUtf8(utf8Name) ? utf8Name : "UTF8Error");
     HeaderLine(out, "DATE000=", FormatDate(date000));
     HeaderLine(out, "EDTN000=", edtn000);
-    HeaderLine(out, "FILEMOD000=", FileDate(cellPath));
+    HeaderLine(out, "FILEMOD000=", CellFileDate(cellPath));
     const auto size = fs::file_size(cellPath, ec);
     const uint64_t bytes = ec ? 0 : uint64_t(size);
     AppendFormat(out, "FILESIZE000=%d%d\n", int32_t(bytes >> 32), int32_t(uint32_t(bytes)));

@@ -103,7 +103,14 @@ void s57chart::FreeRuleLists()
         for (ObjRazRules*& head : lists) {
             while (head) {
                 ObjRazRules* next = head->next;
-                if (--head->obj->ref_count == 0) delete head->obj;
+                if (head->obj && --head->obj->ref_count == 0) delete head->obj;
+                for (ObjRazRules* c = head->child; c;) {
+                    ObjRazRules* nextChild = c->next;
+                    delete c->obj;
+                    if (lookups) lookups->ReleaseChildRecord(*c);
+                    delete c;
+                    c = nextChild;
+                }
                 delete head;
                 head = next;
             }

@@ -3,6 +3,8 @@
 // and look-up kind, its edge and connected-node tables and the line geometry
 // built from them.
 #include "charts/ChartBase.h"
+#include "charts/ChartViewPort.h"
+#include "charts/VOSKRegion.h"
 #include "vector/LineGeometry.h"
 #include "vector/ObjRazRules.h"
 #include "vector/S57Obj.h"
@@ -16,6 +18,9 @@
 #include <vector>
 
 class OGRFeature;
+class RenderContext;
+struct Viewport;
+namespace gfx { class Canvas; }
 class S57CellSource;
 class SencStream;
 class s57chart;
@@ -48,6 +53,9 @@ struct ConnectorKeyHash {
 inline constexpr int RulePriorities = 10;
 inline constexpr int LookupKinds = 5;  // L, R, S, N, O
 
+// Rule records whose objects lie at a position; the records stay the chart's.
+using ListOfObjRazRules = std::vector<ObjRazRules*>;
+
 class s57chart : public ChartBase {
 public:
     s57chart();
@@ -56,6 +64,48 @@ public:
     double GetMinUsableScale(double, bool) override { return nativeScale * 0.125; }
     double GetMaxUsableScale(double, int) override { return nativeScale * 2.0; }
     bool GetChartExtent(ChartExtent& extent) override;
+
+    // The family's own operations, in slot order.
+    // 0 opened (mode 1: the header only), 1 failed but worth retrying,
+    // 2 failed, 3 another open is running.
+    virtual int Init(const std::wstring& path, int mode);
+    virtual ThumbData* GetThumbData() { return thumbnail.get(); }
+    virtual ThumbData* UpdateThumbShip(float lat, float lon);
+    virtual bool ThumbShipMoved(double lat, double lon);
+    virtual void GetCanvasRegion(const ChartViewPort& vp, VOSKRegion& region);
+    // `count` (x, y) pairs of the record's object to pixels of the map view
+    // of the last SetVPParms (the main view before any).
+    virtual void GetPointPix(ObjRazRules* rules, const double* points, ChartPixel* pixels, int count);
+    virtual void GetPointPixSingle(ObjRazRules* rules, float y, float x, ChartPixel& pixel);
+    virtual void GetPixPoint(int x, int y, double& lat, double& lon, const ChartViewPort& vp);
+    virtual void SetVPParms(const ChartViewPort& vp);
+    virtual bool AdjustViewPort(const ChartViewPort& last, ChartViewPort& proposed);
+    virtual double GetPreferredScale(double scale) { return scale; }
+    virtual void UpdateLookups(s57chart* owner);
+    // Owned by the caller.
+    virtual ListOfObjRazRules* GetObjectsAtPosition(float lat, float lon, float radius, const ChartViewPort& vp);
+    virtual std::unordered_map<int32_t, std::unique_ptr<VE_Element>>& GetEdgeTable() { return edge_table; }
+    virtual std::unordered_map<int32_t, std::unique_ptr<VC_Element>>& GetConnNodeTable() { return node_table; }
+    virtual void InvalidateCache() { line_priorities_set = 0; }
+    virtual bool HasPixelCache() const { return pixel_cache != nullptr; }
+    virtual void DeletePixelCache() { pixel_cache.reset(); }
+    virtual void BuildDepthContourArray() {}
+
+    // 0 when the SENC file may be loaded, else 1 or 2 (a rebuild failed).
+    int EnsureSenc(const std::filesystem::path& cellPath);
+    // 0 loaded, 1 the SENC file is unreadable.
+    int LoadSenc(int mode, int scheme);
+
+    bool ObjectHitTest(float lat, float lon, float radius, const S57Obj& obj) const;
+    bool AreaContainsPoint(float lat, float lon, S57Obj& obj) const;
+
+    bool RenderRegionViewOnD2D(gfx::Canvas& target, const ChartViewPort& vp, const VOSKRegion& region);
+    bool DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& vp, const VOSKRegion& region);
+    int DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, const RegionRect& rect);
+    void ApplyColourScheme(int scheme, bool applyNow);
+    void DropPreparedLabels();
+    void RescalePointBoxes(const ChartViewPort& last, const ChartViewPort& now);
+    void AssignLinePriorities();
 
     // 0 read, 1 the file is missing or its version is not 123.
     int IngestSENC(const std::filesystem::path& sencPath);
@@ -110,6 +160,27 @@ public:
     uint8_t extent_set = 0;
     ChartExtent extent;
 
+    uint8_t line_priorities_set = 0;
+    double vp_centre_easting = 0.0, vp_centre_northing = 0.0;
+    double pix_centre_x = 0.0, pix_centre_y = 0.0;
+    double view_ppm = 0.0;
+    ChartViewPort last_vp = NeverRenderedView();
+    VOSKRegion last_region;
+    uint8_t two_point_lookups = 0, two_boundary_lookups = 0;
+    uint8_t base_attr_known = 0;
+    uint32_t state_hash_seen = 0;
+    double vp_transform[2] = {};
+    // Never made here; kept for the slots that ask for it.
+    std::unique_ptr<gfx::Bitmap> pixel_cache;
+    const Viewport* map_view = nullptr;  // of the last SetVPParms
+
+    static ChartViewPort NeverRenderedView()
+    {
+        ChartViewPort vp;
+        vp.viewScalePpm = 1.0;
+        return vp;
+    }
+
 private:
     void TakeHeaderLine(const std::string& line, std::string& updateDate, std::string& baseDate);
     void SetPublicationYear(const std::string& updateDate, const std::string& baseDate);
@@ -125,6 +196,20 @@ private:
 bool CompareUpdateExtensions(const std::filesystem::path& a, const std::filesystem::path& b);
 // "%Y%m%d" at midnight; false (and `date` unchanged) when it is no valid date.
 bool ReadS57Date(const std::string& text, DateTime& date);
+
+// A region rectangle in device pixels and where its copy is drawn (DIP).
+struct DeviceCopyRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    gfx::RectF drawn;
+};
+DeviceCopyRect RegionRectToDevice(const RegionRect& rect, float dpiX, float dpiY);
+
+// Draws the chart into the region of the target (CM93 cell charts too).
+bool RenderS57ChartRegion(s57chart& chart, gfx::Canvas& target, const ChartViewPort& vp, const VOSKRegion& region);
+
+// The local day of a file's modification, "%Y%m%d" ("20000101" when it
+// cannot be read).
+std::string CellFileDate(const std::filesystem::path& file);
 
 // 1 when a rule record was appended, 0 without a look-up record.
 int _insertRules(s57chart* chart, S57Obj* obj, LUPrec* lup);

@@ -30,6 +30,11 @@ void Touch(const fs::path& p)
 struct Fixture {
     TempFolder dir{"chartdb"};
     FakeDriver driver;
+    // Released charts are deleted by posted tasks: run them while the
+    // driver they belong to still exists (after the database is gone).
+    struct RunReleases {
+        ~RunReleases() { ui::RunPostedTasks(); }
+    } runReleases;
     ChartDatabase db{driver};
     RenderContext rc;
 
@@ -233,6 +238,7 @@ TEST(ChartDatabase, WorldCellClaimsWhatFinerCellsLeave)
 
 TEST(ChartDatabase, ReleaseKeepsTheSelection)
 {
+    ui::MarkUiThread();
     Fixture f;
     const Viewport west = MakeView(-10, 50, 40, 800, 600, 50000);
     const Viewport east = MakeView(40, 50, 40, 800, 600, 50000);
@@ -247,6 +253,8 @@ TEST(ChartDatabase, ReleaseKeepsTheSelection)
     EXPECT_FALSE(f.db.Entry(0).headerOpened);
     EXPECT_EQ(f.db.Entry(0).chart, nullptr);
     EXPECT_TRUE(f.db.Entry(1).opened);
+    EXPECT_EQ(f.driver.live.size(), 2u);  // detached; it dies on the user-interface thread
+    ui::RunPostedTasks();
     EXPECT_EQ(f.driver.live.size(), 1u);
     f.db.Render(f.rc, east, MakeChartViewPort(east, 1, 0.5));
     EXPECT_EQ(f.Opens(1), 1);  // the same view opens nothing again
@@ -292,10 +300,12 @@ TEST(ChartDatabase, CellsAcrossTheAntimeridian)
 // a render is drawing.
 TEST(ChartDatabase, ReleaseNeverFreesAChartInUse)
 {
+    ui::MarkUiThread();
     Fixture f;
     f.Add("w", BoxCell(50000, -20, 30, 15, 60));
     f.Add("e", BoxCell(50000, 35, 30, 70, 60));
     f.Load({"w", "e"});
+    FakeChart::DeletedOffUiThread() = 0;
     f.driver.onDraw = [] { std::this_thread::sleep_for(std::chrono::microseconds(50)); };
     FakeChart::DeletedWhileDrawing() = 0;
     std::atomic<bool> stop{false};
@@ -307,10 +317,13 @@ TEST(ChartDatabase, ReleaseNeverFreesAChartInUse)
         f.db.Render(f.rc, views[i % 2], MakeChartViewPort(views[i % 2], 1, 0.5));
         f.db.StartReleaseThread();
         EXPECT_GE(f.db.FindChartAt(400, 300), 0);
+        ui::RunPostedTasks();
     }
     stop = true;
     releaser.join();
+    ui::RunPostedTasks();
     EXPECT_EQ(FakeChart::DeletedWhileDrawing(), 0);
+    EXPECT_EQ(FakeChart::DeletedOffUiThread(), 0);
     EXPECT_EQ(f.driver.drawn.size(), 300u);
 }
 

@@ -2,6 +2,7 @@
 // A small chart class and cell driver for testing the chart framework
 // without S-57 cells, and a map view made from its transform.
 #include "charts/ChartBase.h"
+#include "platform/ui/PostToUi.h"
 #include "charts/ChartDatabase.h"
 #include "charts/ChartViewPort.h"
 #include "core/Viewport.h"
@@ -48,6 +49,7 @@ public:
     {
         // A chart deleted while it draws is the fault the lock prevents.
         if (drawing) ++DeletedWhileDrawing();
+        if (!ui::OnUiThread()) ++DeletedOffUiThread();
         if (live_) {
             std::lock_guard lock(LiveMutex());
             live_->erase(this);
@@ -70,6 +72,11 @@ public:
         return m;
     }
     static std::atomic<int>& DeletedWhileDrawing()
+    {
+        static std::atomic<int> n{0};
+        return n;
+    }
+    static std::atomic<int>& DeletedOffUiThread()
     {
         static std::atomic<int> n{0};
         return n;

@@ -36,8 +36,14 @@ public:
     }
     int SymbolStyle() const override { return symbolStyle; }
     int BoundaryStyle() const override { return boundaryStyle; }
+    bool Loaded() const override { return loaded; }
+    uint32_t StateHash() const override { return stateHash; }
+    void SetColourScheme(const std::wstring& name) override { scheme = name; }
 
     int symbolStyle = 'R', boundaryStyle = 'N', compiled = 0;
+    bool loaded = true;
+    uint32_t stateHash = 0;
+    std::wstring scheme;
     std::map<std::string, std::pair<char, int>> classes;
     std::map<std::pair<std::string, int>, std::unique_ptr<LUPrec>> records;
 };

@@ -1,0 +1,24 @@
+#include "vector/S57ChartDriver.h"
+
+#include "render/RenderContext.h"
+#include "vector/s57chart.h"
+
+std::unique_ptr<ChartBase> S57ChartDriver::NewChart()
+{
+    auto chart = std::make_unique<s57chart>();
+    chart->lookups = lookups_;
+    return chart;
+}
+
+int S57ChartDriver::Init(ChartBase& chart, const std::wstring& path, int mode)
+{
+    auto* s57 = dynamic_cast<s57chart*>(&chart);
+    return s57 ? s57->Init(path, mode) : 2;
+}
+
+bool S57ChartDriver::RenderRegion(ChartBase& chart, RenderContext& rc, const ChartViewPort& vp,
+                                  const VOSKRegion& region)
+{
+    auto* s57 = dynamic_cast<s57chart*>(&chart);
+    return s57 && RenderS57ChartRegion(*s57, rc.Target, vp, region);
+}

@@ -1,0 +1,239 @@
+// Drawing an S-57 chart: look-up refresh, line priorities, the fill bitmap
+// and the object pass, and the copy of the view into the region.
+#include "core/Projections.h"
+#include "platform/gfx/Canvas.h"
+#include "vector/s57chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+template <typename Fn>
+void ForEachRecord(s57chart& chart, Fn&& fn)
+{
+    for (auto& lists : chart.rule_lists)
+        for (ObjRazRules* head : lists)
+            for (ObjRazRules* r = head; r; r = r->next) {
+                fn(*r);
+                for (ObjRazRules* c = r->child; c; c = c->next) fn(*c);
+            }
+}
+
+}  // namespace
+
+DeviceCopyRect RegionRectToDevice(const RegionRect& r, float fx, float fy)
+{
+    DeviceCopyRect d;
+    d.x = int(std::lround(r.x * double(fx)));
+    d.width = int(std::lround((r.x + r.width - 1) * double(fx))) - d.x + 1;
+    d.y = int(std::lround(r.y * double(fy)));
+    d.height = int(std::lround((r.y + r.height - 1) * double(fy))) - d.y + 1;
+    d.drawn = {float(d.x / double(fx)), float(d.y / double(fy)), float((d.x + d.width) / double(fx)),
+               float((d.y + d.height) / double(fy))};
+    return d;
+}
+
+bool RenderS57ChartRegion(s57chart& chart, gfx::Canvas& target, const ChartViewPort& vp, const VOSKRegion& region)
+{
+    return chart.s57chart::RenderRegionViewOnD2D(target, vp, region);
+}
+
+bool s57chart::RenderRegionViewOnD2D(gfx::Canvas& target, const ChartViewPort& vp, const VOSKRegion& region)
+{
+    SetVPParms(vp);
+    const uint32_t hash = lookups ? lookups->StateHash() : 0;
+    if (hash != state_hash_seen) {
+        line_priorities_set = 0;
+        UpdateLookups(this);
+        DropPreparedLabels();
+        RescalePointBoxes(last_vp, vp);
+        state_hash_seen = hash;
+    }
+    if (vp.viewScalePpm != last_vp.viewScalePpm) RescalePointBoxes(last_vp, vp);
+    AssignLinePriorities();
+    const bool drawn = DrawViewThroughRegion(target, vp, region);
+    last_region = region;
+    return drawn;
+}
+
+void s57chart::SetVPParms(const ChartViewPort& vp)
+{
+    pix_centre_x = vp.pixWidth * 0.5;
+    pix_centre_y = vp.pixHeight * 0.5;
+    view_ppm = vp.viewScalePpm;
+    LatLonToSimpleMercator(vp.centreLat, vp.centreLon, reference_lat, reference_lon, vp_centre_easting,
+                           vp_centre_northing);
+    vp_transform[0] = vp_centre_easting;
+    vp_transform[1] = vp_centre_northing;
+    map_view = vp.view;
+}
+
+void s57chart::UpdateLookups(s57chart* owner)
+{
+    if (!lookups) return;
+    // Gives every record of `from` a record of table `table` too.
+    const auto addKind = [&](int p, int from, int table, bool anyRefCount) {
+        for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(from)]; r; r = r->next) {
+            S57Obj* obj = r->obj;
+            if (!obj) continue;
+            LUPrec* lup = lookups->FindLUP(table, *obj, *obj, false);
+            if (!lup || (!anyRefCount && obj->ref_count >= 2)) continue;
+            lookups->CompileLUPRules(lup, *obj);
+            _insertRules(owner, obj, lup);
+            obj->display_cat = lookups->Traits(*lup).category;
+        }
+    };
+    for (int p = 0; p < RulePriorities; ++p) {
+        auto& lists = rule_lists[std::size_t(p)];
+        if (lists[0] && !lists[1]) {
+            two_point_lookups = 1;
+            addKind(p, 0, 'R', false);
+        } else if (lists[1] && !lists[0]) {
+            addKind(p, 1, 'L', false);
+        }
+        if (lists[3] && !lists[4]) {
+            two_boundary_lookups = 1;
+            addKind(p, 3, 'O', true);
+        } else if (lists[4] && !lists[3]) {
+            addKind(p, 4, 'N', true);
+        }
+        for (ObjRazRules* head : lists)
+            for (ObjRazRules* r = head; r; r = r->next)
+                for (ObjRazRules* x = r; x; x = x == r ? r->child : x->next) {
+                    if (!x->obj) continue;
+                    x->obj->cs_rules_added = 0;
+                    x->obj->cs_rules = nullptr;
+                    if (x->LUP) x->obj->display_cat = lookups->Traits(*x->LUP).category;
+                }
+    }
+}
+
+void s57chart::DropPreparedLabels()
+{
+    ForEachRecord(*this, [&](ObjRazRules& r) {
+        if (!r.obj || !r.obj->label_added) return;
+        r.obj->label_added = 0;
+        if (lookups) lookups->DropLabel(*r.obj);
+        r.obj->label = nullptr;
+    });
+}
+
+void s57chart::RescalePointBoxes(const ChartViewPort& last, const ChartViewPort& now)
+{
+    if (last.viewScalePpm == 1.0) return;
+    const double d = last.viewScalePpm / now.viewScalePpm;
+    for (auto& lists : rule_lists)
+        for (int kind : {0, 1})
+            for (ObjRazRules* r = lists[std::size_t(kind)]; r; r = r->next) {
+                S57Obj* o = r->obj;
+                if (!o || !o->multi_lonlat.empty() || !o->bbox.valid) continue;
+                LatLonBox& b = o->bbox;
+                const double lat = o->ref_lat, lon = o->ref_lon;
+                b.minLat = lat - (lat - b.minLat) * d;
+                b.minLon = lon - (lon - b.minLon) * d;
+                b.maxLat = lat - (lat - b.maxLat) * d;
+                b.maxLon = lon - (lon - b.maxLon) * d;
+                b.valid = false;
+            }
+}
+
+void s57chart::AssignLinePriorities()
+{
+    if (!lookups) return;
+    if (!line_priorities_set) {
+        const int areaKind = lookups->BoundaryStyle() == 'O' ? 4 : 3;
+        for (int p = 0; p < RulePriorities; ++p)
+            for (int kind : {2, areaKind})
+                for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(kind)]; r; r = r->next)
+                    lookups->RenderObjectLines(*r, p);
+        for (auto& lists : rule_lists)
+            for (ObjRazRules* head : lists)
+                for (ObjRazRules* r = head; r; r = r->next) {
+                    if (!r->obj) continue;
+                    for (LineSegItem& seg : r->obj->segments) {
+                        if (!seg.private0) continue;
+                        seg.priority = seg.ls_type == SegEdge ? static_cast<VE_Element*>(seg.private0)->topPriority
+                                                              : static_cast<NodeLink*>(seg.private0)->topPriority;
+                    }
+                }
+    }
+    line_priorities_set = 1;
+}
+
+bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& vp, const VOSKRegion& region)
+{
+    if (lookups) lookups->ClearTextList();
+    if (vp.pixWidth <= 0 || vp.pixHeight <= 0) return false;
+    const float fx = vp.dpiX > 0 ? vp.dpiX : 1.0f, fy = vp.dpiY > 0 ? vp.dpiY : 1.0f;
+    gfx::Bitmap offscreen = gfx::Bitmap::Create(
+        {uint32_t(std::lround(vp.pixWidth * double(fx))), uint32_t(std::lround(vp.pixHeight * double(fy)))}, fx);
+    if (!offscreen) return false;
+    {
+        gfx::Canvas canvas(offscreen);
+        canvas.BeginDraw();
+        canvas.Clear({0, 0, 0, 0});
+        DCRenderRectD2D(canvas, vp, {0, 0, vp.pixWidth, vp.pixHeight});
+        if (!gfx::Succeeded(canvas.EndDraw())) return false;
+    }
+    const gfx::SizeU full = offscreen.PixelSize();
+    for (VOSKRegionIterator it(region); it.HaveRects(); it.Next()) {
+        const DeviceCopyRect d = RegionRectToDevice(it.GetRect(), fx, fy);
+        if (d.width <= 0 || d.height <= 0) continue;
+        gfx::Bitmap part = gfx::Bitmap::Create({uint32_t(d.width), uint32_t(d.height)});
+        if (!part) return false;
+        const auto clampX = [&](int v) { return uint32_t(std::clamp(v, 0, int(full.width))); };
+        const auto clampY = [&](int v) { return uint32_t(std::clamp(v, 0, int(full.height))); };
+        part.CopyFromBitmap({0, 0}, offscreen,
+                            gfx::RectU{clampX(d.x), clampY(d.y), clampX(d.x + d.width), clampY(d.y + d.height)});
+        target.DrawBitmap(part, d.drawn, 1.0f, gfx::Interpolation::Linear);
+    }
+    last_vp = vp;
+    return true;
+}
+
+int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, const RegionRect& rect)
+{
+    if (!lookups) return 1;
+    AreaFillTarget fill;
+    fill.left = rect.x;
+    fill.right = rect.x + rect.width - 1;
+    fill.stride = rect.width * 4;
+    fill.originX = rect.x;
+    fill.originY = rect.y;
+    fill.width = rect.width;
+    fill.height = rect.height;
+    const int areaKind = lookups->BoundaryStyle() == 'O' ? 4 : 3;
+    const int pointKind = lookups->SymbolStyle() == 'L' ? 0 : 1;
+
+    gfx::Bitmap fills;
+    if (rect.width > 0 && rect.height > 0) fills = gfx::Bitmap::Create({uint32_t(rect.width), uint32_t(rect.height)});
+    // Without the bitmap there are no pixels to write: the fills stay out.
+    if (fills) {
+        {
+            gfx::PixelLock lock(fills);
+            fill.pixels = lock.Data();
+            fill.stride = int32_t(lock.Stride());
+            if (fill.pixels)
+                for (int p = 0; p < RulePriorities; ++p)
+                    for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(areaKind)]; r;) {
+                        ObjRazRules* next = r->next;
+                        r->sm_transform_parms = vp_transform;
+                        lookups->RenderAreaToPixels(*r, vp, fill);
+                        r = next;
+                    }
+        }
+        target.DrawBitmap(fills, gfx::RectF{float(rect.x), float(rect.y), float(rect.x + rect.width),
+                                            float(rect.y + rect.height)},
+                          vp.opacity, gfx::Interpolation::Linear);
+    }
+    for (int p = 0; p < RulePriorities; ++p)
+        for (int kind : {areaKind, 2, pointKind})
+            for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(kind)]; r;) {
+                ObjRazRules* next = r->next;
+                r->sm_transform_parms = vp_transform;
+                lookups->RenderObjectToCanvas(target, *r, vp);
+                r = next;
+            }
+    return 1;
+}
