@@ -5,6 +5,13 @@
 #include "app/ChartStartup.h"
 #include "mapview/ColourSettings.h"
 #include "s52/S52plib.h"
+#include "charts/ChartFileRecord.h"
+#include "charts/S57Database.h"
+#include "mapview/ChartLayer.h"
+#include "vector/S57CellFixtures.h"
+#include "vector/S57ChartDriver.h"
+#include "vector/SencCacheFolder.h"
+#include "vector/TestLookups.h"
 #include "vector/S57AttributeText.h"
 #include "vector/S57ClassRegistrar.h"
 
@@ -17,6 +24,9 @@ class VectorChartStartup : public ShellTest {
 protected:
     void TearDown() override
     {
+        S57Database.reset();
+        ChartSources.s57Database = nullptr;
+        ChartSources.s52Ready = false;
         TheS52plib.reset();
         SetS52DepthColour = nullptr;
         S57DataFolder.clear();
@@ -145,3 +155,26 @@ TEST_F(VectorChartStartup, AFailedLibraryLeavesVectorChartsUnavailable)
 }
 
 } // namespace
+
+TEST_F(VectorChartStartup, TheS57DatabaseIsLoadedForTheChartLayer)
+{
+    ASSERT_FALSE(GeneratedCells().empty());
+    const std::filesystem::path cells = data_ / "cells";
+    std::filesystem::create_directories(cells);
+    CopyCells(cells, {"HARBOR01.000"});
+    {
+        TestLookups lookups;
+        S57ChartDriver driver(&lookups);
+        ChartDatabase db(driver);
+        SencFolder = data_ / "scratch-senc";
+        ASSERT_EQ(db.Build({cells.string()}, S57DatabaseFile(data_)), 1);
+    }
+    WriteConfig("[Version]\nFirstOpening=0\n");
+    ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data_));
+    InitVectorCharts();
+    ASSERT_TRUE(S57Database);
+    EXPECT_EQ(S57ChartCount, 1);
+    EXPECT_EQ(ChartSources.s57Database, S57Database.get());
+    EXPECT_TRUE(ChartSources.s52Ready);
+    EXPECT_TRUE(VectorChartsAvailable);
+}

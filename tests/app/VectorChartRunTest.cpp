@@ -1,0 +1,88 @@
+// The program run with an S-57 cell in the chart folder list and its
+// database built: a click on the main toolbar's vector button opens the cell
+// under the view, building its SENC file in <data folder>/SENC; the next
+// start opens it from that file without building it again.
+#include "ProgramRunFixture.h"
+#include "ToolbarLayout.h"
+#include "vector/S57CellFixtures.h"
+
+#include "charts/ChartDatabase.h"
+#include "core/Viewport.h"
+#include "support/ShellCommand.h"
+#include "vector/S57ChartDriver.h"
+#include "vector/SencCacheFolder.h"
+#include "vector/TestLookups.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+ino_t Inode(const std::filesystem::path& p)
+{
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(ProgramRun, AnS57CellIsOpenedThroughItsSencCache)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_FALSE(GeneratedCells().empty());
+    ProvideBoatFiles();
+    const std::filesystem::path charts = home_.path() / "Enc Charts";
+    std::filesystem::create_directories(charts);
+    CopyCells(charts, {"HARBOR01.000", "HARBOR01.001", "HARBOR01.002"});
+    std::ofstream(data_ / "Config" / "DirS57.xml")
+        << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
+        << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
+    {
+        // The build opens each cell fully: its SENC file goes to a scratch
+        // folder, so the program's first start builds its own.
+        TestLookups lookups;
+        S57ChartDriver driver(&lookups);
+        ChartDatabase db(driver);
+        SencFolder = home_.path() / "scratch-senc";
+        ASSERT_EQ(db.Build({charts.string() + "/"}, data_ / "Config" / "DatabaseS57"), 1);
+        SencFolder.clear();
+    }
+    // The cell (4 W .. 3.9 W, 50 N .. 50.1 N) in the middle of the window.
+    const double zoom = 6000, transX = 600 + 3.95 * zoom, transY = 400 + MercatorY(50.05) * zoom;
+    std::ostringstream config;
+    config.precision(12);
+    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
+           << "[Map]\nVectorActive=1\nTypeVector=0\nZoom=" << zoom << "\nTransX=" << transX
+           << "\nTransY=" << transY << "\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+    const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnVectorChart];
+    ASSERT_GT(button.right, button.left);
+    const std::filesystem::path senc = data_ / "SENC" / "HARBOR01.S57";
+
+    ino_t built = 0;
+    for (int run = 0; run < 2; ++run) {
+        std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
+        const pid_t pid = StartToLoop();
+        ASSERT_GT(pid, 0) << Output();
+        const std::string& d = display_.Name();
+        const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
+        ASSERT_TRUE(before.Valid());
+        ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2, 700, 460, before,
+                         home_.path() / "after.ppm");
+        for (int i = 0; i < 50 && !std::filesystem::exists(senc); ++i) std::this_thread::sleep_for(100ms);
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+        Stop(pid);
+        EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Map", "VectorActive"), "1") << run;
+        ASSERT_TRUE(std::filesystem::exists(senc)) << run << Output();
+        if (run == 0)
+            built = Inode(senc);
+        else
+            EXPECT_EQ(Inode(senc), built);  // the second start read the cache as it was
+    }
+}
+
+}  // namespace
