@@ -90,12 +90,14 @@ void s57chart::UpdateLookups(s57chart* owner)
             two_point_lookups = 1;
             addKind(p, 0, 'R', false);
         } else if (lists[1] && !lists[0]) {
+            two_point_lookups = 1;
             addKind(p, 1, 'L', false);
         }
         if (lists[3] && !lists[4]) {
             two_boundary_lookups = 1;
             addKind(p, 3, 'O', true);
         } else if (lists[4] && !lists[3]) {
+            two_boundary_lookups = 1;
             addKind(p, 4, 'N', true);
         }
         for (ObjRazRules* head : lists)

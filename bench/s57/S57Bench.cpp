@@ -134,6 +134,9 @@ int main(int argc, char** argv)
     const double build = reporter.seconds["WriteSENC/cell"], ingest = reporter.seconds["IngestSENC/cell"];
     if (build > 0 && ingest > 0)
         std::printf("SENC of %d features: time ratio ingest/build %.3f\n", CellFeatures, ingest / build);
+    const double drawn = reporter.seconds["BM_RenderRegionViewOnD2D/1"], cairo = reporter.seconds["BM_CairoTriangles"];
+    if (drawn > 0 && cairo > 0)
+        std::printf("Dense cell at 1920 x 1080 after a state change: time ratio chart/Cairo %.3f\n", drawn / cairo);
     std::error_code ec;
     if (!BenchCell().empty()) std::filesystem::remove_all(BenchCell().parent_path(), ec);
     benchmark::Shutdown();

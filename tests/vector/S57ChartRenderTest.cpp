@@ -98,6 +98,17 @@ TEST(S57ChartRender, AnEmptyRegionDrawsNothingAndSucceeds)
     EXPECT_DOUBLE_EQ(f.chart.last_vp.viewScalePpm, 0.01);
 }
 
+TEST(S57ChartRender, WithoutAFillBitmapOnlyTheObjectPassDraws)
+{
+    Fixture f;
+    f.Add("DEPARE", 2, 'N');
+    // Wider than any bitmap may be: there are no pixels to fill.
+    EXPECT_EQ(f.chart.DCRenderRectD2D(f.target, f.vp, {0, 0, 40000, 1}), 1);
+    f.target.EndDraw();
+    EXPECT_EQ(f.lookups.fills, 0);
+    EXPECT_EQ(f.lookups.drawnKinds, (std::set<int>{'N'}));
+}
+
 TEST(S57ChartRender, ARegionPartDrawsOnlyThere)
 {
     Fixture f;
