@@ -1,6 +1,8 @@
 #include "core/Projections.h"
 #include "core/Viewport.h"
+#include "vector/CM93Geometry.h"
 #include "vector/PolyTessGeo.h"
+#include "vector/TrapezoidGeo.h"
 #include "vector/TestLookups.h"
 #include "vector/s57chart.h"
 
@@ -120,6 +122,44 @@ TEST(S57ChartQueries, HitTestsByKindOfObject)
         std::vector<const S57Obj*> got;
         for (ObjRazRules* rec : *list) got.push_back(rec->obj);
         EXPECT_EQ(got, c.found) << c.what;
+    }
+}
+
+TEST(S57ChartQueries, AnAreaOfTrapezoidsIsHitOutsideItsHole)
+{
+    // Stored units of 10 m, 100 km north of the reference: an exterior
+    // stored clockwise and a hole counter-clockwise, as CM93 cells store them.
+    Chart t;
+    auto geometry = std::make_unique<CM93_Geometry>();
+    geometry->vertices = {0, 0};
+    for (const auto& ring : {std::vector<std::pair<double, double>>{{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}},
+                             std::vector<std::pair<double, double>>{{300, 300}, {700, 300}, {700, 700}, {300, 700}}}) {
+        for (const auto& [x, y] : ring) geometry->vertices.insert(geometry->vertices.end(), {x, y});
+        geometry->vertices.insert(geometry->vertices.end(), {ring.front().first, ring.front().second});
+        geometry->contour_point_counts.push_back(int(ring.size()) + 1);
+    }
+    geometry->contour_count = 2;
+    geometry->vertex_count = int(geometry->vertices.size() / 2);
+    auto area = std::make_unique<S57Obj>();
+    area->class_acronym = "DEPARE";
+    area->geom_kind = 2;
+    area->scale_x = area->scale_y = 10.0;
+    area->offset_y = 100000.0;
+    area->trap_tess = std::make_unique<TrapezoidGeo>(std::move(geometry));
+    const auto at = [](double x, double y) {
+        double lat = 0, lon = 0;
+        SimpleMercatorToLatLon(10.0 * x, 10.0 * y + 100000.0, RefLat, RefLon, lat, lon);
+        return std::pair{lat, lon};
+    };
+    const auto [south, west] = at(0, 0);
+    const auto [north, east] = at(1000, 1000);
+    area->bbox.Set(south, west, north, east);
+    const S57Obj* depth = t.Add(std::move(area), 'N');
+    struct Case { double x, y; bool hit; };
+    for (const Case& c : {Case{100, 100, true}, Case{850, 500, true}, Case{500, 500, false}, Case{1100, 500, false}}) {
+        const auto [lat, lon] = at(c.x, c.y);
+        std::unique_ptr<ListOfObjRazRules> list(t.chart.GetObjectsAtPosition(float(lat), float(lon), 0.0001f, {}));
+        EXPECT_EQ(list->size() == 1 && (*list)[0]->obj == depth, c.hit) << c.x << "," << c.y;
     }
 }
 
