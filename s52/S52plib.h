@@ -61,6 +61,10 @@ public:
     uint32_t StateHash() const override;
     void SetColourScheme(const std::wstring& name) override;
     bool RenderCheckRect(ObjRazRules& rules, const ChartViewPort& vp) override;
+    void ClearTextList() override;
+    void RenderObjectLines(ObjRazRules& rules, int priority) override;
+    void RenderAreaToPixels(ObjRazRules& rules, const ChartViewPort& vp, AreaFillTarget& target) override;
+    void RenderObjectToCanvas(gfx::Canvas& canvas, ObjRazRules& rules, const ChartViewPort& vp) override;
 
 private:
     S52plib& lib_;

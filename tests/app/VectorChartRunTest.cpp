@@ -70,8 +70,18 @@ TEST_F(ProgramRun, AnS57CellIsOpenedThroughItsSencCache)
         const std::string& d = display_.Name();
         const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
         ASSERT_TRUE(before.Valid());
-        ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2, 700, 460, before,
-                         home_.path() / "after.ppm");
+        // The cell's middle on screen (the window stands at 100, 60).
+        const int cx = 100 + int(-3.95 * zoom + transX), cy = 60 + int(transY - MercatorY(50.05) * zoom);
+        const Picture shot = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2,
+                                              cx, cy, before, home_.path() / "after.ppm");
+        ASSERT_TRUE(shot.Valid());
+        // Drawn over the sea inside the cell, the sea left as it was outside it.
+        EXPECT_NE(shot.At(cx, cy), before.At(cx, cy)) << run << std::hex << " " << shot.At(cx, cy);
+        const int outsideX = 100 + int(-4.1 * zoom + transX);
+        EXPECT_EQ(shot.At(outsideX, cy), before.At(outsideX, cy)) << run;
+        if (run == 0)
+            std::filesystem::copy_file(home_.path() / "after.ppm", "/tmp/i56-after.ppm",
+                                       std::filesystem::copy_options::overwrite_existing);
         for (int i = 0; i < 50 && !std::filesystem::exists(senc); ++i) std::this_thread::sleep_for(100ms);
         ::kill(pid, SIGTERM);
         EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
