@@ -46,10 +46,19 @@ protected:
         ASSERT_TRUE(button && button->IsShownOnScreen()) << spin;
         button->SetFocus();  // a tall page scrolls it into view
         Settle();
-        const wxRect r = button->GetScreenRect();
+        // On a loaded machine the scroll and layout land late: wait until
+        // the button stays where it is.
+        wxRect r = button->GetScreenRect();
+        for (int i = 0; i < 20; ++i) {
+            Settle();
+            const wxRect now = button->GetScreenRect();
+            if (now == r) break;
+            r = now;
+        }
         wxUIActionSimulator sim;
         sim.MouseMove(r.x + r.width / 2, r.y + r.height / 4);
         Settle();
+        ASSERT_EQ(button->GetScreenRect(), r) << spin;
         sim.MouseClick();
         Settle();
     }
