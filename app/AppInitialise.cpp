@@ -16,6 +16,7 @@
 #include "app/TimeBars.h"
 #include "app/ToolDialogs.h"
 #include "app/ChartDialogs.h"
+#include "app/S57ObjectQuery.h"
 #include "app/ToolbarStates.h"
 #include "app/RouteFileCommands.h"
 #include "app/RoutingFileCommands.h"
@@ -407,6 +408,7 @@ bool AppInitialise()
     InstallMapCommands();
     InstallToolDialogs();
     InstallChartDialogs();
+    InstallS57ObjectQuery();
     InstallBoatDialogs();
     InstallInstrumentViews();
     InstallAisDialogs();
