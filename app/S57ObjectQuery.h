@@ -16,7 +16,7 @@ public:
 };
 
 // The opened S-57 chart at a DIP point of the map, null when there is none
-// there. Empty until the S-57 charts are connected.
+// there: the opened cell of the S-57 database (tests put their own).
 extern std::function<std::unique_ptr<CursorChart>(int x, int y)> S57ChartUnderCursor;
 
 // The description of the objects around MouseGeoPosition on the vector

@@ -60,11 +60,11 @@ protected:
         state_.chart.reference_lon = 5.0;
         state_.chart.fullPath = cell_.wstring();
         state_.answer = records_->pointers;
+        InstallS57ObjectQuery();
         S57ChartUnderCursor = [this](int x, int y) -> std::unique_ptr<CursorChart> {
             cursor_ = {x, y};
             return chartThere_ ? std::make_unique<TestChart>(state_) : nullptr;
         };
-        InstallS57ObjectQuery();
         LightSectorsAtCursor.clear();
     }
     void TearDown() override

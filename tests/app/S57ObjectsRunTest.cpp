@@ -1,0 +1,85 @@
+// The program run over an S-57 cell with a light in the middle of the view:
+// the map menu's last item there opens the S57 Objects window, which
+// describes the objects under the pointer.
+#include "ProgramRunFixture.h"
+#include "ToolbarLayout.h"
+#include "vector/S57CellFixtures.h"
+
+#include "charts/ChartDatabase.h"
+#include "core/Viewport.h"
+#include "vector/S57ChartDriver.h"
+#include "vector/SencCacheFolder.h"
+#include "vector/TestLookups.h"
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+TEST_F(ProgramRun, TheMapMenuDescribesTheS57ObjectsUnderThePointer)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_FALSE(GeneratedCells().empty());
+    ProvideBoatFiles();
+    const std::filesystem::path charts = home_.path() / "Enc Charts";
+    std::filesystem::create_directories(charts);
+    CopyCells(charts, {"HARBOR01.000"});
+    std::ofstream(data_ / "Config" / "DirS57.xml")
+        << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
+        << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
+    {
+        TestLookups lookups;
+        S57ChartDriver driver(&lookups);
+        ChartDatabase db(driver);
+        SencFolder = home_.path() / "scratch-senc";
+        ASSERT_EQ(db.Build({charts.string() + "/"}, data_ / "Config" / "DatabaseS57"), 1);
+        SencFolder.clear();
+    }
+    // The cell's light (3.95 W, 50.05 N) at client (600, 400), at a scale
+    // that shows it.
+    const double zoom = 12000, transX = 600 + 3.95 * zoom, transY = 400 + MercatorY(50.05) * zoom;
+    std::ostringstream config;
+    config.precision(12);
+    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
+           << "[Map]\nVectorActive=1\nTypeVector=0\nZoom=" << zoom << "\nTransX=" << transX
+           << "\nTransY=" << transY << "\n[S57]\nX=300\nY=200\nW=500\nH=400\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+    const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnVectorChart];
+    ASSERT_GT(button.right, button.left);
+    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    ASSERT_TRUE(before.Valid());
+    // The vector button shows the cell; the pointer then rests off the light.
+    const Picture drawn = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2,
+                                           700, 460, before, scratch / "drawn.ppm");
+    ASSERT_TRUE(drawn.Valid());
+
+    const ClientPointer pointer{d};
+    // The menu's last item: the objects under the pointer.
+    ASSERT_TRUE(pointer.Click(600, 400, "3"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Up", "Return"}));
+    const WindowBox objects = FindWindow(d, "S57 Objects", scratch);
+    ASSERT_FALSE(objects.id.empty()) << "no S57 Objects window\n" << Output();
+    std::this_thread::sleep_for(500ms);
+    const Picture shown = SettledScreenshot(d, scratch / "objects.ppm");
+    const auto text = DarkTextExtent(shown, objects.x + 10, objects.x + objects.width - 10, objects.y + 10,
+                                     objects.y + objects.height / 2);
+    EXPECT_GE(text.second - text.first, 40) << "the window shows no text";
+    XDoTool(d, {"key", "Escape"});
+
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+}
+
+}  // namespace
