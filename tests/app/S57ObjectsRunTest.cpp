@@ -1,6 +1,7 @@
 // The program run over an S-57 cell with a light in the middle of the view:
-// the map menu's last item there opens the S57 Objects window, which
-// describes the objects under the pointer.
+// with [S57] ShowLightSectors on, the pointer resting on the light tints the
+// map with its all-round sector, and the map menu's last item there opens
+// the S57 Objects window, which describes the objects under the pointer.
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
 #include "vector/S57CellFixtures.h"
@@ -16,7 +17,7 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
-TEST_F(ProgramRun, TheMapMenuDescribesTheS57ObjectsUnderThePointer)
+TEST_F(ProgramRun, TheLightSectorAndTheS57ObjectsUnderThePointer)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
@@ -49,37 +50,49 @@ TEST_F(ProgramRun, TheMapMenuDescribesTheS57ObjectsUnderThePointer)
     ProvideCoastlineLevels();
     const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnVectorChart];
     ASSERT_GT(button.right, button.left);
-    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
 
-    const pid_t pid = StartToLoop();
-    ASSERT_GT(pid, 0) << Output();
-    const std::string& d = display_.Name();
-    const std::filesystem::path& scratch = home_.path();
-    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
-    ASSERT_TRUE(before.Valid());
-    // The vector button shows the cell; the pointer then rests off the light.
-    const Picture drawn = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2,
-                                           700, 460, before, scratch / "drawn.ppm");
-    ASSERT_TRUE(drawn.Valid());
+    // Without, then with the light sectors: the light's circle of 12.5
+    // miles covers the window once the pointer rests on it.
+    Picture map[2];
+    for (int sectors = 0; sectors < 2; ++sectors) {
+        std::ofstream(data_ / "Config" / "Config.ini")
+            << "[Version]\nFirstOpening=0\nLog=1\n" << config.str() << "ShowLightSectors=" << sectors << "\n";
+        const pid_t pid = StartToLoop();
+        ASSERT_GT(pid, 0) << Output();
+        const std::string& d = display_.Name();
+        const std::filesystem::path& scratch = home_.path();
+        const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+        ASSERT_TRUE(before.Valid());
+        // The vector button shows the cell.
+        ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2, 700, 460, before,
+                         scratch / "drawn.ppm");
+        const ClientPointer pointer{d};
+        ASSERT_TRUE(pointer.Move(610, 410));
+        ASSERT_TRUE(pointer.Move(600, 400));
+        map[sectors] = SettledScreenshot(d, scratch / ("map" + std::to_string(sectors) + ".ppm"));
+        ASSERT_TRUE(map[sectors].Valid());
 
-    const ClientPointer pointer{d};
-    // The menu's last item: the objects under the pointer.
-    ASSERT_TRUE(pointer.Click(600, 400, "3"));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
-    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Up", "Return"}));
-    const WindowBox objects = FindWindow(d, "S57 Objects", scratch);
-    ASSERT_FALSE(objects.id.empty()) << "no S57 Objects window\n" << Output();
-    std::this_thread::sleep_for(500ms);
-    const Picture shown = SettledScreenshot(d, scratch / "objects.ppm");
-    const auto text = DarkTextExtent(shown, objects.x + 10, objects.x + objects.width - 10, objects.y + 10,
-                                     objects.y + objects.height / 2);
-    EXPECT_GE(text.second - text.first, 40) << "the window shows no text";
-    XDoTool(d, {"key", "Escape"});
-
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
-    Stop(pid);
+        if (sectors == 1) {
+            // The menu's last item: the objects under the pointer.
+            ASSERT_TRUE(pointer.Click(600, 400, "3"));
+            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+            ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Up", "Return"}));
+            const WindowBox objects = FindWindow(d, "S57 Objects", scratch);
+            ASSERT_FALSE(objects.id.empty()) << "no S57 Objects window\n" << Output();
+            std::this_thread::sleep_for(500ms);
+            const Picture shown = SettledScreenshot(d, scratch / "objects.ppm");
+            const auto text = DarkTextExtent(shown, objects.x + 10, objects.x + objects.width - 10, objects.y + 10,
+                                             objects.y + objects.height / 2);
+            EXPECT_GE(text.second - text.first, 40) << "the window shows no text";
+            XDoTool(d, {"key", "Escape"});
+        }
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+        Stop(pid);
+    }
+    // The sea away from the light and its label.
+    EXPECT_GT(Differing(map[0], map[1], 100 + 200, 60 + 500, 100 + 500, 60 + 700), 50000);
 }
 
 }  // namespace
