@@ -2,15 +2,8 @@
 // with [S57] ShowLightSectors on, the pointer resting on the light tints the
 // map with its all-round sector, and the map menu's last item there opens
 // the S57 Objects window, which describes the objects under the pointer.
-#include "ProgramRunFixture.h"
+#include "HarbourCellRun.h"
 #include "ToolbarLayout.h"
-#include "vector/S57CellFixtures.h"
-
-#include "charts/ChartDatabase.h"
-#include "core/Viewport.h"
-#include "vector/S57ChartDriver.h"
-#include "vector/SencCacheFolder.h"
-#include "vector/TestLookups.h"
 
 namespace {
 
@@ -23,29 +16,10 @@ TEST_F(ProgramRun, TheLightSectorAndTheS57ObjectsUnderThePointer)
         GTEST_SKIP() << "xdotool is not installed";
     ASSERT_FALSE(GeneratedCells().empty());
     ProvideBoatFiles();
-    const std::filesystem::path charts = home_.path() / "Enc Charts";
-    std::filesystem::create_directories(charts);
-    CopyCells(charts, {"HARBOR01.000"});
-    std::ofstream(data_ / "Config" / "DirS57.xml")
-        << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
-        << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
-    {
-        TestLookups lookups;
-        S57ChartDriver driver(&lookups);
-        ChartDatabase db(driver);
-        SencFolder = home_.path() / "scratch-senc";
-        ASSERT_EQ(db.Build({charts.string() + "/"}, data_ / "Config" / "DatabaseS57"), 1);
-        SencFolder.clear();
-    }
-    // The cell's light (3.95 W, 50.05 N) at client (600, 400), at a scale
-    // that shows it.
-    const double zoom = 12000, transX = 600 + 3.95 * zoom, transY = 400 + MercatorY(50.05) * zoom;
+    ASSERT_TRUE(ProvideHarbourDatabase(home_.path(), data_, {"HARBOR01.000"}));
+    // The light at the middle, at a scale that shows it.
     std::ostringstream config;
-    config.precision(12);
-    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
-           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
-           << "[Map]\nVectorActive=1\nTypeVector=0\nZoom=" << zoom << "\nTransX=" << transX
-           << "\nTransY=" << transY << "\n[S57]\nX=300\nY=200\nW=500\nH=400\n";
+    config << HarbourViewConfig(12000) << "[S57]\nX=300\nY=200\nW=500\nH=400\n";
     std::ofstream(data_ / "Config" / "Define.ini").flush();
     ProvideCoastlineLevels();
     const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnVectorChart];

@@ -2,16 +2,10 @@
 // database built: a click on the main toolbar's vector button opens the cell
 // under the view, building its SENC file in <data folder>/SENC; the next
 // start opens it from that file without building it again.
-#include "ProgramRunFixture.h"
+#include "HarbourCellRun.h"
 #include "ToolbarLayout.h"
-#include "vector/S57CellFixtures.h"
 
-#include "charts/ChartDatabase.h"
-#include "core/Viewport.h"
 #include "support/ShellCommand.h"
-#include "vector/S57ChartDriver.h"
-#include "vector/SencCacheFolder.h"
-#include "vector/TestLookups.h"
 
 #include <sys/stat.h>
 
@@ -32,30 +26,10 @@ TEST_F(ProgramRun, AnS57CellIsOpenedThroughItsSencCache)
         GTEST_SKIP() << "xdotool is not installed";
     ASSERT_FALSE(GeneratedCells().empty());
     ProvideBoatFiles();
-    const std::filesystem::path charts = home_.path() / "Enc Charts";
-    std::filesystem::create_directories(charts);
-    CopyCells(charts, {"HARBOR01.000", "HARBOR01.001", "HARBOR01.002"});
-    std::ofstream(data_ / "Config" / "DirS57.xml")
-        << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
-        << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
-    {
-        // The build opens each cell fully: its SENC file goes to a scratch
-        // folder, so the program's first start builds its own.
-        TestLookups lookups;
-        S57ChartDriver driver(&lookups);
-        ChartDatabase db(driver);
-        SencFolder = home_.path() / "scratch-senc";
-        ASSERT_EQ(db.Build({charts.string() + "/"}, data_ / "Config" / "DatabaseS57"), 1);
-        SencFolder.clear();
-    }
-    // The cell (4 W .. 3.9 W, 50 N .. 50.1 N) in the middle of the window.
+    ASSERT_TRUE(ProvideHarbourDatabase(home_.path(), data_, {"HARBOR01.000", "HARBOR01.001", "HARBOR01.002"}));
     const double zoom = 6000, transX = 600 + 3.95 * zoom, transY = 400 + MercatorY(50.05) * zoom;
     std::ostringstream config;
-    config.precision(12);
-    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
-           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
-           << "[Map]\nVectorActive=1\nTypeVector=0\nZoom=" << zoom << "\nTransX=" << transX
-           << "\nTransY=" << transY << "\n";
+    config << HarbourViewConfig(zoom);
     std::ofstream(data_ / "Config" / "Define.ini").flush();
     ProvideCoastlineLevels();
     const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnVectorChart];

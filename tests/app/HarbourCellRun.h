@@ -1,0 +1,48 @@
+#pragma once
+// The generated harbour cells in a chart folder of a program run's home:
+// listed in DirS57.xml with the S-57 database built over them, and the
+// Config.ini lines that show the cell (4 W .. 3.9 W, 50 N .. 50.1 N) with
+// its middle at client (600, 400) of a 1200 x 800 window, vector charts on.
+#include "ProgramRunFixture.h"
+#include "vector/S57CellFixtures.h"
+
+#include "charts/ChartDatabase.h"
+#include "core/Viewport.h"
+#include "vector/S57ChartDriver.h"
+#include "vector/SencCacheFolder.h"
+#include "vector/TestLookups.h"
+
+#include <sstream>
+
+// True when the database holds one record.
+inline bool ProvideHarbourDatabase(const std::filesystem::path& home, const std::filesystem::path& data,
+                                   std::initializer_list<const char*> cells)
+{
+    const std::filesystem::path charts = home / "Enc Charts";
+    std::filesystem::create_directories(charts);
+    CopyCells(charts, cells);
+    std::ofstream(data / "Config" / "DirS57.xml")
+        << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
+        << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
+    // The build opens each cell fully: its SENC file goes to a scratch
+    // folder, so the program's first start builds its own.
+    TestLookups lookups;
+    S57ChartDriver driver(&lookups);
+    ChartDatabase db(driver);
+    SencFolder = home / "scratch-senc";
+    const int written = db.Build({charts.string() + "/"}, data / "Config" / "DatabaseS57");
+    SencFolder.clear();
+    return written == 1;
+}
+
+inline std::string HarbourViewConfig(double zoom)
+{
+    const double transX = 600 + 3.95 * zoom, transY = 400 + MercatorY(50.05) * zoom;
+    std::ostringstream config;
+    config.precision(12);
+    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
+           << "[Map]\nVectorActive=1\nTypeVector=0\nZoom=" << zoom << "\nTransX=" << transX
+           << "\nTransY=" << transY << "\n";
+    return config.str();
+}
