@@ -123,8 +123,10 @@ void s57chart::DropPreparedLabels()
 
 void s57chart::RescalePointBoxes(const ChartViewPort& last, const ChartViewPort& now)
 {
-    if (last.viewScalePpm == 1.0) return;
-    const double d = last.viewScalePpm / now.viewScalePpm;
+    // Before a first render a single point's box is the reader's half-degree
+    // square: it keeps its size but is left to the drawn symbol, which sets
+    // it, so a query does not find the point half a degree away.
+    const double d = last.viewScalePpm == 1.0 ? 1.0 : last.viewScalePpm / now.viewScalePpm;
     for (auto& lists : rule_lists)
         for (int kind : {0, 1})
             for (ObjRazRules* r = lists[std::size_t(kind)]; r; r = r->next) {

@@ -53,9 +53,6 @@ TEST_F(ProgramRun, AnS57CellIsOpenedThroughItsSencCache)
         EXPECT_NE(shot.At(cx, cy), before.At(cx, cy)) << run << std::hex << " " << shot.At(cx, cy);
         const int outsideX = 100 + int(-4.1 * zoom + transX);
         EXPECT_EQ(shot.At(outsideX, cy), before.At(outsideX, cy)) << run;
-        if (run == 0)
-            std::filesystem::copy_file(home_.path() / "after.ppm", "/tmp/i56-after.ppm",
-                                       std::filesystem::copy_options::overwrite_existing);
         for (int i = 0; i < 50 && !std::filesystem::exists(senc); ++i) std::this_thread::sleep_for(100ms);
         ::kill(pid, SIGTERM);
         EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();

@@ -154,7 +154,7 @@ TEST(S57ChartRender, ASharedEdgeEndsAtTheHighestPriority)
     EXPECT_EQ(f.chart.line_priorities_set, 1);
 }
 
-TEST(S57ChartRender, PointBoxesRescaleOnlyAfterAFirstRender)
+TEST(S57ChartRender, PointBoxesAreLeftToTheSymbolAndRescaleAfterAFirstRender)
 {
     Fixture f;
     S57Obj* light = f.Add("LIGHTS", 0, 'R');
@@ -163,7 +163,10 @@ TEST(S57ChartRender, PointBoxesRescaleOnlyAfterAFirstRender)
     light->bbox.Set(49.9, -4.1, 50.1, -3.9);
     f.lookups.stateHash = 1;
     f.Render(VOSKRegion(0, 0, 100, 80));
-    EXPECT_TRUE(light->bbox.valid);  // a first render keeps the box
+    // A first render keeps the box's size and leaves it to the drawn symbol.
+    EXPECT_FALSE(light->bbox.valid);
+    EXPECT_NEAR(light->bbox.maxLat, 50.1, 1e-12);
+    light->bbox.valid = true;
     f.vp.viewScalePpm = 0.02;
     f.Render(VOSKRegion(0, 0, 100, 80));
     f.target.EndDraw();
