@@ -4,6 +4,7 @@
 
 #include "core/PolygonTests.h"
 #include "vector/S57Obj.h"
+#include "vector/TrapezoidGeo.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -192,8 +193,12 @@ bool PrimitiveMeetsView(const TrianglePrimitive& p, const LatLonBox& view)
 void S52plib::FillAreaPolygon(ObjRazRules& rules, const S52RgbColour* colour, const LatLonBox& viewBox,
                               PixelBuffer& buffer, const PixelBuffer* pattern, const ChartViewPort& vp, double xShift)
 {
-    const S57Obj* obj = rules.obj;
-    if (!obj || !obj->tess || !obj->tess->m_ppg_head) return;
+    S57Obj* obj = rules.obj;
+    if (!obj) return;
+    if (!obj->tess || !obj->tess->m_ppg_head) {
+        FillAreaTrapezoids(rules, colour, buffer, pattern, vp, xShift);
+        return;
+    }
     std::vector<S52Pixel> pixels;
     for (const TrianglePrimitive& p : obj->tess->m_ppg_head->primitives) {
         if (p.vertex_count < 3 || !p.vertices || !PrimitiveMeetsView(p, viewBox)) continue;
@@ -214,6 +219,29 @@ void S52plib::FillAreaPolygon(ObjRazRules& rules, const S52RgbColour* colour, co
         default:
             break;
         }
+    }
+}
+
+void S52plib::FillAreaTrapezoids(ObjRazRules& rules, const S52RgbColour* colour, PixelBuffer& buffer,
+                                 const PixelBuffer* pattern, const ChartViewPort& vp, double xShift)
+{
+    S57Obj* obj = rules.obj;
+    if (!obj || !obj->trap_tess) return;
+    if (!obj->trap_tess->IsOk()) obj->trap_tess->Tessellate();
+    const TrapezoidGroup* g = obj->trap_tess->m_trapgroup.get();
+    if (!g) return;
+    const int count = int(g->ptrapgroup_geom.size() / 2);
+    if (count < 2) return;
+    std::vector<S52Pixel> pixels(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        pixels[std::size_t(i)] = GeoToPixel(rules, g->ptrapgroup_geom[2 * std::size_t(i) + 1],
+                                            g->ptrapgroup_geom[2 * std::size_t(i)] + xShift, vp);
+    for (const TrapezoidSpan& t : g->trap_array) {
+        const int32_t top = GeoToPixel(rules, t.hiy, 0.0, vp).y;
+        const int32_t bottom = GeoToPixel(rules, t.loy, 0.0, vp).y;
+        const int32_t h = bottom - top;
+        if (top < buffer.originY - h || bottom > buffer.originY + buffer.height + h) continue;
+        FillTrapezoid(pixels.data(), count, t.ileft, t.iright, top, bottom, colour, buffer, pattern);
     }
 }
 

@@ -173,6 +173,9 @@ public:
     bool FillAreaPatternRaster(ObjRazRules& rules, PixelBuffer& raster, const ChartViewPort& vp,
                                PixelBuffer& buffer);
     // `xShift` moves the object east in projected metres (its copy one turn on).
+    // A CM93 area without triangles: its trapezoids, made on first use.
+    void FillAreaTrapezoids(ObjRazRules& rules, const S52RgbColour* colour, PixelBuffer& buffer,
+                            const PixelBuffer* pattern, const ChartViewPort& vp, double xShift);
     void FillAreaPolygon(ObjRazRules& rules, const S52RgbColour* colour, const LatLonBox& viewBox,
                          PixelBuffer& buffer, const PixelBuffer* pattern, const ChartViewPort& vp, double xShift);
     int FillTriangle(S52Pixel a, S52Pixel b, S52Pixel c, const S52RgbColour* colour, PixelBuffer& buffer,

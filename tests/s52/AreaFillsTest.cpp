@@ -1,6 +1,8 @@
 #include "RenderFixture.h"
 
 #include "support/ShellCommand.h"
+#include "vector/CM93Geometry.h"
+#include "vector/TrapezoidGeo.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +251,31 @@ TEST(S52AreaFills, TrapezoidsFillBetweenTheirSegmentsAboveTheirBottomRow)
     // Segment numbers past the vertices fill nothing.
     l.lib->FillTrapezoid(v, 4, 3, 2, 0, 20, &red, d.pb, nullptr);
     EXPECT_FALSE(d.Filled(20, 5));
+}
+
+TEST(S52AreaFills, AnAreaWithoutTrianglesFillsItsTrapezoids)
+{
+    Library l;
+    PixelFrame f(50, 40);
+    // A clockwise square from (10, 10) to (30, 30), pixels as projected points.
+    auto geometry = std::make_unique<CM93_Geometry>();
+    geometry->vertices = {0, 0, 10, 10, 10, 30, 30, 30, 30, 10, 10, 10};
+    geometry->contour_point_counts = {5};
+    geometry->contour_count = 1;
+    geometry->vertex_count = int(geometry->vertices.size() / 2);
+    auto obj = std::make_unique<S57Obj>();
+    obj->class_acronym = "DEPARE";
+    obj->geom_kind = 2;
+    obj->bbox.Set(-1, -1, 1, 1);
+    obj->trap_tess = std::make_unique<TrapezoidGeo>(std::move(geometry));
+    f.rules.obj = obj.get();
+    Buffer b(0, 0, 50, 40);
+    l.lib->FillAreaColour(f.rules, "DEPMS", f.vp, b.pb);
+    EXPECT_TRUE(obj->trap_tess->IsOk());  // made on first use
+    EXPECT_TRUE(b.Filled(20, 20));
+    EXPECT_TRUE(b.Filled(11, 11));
+    EXPECT_FALSE(b.Filled(5, 20));
+    EXPECT_FALSE(b.Filled(35, 20));
+    EXPECT_FALSE(b.Filled(20, 35));
+    EXPECT_FALSE(b.Filled(20, 5));
 }
