@@ -83,24 +83,45 @@ int CountCm93CellFiles(const fs::path& folder)
     return count;
 }
 
-bool IsCM93ChartFolder(const fs::path& folder)
+namespace {
+
+// The first entry of `folder` (in listing order) that `take` accepts.
+template <class Pred> bool FirstEntry(const fs::path& folder, Pred take, std::string& name)
 {
     std::error_code ec;
-    for (const auto& cell : fs::directory_iterator(folder, ec)) {
-        const std::string name = cell.path().filename().string();
-        std::error_code typeError;
-        if (name.size() != 8 || !cell.is_directory(typeError) ||
-            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        std::error_code inner;
-        for (const auto& scale : fs::directory_iterator(cell.path(), inner)) {
-            const std::string letter = scale.path().filename().string();
-            std::error_code scaleError;
-            if (letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'G' && scale.is_directory(scaleError))
-                return true;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) return false;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return false;
+        const std::string n = it->path().filename().string();
+        if (take(n)) {
+            name = n;
+            return true;
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool IsCM93ChartFolder(const fs::path& folder)
+{
+    std::string block;
+    auto hasDigit = [](const std::string& n) {
+        for (char c : n)
+            if (std::isdigit(static_cast<unsigned char>(c))) return true;
+        return false;
+    };
+    if (!FirstEntry(folder, [&](const std::string& n) { return n.size() == 8 && hasDigit(n); }, block)) return false;
+    std::error_code ec;
+    const fs::path blockFolder = folder.string() + "/" + block;
+    if (!fs::is_directory(blockFolder, ec)) return false;
+    std::string letter;
+    auto isLetter = [](const std::string& n) {
+        return n.size() == 1 && ((n[0] >= 'A' && n[0] <= 'G') || (n[0] >= 'a' && n[0] <= 'g'));
+    };
+    if (!FirstEntry(blockFolder, isLetter, letter)) return false;
+    return fs::is_directory(blockFolder.string() + "/" + letter, ec);
 }
 
 std::vector<std::string> FindMbTilesPackages(const std::vector<std::string>& folders)

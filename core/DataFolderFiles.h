@@ -27,8 +27,9 @@ void ListRoutingFiles(const std::filesystem::path& folder, std::vector<std::wstr
 // Files under the folder and all its sub-folders, hidden ones included,
 // whose extension is exactly one of A, B, C, D, E, F, G or Z: CM93 cells.
 int CountCm93CellFiles(const std::filesystem::path& folder);
-// Whether the folder holds a CM93 tree: a sub-folder named by eight digits
-// that holds a sub-folder named by one scale letter A to G.
+// Whether the folder looks like the root of a CM93 tree: its first entry of
+// eight characters with a digit is a folder whose first one-letter entry
+// A to G (either case) is a folder. Later entries are not looked at.
 bool IsCM93ChartFolder(const std::filesystem::path& folder);
 
 // Full paths of the MBTiles packages under the folders, in folder order and

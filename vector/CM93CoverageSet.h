@@ -4,7 +4,10 @@
 #include "charts/LatLonBox.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <istream>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -21,15 +24,35 @@ struct M_COVR_Desc {
     double mid_lat_cos = 1.0;
     LatLonBox box;
     uint8_t has_user_offsets = 0;
+
+    // One cache record; the record length, 0 at the end of the stream or
+    // when the record does not fit in what the stream holds.
+    int ReadFromStream(std::istream& in);
+    void AppendRecord(std::string& out) const;
 };
+
+// The folder that holds the CM93 folder of coverage caches (the user's data
+// folder); no cache is read or written while it is empty.
+extern std::filesystem::path Cm93CacheRoot;
 
 class cm93covrset {
 public:
+    cm93covrset() = default;
+    cm93covrset(const cm93covrset&) = delete;
+    cm93covrset& operator=(const cm93covrset&) = delete;
+    // Writes the cache file when the set holds a descriptor.
+    ~cm93covrset();
+
+    // Names the cache of the scale under Cm93CacheRoot and loads it.
+    void Init(char scaleLetter, const std::filesystem::path& prefix);
     // False (the descriptor stays with the caller) when the set holds one of
     // the same cell, object and sub-cell.
     bool Add(std::unique_ptr<M_COVR_Desc>& desc);
     M_COVR_Desc* Find(int cellIndex, int objectId, int subcell) const;
 
+    char16_t scale_letter = 0;
+    int32_t native_scale = 20000000;
+    std::filesystem::path cache_path;
     std::vector<std::unique_ptr<M_COVR_Desc>> descs;
     std::unordered_map<int32_t, int32_t> cell_counts;
 };

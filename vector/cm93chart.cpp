@@ -134,7 +134,8 @@ int cm93chart::Init(const fs::path& path, int mode)
     char text[64];
     std::snprintf(text, sizeof text, "  1/%d", nativeScale);
     name = Utf8ToWide("CM93Chart " + scale_letter + text);
-    // The coverage cache of the scale is not read here: the set starts empty.
+    if (mode == 0 && scale_letter.size() == 1 && scale_letter[0] >= 'A' && scale_letter[0] <= 'G')
+        coverage_set.Init(scale_letter[0], prefix);
 
     if (mode != 0 && mode != 1) return 0;
     if (!manager) {
@@ -315,6 +316,16 @@ void cm93chart::ProcessMCOVRObjects(int cellIndex, char key)
         d->pub_year = 1993;
         coverage_set.Add(d);
     }
+}
+
+bool cm93chart::IsPointInLoadedCoverage(double lon, double lat) const
+{
+    for (const M_COVR_Desc* d : loaded_coverage) {
+        std::vector<LonLat> ring;
+        for (int i = 0; i < d->vertex_count; ++i) ring.push_back({d->vertices[2 * i + 1], d->vertices[2 * i]});
+        if (PointInPolygonF(ring.data(), int(ring.size()), float(lat), float(lon))) return true;
+    }
+    return false;
 }
 
 M_COVR_Desc* cm93chart::FindMCOVRAt(double lat, double lon) const

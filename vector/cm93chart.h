@@ -35,6 +35,8 @@ public:
                                          std::unique_ptr<CM93_Geometry> geometry, double viewScalePpm);
     void ProcessMCOVRObjects(int cellIndex, char key);
     M_COVR_Desc* FindMCOVRAt(double lat, double lon) const;
+    // Longitude in 0..360, as the coverage vertices.
+    bool IsPointInLoadedCoverage(double lon, double lat) const;
 
     double GetMinUsableScale(double canvasScaleFactor, bool allowOverZoom) override;
     // Object points to pixels of the map view.

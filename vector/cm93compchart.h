@@ -1,0 +1,53 @@
+#pragma once
+// A CM93 chart tree shown as one chart: one cm93chart per scale, made when
+// first needed, and for every view the scale that fits it and has data at
+// its centre.
+#include "charts/ChartViewPort.h"
+#include "vector/CM93Dictionary.h"
+#include "vector/cm93chart.h"
+#include "vector/s57chart.h"
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class cm93compchart : public s57chart {
+public:
+    cm93compchart();
+    ~cm93compchart() override;
+
+    double GetMinUsableScale(double canvasScaleFactor, bool allowOverZoom) override;
+    double GetMaxUsableScale(double canvasScaleFactor, int canvasWidth) override;
+    int GetNativeScale() const override;
+    std::wstring GetName() const;
+
+    // 0 done, 2 neither file nor folder, or no dictionary. Mode 0 opens
+    // fully, 1 reads only the header, 2 only sets the prefix.
+    int Init(const std::filesystem::path& path, int mode);
+    void CreateHeaderData();
+
+    int PickScaleIndex(const ChartViewPort& vp) const;
+    int SelectScale(const ChartViewPort& vp, int scaleIndex, bool allowFiner);
+    void SetVPParms(const ChartViewPort& vp);
+    void RefreshScalePresence(double lat, double lon);
+    // Destroys the scale charts a selection dropped (their caches written).
+    void ReleaseDroppedCharts() { dropped.clear(); }
+
+    static double NominalDisplayScale(int scaleIndex);
+
+    std::unique_ptr<CM93Dictionary> dict;
+    std::unique_ptr<cm93manager> manager;
+    std::array<std::unique_ptr<cm93chart>, 8> scale_charts;
+    std::array<std::uint8_t, 8> scale_present{};
+    cm93chart* current = nullptr;
+    int scale_index = -1;
+    std::filesystem::path prefix;
+    ChartViewPort last_view;
+    // Charts dropped by a selection, kept alive while a caller may still
+    // hold the `current` it saved.
+    std::vector<std::unique_ptr<cm93chart>> dropped;
+
+private:
+    cm93chart* CreateScaleChart(int scaleIndex);
+};
