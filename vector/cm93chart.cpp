@@ -318,24 +318,29 @@ void cm93chart::ProcessMCOVRObjects(int cellIndex, char key)
     }
 }
 
+namespace {
+
+bool CoverageHolds(const M_COVR_Desc& d, double lat, double lon)
+{
+    std::vector<LonLat> ring;
+    for (int i = 0; i < d.vertex_count; ++i) ring.push_back({d.vertices[2 * i + 1], d.vertices[2 * i]});
+    return PointInPolygonF(ring.data(), int(ring.size()), float(lat), float(lon));
+}
+
+}  // namespace
+
 bool cm93chart::IsPointInLoadedCoverage(double lon, double lat) const
 {
-    for (const M_COVR_Desc* d : loaded_coverage) {
-        std::vector<LonLat> ring;
-        for (int i = 0; i < d->vertex_count; ++i) ring.push_back({d->vertices[2 * i + 1], d->vertices[2 * i]});
-        if (PointInPolygonF(ring.data(), int(ring.size()), float(lat), float(lon))) return true;
-    }
+    for (const M_COVR_Desc* d : loaded_coverage)
+        if (CoverageHolds(*d, lat, lon)) return true;
     return false;
 }
 
 M_COVR_Desc* cm93chart::FindMCOVRAt(double lat, double lon) const
 {
     if (cell.coverage.size() == 1) return cell.coverage[0];
-    for (M_COVR_Desc* d : cell.coverage) {
-        std::vector<LonLat> ring;
-        for (int i = 0; i < d->vertex_count; ++i) ring.push_back({d->vertices[2 * i + 1], d->vertices[2 * i]});
-        if (PointInPolygonF(ring.data(), int(ring.size()), float(lat), float(lon))) return d;
-    }
+    for (M_COVR_Desc* d : cell.coverage)
+        if (CoverageHolds(*d, lat, lon)) return d;
     return nullptr;
 }
 

@@ -137,6 +137,7 @@ cm93chart* cm93compchart::CreateScaleChart(int i)
 {
     auto chart = std::make_unique<cm93chart>();
     chart->dict = dict.get();
+    chart->lookups = lookups;
     chart->prefix = prefix;
     chart->manager = manager.get();
     chart->Init(prefix / (std::string("CM93.") + ScaleLetter(i)), 0);

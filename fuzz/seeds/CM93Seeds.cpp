@@ -3,6 +3,7 @@
 #include "fuzz/seeds/Seeds.h"
 
 #include "fixtures/CM93TreeWriter.h"
+#include "vector/CM93CoverageSet.h"
 
 namespace seeds {
 
@@ -30,6 +31,17 @@ void AddCM93Seeds(Corpus& corpus)
     c.objects[2].related = {0, 1};
     const std::vector<std::uint8_t> cell = c.Plain();
     corpus.Add("cm93_cell", "cell_of_every_kind", std::string(cell.begin(), cell.end()));
+
+    std::string covr;
+    for (int n : {3, 0}) {
+        M_COVR_Desc d;
+        d.cell_index = 3300060, d.object_id = n, d.subcell = '0';
+        d.vertices.assign(std::size_t(2) * n, 50.5f);
+        d.vertex_count = n;
+        d.lat_min = 50, d.lat_max = 51, d.lon_min = 1, d.lon_max = 2, d.user_offset_x = 3;
+        d.AppendRecord(covr);
+    }
+    corpus.Add("cm93_coverage_cache", "two_records", covr);
 
     const std::string classes = "DEPARE|3|A|x\r\nCOALNE|1|L\nLIGHTS|4|P\nEMPTY0|5|\n";
     auto dictionary = [&](char layout, const std::string& attrs) {
