@@ -46,13 +46,9 @@ TEST_F(ProgramRun, AFirstRunMakesTheDataFolderAndStartsInOrder)
             ++next;
     EXPECT_EQ(next, order.size()) << "missing or out of order: " << (next < order.size() ? order[next] : "")
                                   << "\n" << ReadFile(log_);
-    // Each step of a subsystem the program does not have yet says so.
-    for (const char* name : {"Vector charts"}) {
-        bool found = false;
-        for (const std::string& e : events)
-            found |= e.rfind(std::string(name) + ": skipped", 0) == 0;
-        EXPECT_TRUE(found) << name;
-    }
+    // No step of a first run is one the program does not have yet.
+    for (const std::string& e : events)
+        EXPECT_EQ(e.find(": skipped"), std::string::npos) << e;
 }
 
 TEST_F(ProgramRun, ShowsTheSeaOverTheMainWindowAndExitsCleanly)
