@@ -4,6 +4,7 @@
 // vector tests' cell writer) and read back
 // through OGR into S57Obj, so attribute types are those of a chart.
 #include "core/Projections.h"
+#include "support/OgrAttributes.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "vector/S57Obj.h"
@@ -61,18 +62,7 @@ inline std::map<int, std::unique_ptr<S57Obj>> ReadCellObjects(const std::filesys
                 if (!OGR_F_IsFieldSetAndNotNull(f, i) || name.size() != 6 ||
                     std::find(recordFields.begin(), recordFields.end(), name) != recordFields.end())
                     continue;
-                switch (OGR_Fld_GetType(field)) {
-                case OFTInteger: obj->AddAttribute(name, _S57attVal::Integer(OGR_F_GetFieldAsInteger(f, i))); break;
-                case OFTReal: obj->AddAttribute(name, _S57attVal::Real(OGR_F_GetFieldAsDouble(f, i))); break;
-                case OFTStringList: {
-                    std::string joined;
-                    for (char** item = OGR_F_GetFieldAsStringList(f, i); item && *item; ++item)
-                        joined += (joined.empty() ? "" : ",") + std::string(*item);
-                    obj->AddAttribute(name, _S57attVal::String(joined));
-                    break;
-                }
-                default: obj->AddAttribute(name, _S57attVal::String(OGR_F_GetFieldAsString(f, i))); break;
-                }
+                AddOgrAttribute(*obj, f, i, name);
             }
             OGRGeometryH g = OGR_F_GetGeometryRef(f);
             if (g && prim == 1 && !OGR_G_IsEmpty(g)) {

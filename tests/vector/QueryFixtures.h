@@ -4,6 +4,7 @@
 // (tests/fixtures/make_s57_query_cell.py) read back through OGR into
 // S57Obj, and a sink that records the formatted text as tagged text.
 #include "core/Projections.h"
+#include "support/OgrAttributes.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "vector/ObjRazRules.h"
@@ -70,18 +71,7 @@ inline std::vector<std::unique_ptr<S57Obj>> ReadCellObjects(const std::filesyste
                 const std::string name = OGR_Fld_GetNameRef(field);
                 if (name.size() != 6 || name.find('_') != std::string::npos || !OGR_F_IsFieldSetAndNotNull(f, i))
                     continue;
-                switch (OGR_Fld_GetType(field)) {
-                case OFTInteger: obj->AddAttribute(name, _S57attVal::Integer(OGR_F_GetFieldAsInteger(f, i))); break;
-                case OFTReal: obj->AddAttribute(name, _S57attVal::Real(OGR_F_GetFieldAsDouble(f, i))); break;
-                case OFTStringList: {
-                    std::string joined;
-                    for (char** s = OGR_F_GetFieldAsStringList(f, i); s && *s; ++s)
-                        joined += (joined.empty() ? "" : ",") + std::string(*s);
-                    obj->AddAttribute(name, _S57attVal::String(joined));
-                    break;
-                }
-                default: obj->AddAttribute(name, _S57attVal::String(OGR_F_GetFieldAsString(f, i))); break;
-                }
+                AddOgrAttribute(*obj, f, i, name);
             }
             OGRGeometryH g = OGR_F_GetGeometryRef(f);
             switch (g ? wkbFlatten(OGR_G_GetGeometryType(g)) : wkbNone) {
