@@ -207,6 +207,8 @@ void cm93chart::LoadCellFiles(int cellIndex, double viewScalePpm)
     auto convert = [&](char key) {
         ProcessVectorEdges();
         CreateObjChain(cellIndex, key, viewScalePpm);
+        InvalidateCache();  // new lines: priorities again
+        if (key == '0') BuildDepthContourArray();
         if (std::find(loaded_cells.begin(), loaded_cells.end(), cellIndex) == loaded_cells.end())
             loaded_cells.push_back(cellIndex);
         UnloadCell();
@@ -229,19 +231,12 @@ void cm93chart::LoadCellFiles(int cellIndex, double viewScalePpm)
 
 void cm93chart::SetVPParms(const ChartViewPort& vp)
 {
-    pix_centre_x = vp.pixWidth / 2.0;
-    pix_centre_y = vp.pixHeight / 2.0;
-    view_ppm = vp.viewScalePpm;
-    LatLonToSimpleMercator(vp.centreLat, vp.centreLon, reference_lat, reference_lon, vp_centre_easting,
-                           vp_centre_northing);
-    vp_transform[0] = vp_centre_easting;
-    vp_transform[1] = vp_centre_northing;
-
+    s57chart::SetVPParms(vp);
     for (const int c : GetVPCellArray(vp)) {
         if (std::find(loaded_cells.begin(), loaded_cells.end(), c) != loaded_cells.end()) continue;
         LoadCellFiles(c, vp.viewScalePpm);
-        chart_ctx->node_table = &node_table;
-        chart_ctx->edge_table = &edge_table;
+        chart_ctx->node_table = &GetConnNodeTable();
+        chart_ctx->edge_table = &GetEdgeTable();
         chart_ctx->floating_aids = &floating_aids;
         chart_ctx->beacons = &beacons;
         chart_ctx->chart = this;
@@ -357,17 +352,21 @@ bool cm93chart::CreateObjChain(int cellIndex, char key, double viewScalePpm)
         if (obj->geom_kind == 2 && (name == "DEPARE" || name == "DRGARE")) obj->is_associable = 1;
         if (!lookups) continue;
 
-        // The look-up of the other point or boundary style waits for the
-        // chart's two-style switches.
+        // Once the chart draws both point or both boundary styles, the other
+        // style's look-up comes first; it alone can keep the object.
         int kind;
         switch (obj->geom_kind) {
         case 1: kind = 'S'; break;
-        case 2: kind = lookups->BoundaryStyle() == 'N' ? 'N' : 'O'; break;
-        default: kind = lookups->SymbolStyle() == 'R' ? 'R' : 'L'; break;
+        case 2:
+            kind = lookups->BoundaryStyle() == 'N' ? 'N' : 'O';
+            if (two_boundary_lookups) InsertLookup(*obj, kind == 'N' ? 'O' : 'N');
+            break;
+        default:
+            kind = lookups->SymbolStyle() == 'R' ? 'R' : 'L';
+            if (two_point_lookups) InsertLookup(*obj, kind == 'R' ? 'L' : 'R');
+            break;
         }
-        if (LUPrec* lup = lookups->FindLUP(kind, *obj, *obj, false)) {
-            lookups->CompileLUPRules(lup, *obj);
-            _insertRules(this, obj.get(), lup);
+        if (LUPrec* lup = InsertLookup(*obj, kind)) {
             const LookupTraits traits = lookups->Traits(*lup);
             obj->display_cat = traits.category;
             obj->display_prio = traits.priority - '0';
@@ -380,6 +379,15 @@ bool cm93chart::CreateObjChain(int cellIndex, char key, double viewScalePpm)
         if (kept->geom_kind == 0 && IsBeacon(kept->class_acronym)) beacons.push_back(kept);
     }
     return true;
+}
+
+LUPrec* cm93chart::InsertLookup(S57Obj& obj, int kind)
+{
+    LUPrec* lup = lookups->FindLUP(kind, obj, obj, false);
+    if (!lup) return nullptr;
+    lookups->CompileLUPRules(lup, obj);
+    _insertRules(this, &obj, lup);
+    return lup;
 }
 
 std::unique_ptr<S57Obj> cm93chart::CreateS57Obj(int cellIndex, int objectNumber, char key,
@@ -557,25 +565,21 @@ double cm93chart::GetMinUsableScale(double, bool)
     }
 }
 
-void cm93chart::GetPointPix(const ObjRazRules* rules, const double* points, ChartPixel* pixels, int count) const
+void cm93chart::GetPointPix(ObjRazRules* rules, const double* points, ChartPixel* pixels, int count)
 {
+    const Viewport& view = map_view ? *map_view : MainViewport;
     const S57Obj& obj = *rules->obj;
     for (int i = 0; i < count; ++i) {
         const double e = obj.scale_x * points[2 * i] + obj.offset_x;
         const double n = obj.scale_y * points[2 * i + 1] + obj.offset_y;
         double lat, lon;
         SimpleMercatorToLatLon(e, n, 0, 0, lat, lon);
-        pixels[i] = GeoToPixel(MainViewport, lat, lon);
+        pixels[i] = GeoToPixel(view, lat, lon);
     }
 }
 
-void cm93chart::GetPixPoint(int px, int py, double& lat, double& lon, const ChartViewPort& vp) const
+void cm93chart::GetPixPoint(int px, int py, double& lat, double& lon, const ChartViewPort& vp)
 {
-    // The chart view carries no skew: the view is north up.
-    const double dx = px - vp.pixWidth / 2;
-    const double dy = vp.pixHeight / 2 - py;
-    const double e = dx / vp.viewScalePpm;
-    const double n = dy / vp.viewScalePpm;
-    SimpleMercatorToLatLon(e, n, vp.centreLat, vp.centreLon, lat, lon);
+    s57chart::GetPixPoint(px, py, lat, lon, vp);
     if (lon > 360.0) lon -= 360.0;
 }

@@ -21,9 +21,11 @@ public:
 
     // 0 done, 2 no dictionary, 3 the header set-up of this scale was made.
     int Init(const std::filesystem::path& path, int mode);
+    int Init(const std::wstring& path, int mode) override { return Init(std::filesystem::path(path), mode); }
     int CreateHeaderData();
 
-    void SetVPParms(const ChartViewPort& vp);
+    // Stores the view and loads the cells it brings in.
+    void SetVPParms(const ChartViewPort& vp) override;
     std::vector<int> GetVPCellArray(const ChartViewPort& vp) const;
     bool UpdateCovrSet(const ChartViewPort& vp);
 
@@ -40,8 +42,8 @@ public:
 
     double GetMinUsableScale(double canvasScaleFactor, bool allowOverZoom) override;
     // Object points to pixels of the map view.
-    void GetPointPix(const ObjRazRules* rules, const double* points, ChartPixel* pixels, int count) const;
-    void GetPixPoint(int px, int py, double& lat, double& lon, const ChartViewPort& vp) const;
+    void GetPointPix(ObjRazRules* rules, const double* points, ChartPixel* pixels, int count) override;
+    void GetPixPoint(int px, int py, double& lat, double& lon, const ChartViewPort& vp) override;
 
     std::vector<M_COVR_Desc*> loaded_coverage;
     CM93CellBlock cell;
@@ -56,14 +58,11 @@ public:
     cm93covrset coverage_set;
     std::filesystem::path last_file_name;
 
-    double vp_centre_easting = 0.0, vp_centre_northing = 0.0;
-    double pix_centre_x = 0.0, pix_centre_y = 0.0;
-    double view_ppm = 0.0;
-    double vp_transform[2] = {};
-
 private:
     std::unique_ptr<M_COVR_Desc> MakeCoverage(int cellIndex, int objectNumber, char key, const CM93_Geometry& g) const;
     void LoadCellFiles(int cellIndex, double viewScalePpm);
+    // The record of look-up table `kind` for `obj`, when it has one.
+    LUPrec* InsertLookup(S57Obj& obj, int kind);
     std::unique_ptr<cm93manager> own_manager;
 };
 

@@ -146,7 +146,8 @@ TEST_F(Cm93ChartTest, InitNamesTheScaleAndFindsTheDictionary)
     EXPECT_EQ(e.northLat, 80);
     EXPECT_EQ(e.westLon, -179);
     EXPECT_EQ(c1.coverage.at(0).size(), 4u);
-    EXPECT_EQ(c2.Init(root / "CM93.C", 1), 3);
+    s57chart& opened = c2;  // the chart classes' open slot
+    EXPECT_EQ(opened.Init((root / "CM93.C").wstring(), 1), 3);
 
     fs::remove(root / "CM93OBJ.DIC");
     cm93chart lost;
@@ -186,9 +187,21 @@ TEST_F(Cm93ChartTest, ATreeIsReadAndConvertedOnce)
     cm93chart chart;
     chart.lookups = &lookups;
     ASSERT_EQ(chart.Init(root / "CM93.D", 0), 0);
-    chart.SetVPParms(View(50.4, -1.4, 50.6, -1.1));
+    // Reached as the S-57 chart that draws it: one set of view fields.
+    s57chart& drawn = chart;
+    drawn.line_priorities_set = 1;
+    const ChartViewPort view = View(50.4, -1.4, 50.6, -1.1);
+    drawn.SetVPParms(view);
     EXPECT_EQ(chart.loaded_cells, std::vector<int>{cellIndex});
     EXPECT_EQ(chart.last_file_name, CM93CellPath(root / "", cellIndex, 'D', 'A'));
+    EXPECT_EQ(drawn.line_priorities_set, 0);  // new lines get their priorities again
+    EXPECT_EQ(drawn.pix_centre_x, 400.0);
+    EXPECT_EQ(drawn.view_ppm, 0.01);
+    double e, n;
+    LatLonToSimpleMercator(view.centreLat, view.centreLon, 0, 0, e, n);
+    EXPECT_DOUBLE_EQ(drawn.vp_centre_easting, e);
+    EXPECT_DOUBLE_EQ(drawn.vp_transform[1], n);
+    EXPECT_EQ(chart.chart_ctx->edge_table, &chart.edge_table);
     EXPECT_EQ(chart.edge_table.size(), 4u);  // three edges, then the sub-cell's under id 3
     EXPECT_EQ(chart.edge_table.at(3)->pPoints, (std::vector<double>{1, 1, 2, 2}));
 
@@ -244,9 +257,41 @@ TEST_F(Cm93ChartTest, ATreeIsReadAndConvertedOnce)
     EXPECT_DOUBLE_EQ(buoy->scale_x, k * (TreeCell().eastMax - TreeCell().eastMin) / 65535.0);
     // Nothing more is loaded for the same view.
     const std::size_t edges = chart.edge_table.size();
-    chart.SetVPParms(View(50.4, -1.4, 50.6, -1.1));
+    drawn.line_priorities_set = 1;
+    drawn.SetVPParms(view);
     EXPECT_EQ(chart.edge_table.size(), edges);
     EXPECT_EQ(chart.loaded_cells.size(), 1u);
+    EXPECT_EQ(drawn.line_priorities_set, 1);
+}
+
+// Once the chart draws both point or both boundary styles, new objects get
+// the look-ups of both.
+TEST_F(Cm93ChartTest, BothStylesOnceTheChartDrawsBoth)
+{
+    WriteCell(4201074, 'D', '0', TreeCell());
+    struct Case {
+        bool points, boundaries;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.points << c.boundaries);
+        cm93chart chart;
+        chart.lookups = &lookups;
+        ASSERT_EQ(chart.Init(root / "CM93.D", 0), 0);
+        chart.two_point_lookups = c.points;
+        chart.two_boundary_lookups = c.boundaries;
+        chart.SetVPParms(View(50.4, -1.4, 50.6, -1.1));
+        std::array<int, LookupKinds> counts{};
+        for (const auto& lists : chart.rule_lists)
+            for (std::size_t k = 0; k < lists.size(); ++k)
+                for (const ObjRazRules* r = lists[k]; r; r = r->next) ++counts[k];
+        // Drawn: two points and the soundings, one line, three areas.
+        EXPECT_EQ(counts[0], c.points ? 3 : 0);
+        EXPECT_EQ(counts[1], 3);
+        EXPECT_EQ(counts[2], 1);
+        EXPECT_EQ(counts[3], 3);
+        EXPECT_EQ(counts[4], c.boundaries ? 3 : 0);
+        EXPECT_EQ(chart.floating_aids.size(), 1u);  // each object listed once
+    }
 }
 
 TEST_F(Cm93ChartTest, SubCellsWithoutAMainCellAndCoverageEdgeCases)
@@ -327,13 +372,18 @@ TEST_F(Cm93ChartTest, PixelsAndPositions)
     ChartViewPort vp = View(49, -2, 51, 0);
     vp.centreLat = 50;
     vp.centreLon = 359.9;
+    s57chart& base = chart;
     double lat, lon;
-    chart.GetPixPoint(400, 300, lat, lon, vp);
+    base.GetPixPoint(400, 300, lat, lon, vp);
     EXPECT_NEAR(lat, 50, 1e-9);
     EXPECT_NEAR(lon, 359.9, 1e-9);
-    chart.GetPixPoint(700, 300, lat, lon, vp);  // 30 km east: past 360, brought back
+    base.GetPixPoint(700, 300, lat, lon, vp);  // 30 km east: past 360, brought back
     EXPECT_GT(lon, 0.0);
     EXPECT_LT(lon, 0.3);
+    vp.skew = M_PI / 2;  // turned a quarter: the pixel right of the centre lies north
+    base.GetPixPoint(700, 300, lat, lon, vp);
+    EXPECT_GT(lat, 50.0);
+    EXPECT_NEAR(lon, 359.9, 1e-9);
 
     // A map view from 350 to 370 east: an object at longitude 5 sits at 365.
     const Viewport saved = MainViewport;
@@ -352,7 +402,7 @@ TEST_F(Cm93ChartTest, PixelsAndPositions)
     ObjRazRules rules;
     rules.obj = &obj;
     ChartPixel pixel;
-    chart.GetPointPix(&rules, points, &pixel, 1);
+    base.GetPointPix(&rules, points, &pixel, 1);
     EXPECT_EQ(pixel, GeoToPixel(MainViewport, 1.0, 5.0));
     EXPECT_EQ(pixel.x, int(MainViewport.LonToX(365.0f)));
     MainViewport = saved;
