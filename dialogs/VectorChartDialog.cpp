@@ -2,6 +2,7 @@
 
 #include "core/LanguageTable.h"
 #include "core/Settings.h"
+#include "core/SettingsFile.h"
 #include "dialogs/VectorChartOptions.h"
 #include "s52/S52plib.h"
 #include "shellstate/ShellState.h"
@@ -27,6 +28,7 @@ wxCheckBox* Box(wxWindow* window, int id) { return dynamic_cast<wxCheckBox*>(win
 
 struct Contour {
     int id, entry;
+    const wchar_t* key;
     double min, max;
     double* setting;
     std::vector<int> params;
@@ -40,30 +42,35 @@ public:
         VectorChartWindow = this;
         S52plib* lib = Library();
         auto* column = new wxBoxSizer(wxVERTICAL);
-        const auto addBox = [&](int id, const char* caption, bool value, std::function<void(bool)> apply) {
+        // `key`: the [S57] setting the box is kept in, or none.
+        const auto addBox = [&](int id, const char* caption, bool value, std::function<void(bool)> apply,
+                                const wchar_t* key = nullptr) {
             auto* box = new wxCheckBox(this, id, caption);
             box->SetValue(value);
-            box->Bind(wxEVT_CHECKBOX, [this, box, apply](wxCommandEvent&) {
-                if (Library())
+            box->Bind(wxEVT_CHECKBOX, [this, box, apply, key](wxCommandEvent&) {
+                if (Library()) {
                     apply(box->GetValue());
+                    if (key)
+                        WriteSetting(L"S57", key);
+                }
                 Changed();
             });
             column->Add(box, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(6));
         };
         addBox(1310, "Show text", lib && lib->ShowS57Text, [](bool on) {
             TheS52plib->ShowS57Text = Settings.S57.ShowS57Text = on;
-        });
+        }, L"ShowS57Text");
         addBox(1305, "Show depths", lib && lib->ShowSoundg, [](bool on) {
             TheS52plib->ShowSoundg = Settings.S57.ShowSoundg = on;
-        });
+        }, L"ShowSoundg");
         addBox(1306, "Buoy/Light labels", lib && lib->ShowAtonText, [](bool on) {
             TheS52plib->ShowAtonText = Settings.S57.ShowAtonText = on;
-        });
+        }, L"ShowAtonText");
         addBox(1309, "Show light", lib && LightsShown(*lib), [](bool) { ToggleLightsShown(*TheS52plib); });
         addBox(1307, "Lights descriptions", lib && lib->ShowLightDescription, [](bool on) {
             TheS52plib->ShowLightDescription = on;
             Settings.S57.ShowLightDescription = on ? 1 : 0;
-        });
+        }, L"ShowLightDescription");
         addBox(VectorChartAnchorBox, "Anchoring info", AnchorInfoShown, [](bool on) {
             AnchorInfoShown = on;
             TheS52plib->SetAnchorInfoShown(on);
@@ -84,15 +91,16 @@ public:
             if (S52plib* l = Library(); l && item >= 0 && item < 4) {
                 l->SetDisplayCategory(CategoryCodes[item]);
                 Settings.S57.DisplayCategory = CategoryCodes[item];
+                WriteSetting(L"S57", L"DisplayCategory");
                 EnableVectorChartOptions(this);
             }
             Changed();
         });
 
         const Contour contours[] = {
-            {1862, 862, 0, 10, &Settings.S57.ShallowContour, {5}},
-            {1861, 863, 0, 20, &Settings.S57.SafetyContour, {3, 4}},
-            {1859, 864, 10, 30, &Settings.S57.DeepContour, {6}},
+            {1862, 862, L"ShallowContour", 0, 10, &Settings.S57.ShallowContour, {5}},
+            {1861, 863, L"SafetyContour", 0, 20, &Settings.S57.SafetyContour, {3, 4}},
+            {1859, 864, L"DeepContour", 10, 30, &Settings.S57.DeepContour, {6}},
         };
         for (const Contour& c : contours) {
             grid->Add(new wxStaticText(this, wxID_ANY, wxString(LanguageTable.Wide(c.entry))), 0,
@@ -107,6 +115,7 @@ public:
                 *c.setting = spin->GetValue();
                 for (int p : c.params)
                     SetMarinerParam(p, spin->GetValue());
+                WriteSetting(L"S57", c.key);
                 Changed();
             });
         }

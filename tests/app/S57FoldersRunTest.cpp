@@ -1,0 +1,75 @@
+// S-57 cells the way a user brings them in: Tab, the Chart picture, the
+// vector charts page and its S-57 folder dialog, where Add... and the
+// toolkit's chooser list a folder of cells; closing it builds the database
+// under the "Create Database" window, which goes once the build ended.
+#include "ProgramRunFixture.h"
+#include "vector/S57CellFixtures.h"
+
+#include "support/ShellCommand.h"
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+TEST_F(ProgramRun, AnS57FolderAddedOnTheVectorPageIsBuiltUnderTheCreateDatabaseWindow)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_FALSE(GeneratedCells().empty());
+    const std::filesystem::path charts = home_.path() / "EncCharts";
+    std::filesystem::create_directories(charts);
+    CopyCells(charts, {"HARBOR01.000", "HARBOR01.001", "HARBOR01.002", "HARBOR01.003"});
+    // More cells to build, so the build window stays long enough to be seen.
+    for (int i = 2; i < 40; ++i)
+        std::filesystem::copy_file(charts / "HARBOR01.000", charts / ("HARBOR" + std::to_string(i + 10) + ".000"));
+    ProvideBoatFiles();
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+        << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const WindowBox dialog = OpenChartCategory(d, scratch);
+    ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << Output();
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 168, 16)));  // Vector charts
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 137, 40)));  // Folders of S57 charts...
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    const WindowBox folders = FindWindow(d, "Folders of S57 charts", scratch);
+    ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
+    const std::filesystem::path list = data_ / "Config" / "DirS57.xml";
+    ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/EncCharts/", list)) << "the chooser did not take the folder";
+    EXPECT_NE(ReadFile(list).find(charts.string() + "/"), std::string::npos) << ReadFile(list);
+
+    // Close: the build window shows while the database is written, then goes.
+    const std::filesystem::path database = data_ / "Config" / "DatabaseS57";
+    ASSERT_TRUE(CloseFolderDialog(d, folders));
+    bool shown = false;
+    for (int i = 0; i < 200 && !shown; ++i) {
+        shown = !WindowIds(d, "^Create Database$", scratch).empty();
+        if (!shown)
+            std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(shown) << "no build window\n" << Output();
+    for (int i = 0; i < 100 && !WindowIds(d, "^Create Database$", scratch).empty(); ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(WindowIds(d, "^Create Database$", scratch).empty()) << "the build window stayed";
+    ASSERT_TRUE(std::filesystem::exists(database)) << Output();
+    EXPECT_GT(std::filesystem::file_size(database), 0u);
+    EXPECT_NE(ReadFile(database).find("HARBOR01"), std::string::npos);
+    ASSERT_TRUE(CloseOptionsDialog(d, dialog));
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    EXPECT_EQ(code, 0) << Output();
+    EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Map", "VectorActive"), "1");
+}
+
+}  // namespace
