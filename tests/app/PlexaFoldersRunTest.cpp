@@ -67,14 +67,8 @@ TEST_F(PlexaFoldersRun, AFolderAddedOnTheRasterPageIsDrawnAndFollowsTheRasterBut
     ASSERT_TRUE(before.Valid());
     ASSERT_NE(before.At(redX, redY), 0xC82828u);
 
-    const WindowBox dialog = OpenChartCategory(d, scratch);
-    ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << Output();
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 232, 16)));  // Raster charts
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 137, kPlexaFoldersButtonY)));  // Folders of charts PLEXA ...
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    const WindowBox folders = FindWindow(d, "Folders of Plexa charts", scratch);
+    WindowBox dialog;
+    const WindowBox folders = OpenChartFolderDialog(d, scratch, 232, kPlexaFoldersButtonY, "Folders of Plexa charts", dialog);
     ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
     const std::filesystem::path list = data_ / "Config" / "DirPlexa.xml";
     ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/PlexaCharts/", list));

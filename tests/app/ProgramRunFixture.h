@@ -543,6 +543,26 @@ inline WindowBox OpenChartCategory(const std::string& display, const std::filesy
     return dialog;
 }
 
+// The Chart category, the page whose tab is at `tabX` and its folder button
+// at (137, `buttonY`) in dialog units: the folder dialog titled `title`
+// (its id is empty when a step did not open its window); `options` is the
+// options dialog's box.
+inline WindowBox OpenChartFolderDialog(const std::string& display, const std::filesystem::path& scratch, int tabX,
+                                       int buttonY, const std::string& title, WindowBox& options)
+{
+    using namespace std::chrono_literals;
+    options = OpenChartCategory(display, scratch);
+    const WindowBox& dialog = options;
+    if (dialog.id.empty())
+        return dialog;
+    XDoTool(display, OptionsDialogPoint(dialog, tabX, 16));
+    XDoTool(display, {"click", "1"});
+    std::this_thread::sleep_for(500ms);
+    XDoTool(display, OptionsDialogPoint(dialog, 137, buttonY));
+    XDoTool(display, {"click", "1"});
+    return FindWindow(display, title, scratch);
+}
+
 // In an open chart folder dialog: Add..., the toolkit's folder chooser, and
 // `typed` (a folder under the home, "~/Charts/") taken by it; true once
 // the dialog has written its list file `list`.

@@ -76,8 +76,9 @@ TEST_F(ProgramRun, RoutingCsvExportWritesTheChosenColumns)
     bool box = false;
     for (int i = 0; i < 3 && !box; ++i) {
         box = !FindWindow(d, "Export the routing table...", scratch).id.empty();
-        if (!box && WindowShown(d, "Select parameters to export", scratch))
+        if (!box && WindowShown(d, "Select parameters to export", scratch)) {
             ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+        }
     }
     ASSERT_TRUE(box) << "no file box";
     std::this_thread::sleep_for(1000ms);  // the box takes the keys once it is drawn

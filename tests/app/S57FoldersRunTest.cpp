@@ -34,14 +34,8 @@ TEST_F(ProgramRun, AnS57FolderAddedOnTheVectorPageIsBuiltUnderTheCreateDatabaseW
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
-    const WindowBox dialog = OpenChartCategory(d, scratch);
-    ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << Output();
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 168, 16)));  // Vector charts
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 137, 40)));  // Folders of S57 charts...
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    const WindowBox folders = FindWindow(d, "Folders of S57 charts", scratch);
+    WindowBox dialog;
+    const WindowBox folders = OpenChartFolderDialog(d, scratch, 168, 40, "Folders of S57 charts", dialog);
     ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
     const std::filesystem::path list = data_ / "Config" / "DirS57.xml";
     ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/EncCharts/", list)) << "the chooser did not take the folder";
