@@ -35,7 +35,7 @@ int TextFontWeight(char weight);
 // One conversion of a TE format: '%', flags of "-+ #0", a width and a
 // precision of at most two digits each, an optional 'l', one of c s d i f.
 struct TextConversion {
-    std::string spec;  // the specification as written, for the formatted print
+    std::string written;  // the conversion as the format writes it, for printf
     char letter = 0;
     std::size_t length = 0;  // characters of the format it covers
 };

@@ -33,12 +33,12 @@ bool TakeDigits(std::string_view f, std::size_t& i)
 }
 
 template <typename T>
-std::string Print(const std::string& spec, T value)
+std::string Print(const std::string& format, T value)
 {
-    const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+    const int n = std::snprintf(nullptr, 0, format.c_str(), value);
     if (n <= 0) return "";
     std::vector<char> buffer(std::size_t(n) + 1);
-    std::snprintf(buffer.data(), buffer.size(), spec.c_str(), value);
+    std::snprintf(buffer.data(), buffer.size(), format.c_str(), value);
     return std::string(buffer.data(), std::size_t(n));
 }
 
@@ -59,26 +59,27 @@ std::optional<TextConversion> ParseTextConversion(std::string_view f, std::size_
     TextConversion c;
     c.letter = f[i];
     c.length = i + 1 - at;
-    c.spec = std::string(f.substr(at, c.length));
+    c.written = std::string(f.substr(at, c.length));
     return c;
 }
 
 std::string FormatTextValue(const TextConversion& c, const std::string& value)
 {
-    // The specification without its 'l', then the one type the letter takes.
-    std::string spec = c.spec;
-    spec.pop_back();
-    if (!spec.empty() && spec.back() == 'l') spec.pop_back();
+    // The conversion without its letter and 'l', then the one type the
+    // letter takes.
+    std::string head = c.written;
+    head.pop_back();
+    if (!head.empty() && head.back() == 'l') head.pop_back();
     switch (c.letter) {
     case 's':
-        return Print(spec + 's', value.c_str());
+        return Print(head + 's', value.c_str());
     case 'c':
-        return Print(spec + 'c', value.empty() ? int(' ') : int((unsigned char)value[0]));
+        return Print(head + 'c', value.empty() ? int(' ') : int((unsigned char)value[0]));
     case 'd':
     case 'i':
-        return Print(spec + "ld", std::strtol(value.c_str(), nullptr, 10));
+        return Print(head + "ld", std::strtol(value.c_str(), nullptr, 10));
     case 'f':
-        return Print(spec + 'f', std::strtod(value.c_str(), nullptr));
+        return Print(head + 'f', std::strtod(value.c_str(), nullptr));
     default:
         return "";
     }
