@@ -221,3 +221,42 @@ void cm93compchart::SetVPParms(const ChartViewPort& vp)
     if (scale_charts[s0] && scale_charts[s0]->GetEditionDate().dayCount > editionDate.dayCount)
         editionDate = scale_charts[s0]->GetEditionDate();
 }
+
+// The quilt, its drawing and its queries.
+
+VOSKRegion cm93compchart::GetCoverageRegion(const ChartViewPort&, const VOSKRegion&)
+{
+    return VOSKRegion();
+}
+
+void cm93compchart::ComputeScaleRegions(const ChartViewPort&) {}
+
+bool cm93compchart::DoRenderRegionViewOnD2D(RenderContext&, const ChartViewPort&, const VOSKRegion&)
+{
+    return false;
+}
+
+bool cm93compchart::RenderViewOnD2D(RenderContext&, const ChartViewPort&)
+{
+    return false;
+}
+
+bool cm93compchart::DrawCellOutlines(RenderContext&, const ChartViewPort&)
+{
+    return true;
+}
+
+s57chart* cm93compchart::ChartAtPoint(double, double, const ChartViewPort&)
+{
+    return current;
+}
+
+ListOfObjRazRules* cm93compchart::GetObjectsAtPosition(float, float, float, const ChartViewPort&)
+{
+    return new ListOfObjRazRules;
+}
+
+void cm93compchart::SetChartInfoText(const std::function<void(const std::wstring&)>&, RichTextSink&, float, float,
+                                     float, const ChartViewPort&, const ObjectQueryStyle&)
+{
+}

@@ -4,13 +4,18 @@
 // its centre.
 #include "charts/ChartViewPort.h"
 #include "vector/CM93Dictionary.h"
+#include "vector/ObjectQueryText.h"
 #include "vector/cm93chart.h"
 #include "vector/s57chart.h"
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+class RenderContext;
 
 class cm93compchart : public s57chart {
 public:
@@ -35,6 +40,23 @@ public:
     void ReleaseDroppedCharts() { dropped.clear(); }
 
     static double NominalDisplayScale(int scaleIndex);
+
+    // The quilt: the window part covered by `current`'s loaded coverage,
+    // and the render region of every scale chart for the view.
+    VOSKRegion GetCoverageRegion(const ChartViewPort& vp, const VOSKRegion& screen);
+    void ComputeScaleRegions(const ChartViewPort& vp);
+    // Draws the quilt into the context's window target; false when no
+    // chart is current.
+    bool DoRenderRegionViewOnD2D(RenderContext& rc, const ChartViewPort& vp, const VOSKRegion& region);
+    bool RenderViewOnD2D(RenderContext& rc, const ChartViewPort& vp);
+    // The coverage outlines of the scales finer than the chosen one.
+    bool DrawCellOutlines(RenderContext& rc, const ChartViewPort& vp);
+    // The scale chart that owns the position in the last quilt, or none.
+    s57chart* ChartAtPoint(double lat, double lon, const ChartViewPort& vp);
+    ListOfObjRazRules* GetObjectsAtPosition(float lat, float lon, float radius, const ChartViewPort& vp) override;
+    // Fills the object-query text and gives the window title.
+    void SetChartInfoText(const std::function<void(const std::wstring&)>& setTitle, RichTextSink& text, float lat,
+                          float lon, float radius, const ChartViewPort& vp, const ObjectQueryStyle& style);
 
     std::unique_ptr<CM93Dictionary> dict;
     std::unique_ptr<cm93manager> manager;
