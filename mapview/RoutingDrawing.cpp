@@ -129,7 +129,7 @@ void LineBatch::Flush()
         }
         canvas_.DrawLines(pairs_, brush_, width_);
         // Bevelled joints cover what the lines' own flat ends would.
-        static const gfx::StrokeStyle bevel(gfx::StrokeStyleProperties{.lineJoin = gfx::LineJoin::Bevel});
+        static const gfx::StrokeStyle bevel(gfx::StrokeStyleProperties{.lineJoin = gfx::LineJoin::Bevel, .dashes = {}});
         if (polylines)
             canvas_.DrawGeometry(polylines, brush_, width_, bevel);
     }

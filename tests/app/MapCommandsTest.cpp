@@ -106,10 +106,12 @@ TEST_F(CommandsTest, NewDrawingObjectsStartAtTheCursorWithTheirModes)
         EXPECT_TRUE(MainViewport.Marks.Show) << c.command;
         EXPECT_TRUE(std::filesystem::exists(ObjectsFile)) << c.command << " saved";
         EXPECT_EQ(dialogs_.size(), c.dialog ? 1u : 0u) << c.command;
-        if (c.mode)
+        if (c.mode) {
             EXPECT_TRUE(*c.mode) << c.command;
-        if (c.type == ShapeErbl)
+        }
+        if (c.type == ShapeErbl) {
             EXPECT_FLOAT_EQ(s.Points[1].lon, 1.5f) << "the other end on the boat";
+        }
     }
     // The electronic bearing line needs the NMEA input.
     std::filesystem::remove(ObjectsFile);
@@ -178,11 +180,13 @@ TEST_F(CommandsTest, RouteCommandsEditAndSaveTheRoute)
         for (int i : c.kept)
             expected.push_back(lon[i]);
         EXPECT_EQ(RouteLongitudes(), expected) << c.command;
-        if (c.selectedAfter != -2)
+        if (c.selectedAfter != -2) {
             EXPECT_EQ(UserRoute.Selected, c.selectedAfter) << c.command;
+        }
         EXPECT_EQ(RouteDrawMode, c.drawMode) << c.command;
-        if (c.command != 101)
+        if (c.command != 101) {
             EXPECT_EQ(Count(ReadText(RouteFile), "<rtept"), int(c.kept.size())) << c.command << " saved";
+        }
     }
     // 102-104 need a point: an empty route is not written.
     UserRoute.Clear();
@@ -244,10 +248,12 @@ TEST_F(CommandsTest, MeasuringCommandsEditTheLine)
         Command(c.command);
         EXPECT_EQ(int(TheMeasureLine.Points.size()), c.left) << c.command;
         EXPECT_EQ(MeasureMode, c.mode) << c.command;
-        if (c.command == 121)
+        if (c.command == 121) {
             EXPECT_EQ(TheMeasureLine.Points.back().lon, first.lon) << "reversed";
-        if (c.command == 118)
+        }
+        if (c.command == 118) {
             EXPECT_EQ(TheMeasureLine.Selected, 0);
+        }
     }
     TheMeasureLine.Clear();
     for (int command : {117, 118, 119})

@@ -247,8 +247,9 @@ TEST_F(MenusTest, TheMenuOfEachCase)
             EXPECT_EQ(m.items[0].text, LanguageTable.Wide(c.title)) << c.name;
         else
             EXPECT_EQ(m.items[0].text, LanguageTable.Wide(852)) << c.name;
-        if (!c.items.empty())
+        if (!c.items.empty()) {
             EXPECT_EQ(m.Layout(), c.items) << c.name;
+        }
         TileMapsOpen = false;
         TearDown();
     }

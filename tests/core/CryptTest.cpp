@@ -18,9 +18,10 @@ TEST(Crypt, RoundTripsCredentials)
         // 8 salt bytes, the text, 4 check bytes; lower-case hex.
         EXPECT_EQ(hex.size(), 2 * (8 + plain.size() + 4)) << plain;
         EXPECT_TRUE(std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(c) && !std::isupper(c); }));
-        if (plain.size() >= 8)  // a short text may turn up in random digits by chance
+        if (plain.size() >= 8) {  // a short text may turn up in random digits by chance
             EXPECT_EQ(hex.find(Crypt::BytesToHex({reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()})),
                       std::string::npos);
+        }
         EXPECT_EQ(crypt.DecryptFromHex(hex, kKey), plain) << plain;
 
         std::string upper = hex;

@@ -160,8 +160,9 @@ TEST_F(SettingsFixture, EveryKeyWrittenReadsBackEqual)
     ReadSettings(ConfigIni, true, false);
     ReadBoatSettings();
     for (const Setting& s : SettingsTable())
-        if (Kept(s))
+        if (Kept(s)) {
             EXPECT_EQ(Held(s), written[Label(s)]) << Label(s);
+        }
     // The race password went through the cipher, not into the file.
     EXPECT_EQ(ReadText(config).find(Settings.Race.Password), std::string::npos);
     EXPECT_FALSE(Settings.Race.Password.empty());
@@ -486,8 +487,9 @@ TEST(SettingsTable, NamesAreUniqueAndDefaultsMatchTheirForms)
         for (char& c : name)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_TRUE(seen.insert(name).second) << Label(s);
-        if (s.readForm == SettingForm::Int)
+        if (s.readForm == SettingForm::Int) {
             EXPECT_EQ(s.number, std::trunc(s.number)) << Label(s);
+        }
     }
     EXPECT_GT(seen.size(), 450u);
 }

@@ -62,10 +62,12 @@ TEST(PanelLayout, TheResetPutsWindowsAndPanelsBackAndWritesTheWindowKeys)
         EXPECT_TRUE(p.visible) << a.panel;
         EXPECT_EQ(p.anchor, a.anchor) << a.panel;
         EXPECT_EQ(PanelPlacements[a.panel].Place, a.anchor) << a.panel;
-        if (a.x >= 0)
+        if (a.x >= 0) {
             EXPECT_EQ(p.x, a.x) << a.panel;
-        if (a.y >= 0)
+        }
+        if (a.y >= 0) {
             EXPECT_EQ(p.y, a.y) << a.panel;
+        }
         EXPECT_TRUE(p.draggable) << a.panel;
         EXPECT_TRUE(p.noOverlap) << a.panel;
     }

@@ -78,8 +78,9 @@ TEST(PositionFields, TheThreeFormsAgreeWithGeoConvert)
             const std::string ours = FormatPositionField(value, kind, 1);
             ASSERT_EQ(std::sscanf(ours.c_str(), "%c %d %d %d", &h, &d, &m, &s), 4) << ours;
             // Zero is north and east in both; GeoConvert also writes 180 W.
-            if (std::fabs(value) != 180.0 || value > 0)
+            if (std::fabs(value) != 180.0 || value > 0) {
                 EXPECT_EQ(h, g.hemisphere) << where << ": " << ours << " / " << text;
+            }
             EXPECT_EQ(d, g.degrees) << where << ": " << ours << " / " << text;
             EXPECT_EQ(m, g.minutes) << where << ": " << ours << " / " << text;
             EXPECT_EQ(s, int(g.seconds)) << where << ": " << ours << " / " << text;
@@ -138,8 +139,9 @@ TEST(PositionFields, TextsThatAreNoPositionAreRefused)
     for (const Case& c : cases) {
         double degrees = 0;
         EXPECT_EQ(ParsePositionField(c.text, c.kind, degrees), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_NEAR(degrees, c.degrees, 1e-6) << c.text;
+        }
     }
 }
 

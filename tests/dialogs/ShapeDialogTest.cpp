@@ -211,19 +211,25 @@ TEST_F(ShapeDialogTest, EachKindShowsItsFieldsAndKeepsTheirValuesWithinBounds)
         EXPECT_EQ(s.Name, has(FieldName) ? f.name : L"") << s.TypeNumber;
         EXPECT_EQ(s.Note, L"note") << s.TypeNumber;
         EXPECT_EQ(s.NameBitmap, L"") << s.TypeNumber;
-        if (has(FieldThickness))
+        if (has(FieldThickness)) {
             EXPECT_FLOAT_EQ(s.Thickness, 1.0f) << s.TypeNumber;
-        if (has(FieldLineStyle))
+        }
+        if (has(FieldLineStyle)) {
             EXPECT_EQ(s.LineStyle, 2) << s.TypeNumber;
-        if (has(FieldOpacity))
+        }
+        if (has(FieldOpacity)) {
             EXPECT_FLOAT_EQ(s.Opacity, 1.0f) << s.TypeNumber;
-        if (has(FieldClosed))
+        }
+        if (has(FieldClosed)) {
             EXPECT_FALSE(s.bClosed) << s.TypeNumber;
-        if (has(FieldShowName))
+        }
+        if (has(FieldShowName)) {
             EXPECT_TRUE(s.bShowName) << s.TypeNumber;
+        }
         EXPECT_TRUE(s.bLocked) << s.TypeNumber;
-        if (has(FieldUnit))
+        if (has(FieldUnit)) {
             EXPECT_EQ(s.GetUnit(), 1) << s.TypeNumber;
+        }
     }
     // Below zero the opacity is held at 0.
     Text text(p);

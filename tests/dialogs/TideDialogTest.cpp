@@ -37,8 +37,9 @@ TEST(TideWindow, TheLocalDayHasThePredictorsHighAndLowWatersAndThePictureMarksTh
     for (std::size_t i = 0; i < day.extremes.size(); ++i) {
         EXPECT_GE(day.extremes[i].Time, day.start);
         EXPECT_LT(day.extremes[i].Time, day.start + 1);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NE(day.extremes[i].IsHighWater, day.extremes[i - 1].IsHighWater);
+        }
     }
 
     if (tideoracle::PredictorAvailable()) {

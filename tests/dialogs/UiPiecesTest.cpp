@@ -29,8 +29,9 @@ TEST(UiPieces, TheSelectedPageOfABookShowsAndEveryOtherStaysSelectable)
     wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_ALL);
     EXPECT_TRUE(book->GetPage(2)->IsShownOnScreen());
     for (size_t i = 0; i < book->GetPageCount(); ++i)
-        if (i != 2)
+        if (i != 2) {
             EXPECT_FALSE(book->GetPage(i)->IsShownOnScreen()) << i;
+        }
     // Pages hidden by hand would refuse the next choice of a tab.
     book->SetSelection(0);
     wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_ALL);

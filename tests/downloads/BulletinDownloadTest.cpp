@@ -47,8 +47,9 @@ TEST(Bulletins, TheDaysBulletinsAreHeldOnlyWhenTheyDecode)
         const std::string url = c.name ? server.Address(c.name) : "";
         EXPECT_EQ(DownloadBulletin(code, url, file, c.analysis), c.result) << (c.name ? c.name : "no address");
         EXPECT_EQ(code.HoldsAnalysis() ? 1 : code.HoldsForecast() ? 2 : 0, c.held) << (c.name ? c.name : "");
-        if (c.result != BulletinResult::Decoded)
+        if (c.result != BulletinResult::Decoded) {
             EXPECT_FALSE(BulletinResultText(c.result).empty());
+        }
     }
     EXPECT_TRUE(std::filesystem::exists(file));
 

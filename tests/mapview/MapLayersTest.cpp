@@ -225,8 +225,9 @@ TEST_F(MapLayersTest, RouteRubberBandShowsWhetherTheNewLegIsAcceptable)
         EXPECT_GT(dashes, 20) << c.maxLength;
         const uint32_t beside = PixelAt({mouse.x + 10, mouse.y});
         EXPECT_EQ(Near(beside, routeColour, 40), c.circleAtMouse) << c.maxLength << std::hex << " " << beside;
-        if (!c.circleAtMouse)
+        if (!c.circleAtMouse) {
             EXPECT_EQ(beside, sea);
+        }
     }
 }
 
