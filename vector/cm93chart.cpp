@@ -324,6 +324,11 @@ bool CoverageHolds(const M_COVR_Desc& d, double lat, double lon)
 
 }  // namespace
 
+void cm93chart::GrowPointBuffer(int n)
+{
+    if (int(point_buffer.size()) < n) point_buffer.resize(std::size_t(n) + 1);
+}
+
 bool cm93chart::IsPointInLoadedCoverage(double lon, double lat) const
 {
     for (const M_COVR_Desc* d : loaded_coverage)

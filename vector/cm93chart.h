@@ -44,6 +44,8 @@ public:
     // Object points to pixels of the map view.
     void GetPointPix(ObjRazRules* rules, const double* points, ChartPixel* pixels, int count) override;
     void GetPixPoint(int px, int py, double& lat, double& lon, const ChartViewPort& vp) override;
+    // Room for at least n points in point_buffer (n + 1 when it grows).
+    void GrowPointBuffer(int n);
 
     std::vector<M_COVR_Desc*> loaded_coverage;
     CM93CellBlock cell;
@@ -57,6 +59,9 @@ public:
     double cell_size = 1.0;
     cm93covrset coverage_set;
     std::filesystem::path last_file_name;
+    // The part of the window this scale draws in the composite's quilt.
+    VOSKRegion render_region;
+    std::vector<ChartPixel> point_buffer;
 
 private:
     std::unique_ptr<M_COVR_Desc> MakeCoverage(int cellIndex, int objectNumber, char key, const CM93_Geometry& g) const;

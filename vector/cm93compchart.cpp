@@ -1,10 +1,16 @@
 #include "vector/cm93compchart.h"
 
+#include "charts/CoverageRegion.h"
+#include "core/LanguageTable.h"
 #include "core/Settings.h"
 #include "core/TextConversions.h"
+#include "core/Viewport.h"
+#include "render/RenderContext.h"
 #include "vector/CM93CellFile.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <numbers>
 #include <system_error>
@@ -224,39 +230,296 @@ void cm93compchart::SetVPParms(const ChartViewPort& vp)
 
 // The quilt, its drawing and its queries.
 
-VOSKRegion cm93compchart::GetCoverageRegion(const ChartViewPort&, const VOSKRegion&)
+namespace {
+
+int ScaleIndexOf(const cm93chart& chart)
 {
-    return VOSKRegion();
+    const char l = chart.scale_letter.empty() ? 'Z' : chart.scale_letter[0];
+    return l >= 'A' && l <= 'G' ? l - 'A' + 1 : 0;
 }
 
-void cm93compchart::ComputeScaleRegions(const ChartViewPort&) {}
-
-bool cm93compchart::DoRenderRegionViewOnD2D(RenderContext&, const ChartViewPort&, const VOSKRegion&)
+// The view moved east by whole turns until its west edge is not below 0,
+// as the coverage longitudes run.
+ChartViewPort EastOfZero(const ChartViewPort& vp)
 {
-    return false;
+    ChartViewPort v = vp;
+    while (v.box.minLon < 0 && std::isfinite(v.box.minLon)) {
+        v.centreLon += 360;
+        v.box.minLon += 360;
+        v.box.maxLon += 360;
+    }
+    return v;
 }
 
-bool cm93compchart::RenderViewOnD2D(RenderContext&, const ChartViewPort&)
+bool Holds(const VOSKRegion& r, ChartPixel p)
 {
-    return false;
+    return !r.IsEmpty() && r.ODoPointIn(p.x, p.y) != VOSKRegion::Out;
 }
 
-bool cm93compchart::DrawCellOutlines(RenderContext&, const ChartViewPort&)
+void Subtract(VOSKRegion& from, const VOSKRegion& part)
 {
+    if (!part.IsEmpty()) from.ODoSubtract(part);
+}
+
+}  // namespace
+
+void cm93compchart::ReleaseDroppedCharts()
+{
+    for (auto& c : dropped) {
+        if (c.get() != current) continue;
+        auto& slot = scale_charts[ScaleIndexOf(*c)];
+        if (!slot) slot = std::move(c);
+        else current = slot.get();
+    }
+    dropped.clear();
+}
+
+VOSKRegion cm93compchart::GetCoverageRegion(const ChartViewPort& vp, const VOSKRegion& screen)
+{
+    if (!current) return VOSKRegion(0, 0, 1, 1);
+    VOSKRegion covered(0, 0, 0, 0);
+    const int n = current->GetNativeScale();
+    const Viewport& view = vp.view ? *vp.view : MainViewport;
+    std::vector<CoveragePoint> polygon;
+    for (const M_COVR_Desc* d : current->loaded_coverage) {
+        if (!vp.box.valid || !d->box.valid || vp.box.IntersectOut(d->box)) continue;
+        const int count = std::min(d->vertex_count, int(d->vertices.size() / 2));
+        current->GrowPointBuffer(count);
+        polygon.resize(std::size_t(std::max(count, 0)));
+        for (int k = 0; k < count; ++k) polygon[k] = {d->vertices[2 * k], d->vertices[2 * k + 1]};
+        const VOSKRegion part = BuildCoverageRegion(view, vp, screen, count, polygon.data(), n);
+        if (part.IsOk() && !part.IsEmpty()) covered.ODoUnionWithRegion(part);
+    }
+    return covered;
+}
+
+void cm93compchart::ComputeScaleRegions(const ChartViewPort& vp)
+{
+    const VOSKRegion screen(0, 0, vp.rect.width, vp.rect.height);
+    const ChartViewPort v = EastOfZero(vp);
+    SetVPParms(vp);
+    if (!current) return;
+    current->SetVPParms(v);
+    if (!vp.valid) return;
+    for (auto& c : scale_charts)
+        if (c) c->render_region = VOSKRegion();
+    VOSKRegion uncovered = screen;
+    const VOSKRegion covered = GetCoverageRegion(v, screen);
+    current->render_region = covered;
+    Subtract(uncovered, covered);
+    if (uncovered.IsEmpty() || scale_index == 0) return;
+    cm93chart* kept = current;
+    for (int n = scale_index; n != 0;) {
+        --n;
+        scale_index = SelectScale(v, n, false);
+        if (current) {
+            VOSKRegion patch = GetCoverageRegion(v, screen);
+            patch.ODoIntersect(uncovered);
+            current->render_region = patch;
+            Subtract(uncovered, patch);
+        }
+        if (uncovered.IsEmpty()) break;
+    }
+    current = kept;
+}
+
+bool cm93compchart::DoRenderRegionViewOnD2D(RenderContext& rc, const ChartViewPort& vp, const VOSKRegion& region)
+{
+    const ChartViewPort v = vp;
+    if (!current) {
+        ReleaseDroppedCharts();
+        return false;
+    }
+    current->SetVPParms(v);
+    if (!vp.valid) {
+        const bool drawn = RenderS57ChartRegion(*current, rc.Target, v, region);
+        name = current->last_file_name.wstring();
+        ReleaseDroppedCharts();
+        return drawn;
+    }
+    VOSKRegion uncovered = region;
+    const VOSKRegion covered = GetCoverageRegion(v, region);
+    Subtract(uncovered, covered);
+    if (uncovered.IsEmpty() || scale_index == 0) {
+        RenderS57ChartRegion(*current, rc.Target, v, region);
+    } else {
+        if (!covered.IsEmpty()) RenderS57ChartRegion(*current, rc.Target, v, covered);
+        cm93chart* kept = current;
+        for (int n = scale_index; n != 0;) {
+            --n;
+            scale_index = SelectScale(v, n, false);
+            if (current) {
+                VOSKRegion patch = GetCoverageRegion(v, region);
+                patch.ODoIntersect(uncovered);
+                RenderS57ChartRegion(*current, rc.Target, v, patch);
+                Subtract(uncovered, patch);
+            }
+            if (uncovered.IsEmpty()) break;
+        }
+        current = kept;
+    }
+    name = current->name;
+    ReleaseDroppedCharts();
     return true;
 }
 
-s57chart* cm93compchart::ChartAtPoint(double, double, const ChartViewPort&)
+bool cm93compchart::RenderViewOnD2D(RenderContext& rc, const ChartViewPort& vp)
 {
-    return current;
+    const VOSKRegion region(0, 0, vp.pixWidth, vp.pixHeight);
+    SetVPParms(vp);
+    return DoRenderRegionViewOnD2D(rc, vp, region);
 }
 
-ListOfObjRazRules* cm93compchart::GetObjectsAtPosition(float, float, float, const ChartViewPort&)
+bool cm93compchart::DrawCellOutlines(RenderContext& rc, const ChartViewPort& vp)
 {
-    return new ListOfObjRazRules;
+    const ChartViewPort v = EastOfZero(vp);
+    const int s = scale_index;
+    if (s >= 7) return true;
+    bool drawn = false;
+    for (int i = s + 1; i <= 7; ++i) {
+        if (drawn && vp.chartScale >= 3000000) break;
+        cm93chart* chart = scale_charts[i] ? scale_charts[i].get() : CreateScaleChart(i);
+        if (i == 1) continue;  // scale A has no outlines
+        chart->UpdateCovrSet(vp);
+        for (const auto& d : chart->coverage_set.descs) {
+            if (v.box.IntersectOut(d->box) && vp.box.IntersectOut(d->box)) continue;
+            chart->GrowPointBuffer(d->vertex_count);
+            drawn = DrawOutline(rc, v, chart->point_buffer, *d);
+        }
+    }
+    return true;
 }
 
-void cm93compchart::SetChartInfoText(const std::function<void(const std::wstring&)>&, RichTextSink&, float, float,
-                                     float, const ChartViewPort&, const ObjectQueryStyle&)
+bool cm93compchart::DrawOutline(RenderContext& rc, const ChartViewPort& vp, std::vector<ChartPixel>& points,
+                                const M_COVR_Desc& desc)
 {
+    const int n = std::clamp(desc.vertex_count, 0, int(desc.vertices.size() / 2));
+    if (int(points.size()) < n) points.resize(std::size_t(n) + 1);
+    for (int k = 0; k < n; ++k) {
+        const ChartPixel p = vp.GeoToPixelMercator(desc.vertices[2 * k], desc.vertices[2 * k + 1]);
+        points[k] = {int(p.x - desc.user_offset_x * vp.viewScalePpm), int(p.y - desc.user_offset_y * vp.viewScalePpm)};
+    }
+    for (int k = 0; k + 1 < n; ++k) {
+        const int a = points[k].x, b = points[k + 1].x;
+        if ((a > vp.pixWidth && b < 0) || (a < 0 && b > vp.pixWidth)) return false;
+    }
+    for (int k = 0; k + 1 < n; ++k)
+        rc.Target.DrawLine({float(points[k].x), float(points[k].y)}, {float(points[k + 1].x), float(points[k + 1].y)},
+                           rc.Green, 1.0f);
+    return true;
+}
+
+s57chart* cm93compchart::ChartAtPoint(double lat, double lon, const ChartViewPort& vp)
+{
+    if (!vp.valid) return current;
+    ComputeScaleRegions(vp);
+    const ChartPixel p = vp.GeoToPixelMercator(lat, lon);
+    bool owned = false;
+    for (const auto& c : scale_charts) owned = owned || (c && Holds(c->render_region, p));
+    ReleaseDroppedCharts();
+    return owned ? current : nullptr;
+}
+
+ListOfObjRazRules* cm93compchart::GetObjectsAtPosition(float lat, float lon, float radius, const ChartViewPort& vp)
+{
+    const ChartViewPort v = vp;
+    ListOfObjRazRules* found = nullptr;
+    if (vp.valid) {
+        ComputeScaleRegions(vp);
+        const ChartPixel p = vp.GeoToPixelMercator(lat, lon);
+        for (const auto& c : scale_charts)
+            if (c && Holds(c->render_region, p)) {
+                found = c->s57chart::GetObjectsAtPosition(lat, lon, radius, v);
+                break;
+            }
+    } else if (current) {
+        found = current->GetObjectsAtPosition(lat, lon, radius, v);
+    }
+    ReleaseDroppedCharts();
+    return found ? found : new ListOfObjRazRules;
+}
+
+void cm93compchart::SetChartInfoText(const std::function<void(const std::wstring&)>& setTitle, RichTextSink& text,
+                                     float lat, float lon, float radius, const ChartViewPort& vp,
+                                     const ObjectQueryStyle& style)
+{
+    bool fill = current != nullptr;
+    if (vp.valid) {
+        ComputeScaleRegions(vp);
+        const ChartPixel p = vp.GeoToPixelMercator(lat, lon);
+        fill = false;
+        for (const auto& c : scale_charts) fill = fill || (c && Holds(c->render_region, p));
+    }
+    if (current) {
+        if (fill) {
+            const std::unique_ptr<ListOfObjRazRules> objects(current->GetObjectsAtPosition(lat, lon, radius, vp));
+            BuildObjectQueryText(*current, text, *objects, style);
+        }
+        std::wstring title = LanguageTable.Wide(4) + L" " + fs::path(current->fullPath).filename().wstring();
+        const DateTime date = current->GetEditionDate();
+        if (date.year > 0 && date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31) {
+            char when[32];
+            std::snprintf(when, sizeof when, " - %d-%02d-%02d", date.year, date.month, date.day);
+            title += Utf8ToWide(when);
+        }
+        setTitle(title);
+    }
+    ReleaseDroppedCharts();
+}
+
+void cm93compchart::GetCanvasRegion(const ChartViewPort& vp, VOSKRegion& region)
+{
+    region = GetCoverageRegion(vp, VOSKRegion(0, 0, vp.pixWidth, vp.pixHeight));
+}
+
+void cm93compchart::GetPointPix(ObjRazRules* rules, const double* points, ChartPixel* pixels, int count)
+{
+    if (current) current->GetPointPix(rules, points, pixels, count);
+}
+
+void cm93compchart::GetPointPixSingle(ObjRazRules* rules, float y, float x, ChartPixel& pixel)
+{
+    if (current) current->GetPointPixSingle(rules, y, x, pixel);
+}
+
+void cm93compchart::GetPixPoint(int x, int y, double& lat, double& lon, const ChartViewPort& vp)
+{
+    if (current) current->GetPixPoint(x, y, lat, lon, vp);
+}
+
+std::unordered_map<int32_t, std::unique_ptr<VE_Element>>& cm93compchart::GetEdgeTable()
+{
+    return current ? current->GetEdgeTable() : edge_table;
+}
+
+std::unordered_map<int32_t, std::unique_ptr<VC_Element>>& cm93compchart::GetConnNodeTable()
+{
+    return current ? current->GetConnNodeTable() : node_table;
+}
+
+void cm93compchart::UpdateLookups(s57chart* owner)
+{
+    for (auto& c : scale_charts)
+        if (c) c->UpdateLookups(owner);
+}
+
+void cm93compchart::InvalidateCache()
+{
+    for (auto& c : scale_charts)
+        if (c) c->InvalidateCache();
+}
+
+void cm93compchart::DeletePixelCache()
+{
+    for (auto& c : scale_charts)
+        if (c) c->DeletePixelCache();
+}
+
+bool cm93compchart::AdjustViewPort(const ChartViewPort& last, ChartViewPort& proposed)
+{
+    if (current) return false;
+    const int s = SelectScale(proposed, PickScaleIndex(proposed), false);
+    const bool moved = scale_charts[s] && scale_charts[s]->AdjustViewPort(last, proposed);
+    ReleaseDroppedCharts();
+    return moved && s == scale_index && !last.valid;
 }

@@ -36,8 +36,10 @@ public:
     int SelectScale(const ChartViewPort& vp, int scaleIndex, bool allowFiner);
     void SetVPParms(const ChartViewPort& vp);
     void RefreshScalePresence(double lat, double lon);
-    // Destroys the scale charts a selection dropped (their caches written).
-    void ReleaseDroppedCharts() { dropped.clear(); }
+    // Destroys the scale charts a selection dropped (their caches written);
+    // a dropped `current` goes back to its slot, or gives way to the chart
+    // that took the slot since.
+    void ReleaseDroppedCharts();
 
     static double NominalDisplayScale(int scaleIndex);
 
@@ -57,6 +59,25 @@ public:
     // Fills the object-query text and gives the window title.
     void SetChartInfoText(const std::function<void(const std::wstring&)>& setTitle, RichTextSink& text, float lat,
                           float lon, float radius, const ChartViewPort& vp, const ObjectQueryStyle& style);
+    // One coverage polygon in the context's green; false (nothing drawn)
+    // when it would cross the window's wrap.
+    bool DrawOutline(RenderContext& rc, const ChartViewPort& vp, std::vector<ChartPixel>& points,
+                     const M_COVR_Desc& desc);
+
+    // The slots that answer for `current` (nothing when none is current)
+    // or for every scale chart.
+    ThumbData* GetThumbData() override { return nullptr; }
+    ThumbData* UpdateThumbShip(float, float) override { return nullptr; }
+    void GetCanvasRegion(const ChartViewPort& vp, VOSKRegion& region) override;
+    void GetPointPix(ObjRazRules* rules, const double* points, ChartPixel* pixels, int count) override;
+    void GetPointPixSingle(ObjRazRules* rules, float y, float x, ChartPixel& pixel) override;
+    void GetPixPoint(int x, int y, double& lat, double& lon, const ChartViewPort& vp) override;
+    bool AdjustViewPort(const ChartViewPort& last, ChartViewPort& proposed) override;
+    void UpdateLookups(s57chart* owner) override;
+    std::unordered_map<int32_t, std::unique_ptr<VE_Element>>& GetEdgeTable() override;
+    std::unordered_map<int32_t, std::unique_ptr<VC_Element>>& GetConnNodeTable() override;
+    void InvalidateCache() override;
+    void DeletePixelCache() override;
 
     std::unique_ptr<CM93Dictionary> dict;
     std::unique_ptr<cm93manager> manager;
