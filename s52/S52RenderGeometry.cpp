@@ -5,6 +5,9 @@
 #include "vector/S57Obj.h"
 #include "vector/s57chart.h"
 
+#include <algorithm>
+#include <vector>
+
 DrawnExtentBox DrawnExtent;
 
 void DrawLineTracked(gfx::Canvas& target, int x1, int y1, int x2, int y2, const gfx::Brush& brush, float width,
@@ -41,10 +44,22 @@ void ViewTransform(const ObjRazRules& rules, double& e, double& n)
 
 float Factor(float f) { return f > 0.0f ? f : 1.0f; }
 
+// CM93 objects keep cell units: their chart turns them into pixels.
+s57chart* ConvertingChart(const ObjRazRules& rules)
+{
+    s57chart* chart = rules.obj && rules.obj->chart_ctx ? rules.obj->chart_ctx->chart : nullptr;
+    return chart && chart->chartType == ChartTypeCm93 ? chart : nullptr;
+}
+
 } // namespace
 
 S52Pixel S52plib::GeoToPixel(const ObjRazRules& rules, double y, double x, const ChartViewPort& vp) const
 {
+    if (s57chart* chart = ConvertingChart(rules)) {
+        ChartPixel p;
+        chart->GetPointPixSingle(const_cast<ObjRazRules*>(&rules), float(y), float(x), p);
+        return {p.x, p.y};
+    }
     double e, n;
     ViewTransform(rules, e, n);
     const int halfW = vp.pixWidth / 2, halfH = vp.pixHeight / 2;
@@ -56,6 +71,12 @@ S52Pixel S52plib::GeoToPixel(const ObjRazRules& rules, double y, double x, const
 void S52plib::GeoToPixels(const ObjRazRules& rules, const double* points, S52Pixel* out, int count,
                           const ChartViewPort& vp) const
 {
+    if (s57chart* chart = ConvertingChart(rules)) {
+        std::vector<ChartPixel> pixels(std::size_t(std::max(count, 0)));
+        chart->GetPointPix(const_cast<ObjRazRules*>(&rules), points, pixels.data(), count);
+        for (int i = 0; i < count; ++i) out[i] = {pixels[std::size_t(i)].x, pixels[std::size_t(i)].y};
+        return;
+    }
     for (int i = 0; i < count; ++i) out[i] = GeoToPixel(rules, points[2 * i + 1], points[2 * i], vp);
 }
 
