@@ -263,6 +263,17 @@ void Subtract(VOSKRegion& from, const VOSKRegion& part)
 
 }  // namespace
 
+void cm93compchart::RestoreCurrent(cm93chart* kept)
+{
+    current = kept;
+    for (auto it = dropped.begin(); it != dropped.end(); ++it)
+        if (it->get() == kept && !scale_charts[ScaleIndexOf(*kept)]) {
+            scale_charts[ScaleIndexOf(*kept)] = std::move(*it);
+            dropped.erase(it);
+            return;
+        }
+}
+
 void cm93compchart::ReleaseDroppedCharts()
 {
     for (auto& c : dropped) {
@@ -320,7 +331,7 @@ void cm93compchart::ComputeScaleRegions(const ChartViewPort& vp)
         }
         if (uncovered.IsEmpty()) break;
     }
-    current = kept;
+    RestoreCurrent(kept);
 }
 
 bool cm93compchart::DoRenderRegionViewOnD2D(RenderContext& rc, const ChartViewPort& vp, const VOSKRegion& region)
@@ -356,7 +367,7 @@ bool cm93compchart::DoRenderRegionViewOnD2D(RenderContext& rc, const ChartViewPo
             }
             if (uncovered.IsEmpty()) break;
         }
-        current = kept;
+        RestoreCurrent(kept);
     }
     name = current->name;
     ReleaseDroppedCharts();

@@ -93,4 +93,7 @@ public:
 
 private:
     cm93chart* CreateScaleChart(int scaleIndex);
+    // `current` = the chart kept aside, back in its slot when a selection
+    // since dropped it.
+    void RestoreCurrent(cm93chart* kept);
 };
