@@ -1,6 +1,7 @@
 // CM93 cells: reading and converting a generated cell of 10^4 objects, and
 // a view change over cells already loaded, as a ratio to listing the view's
 // cells alone.
+#include "CM93CompositeBench.h"
 #include "bench/RatioReporter.h"
 #include "tests/fixtures/CM93TreeWriter.h"
 #include "tests/vector/TestLookups.h"
@@ -117,10 +118,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ReadAndConvert/cell", BM_ReadAndConvertCell)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SetVPParms/loaded", BM_SetVPParmsLoaded);
     benchmark::RegisterBenchmark("GetVPCellArray", BM_GetVPCellArray);
+    RegisterCompositeBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double set = reporter.seconds["SetVPParms/loaded"], list = reporter.seconds["GetVPCellArray"];
     if (set > 0 && list > 0) std::printf("SetVPParms on a loaded view / GetVPCellArray alone: %.2f\n", set / list);
+    PrintCompositeRatios(reporter);
+    RemoveCompositeTree();
     std::error_code ec;
     fs::remove_all(BenchTree(), ec);
     benchmark::Shutdown();
