@@ -446,8 +446,10 @@ TEST_F(Cm93QuiltTest, AnOutlineIsShiftedByItsUserOffsets)
     EXPECT_EQ(points[0].y, int(top.y + 1000 * vp.viewScalePpm));
 }
 
-TEST_F(Cm93QuiltTest, ScaleChartsDroppedByAQueryAreReleasedAfterIt)
+TEST_F(Cm93QuiltTest, ScaleChartsDroppedByARenderOrQueryAreReleasedAfterIt)
 {
+    TempFolder cache("cm93cache");
+    Cm93CacheRoot = cache.path();
     Put(4, LeftOf(480));  // D only: no coarser scale to patch with
     auto chart = Open();
     const ChartViewPort vp = Vp();
@@ -459,6 +461,22 @@ TEST_F(Cm93QuiltTest, ScaleChartsDroppedByAQueryAreReleasedAfterIt)
     EXPECT_EQ(chart->current, chart->scale_charts[4].get());
     EXPECT_EQ(chart->scale_index, 0);
     EXPECT_FALSE(found->empty());
+
+    // A view with no cell drops D for good: destroyed once drawn, its
+    // coverage written.
+    Viewport far = MapView(4000, 100000);
+    far.TransY += 20 * far.Zoom;
+    far.North = far.YToLat(0), far.South = far.YToLat(H), far.CentreLat = (far.North + far.South) / 2;
+    Canvas c;
+    ASSERT_TRUE(c.ok);
+    EXPECT_FALSE(chart->RenderViewOnD2D(c.rc, MakeChartViewPort(far, 1, 0.5)));
+    EXPECT_EQ(chart->current, nullptr);
+    EXPECT_TRUE(chart->dropped.empty());
+    EXPECT_FALSE(chart->scale_charts[4]);
+    bool written = false;
+    for (const auto& e : fs::directory_iterator(cache / "CM93")) written = written || e.path().extension() == ".D";
+    EXPECT_TRUE(written);
+    Cm93CacheRoot.clear();
 }
 
 TEST_F(Cm93QuiltTest, TheCoverageCacheOfOneCompositeServesTheNext)
@@ -492,4 +510,56 @@ TEST_F(Cm93QuiltTest, TheCoverageCacheOfOneCompositeServesTheNext)
     for (std::size_t i = 0; i < read.size(); ++i)
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(read[i][k], written[i][k], 1e-6) << i << " " << k;
     EXPECT_TRUE(next->scale_charts[4]->coverage_set.descs[0]->has_user_offsets);
+}
+
+TEST_F(Cm93QuiltTest, SlotsReachTheCurrentScaleOrEveryScale)
+{
+    Put(4, LeftOf(480));
+    Put(2, Everywhere);
+    auto chart = Open();
+    const ChartViewPort vp = Vp();
+    chart->ComputeScaleRegions(vp);
+    cm93chart* d = chart->scale_charts[4].get();
+    cm93chart* b = chart->scale_charts[2].get();
+    ASSERT_TRUE(d && b && chart->current == d);
+
+    // Forwarded to the current scale.
+    ObjRazRules* area = nullptr;
+    for (const auto& lists : d->rule_lists)
+        for (ObjRazRules* r : lists)
+            if (r && r->obj->class_acronym == "DEPARE") area = r;
+    ASSERT_TRUE(area);
+    const double points[4] = {0, 0, 65535, 65535};
+    ChartPixel mine[2], its[2];
+    chart->GetPointPix(area, points, mine, 2);
+    d->GetPointPix(area, points, its, 2);
+    EXPECT_EQ(mine[0], its[0]);
+    EXPECT_EQ(mine[1], its[1]);
+    ChartPixel single;
+    chart->GetPointPixSingle(area, 65535, 65535, single);
+    EXPECT_EQ(single, its[1]);
+    EXPECT_EQ(&chart->GetEdgeTable(), &d->edge_table);
+    EXPECT_EQ(&chart->GetConnNodeTable(), &d->node_table);
+
+    // Applied to every scale chart.
+    d->line_priorities_set = b->line_priorities_set = 1;
+    chart->InvalidateCache();
+    EXPECT_EQ(d->line_priorities_set, 0);
+    EXPECT_EQ(b->line_priorities_set, 0);
+    d->pixel_cache = std::make_unique<gfx::Bitmap>(gfx::Bitmap::Create({4, 4}));
+    b->pixel_cache = std::make_unique<gfx::Bitmap>(gfx::Bitmap::Create({4, 4}));
+    chart->DeletePixelCache();
+    EXPECT_FALSE(d->HasPixelCache());
+    EXPECT_FALSE(b->HasPixelCache());
+
+    // Nothing to adjust while a scale is current; without one the
+    // selection for the proposed view runs and its chart answers.
+    ChartViewPort proposed = vp;
+    proposed.centreLon += 0.001;
+    EXPECT_FALSE(chart->AdjustViewPort(vp, proposed));
+    EXPECT_EQ(proposed.centreLon, vp.centreLon + 0.001);
+    auto fresh = Open();
+    EXPECT_FALSE(fresh->AdjustViewPort(vp, proposed));  // no pixel cache to shift
+    EXPECT_TRUE(fresh->current);
+    EXPECT_EQ(proposed.centreLon, vp.centreLon + 0.001);
 }
