@@ -319,6 +319,13 @@ void cm93compchart::ComputeScaleRegions(const ChartViewPort& vp)
     current->render_region = covered;
     Subtract(uncovered, covered);
     if (uncovered.IsEmpty() || scale_index == 0) return;
+    PatchWithCoarserScales(v, screen, uncovered,
+                           [](cm93chart& chart, const VOSKRegion& patch) { chart.render_region = patch; });
+}
+
+void cm93compchart::PatchWithCoarserScales(const ChartViewPort& v, const VOSKRegion& screen, VOSKRegion& uncovered,
+                                           const std::function<void(cm93chart&, const VOSKRegion&)>& take)
+{
     cm93chart* kept = current;
     for (int n = scale_index; n != 0;) {
         --n;
@@ -326,7 +333,7 @@ void cm93compchart::ComputeScaleRegions(const ChartViewPort& vp)
         if (current) {
             VOSKRegion patch = GetCoverageRegion(v, screen);
             patch.ODoIntersect(uncovered);
-            current->render_region = patch;
+            take(*current, patch);
             Subtract(uncovered, patch);
         }
         if (uncovered.IsEmpty()) break;
@@ -355,19 +362,10 @@ bool cm93compchart::DoRenderRegionViewOnD2D(RenderContext& rc, const ChartViewPo
         RenderS57ChartRegion(*current, rc.Target, v, region);
     } else {
         if (!covered.IsEmpty()) RenderS57ChartRegion(*current, rc.Target, v, covered);
-        cm93chart* kept = current;
-        for (int n = scale_index; n != 0;) {
-            --n;
-            scale_index = SelectScale(v, n, false);
-            if (current) {
-                VOSKRegion patch = GetCoverageRegion(v, region);
-                patch.ODoIntersect(uncovered);
-                RenderS57ChartRegion(*current, rc.Target, v, patch);
-                Subtract(uncovered, patch);
-            }
-            if (uncovered.IsEmpty()) break;
-        }
-        RestoreCurrent(kept);
+        // Empty patches are drawn too.
+        PatchWithCoarserScales(v, region, uncovered, [&](cm93chart& chart, const VOSKRegion& patch) {
+            RenderS57ChartRegion(chart, rc.Target, v, patch);
+        });
     }
     name = current->name;
     ReleaseDroppedCharts();

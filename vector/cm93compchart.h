@@ -96,4 +96,8 @@ private:
     // `current` = the chart kept aside, back in its slot when a selection
     // since dropped it.
     void RestoreCurrent(cm93chart* kept);
+    // Walks to coarser scales from `scale_index`, handing each its patch of
+    // the uncovered part until none is left; `current` is put back after.
+    void PatchWithCoarserScales(const ChartViewPort& v, const VOSKRegion& screen, VOSKRegion& uncovered,
+                                const std::function<void(cm93chart&, const VOSKRegion&)>& take);
 };

@@ -9,13 +9,13 @@
 #include "render/RenderContext.h"
 #include "s52/S52plib.h"
 #include "tests/fixtures/CM93TreeWriter.h"
+#include "tests/fixtures/CentredMapView.h"
 #include "vector/cm93compchart.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <unistd.h>
 
 namespace {
@@ -26,24 +26,7 @@ constexpr double Lat = 50.5, Lon = 1.5, Zoom = 4000;   // first pick D at 1 : 10
 
 Viewport& MapView()
 {
-    static Viewport v = [] {
-        Viewport m;
-        m.DpiX = m.DpiY = 1.0f;
-        m.ClientWidth = Width;
-        m.ClientHeight = Height;
-        m.Zoom = Zoom;
-        const double west = Lon - Width / 2.0 / Zoom;
-        m.TransX = -west * Zoom;
-        m.TransY = (MercatorY(Lat) + Height / 2.0 / Zoom) * Zoom;
-        m.West = float(west);
-        m.East = float(west + Width / Zoom);
-        m.North = m.YToLat(0);
-        m.South = m.YToLat(Height);
-        m.CentreLat = Lat;
-        m.CentreLon = Lon;
-        m.ScaleDenominator = 100000;
-        return m;
-    }();
+    static Viewport v = CentredMapView(Lat, Lon, Zoom, Width, Height, 100000);
     return v;
 }
 
@@ -53,14 +36,7 @@ double LonAt(double x) { return (x - MapView().TransX) / Zoom; }
 cm93test::Cell GridCell(double lonMin, double lonMax, float depth)
 {
     using namespace cm93test;
-    const double k = CM93SphereRadius * std::numbers::pi / 180.0;
-    const auto northing = [](double lat) {
-        return CM93SphereRadius * std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360));
-    };
-    Cell c;
-    c.eastMin = lonMin * k, c.eastMax = lonMax * k;
-    c.northMin = northing(50.0), c.northMax = northing(51.0);
-    c.vectors = {{{0, 0}, {0, 65535}, {65535, 65535}}, {{65535, 65535}, {65535, 0}, {0, 0}}};
+    Cell c = SquareCell(50.0, lonMin, 51.0, lonMax);
     Object cover;
     cover.otype = 1, cover.geotype = 4, cover.edges = {0, 1};
     cover.Text(1, "20000101");

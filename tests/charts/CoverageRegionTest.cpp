@@ -1,5 +1,6 @@
 #include "FakeCharts.h"
 #include "charts/CoverageRegion.h"
+#include "support/SamePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,6 @@
 #include <random>
 
 namespace {
-bool SamePixels(const VOSKRegion& a, const VOSKRegion& b)
-{
-    if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() && b.IsEmpty();
-    VOSKRegion ab = a, ba = b;
-    ab.ODoSubtract(b);
-    ba.ODoSubtract(a);
-    return ab.IsEmpty() && ba.IsEmpty();
-}
-
 // The plain reference: every vertex in pixels on the copy of the earth
 // given by `turn`, scan-converted and clipped to the screen.
 VOSKRegion Reference(const Viewport& v, const CoveragePolygon& p, const VOSKRegion& screen, double turn = 0)

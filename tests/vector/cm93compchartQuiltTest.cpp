@@ -2,6 +2,7 @@
 // of the window, what it draws there (rendered with the shipped S-52 library
 // and probed in the PNG), the cell outlines and the objects a query finds.
 #include "fixtures/CM93TreeWriter.h"
+#include "fixtures/CentredMapView.h"
 #include "vector/cm93compchart.h"
 
 #include "core/LanguageTable.h"
@@ -10,6 +11,7 @@
 #include "render/RenderContext.h"
 #include "s52/S52plib.h"
 
+#include "support/SamePixels.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "vector/QueryFixtures.h"
@@ -35,69 +37,25 @@ struct Box {
     double latMin, lonMin, latMax, lonMax;
 };
 
-double Northing(double lat)
-{
-    return CM93SphereRadius * std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360));
-}
-
 // A cell whose square is the box: one coverage area and one depth area
 // over it, edition 1 January 1999.
 Cell AreaCell(const Box& b, float depth)
 {
-    const double k = CM93SphereRadius * std::numbers::pi / 180.0;
-    Cell c;
-    c.eastMin = b.lonMin * k, c.eastMax = b.lonMax * k;
-    c.northMin = Northing(b.latMin), c.northMax = Northing(b.latMax);
-    // Clockwise, as cells hold their areas.
-    c.vectors = {{{0, 0}, {0, 65535}, {65535, 65535}}, {{65535, 65535}, {65535, 0}, {0, 0}}};
-    Object cover;
-    cover.otype = MSOR;
-    cover.geotype = 4;
-    cover.edges = {0, 1};
-    cover.Text(RECDAT, "19990101");
-    Object area;
-    area.otype = ITDARE;
-    area.geotype = 4;
-    area.edges = {0, 1};
-    area.Real(DRVAL1, depth).Real(DRVAL2, depth + 5);
-    c.objects = {cover, area};
+    Cell c = SquareCell(b.latMin, b.lonMin, b.latMax, b.lonMax);
+    const auto square = [](std::uint8_t otype) {
+        Object o;
+        o.otype = otype, o.geotype = 4, o.edges = {0, 1};
+        return o;
+    };
+    c.objects = {square(MSOR).Text(RECDAT, "19990101"), square(ITDARE).Real(DRVAL1, depth).Real(DRVAL2, depth + 5)};
     return c;
 }
 
 // The map view of W x H pixels about the centre at `zoom` pixels a degree.
-Viewport MapView(double zoom, double scale)
-{
-    Viewport v;
-    v.DpiX = v.DpiY = 1.0f;
-    v.ClientWidth = W;
-    v.ClientHeight = H;
-    v.Zoom = zoom;
-    const double west = kLon - W / 2.0 / zoom;
-    const double top = MercatorY(kLat) + H / 2.0 / zoom;
-    v.TransX = -west * zoom;
-    v.TransY = top * zoom;
-    v.West = float(west);
-    v.East = float(west + W / zoom);
-    v.North = v.YToLat(0);
-    v.South = v.YToLat(H);
-    v.CentreLon = kLon;
-    v.CentreLat = kLat;
-    v.ScaleDenominator = scale;
-    return v;
-}
+Viewport MapView(double zoom, double scale) { return CentredMapView(kLat, kLon, zoom, W, H, scale); }
 
 // Longitude at window column x.
 double LonAt(const Viewport& v, double x) { return (x - v.TransX) / v.Zoom; }
-
-// True when the regions hold the same pixels.
-bool Same(const VOSKRegion& a, const VOSKRegion& b)
-{
-    if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() && b.IsEmpty();
-    VOSKRegion ab = a, ba = b;
-    ab.ODoSubtract(b);
-    ba.ODoSubtract(a);
-    return ab.IsEmpty() && ba.IsEmpty();
-}
 
 // (r, g, b) at each point of the PNG, as PIL reads it.
 std::vector<std::array<int, 3>> ProbePng(const fs::path& png, const std::vector<std::pair<int, int>>& at)
@@ -246,12 +204,12 @@ TEST_F(Cm93QuiltTest, ACoarserScaleFillsWhatTheReferenceLeavesUncovered)
     EXPECT_EQ(left.y2, H);
     VOSKRegion rest(0, 0, W, H);
     rest.ODoSubtract(d->render_region);
-    EXPECT_TRUE(Same(b->render_region, rest));
+    EXPECT_TRUE(SamePixels(b->render_region, rest));
 
     // The same in one query of the canvas region and at points.
     VOSKRegion canvas;
     chart->GetCanvasRegion(vp, canvas);
-    EXPECT_TRUE(Same(canvas, d->render_region));
+    EXPECT_TRUE(SamePixels(canvas, d->render_region));
     EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, 700), vp), d);
     EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, 100), vp), d);
     EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, W + 200), vp), nullptr);  // off the window
@@ -266,7 +224,7 @@ TEST_F(Cm93QuiltTest, AReferenceCoveringTheWindowTakesItAlone)
     EXPECT_EQ(chart->scale_index, 4);
     ASSERT_TRUE(chart->scale_charts[4]);
     EXPECT_FALSE(chart->scale_charts[2]);  // never asked for
-    EXPECT_TRUE(Same(chart->scale_charts[4]->render_region, VOSKRegion(0, 0, W, H)));
+    EXPECT_TRUE(SamePixels(chart->scale_charts[4]->render_region, VOSKRegion(0, 0, W, H)));
 }
 
 TEST_F(Cm93QuiltTest, TheQuiltIsDrawnScaleByScale)
@@ -301,7 +259,7 @@ TEST_F(Cm93QuiltTest, WithoutACurrentChartNothingAnswers)
     EXPECT_EQ(chart->current, nullptr);
     c.End();
     EXPECT_EQ(c.rc.Target.TargetBitmap().PixelAt(400, 300), 0xFFFFFFFFu);
-    EXPECT_TRUE(Same(chart->GetCoverageRegion(vp, VOSKRegion(0, 0, W, H)), VOSKRegion(0, 0, 1, 1)));
+    EXPECT_TRUE(SamePixels(chart->GetCoverageRegion(vp, VOSKRegion(0, 0, W, H)), VOSKRegion(0, 0, 1, 1)));
     std::unique_ptr<ListOfObjRazRules> found(chart->GetObjectsAtPosition(kLat, kLon, 0.01f, vp));
     EXPECT_TRUE(found->empty());
     EXPECT_EQ(chart->ChartAtPoint(kLat, kLon, vp), nullptr);

@@ -25,14 +25,7 @@ struct Box {
 // A cell whose whole square is one coverage area over the box.
 Cell CoverCell(const Box& b)
 {
-    const double k = CM93SphereRadius * std::numbers::pi / 180.0;
-    auto northing = [](double lat) {
-        return CM93SphereRadius * std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360));
-    };
-    Cell c;
-    c.eastMin = b.lonMin * k, c.eastMax = b.lonMax * k;
-    c.northMin = northing(b.latMin), c.northMax = northing(b.latMax);
-    c.vectors = {{{0, 0}, {65535, 0}, {65535, 65535}}, {{65535, 65535}, {0, 65535}, {0, 0}}};
+    Cell c = SquareCell(b.latMin, b.lonMin, b.latMax, b.lonMax);
     Object o;
     o.otype = MSOR;
     o.geotype = 4;
