@@ -243,10 +243,11 @@ int ScaleIndexOf(const cm93chart& chart)
 ChartViewPort EastOfZero(const ChartViewPort& vp)
 {
     ChartViewPort v = vp;
-    while (v.box.minLon < 0 && std::isfinite(v.box.minLon)) {
-        v.centreLon += 360;
-        v.box.minLon += 360;
-        v.box.maxLon += 360;
+    if (v.box.minLon < 0 && std::isfinite(v.box.minLon)) {
+        const double turns = std::ceil(-v.box.minLon / 360.0) * 360.0;  // at once: no walk from far west
+        v.centreLon += turns;
+        v.box.minLon += turns;
+        v.box.maxLon += turns;
     }
     return v;
 }

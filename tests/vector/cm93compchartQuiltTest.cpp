@@ -52,7 +52,10 @@ Cell AreaCell(const Box& b, float depth)
 }
 
 // The map view of W x H pixels about the centre at `zoom` pixels a degree.
-Viewport MapView(double zoom, double scale) { return CentredMapView(kLat, kLon, zoom, W, H, scale); }
+Viewport MapView(double zoom, double scale, double lon = kLon) { return CentredMapView(kLat, lon, zoom, W, H, scale); }
+
+// Cells hold longitudes east of 0.
+double East(double lon) { return lon < 0 ? lon + 360 : lon; }
 
 // Longitude at window column x.
 double LonAt(const Viewport& v, double x) { return (x - v.TransX) / v.Zoom; }
@@ -117,12 +120,13 @@ protected:
     void Put(int scale, const Box& b, float depth = 7)
     {
         const char l = CM93ScaleLetter(scale);
-        const int index = GetCM93CellIndex(kLat, kLon, CM93NativeScale(l));
+        const int index = GetCM93CellIndex(kLat, view.CentreLon, CM93NativeScale(l));
         WriteBytes(CM93CellPath(root / "", index, l, '0'), Encode(AreaCell(b, depth).Plain(), TestByteTable()));
     }
     // From lon 1 to the window column x, over the whole height.
-    Box LeftOf(double x) const { return {50, 1.0, 51, LonAt(view, x)}; }
-    static constexpr Box Everywhere{50, 1.0, 51, 2.0};
+    // From the whole degree west of the view to the window column x.
+    Box LeftOf(double x) const { return {50, East(std::floor(view.West)), 51, East(LonAt(view, x))}; }
+    Box Everywhere() const { return {50, East(std::floor(view.West)), 51, East(std::floor(view.West)) + 1}; }
 
     std::unique_ptr<cm93compchart> Open()
     {
@@ -185,40 +189,43 @@ struct Canvas {
 
 TEST_F(Cm93QuiltTest, ACoarserScaleFillsWhatTheReferenceLeavesUncovered)
 {
-    Put(4, LeftOf(480));  // D: the left 480 columns
-    Put(2, Everywhere);   // B
-    auto chart = Open();
-    const ChartViewPort vp = Vp();
-    chart->ComputeScaleRegions(vp);
-    cm93chart* d = chart->scale_charts[4].get();
-    cm93chart* b = chart->scale_charts[2].get();
-    ASSERT_TRUE(d && b);
-    EXPECT_EQ(chart->current, d);    // put back
-    EXPECT_EQ(chart->scale_index, 2);  // the last scale asked for
-    EXPECT_FALSE(chart->scale_charts[3]);
-    const RegionBox left = d->render_region.Extents();
-    EXPECT_EQ(d->render_region.BoxCount(), 1);
-    EXPECT_EQ(left.x1, 0);
-    EXPECT_NEAR(left.x2, 480, 1);
-    EXPECT_EQ(left.y1, 0);
-    EXPECT_EQ(left.y2, H);
-    VOSKRegion rest(0, 0, W, H);
-    rest.ODoSubtract(d->render_region);
-    EXPECT_TRUE(SamePixels(b->render_region, rest));
+    for (const double lon : {kLon, -8.5}) {  // west of 0 the cells hold 351.5
+        view = MapView(4000, 100000, lon);
+        Put(4, LeftOf(480));  // D: the left 480 columns
+        Put(2, Everywhere());  // B
+        auto chart = Open();
+        const ChartViewPort vp = Vp();
+        chart->ComputeScaleRegions(vp);
+        cm93chart* d = chart->scale_charts[4].get();
+        cm93chart* b = chart->scale_charts[2].get();
+        ASSERT_TRUE(d && b) << lon;
+        EXPECT_EQ(chart->current, d);      // put back
+        EXPECT_EQ(chart->scale_index, 2);  // the last scale asked for
+        EXPECT_FALSE(chart->scale_charts[3]);
+        const RegionBox left = d->render_region.Extents();
+        EXPECT_EQ(d->render_region.BoxCount(), 1) << lon;
+        EXPECT_EQ(left.x1, 0) << lon;
+        EXPECT_NEAR(left.x2, 480, 1) << lon;
+        EXPECT_EQ(left.y1, 0) << lon;
+        EXPECT_EQ(left.y2, H) << lon;
+        VOSKRegion rest(0, 0, W, H);
+        rest.ODoSubtract(d->render_region);
+        EXPECT_TRUE(SamePixels(b->render_region, rest)) << lon;
 
-    // The same in one query of the canvas region and at points.
-    VOSKRegion canvas;
-    chart->GetCanvasRegion(vp, canvas);
-    EXPECT_TRUE(SamePixels(canvas, d->render_region));
-    EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, 700), vp), d);
-    EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, 100), vp), d);
-    EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, W + 200), vp), nullptr);  // off the window
+        // The same in one query of the canvas region and at points.
+        VOSKRegion canvas;
+        chart->GetCanvasRegion(vp, canvas);
+        EXPECT_TRUE(SamePixels(canvas, d->render_region)) << lon;
+        EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, 700), vp), d) << lon;
+        EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, 100), vp), d) << lon;
+        EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, W + 200), vp), nullptr) << lon;  // off the window
+    }
 }
 
 TEST_F(Cm93QuiltTest, AReferenceCoveringTheWindowTakesItAlone)
 {
-    Put(4, Everywhere);
-    Put(2, Everywhere);
+    Put(4, Everywhere());
+    Put(2, Everywhere());
     auto chart = Open();
     chart->ComputeScaleRegions(Vp());
     EXPECT_EQ(chart->scale_index, 4);
@@ -231,7 +238,7 @@ TEST_F(Cm93QuiltTest, TheQuiltIsDrawnScaleByScale)
 {
     if (!ToolExists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
     Put(4, LeftOf(480), 5);  // medium shallow
-    Put(2, Everywhere, 30);  // deep
+    Put(2, Everywhere(), 30);  // deep
     auto chart = Open();
     Canvas c;
     ASSERT_TRUE(c.ok);
@@ -286,7 +293,7 @@ TEST_F(Cm93QuiltTest, AQueryIsAnsweredByTheScaleThatOwnsThePoint)
 {
     view = MapView(10000, 40000);  // first pick E (index 5)
     Put(5, LeftOf(400), 5);
-    Put(4, Everywhere, 30);
+    Put(4, Everywhere(), 30);
     auto chart = Open();
     const ChartViewPort vp = Vp();
     const auto depthsAt = [&](double x) {
@@ -441,7 +448,7 @@ TEST_F(Cm93QuiltTest, TheCoverageCacheOfOneCompositeServesTheNext)
 {
     TempFolder cache("cm93cache");
     Cm93CacheRoot = cache.path();
-    Put(4, Everywhere);
+    Put(4, Everywhere());
     std::vector<std::array<double, 4>> written;
     {
         auto first = Open();
@@ -473,7 +480,7 @@ TEST_F(Cm93QuiltTest, TheCoverageCacheOfOneCompositeServesTheNext)
 TEST_F(Cm93QuiltTest, SlotsReachTheCurrentScaleOrEveryScale)
 {
     Put(4, LeftOf(480));
-    Put(2, Everywhere);
+    Put(2, Everywhere());
     auto chart = Open();
     const ChartViewPort vp = Vp();
     chart->ComputeScaleRegions(vp);
