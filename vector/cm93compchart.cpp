@@ -95,6 +95,8 @@ int cm93compchart::Init(const fs::path& path, int mode)
         dict = FindAndLoadDictFromDir(chartFolder);
         if (!dict) return 2;
     }
+    for (auto& c : scale_charts)
+        if (c) c->ApplyColourScheme(colourScheme, false);
     readyToRender = true;
     return 0;
 }
@@ -146,6 +148,7 @@ cm93chart* cm93compchart::CreateScaleChart(int i)
     chart->lookups = lookups;
     chart->prefix = prefix;
     chart->manager = manager.get();
+    chart->ApplyColourScheme(colourScheme, true);
     chart->Init(prefix / (std::string("CM93.") + ScaleLetter(i)), 0);
     scale_charts[i] = std::move(chart);
     return scale_charts[i].get();

@@ -482,11 +482,14 @@ TEST_F(Cm93QuiltTest, SlotsReachTheCurrentScaleOrEveryScale)
     Put(4, LeftOf(480));
     Put(2, Everywhere());
     auto chart = Open();
+    chart->colourScheme = 3;  // night: the scale charts take it when made
     const ChartViewPort vp = Vp();
     chart->ComputeScaleRegions(vp);
     cm93chart* d = chart->scale_charts[4].get();
     cm93chart* b = chart->scale_charts[2].get();
     ASSERT_TRUE(d && b && chart->current == d);
+    EXPECT_EQ(d->colourScheme, 3);
+    EXPECT_EQ(b->colourScheme, 3);
 
     // Forwarded to the current scale.
     ObjRazRules* area = nullptr;
