@@ -422,32 +422,28 @@ bool cm93compchart::DrawOutline(RenderContext& rc, const ChartViewPort& vp, std:
     return true;
 }
 
-s57chart* cm93compchart::ChartAtPoint(double lat, double lon, const ChartViewPort& vp)
+cm93chart* cm93compchart::OwnerAt(double lat, double lon, const ChartViewPort& vp)
 {
     if (!vp.valid) return current;
     ComputeScaleRegions(vp);
     const ChartPixel p = vp.GeoToPixelMercator(lat, lon);
-    bool owned = false;
-    for (const auto& c : scale_charts) owned = owned || (c && Holds(c->render_region, p));
+    for (const auto& c : scale_charts)
+        if (c && Holds(c->render_region, p)) return c.get();
+    return nullptr;
+}
+
+s57chart* cm93compchart::ChartAtPoint(double lat, double lon, const ChartViewPort& vp)
+{
+    cm93chart* owner = OwnerAt(lat, lon, vp);
     ReleaseDroppedCharts();
-    return owned ? current : nullptr;
+    return owner;
 }
 
 ListOfObjRazRules* cm93compchart::GetObjectsAtPosition(float lat, float lon, float radius, const ChartViewPort& vp)
 {
     const ChartViewPort v = vp;
-    ListOfObjRazRules* found = nullptr;
-    if (vp.valid) {
-        ComputeScaleRegions(vp);
-        const ChartPixel p = vp.GeoToPixelMercator(lat, lon);
-        for (const auto& c : scale_charts)
-            if (c && Holds(c->render_region, p)) {
-                found = c->s57chart::GetObjectsAtPosition(lat, lon, radius, v);
-                break;
-            }
-    } else if (current) {
-        found = current->GetObjectsAtPosition(lat, lon, radius, v);
-    }
+    cm93chart* owner = OwnerAt(lat, lon, vp);
+    ListOfObjRazRules* found = owner ? owner->s57chart::GetObjectsAtPosition(lat, lon, radius, v) : nullptr;
     ReleaseDroppedCharts();
     return found ? found : new ListOfObjRazRules;
 }
@@ -456,18 +452,13 @@ void cm93compchart::SetChartInfoText(const std::function<void(const std::wstring
                                      float lat, float lon, float radius, const ChartViewPort& vp,
                                      const ObjectQueryStyle& style)
 {
-    bool fill = current != nullptr;
-    if (vp.valid) {
-        ComputeScaleRegions(vp);
-        const ChartPixel p = vp.GeoToPixelMercator(lat, lon);
-        fill = false;
-        for (const auto& c : scale_charts) fill = fill || (c && Holds(c->render_region, p));
+    // The objects are those of the scale that draws the point, which in a
+    // coarser patch is not the current one.
+    if (cm93chart* owner = OwnerAt(lat, lon, vp)) {
+        const std::unique_ptr<ListOfObjRazRules> objects(owner->s57chart::GetObjectsAtPosition(lat, lon, radius, vp));
+        BuildObjectQueryText(*owner, text, *objects, style);
     }
     if (current) {
-        if (fill) {
-            const std::unique_ptr<ListOfObjRazRules> objects(current->GetObjectsAtPosition(lat, lon, radius, vp));
-            BuildObjectQueryText(*current, text, *objects, style);
-        }
         std::wstring title = LanguageTable.Wide(4) + L" " + fs::path(current->fullPath).filename().wstring();
         const DateTime date = current->GetEditionDate();
         if (date.year > 0 && date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31) {

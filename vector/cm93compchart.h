@@ -92,6 +92,9 @@ public:
     std::vector<std::unique_ptr<cm93chart>> dropped;
 
 private:
+    // The scale chart whose render region holds the position, after the
+    // quilt of the view; `current` for a view that is not valid.
+    cm93chart* OwnerAt(double lat, double lon, const ChartViewPort& vp);
     cm93chart* CreateScaleChart(int scaleIndex);
     // `current` = the chart kept aside, back in its slot when a selection
     // since dropped it.

@@ -216,7 +216,7 @@ TEST_F(Cm93QuiltTest, ACoarserScaleFillsWhatTheReferenceLeavesUncovered)
         VOSKRegion canvas;
         chart->GetCanvasRegion(vp, canvas);
         EXPECT_TRUE(SamePixels(canvas, d->render_region)) << lon;
-        EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, 700), vp), d) << lon;
+        EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, 700), vp), b) << lon;  // B's patch
         EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, 100), vp), d) << lon;
         EXPECT_EQ(chart->ChartAtPoint(kLat, LonAt(view, W + 200), vp), nullptr) << lon;  // off the window
     }
@@ -317,6 +317,13 @@ TEST_F(Cm93QuiltTest, AQueryIsAnsweredByTheScaleThatOwnsThePoint)
     chart->SetChartInfoText([&](const std::wstring& t) { title = t; }, text, kLat, float(LonAt(view, 100)), 1e-5f, vp, {});
     EXPECT_EQ(title, LanguageTable.Wide(4) + L" CM93.E - 1999-01-01");
     EXPECT_NE(text.text.find(L"5 m - 10 m"), std::wstring::npos) << text.text;  // the current scale's area
+
+    // In D's patch the text describes D's objects; the title still names E.
+    RecordingSink coarse;
+    chart->SetChartInfoText([&](const std::wstring& t) { title = t; }, coarse, kLat, float(LonAt(view, 700)), 1e-5f, vp,
+                            {});
+    EXPECT_EQ(title, LanguageTable.Wide(4) + L" CM93.E - 1999-01-01");
+    EXPECT_NE(coarse.text.find(L"30 m"), std::wstring::npos) << coarse.text;
 }
 
 TEST_F(Cm93QuiltTest, OutlinesOfTheFinerScales)
