@@ -179,3 +179,128 @@ bool RenderFromHPGL::Render(std::string_view hpgl, std::string_view colourRefs, 
     }
     return true;
 }
+
+namespace {
+
+// The integers of a parameter list "x,y,x,y...".
+std::vector<long> Numbers(std::string_view text)
+{
+    std::vector<long> out;
+    const std::string s(text);
+    const char* p = s.c_str();
+    while (*p) {
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        out.push_back(std::clamp<long>(v, -10000000, 10000000));
+        p = end;
+    }
+    return out;
+}
+
+float OpacityOf(int transparency)
+{
+    switch (transparency) {
+    case 1: return 0.75f;
+    case 2: return 0.5f;
+    case 3: return 0.25f;
+    default: return 1.0f;
+    }
+}
+
+} // namespace
+
+void RenderFromHPGL::SelectTargetPen(char letter, std::string_view refs)
+{
+    const std::size_t entries = refs.size() / 6;
+    if (entries == 0) return;
+    long k = long(letter) - long(refs[0]);
+    if (k < 0 || std::size_t(k) >= entries) k = 0;
+    const std::string_view token = refs.substr(std::size_t(k) * 6 + 1, 5);
+    const S52RgbColour& c = owner_.store.GetRgbColour(token, owner_.ColourTableIndex);
+    brush_ = gfx::Brush::Solid({c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f}, OpacityOf(transparency_));
+}
+
+bool RenderFromHPGL::RenderOnTarget(gfx::Canvas& target, std::string_view hpgl, std::string_view colourRefs,
+                                    S52Pixel origin, S52Pixel pivot, double rotation)
+{
+    target_ = &target;
+    pivotPixelX_ = origin.x, pivotPixelY_ = origin.y;
+    pivotX_ = pivot.x, pivotY_ = pivot.y;
+    rotation_ = std::isfinite(rotation) ? rotation : 0;
+    HpglUnitsPerPixel = HpglUnitsFor(owner_.PixelsPerMillimetre);
+    Pixel pen{origin.x, origin.y};
+    bool polygonMode = false;
+
+    auto circle = [&](long radius, bool fill) {
+        const float r = float(radius / HpglUnitsPerPixel);
+        const gfx::EllipseF e{{float(pen.x), float(pen.y)}, r, r};
+        if (fill)
+            target.FillEllipse(e, brush_);
+        else
+            target.DrawEllipse(e, brush_, float(penWidth_));
+        DrawnExtent.Widen(int32_t(pen.x - r), int32_t(pen.y - r));
+        DrawnExtent.Widen(int32_t(pen.x + r), int32_t(pen.y + r));
+    };
+
+    std::size_t start = 0;
+    while (start <= hpgl.size()) {
+        const std::size_t end = std::min(hpgl.find(';', start), hpgl.size());
+        const std::string_view token = hpgl.substr(start, end - start);
+        start = end + 1;
+        if (token.size() < 2) continue;
+        const std::string_view cmd = token.substr(0, 2), params = token.substr(2);
+        if (polygonMode) {
+            if (cmd == "PM") {
+                polygonMode = false;
+            } else if (cmd == "CI") {
+                circle(Integer(params), true);
+            } else if (cmd == "PD") {
+                const std::vector<long> n = Numbers(params);
+                for (std::size_t i = 0; i + 1 < n.size(); i += 2) {
+                    const Pixel p = ToPixel(int32_t(n[i]), int32_t(n[i + 1]));
+                    polygon_.push_back(p);
+                    DrawnExtent.Widen(p.x, p.y);
+                }
+            }
+            continue;
+        }
+        if (cmd == "SP") {
+            if (!params.empty()) SelectTargetPen(params[0], colourRefs);
+        } else if (cmd == "SW") {
+            penWidth_ = std::clamp(Integer(params), 0, 1000);
+        } else if (cmd == "ST") {
+            transparency_ = Integer(params);
+            if (brush_ && transparency_ >= 1 && transparency_ <= 3) brush_.SetOpacity(OpacityOf(transparency_));
+        } else if (cmd == "PU") {
+            HpglUnitsPerPixel = HpglUnitsFor(owner_.PixelsPerMillimetre);
+            const std::vector<long> n = Numbers(params);
+            if (n.size() >= 2) pen = ToPixel(int32_t(n[0]), int32_t(n[1]));
+        } else if (cmd == "PD") {
+            const std::vector<long> n = Numbers(params);
+            if (n.size() >= 2) {
+                const Pixel to = ToPixel(int32_t(n[0]), int32_t(n[1]));
+                DrawLineTracked(target, pen.x, pen.y, to.x, to.y, brush_, float(penWidth_));
+                pen = to;
+            } else if (n.empty()) {
+                DrawLineTracked(target, pen.x, pen.y, pen.x + 1, pen.y, brush_, float(penWidth_));
+            }
+        } else if (cmd == "CI") {
+            circle(Integer(params), false);
+        } else if (cmd == "PM") {
+            polygon_.assign(1, pen);
+            polygonMode = params == "0";
+        } else if (cmd == "FP") {
+            HpglUnitsPerPixel = HpglUnitsFor(owner_.PixelsPerMillimetre);
+            if (brush_ && polygon_.size() > 1) {
+                std::vector<gfx::PointF> points;
+                for (const Pixel& p : polygon_) points.push_back({float(p.x), float(p.y)});
+                target.FillPolygon(points, brush_, gfx::FillMode::Winding);
+            }
+        }
+    }
+    return true;
+}

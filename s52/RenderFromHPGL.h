@@ -5,6 +5,7 @@
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Canvas.h"
 #include "s52/S52Records.h"
+#include "s52/S52RenderGeometry.h"
 
 #include <cstdint>
 #include <string_view>
@@ -28,6 +29,13 @@ public:
     bool Render(std::string_view hpgl, std::string_view colourRefs, int32_t pivotPixelX, int32_t pivotPixelY,
                 int32_t pivotX, int32_t pivotY, double rotation);
     void SetPenAndBrush();
+    // The symbols of SY rules and the repeated symbols of complex lines,
+    // drawn antialiased on `target`: the pivot (HPGL units) goes to
+    // `origin`; rotation in degrees, clockwise on screen. ST sets the brush
+    // opacity, FP fills by the winding rule, and every stroke widens
+    // DrawnExtent.
+    bool RenderOnTarget(gfx::Canvas& target, std::string_view hpgl, std::string_view colourRefs, S52Pixel origin,
+                        S52Pixel pivot, double rotation);
 
     int32_t HpglUnitsPerPixel = 33;
 
@@ -38,6 +46,7 @@ private:
     Pixel ToPixel(int32_t x, int32_t y) const;
     void SelectPen(std::string_view parameters, std::string_view colourRefs);
     void DrawCircle(int32_t radius, bool filled);
+    void SelectTargetPen(char letter, std::string_view colourRefs);
     gfx::PointF At(Pixel p) const { return {float(p.x) + 0.5f, float(p.y) + 0.5f}; }
 
     S52plib& owner_;
@@ -51,4 +60,5 @@ private:
     // The pivot of the current Render.
     int32_t pivotPixelX_ = 0, pivotPixelY_ = 0, pivotX_ = 0, pivotY_ = 0;
     double rotation_ = 0;
+    int transparency_ = 0;  // the last ST value
 };

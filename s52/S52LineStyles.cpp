@@ -3,10 +3,11 @@
 #include "s52/S52plib.h"
 
 #include "core/PolygonTests.h"
-#include "s52/HpglTargetRenderer.h"
+#include "s52/RenderFromHPGL.h"
 #include "vector/S57Obj.h"
 #include "vector/s57chart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -92,6 +93,38 @@ std::vector<std::vector<S52Pixel>> S52plib::ObjectLinePoints(const ObjRazRules& 
         }
         return lines;
     }
+    // Area outlines without edges: each contour closed on its first point.
+    auto addContour = [&](const double* xy, std::size_t n) {
+        if (n == 0) return;
+        std::vector<S52Pixel> line(n + 1);
+        GeoToPixels(rules, xy, line.data(), int(n), vp);
+        line[n] = line[0];
+        lines.push_back(std::move(line));
+    };
+    // A tessellation made here carries no contour points (SENC areas have
+    // edges); then the next source is tried.
+    if (obj->tess) {
+        for (const std::vector<double>& contour : obj->tess->ContourVertices())
+            addContour(contour.data(), contour.size() / 2);
+        if (!lines.empty()) return lines;
+    }
+    if (obj->trap_tess) {
+        // Tessellated first: that turns the contours round, and the outline
+        // keeps the order the fill sees.
+        if (!obj->trap_tess->IsOk()) obj->trap_tess->Tessellate();
+        if (const TrapezoidGroup* g = obj->trap_tess->m_trapgroup.get()) {
+            const std::size_t pairs = g->ptrapgroup_geom.size() / 2;
+            std::size_t at = 1;  // pair 0 carries nothing
+            const int count = std::clamp(g->nContours, 0, int(g->pn_vertex.size()));
+            for (int k = 0; k < count; ++k) {
+                const int n = g->pn_vertex[std::size_t(k)];
+                if (n <= 0 || at + std::size_t(n) > pairs) break;
+                addContour(g->ptrapgroup_geom.data() + 2 * at, std::size_t(n));
+                at += std::size_t(n);
+            }
+        }
+        return lines;
+    }
     const std::size_t n = std::min<std::size_t>(std::size_t(std::max(obj->point_count, 0)), obj->line_points.size() / 2);
     if (n > 0) {
         plainList = true;
@@ -167,7 +200,7 @@ int S52plib::DrawSymbolizedPolyline(gfx::Canvas& target, const S52RgbColour& col
     const int top = centre.y - vp.pixHeight / 2, bottom = top + vp.pixHeight;
     const gfx::Brush brush =
         gfx::Brush::Solid({colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f}, ViewOpacity);
-    HpglTargetRenderer hpgl(*this);
+    RenderFromHPGL hpgl(*this);
     const float m = symbolLength * factor;
     int placed = 0;
     for (int i = 0; i + 1 < count; ++i) {

@@ -3,7 +3,7 @@
 // colour table.
 #include "s52/S52plib.h"
 
-#include "s52/HpglTargetRenderer.h"
+#include "s52/RenderFromHPGL.h"
 #include "vector/S57Obj.h"
 
 #include <algorithm>
@@ -69,7 +69,7 @@ bool S52plib::DrawVectorSymbol(gfx::Canvas& target, ObjRazRules& rules, S52Symbo
     DrawnExtent.Reset();
     offscreen.BeginDraw();
     offscreen.Clear({0, 0, 0, 0});
-    HpglTargetRenderer hpgl(*this);
+    RenderFromHPGL hpgl(*this);
     hpgl.RenderOnTarget(offscreen, symbol.vector, symbol.colourRefs, pivot, {symbol.pivotX, symbol.pivotY}, rotation);
     offscreen.EndDraw();
     // A definition that drew nothing leaves nothing to place.

@@ -48,7 +48,8 @@ float Factor(float f) { return f > 0.0f ? f : 1.0f; }
 s57chart* ConvertingChart(const ObjRazRules& rules)
 {
     s57chart* chart = rules.obj && rules.obj->chart_ctx ? rules.obj->chart_ctx->chart : nullptr;
-    return chart && chart->chartType == ChartTypeCm93 ? chart : nullptr;
+    return chart && (chart->chartType == ChartTypeCm93 || chart->chartType == ChartTypeCm93Composite) ? chart
+                                                                                                       : nullptr;
 }
 
 } // namespace

@@ -115,6 +115,27 @@ PolyTessGeo::PolyTessGeo(std::span<const std::uint8_t> payload, int /*featureInd
     m_bOK = true;
 }
 
+std::vector<std::vector<double>> PolyTessGeo::ContourVertices() const
+{
+    std::vector<std::vector<double>> contours;
+    const TriangleGroup* group = m_ppg_head.get();
+    if (!group || m_nwkb <= 0) return contours;
+    const std::size_t bytes = std::min(group->pgroup_geom.size(), std::size_t(m_nwkb));
+    LittleEndianReader in(std::span(group->pgroup_geom).first(bytes));
+    const int count = std::clamp(group->nContours, 0, int(group->pn_vertex.size()));
+    for (int k = 0; k < count; ++k) {
+        const int n = group->pn_vertex[std::size_t(k)];
+        if (n <= 0 || in.Remaining() < std::size_t(n) * 2 * sizeof(float)) break;
+        std::vector<double>& xy = contours.emplace_back(std::size_t(n) * 2);
+        for (double& v : xy) {
+            float f = 0;
+            in.Get(f);
+            v = f;
+        }
+    }
+    return contours;
+}
+
 std::string PolyTessGeo::MakeRecord(double refLat, double refLon) const
 {
     std::string partOne;

@@ -57,6 +57,11 @@ public:
 
     // The record: header line, then the payload.
     std::string MakeRecord(double refLat, double refLon) const;
+    // The contours the raw-geometry block carries as float (x, y) pairs in
+    // the group's coordinate form, contour after contour, as double pairs.
+    // Only contours lying whole within the block count: a block made by
+    // tessellation holds the first exterior vertex alone, so none.
+    std::vector<std::vector<double>> ContourVertices() const;
 
     int ErrorCode = 0;
     bool m_bOK = false;  // tessellated

@@ -28,7 +28,7 @@ TEST(S52Cm93Points, TheObjectsChartConvertsCm93Points)
     double transform[2] = {0.0, 0.0};
     const ChartViewPort vp = MakeView(200, 100, 1.0);
     const double points[] = {3, 4, 5, 6};
-    for (const int type : {int(ChartTypeCm93), int(ChartTypeS57)}) {
+    for (const int type : {int(ChartTypeCm93), int(ChartTypeCm93Composite), int(ChartTypeS57)}) {
         MarkingChart chart(type);
         S57ChartCtx ctx;
         ctx.chart = &chart;
@@ -37,7 +37,7 @@ TEST(S52Cm93Points, TheObjectsChartConvertsCm93Points)
         ObjRazRules rules;
         rules.obj = &obj;
         rules.sm_transform_parms = transform;
-        const bool cm93 = type == ChartTypeCm93;
+        const bool cm93 = type != ChartTypeS57;
         EXPECT_EQ(l.lib->GeoToPixel(rules, 4, 3, vp), (cm93 ? S52Pixel{1003, 2004} : S52Pixel{103, 46})) << type;
         S52Pixel out[2];
         l.lib->GeoToPixels(rules, points, out, 2, vp);

@@ -1,5 +1,8 @@
 #include "RenderFixture.h"
 
+#include "core/LittleEndian.h"
+#include "vector/CM93Geometry.h"
+
 #include <gtest/gtest.h>
 
 using namespace render_test;
@@ -98,5 +101,77 @@ TEST(S52LineStyles, SimpleLinesClipToTheViewAndDash)
         for (uint32_t x = 0; x < 200; ++x) white += (t.bitmap.PixelAt(x, 50) & 0xFFFFFF) == 0xFFFFFF;
         EXPECT_EQ(white > 40, style[0] == 'D') << style;
         t.canvas.BeginDraw();
+    }
+}
+
+namespace {
+
+// A PolyTessGeo read from a record whose raw-geometry block holds the
+// contour (x, y) pairs as floats, or only the first vertex as a SENC
+// writer's block does.
+std::unique_ptr<PolyTessGeo> TessellationWithContour(const std::vector<float>& xy, bool wholeContour)
+{
+    const std::size_t bytes = wholeContour ? xy.size() * sizeof(float) : 16;
+    std::vector<std::uint8_t> raw(bytes);
+    LittleEndianWriter w(raw);
+    for (std::size_t i = 0; i < xy.size() && (i + 1) * sizeof(float) <= bytes; ++i) w.Put(xy[i]);
+    const std::string head = "  POLYTESSGEOPROP -1 -1 1 1\nContours/nWKB 1 " + std::to_string(bytes) +
+                             "\nContour nV " + std::to_string(xy.size() / 2) + "\n";
+    std::vector<std::uint8_t> payload(head.begin(), head.end());
+    payload.insert(payload.end(), raw.begin(), raw.end());
+    const std::string tail = "\nPOLYEND\n";
+    payload.insert(payload.end(), tail.begin(), tail.end());
+    return std::make_unique<PolyTessGeo>(std::span<const std::uint8_t>(payload), 0, 123);
+}
+
+} // namespace
+
+TEST(S52LineStyles, AreasWithoutEdgesDrawTheirContours)
+{
+    Library l;
+    double transform[2] = {100.0, 50.0};  // pixel (x, 100 - y)
+    const ChartViewPort vp = MakeView(200, 100, 1.0);
+    // The square (50, 20)-(150, 80) on screen.
+    const std::vector<float> square = {50, 80, 150, 80, 150, 20, 50, 20};
+    enum Source { WholeBlock, FirstVertexOnly, Trapezoids };
+    struct Case { Source source; bool drawn; };
+    for (const Case& c : {Case{WholeBlock, true}, Case{FirstVertexOnly, false}, Case{Trapezoids, true}}) {
+        S57Obj obj;
+        obj.geom_kind = 2;
+        if (c.source == Trapezoids) {
+            auto g = std::make_unique<CM93_Geometry>();
+            g->contour_count = 1;
+            g->contour_point_counts = {5};
+            g->vertices = {0, 0};  // pair 0 carries nothing
+            for (float v : square) g->vertices.push_back(v);
+            g->vertices.insert(g->vertices.end(), {50, 80});
+            g->vertex_count = 6;
+            obj.trap_tess = std::make_unique<TrapezoidGeo>(std::move(g));
+        } else {
+            obj.tess = TessellationWithContour(square, c.source == WholeBlock);
+        }
+        ObjRazRules rules;
+        rules.obj = &obj;
+        rules.sm_transform_parms = transform;
+        Target t;
+        t.canvas.Clear({1, 1, 1, 1});
+        ASSERT_TRUE(l.lib->DrawSimpleLine(t.canvas, rules, "DASH,2,CHBLK", vp));
+        t.canvas.EndDraw();
+        auto ink = [&](uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+            int n = 0;
+            for (uint32_t y = y0; y <= y1; ++y)
+                for (uint32_t x = x0; x <= x1; ++x) n += (t.bitmap.PixelAt(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            return n;
+        };
+        const int top = ink(52, 19, 148, 20), bottom = ink(52, 79, 148, 80);
+        const int left = ink(49, 22, 50, 78), right = ink(149, 22, 150, 78);
+        for (int edge : {top, bottom, left, right}) {
+            EXPECT_EQ(edge > 30, c.drawn) << c.source;
+            EXPECT_LT(edge, 2 * 90) << c.source;  // dashed: gaps in every edge
+        }
+        EXPECT_EQ(ink(55, 25, 145, 75), 0) << c.source;  // nothing inside
+        EXPECT_EQ(ink(0, 0, 199, 15) + ink(0, 85, 199, 99), 0) << c.source;  // nor off the outline
+        t.canvas.BeginDraw();
+        if (c.source == Trapezoids) EXPECT_TRUE(obj.trap_tess->IsOk());  // made on first use
     }
 }

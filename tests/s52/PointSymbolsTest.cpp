@@ -1,6 +1,6 @@
 #include "RenderFixture.h"
 
-#include "s52/HpglTargetRenderer.h"
+#include "s52/RenderFromHPGL.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST(S52PointSymbols, HpglPointsScaleByWholeUnitsPerPixel)
     gfx::Bitmap bitmap = gfx::Bitmap::Create({20, 20});
     gfx::Canvas canvas(bitmap);
     canvas.BeginDraw();
-    HpglTargetRenderer hpgl(*l.lib);
+    RenderFromHPGL hpgl(*l.lib);
     DrawnExtent.Reset();
     hpgl.RenderOnTarget(canvas, "SPA;SW1;PU100,100;PD200,100", "ACHMGD", {0, 0}, {0, 0}, 0.0);
     EXPECT_EQ(DrawnExtent.minX, 3);  // 100 / 33
