@@ -252,6 +252,25 @@ def class_drawing(name, token="CHBLK", fill="CHWHT"):
     return Drawing(name, [token, fill], body, box, (0, 0), "point symbol " + name)
 
 
+def framed(d):
+    """The symbol moved into positive coordinates, its pivot inside its box:
+    the renderer sizes a vector symbol's offscreen target from the box's far
+    corner (four times box x plus width), so a box at negative coordinates
+    leaves no room above or left of the pivot. The shift, the box's larger
+    side, keeps room for any rotation."""
+    bx, by, bw, bh = d.box
+    o = max(bw, bh)
+    out = []
+    for inst in d.hpgl.split(";"):
+        op, arg = inst[:2], inst[2:]
+        if op in ("PU", "PD") and arg:
+            nums = [int(v) for v in arg.split(",")]
+            inst = op + ",".join(str(v + o) for v in nums)
+        out.append(inst)
+    return Drawing(d.name, d.pens, ";".join(out), (bx + o, by + o, bw, bh), (d.pivot[0] + o, d.pivot[1] + o),
+                   d.description)
+
+
 def line_style(name, token):
     h = sum(ord(c) for c in name)
     dash = 200 + (h % 4) * 100
@@ -356,7 +375,7 @@ def build(enc):
 
     def add_symbol(name, token="CHBLK"):
         if name not in symbols:
-            symbols[name] = class_drawing(name, token)
+            symbols[name] = framed(class_drawing(name, token))
         return name
 
     def lookup(acronym, geometry, table, instruction, attcs=(), category="Standard", prio="Point Symbol"):

@@ -4,13 +4,11 @@
 #include "RenderFixture.h"
 
 #include "core/Projections.h"
-#include "support/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <cwchar>
-#include <sstream>
 
 using namespace render_test;
 
@@ -94,28 +92,6 @@ struct Cell {
         return frame;
     }
 };
-
-// (r, g, b) of each probe as PIL reads the PNG.
-std::vector<std::array<int, 3>> Probe(const std::filesystem::path& png, const std::vector<S52Pixel>& at)
-{
-    std::ostringstream s;
-    s << "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" << png.string() << "').convert('RGB')\n";
-    for (const S52Pixel& p : at) s << "print(*im.getpixel((" << p.x << ", " << p.y << ")))\n";
-    s << "\"";
-    std::vector<std::array<int, 3>> out;
-    for (const std::string& line : SplitLines(CommandOutput(s.str()))) {
-        std::array<int, 3> c{};
-        std::istringstream(line) >> c[0] >> c[1] >> c[2];
-        out.push_back(c);
-    }
-    return out;
-}
-
-std::array<int, 3> Rgb(S52plib& lib, const char* token)
-{
-    const S52RgbColour& c = lib.store.GetRgbColour(token, lib.ColourTableIndex);
-    return {c.r, c.g, c.b};
-}
 
 } // namespace
 

@@ -2,10 +2,13 @@
 // A small library of our own colours and the views and objects the
 // rendering tests draw.
 #include "s52/S52plib.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "vector/S57Obj.h"
 
+#include <array>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,5 +106,27 @@ struct Buffer {
     }
     bool Filled(int x, int y) const { return At(x, y)[3] != 0; }
 };
+
+// (r, g, b) of each probe as PIL reads the PNG.
+inline std::vector<std::array<int, 3>> Probe(const std::filesystem::path& png, const std::vector<S52Pixel>& at)
+{
+    std::ostringstream s;
+    s << "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" << png.string() << "').convert('RGB')\n";
+    for (const S52Pixel& p : at) s << "print(*im.getpixel((" << p.x << ", " << p.y << ")))\n";
+    s << "\"";
+    std::vector<std::array<int, 3>> out;
+    for (const std::string& line : SplitLines(CommandOutput(s.str()))) {
+        std::array<int, 3> c{};
+        std::istringstream(line) >> c[0] >> c[1] >> c[2];
+        out.push_back(c);
+    }
+    return out;
+}
+
+inline std::array<int, 3> Rgb(S52plib& lib, const char* token)
+{
+    const S52RgbColour& c = lib.store.GetRgbColour(token, lib.ColourTableIndex);
+    return {c.r, c.g, c.b};
+}
 
 } // namespace render_test

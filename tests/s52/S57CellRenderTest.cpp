@@ -1,0 +1,172 @@
+// A cell written by GDAL's S-57 writer, opened through the S-57 chart (SENC
+// made and read back) and drawn by the shipped library into a PNG, probed
+// where OGR reads the features.
+#include "RenderFixture.h"
+
+#include "core/Projections.h"
+#include "vector/S57ChartDriver.h"
+#include "vector/S57ClassRegistrar.h"
+#include "vector/SencCacheFolder.h"
+#include "vector/s57chart.h"
+
+#include <gdal.h>
+#include <gtest/gtest.h>
+#include <ogr_api.h>
+
+#include <cmath>
+#include <map>
+
+using namespace render_test;
+
+namespace {
+
+constexpr int W = 400, H = 400;
+constexpr double kLat = 50.05, kLon = -3.95;  // the view centre
+
+// The first point of each layer's first feature as OGR reads the cell
+// (a polygon's first ring vertex, a line's first vertex), and the line's
+// second vertex for DEPCNT.
+std::map<std::string, std::array<double, 2>> OgrPoints(const std::filesystem::path& cell)
+{
+    std::map<std::string, std::array<double, 2>> points;
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpenEx(cell.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (!ds) return points;
+    for (const char* name : {"DEPARE", "DEPCNT", "SOUNDG", "LIGHTS", "BOYLAT"}) {
+        OGRLayerH layer = GDALDatasetGetLayerByName(ds, name);
+        OGRFeatureH f = layer ? OGR_L_GetNextFeature(layer) : nullptr;
+        OGRGeometryH g = f ? OGR_F_GetGeometryRef(f) : nullptr;
+        while (g && OGR_G_GetPointCount(g) == 0 && OGR_G_GetGeometryCount(g) > 0) g = OGR_G_GetGeometryRef(g, 0);
+        if (g && OGR_G_GetPointCount(g) > 0) points[name] = {OGR_G_GetX(g, 0), OGR_G_GetY(g, 0)};
+        if (g && std::string(name) == "DEPCNT" && OGR_G_GetPointCount(g) > 1)
+            points["DEPCNT2"] = {OGR_G_GetX(g, 1), OGR_G_GetY(g, 1)};
+        if (f) OGR_F_Destroy(f);
+    }
+    GDALClose(ds);
+    return points;
+}
+
+// The pixel of (lon, lat) in the view.
+S52Pixel Pixel(const ChartViewPort& vp, double lon, double lat)
+{
+    double e, n;
+    LatLonToSimpleMercator(lat, lon, vp.centreLat, vp.centreLon, e, n);
+    return {int32_t(std::lround(W / 2 + e * vp.viewScalePpm)), int32_t(std::lround(H / 2 - n * vp.viewScalePpm))};
+}
+
+} // namespace
+
+TEST(S52CellRender, AnS57CellThroughItsChartDrawsDepthsContoursLightsAndSoundings)
+{
+    if (!ToolExists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    const std::filesystem::path catalogue = CORVANE_SOURCE_DIR "/Data/Enc";
+    TempFolder cells("s52cell"), senc("s52senc");
+    const std::filesystem::path cell = cells / "RENDER01.000";
+    int status = -1;
+    const std::string out = CommandOutput("/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/s52/write_render_cell.py' '" +
+                                              catalogue.string() + "' '" + cell.string() + "' 2>&1",
+                                          &status);
+    ASSERT_EQ(status, 0) << out;
+    const auto ogr = OgrPoints(cell);
+    ASSERT_EQ(ogr.size(), 6u);
+    InitS57ClassRegistrar(catalogue);
+    SetMarinerParam(3, 10);  // safety contour
+    SetMarinerParam(4, 10);
+    SetMarinerParam(5, 2);   // shallow
+    SetMarinerParam(6, 20);  // deep
+
+    // 0.2 degrees of longitude across the view: the cell's square in the
+    // middle half.
+    ChartViewPort vp;
+    vp.centreLat = kLat;
+    vp.centreLon = kLon;
+    double e = 0, n = 0;
+    LatLonToSimpleMercator(kLat, kLon + 0.1, kLat, kLon, e, n);
+    vp.viewScalePpm = 200.0 / e;
+    vp.pixWidth = W;
+    vp.pixHeight = H;
+    vp.rect = {0, 0, W, H};
+    vp.box.Set(kLat - 0.12, kLon - 0.1, kLat + 0.12, kLon + 0.1);
+    vp.valid = vp.valid2 = true;
+    vp.chartScale = 40000;
+
+    // Inside the area: 12 pixels in from its first ring vertex (its
+    // south-west corner); on the contour halfway between its first two
+    // vertices; on the light's arc at bearing 135 and where it would be at
+    // 45 (the procedure's 10 mm radius at 3 pixels a millimetre).
+    const S52Pixel corner = Pixel(vp, ogr.at("DEPARE")[0], ogr.at("DEPARE")[1]);
+    const S52Pixel inside{corner.x + 12, corner.y - 12};
+    const S52Pixel c0 = Pixel(vp, ogr.at("DEPCNT")[0], ogr.at("DEPCNT")[1]);
+    const S52Pixel c1 = Pixel(vp, ogr.at("DEPCNT2")[0], ogr.at("DEPCNT2")[1]);
+    const S52Pixel onContour{(c0.x + c1.x) / 2, (c0.y + c1.y) / 2};
+    const S52Pixel light = Pixel(vp, ogr.at("LIGHTS")[0], ogr.at("LIGHTS")[1]);
+    const double d = 10 * 3.0 * 1.25 * std::sqrt(0.5);
+    const S52Pixel arc135{int32_t(std::lround(light.x + d)), int32_t(std::lround(light.y + d))};
+    const S52Pixel arc45{int32_t(std::lround(light.x + d)), int32_t(std::lround(light.y - d))};
+    const S52Pixel sounding = Pixel(vp, ogr.at("SOUNDG")[0], ogr.at("SOUNDG")[1]);
+    const S52Pixel buoy = Pixel(vp, ogr.at("BOYLAT")[0], ogr.at("BOYLAT")[1]);
+
+    // The library as the chart-symbol XML gives it (raster symbols) and as
+    // the DAI file does (vector symbols).
+    for (const bool dai : {false, true}) {
+        SCOPED_TRACE(dai ? "DAI file" : "chart-symbol XML");
+        S52plib lib(catalogue / "S52RAZDS.RLE", dai);
+        ASSERT_TRUE(lib.loaded);
+        ASSERT_EQ(lib.PixelsPerMillimetre, 3.0f);
+        lib.SetColourScheme(L"DAY_BRIGHT");
+        lib.DisplayCategory = 'O';
+        SencFolder = senc.path();
+        S57ChartDriver driver(&lib.Lookups());
+        std::unique_ptr<ChartBase> chart = driver.NewChart();
+        ASSERT_EQ(driver.Init(*chart, cell.wstring(), 1), 0);
+        ASSERT_EQ(driver.Init(*chart, cell.wstring(), 0), 0);
+        SencFolder.clear();
+        const auto render = [&](const std::filesystem::path& png) {
+            gfx::Canvas target(gfx::Bitmap::Create({W, H}));
+            target.BeginDraw();
+            target.Clear({1, 1, 1, 1});
+            EXPECT_TRUE(RenderS57ChartRegion(static_cast<s57chart&>(*chart), target, vp, VOSKRegion(0, 0, W, H)));
+            target.EndDraw();
+            EXPECT_EQ(target.TargetBitmap().WritePng(png), gfx::Status::Ok);
+            return target.TargetBitmap();
+        };
+
+        const auto day = cells / "day.png";
+        const gfx::Bitmap frame = render(day);
+        const auto c = Probe(day, {inside, onContour, arc135, arc45});
+        ASSERT_EQ(c.size(), 4u);
+        EXPECT_EQ(c[0], Rgb(lib, "DEPMS"));  // 5 to 10 m: between shallow and safety
+        EXPECT_EQ(c[1], Rgb(lib, "DEPSC"));  // the 10 m contour is the safety contour
+        EXPECT_EQ(c[2], Rgb(lib, "LITYW"));
+        EXPECT_EQ(c[3], Rgb(lib, "DEPMS"));  // no arc at 45
+
+        // Pixels in a rectangle that have (or lack) a colour.
+        const auto count = [&](int x0, int y0, int x1, int y1, const char* token, bool same) {
+            const std::array<int, 3> colour = Rgb(lib, token);
+            int found = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const uint32_t p = frame.PixelAt(uint32_t(x), uint32_t(y));
+                    const bool is = int((p >> 16) & 0xFF) == colour[0] && int((p >> 8) & 0xFF) == colour[1] &&
+                                    int(p & 0xFF) == colour[2];
+                    found += is == same;
+                }
+            return found;
+        };
+        // The digits in the sounding's 32-pixel square; the buoy's whole red
+        // body (3.6 mm tall) above its position, not a cut sliver of it.
+        EXPECT_GT(count(sounding.x - 16, sounding.y - 16, sounding.x + 16, sounding.y + 16, "DEPMS", false), 10);
+        int redRows = 0;
+        for (int y = buoy.y - 20; y < buoy.y + 4; ++y) redRows += count(buoy.x - 10, y, buoy.x + 10, y + 1, "CHRED", true) > 0;
+        EXPECT_GE(redRows, 9);
+
+        // The night table recolours the area.
+        lib.SetColourScheme(L"NIGHT");
+        const auto night = cells / "night.png";
+        render(night);
+        const auto nc = Probe(night, {inside});
+        ASSERT_EQ(nc.size(), 1u);
+        EXPECT_EQ(nc[0], Rgb(lib, "DEPMS"));
+        EXPECT_NE(nc[0], c[0]);
+    }
+}
