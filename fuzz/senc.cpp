@@ -1,6 +1,6 @@
 // A SENC file: the whole-file ingest with every class looked up, the line
 // geometry built from its tables, and the same bytes as a tessellation
-// record payload.
+// record payload with the contours its raw-geometry block carries.
 #include "fuzz/FuzzSupport.h"
 #include "platform/gfx/Canvas.h"
 #include "vector/PolyTessGeo.h"
@@ -41,5 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const PolyTessGeo geo(bytes, 0, 123);
     for (const TrianglePrimitive& p : geo.m_ppg_head->primitives) FUZZ_CHECK(p.vertex_count <= geo.m_nvertex_max);
+    const auto contours = geo.ContourVertices();
+    FUZZ_CHECK(contours.size() <= geo.m_ppg_head->pn_vertex.size());
+    for (std::size_t k = 0; k < contours.size(); ++k)
+        FUZZ_CHECK(contours[k].size() == 2 * std::size_t(geo.m_ppg_head->pn_vertex[k]));
     return 0;
 }

@@ -126,3 +126,34 @@ TEST(PolyTessGeo, LongContourLineAndCountsPastThePayload)
 }
 
 }  // namespace
+
+TEST(PolyTessGeo, ContoursAreReadOnlyWhereTheRawBlockHoldsThemWhole)
+{
+    // Two contours of 3 and 2 vertices; the block holds 0, 3, 4 or all 5
+    // float pairs, and a LF after it as a read record keeps.
+    const std::vector<float> xy = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    struct Case { int pairs; std::size_t contours; };
+    for (const Case& c : {Case{0, 0}, Case{3, 1}, Case{4, 1}, Case{5, 2}}) {
+        PolyTessGeo geo;
+        geo.m_nwkb = c.pairs * 8;
+        geo.m_ppg_head = std::make_unique<TriangleGroup>();
+        TriangleGroup& g = *geo.m_ppg_head;
+        g.nContours = 2;
+        g.pn_vertex = {3, 2};
+        g.pgroup_geom.assign(reinterpret_cast<const uint8_t*>(xy.data()),
+                             reinterpret_cast<const uint8_t*>(xy.data()) + c.pairs * 8);
+        g.pgroup_geom.push_back('\n');
+        const auto contours = geo.ContourVertices();
+        ASSERT_EQ(contours.size(), c.contours) << c.pairs;
+        if (c.contours > 0) EXPECT_EQ(contours[0], (std::vector<double>{1, 2, 3, 4, 5, 6}));
+        if (c.contours > 1) EXPECT_EQ(contours[1], (std::vector<double>{7, 8, 9, 10}));
+    }
+    // A count larger than the block's pairs reads nothing past it.
+    PolyTessGeo huge;
+    huge.m_nwkb = 1 << 20;
+    huge.m_ppg_head = std::make_unique<TriangleGroup>();
+    huge.m_ppg_head->nContours = 1;
+    huge.m_ppg_head->pn_vertex = {1 << 17};
+    huge.m_ppg_head->pgroup_geom.assign(16, 0);
+    EXPECT_TRUE(huge.ContourVertices().empty());
+}
