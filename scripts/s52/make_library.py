@@ -389,7 +389,10 @@ def build(enc):
             else ("Other" if meta else "Standard")
         if "P" in prims:
             sym = add_symbol(acronym[:6] + "01")
-            inst = f"CS({cs})" if cs else f"SY({sym})"
+            # Buoys and beacons carry their name, one body size right of the
+            # symbol, in the viewing group of other texts.
+            name = ";TX(OBJNAM,3,2,3,'15110',1,0,CHBLK,21)" if acronym[:3] in ("BOY", "BCN") else ""
+            inst = f"CS({cs})" if cs else f"SY({sym}){name}"
             for table in ("Simplified", "Paper"):
                 lookup(acronym, "Point", table, inst, category=category, prio="Point Symbol")
             if acronym in AID_CASES:
@@ -400,7 +403,8 @@ def build(enc):
                         sys.exit(f"{acronym}: {attribute}{value} is no expected input")
                     sym = add_symbol(f"{acronym[:4]}{attribute[3:5]}{value:02d}"[:8], token)
                     for table in ("Simplified", "Paper"):
-                        lookup(acronym, "Point", table, f"SY({sym})", [f"{attribute}{value}"], category, "Point Symbol")
+                        lookup(acronym, "Point", table, f"SY({sym}){name}", [f"{attribute}{value}"], category,
+                               "Point Symbol")
         if "L" in prims:
             token = "CSTLN" if acronym in ("COALNE", "SLCONS", "LNDARE") else "CHGRD"
             inst = f"LS(SOLD,1,{token})" + (f";CS({cs})" if cs else "")

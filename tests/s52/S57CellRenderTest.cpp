@@ -140,13 +140,13 @@ TEST(S52CellRender, AnS57CellThroughItsChartDrawsDepthsContoursLightsAndSounding
         EXPECT_EQ(c[2], Rgb(lib, "LITYW"));
         EXPECT_EQ(c[3], Rgb(lib, "DEPMS"));  // no arc at 45
 
-        // Pixels in a rectangle that have (or lack) a colour.
-        const auto count = [&](int x0, int y0, int x1, int y1, const char* token, bool same) {
+        // Pixels in a rectangle of a frame that have (or lack) a colour.
+        const auto count = [&](const gfx::Bitmap& f, int x0, int y0, int x1, int y1, const char* token, bool same) {
             const std::array<int, 3> colour = Rgb(lib, token);
             int found = 0;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
-                    const uint32_t p = frame.PixelAt(uint32_t(x), uint32_t(y));
+                    const uint32_t p = f.PixelAt(uint32_t(x), uint32_t(y));
                     const bool is = int((p >> 16) & 0xFF) == colour[0] && int((p >> 8) & 0xFF) == colour[1] &&
                                     int(p & 0xFF) == colour[2];
                     found += is == same;
@@ -155,10 +155,16 @@ TEST(S52CellRender, AnS57CellThroughItsChartDrawsDepthsContoursLightsAndSounding
         };
         // The digits in the sounding's 32-pixel square; the buoy's whole red
         // body (3.6 mm tall) above its position, not a cut sliver of it.
-        EXPECT_GT(count(sounding.x - 16, sounding.y - 16, sounding.x + 16, sounding.y + 16, "DEPMS", false), 10);
+        EXPECT_GT(count(frame, sounding.x - 16, sounding.y - 16, sounding.x + 16, sounding.y + 16, "DEPMS", false), 10);
         int redRows = 0;
-        for (int y = buoy.y - 20; y < buoy.y + 4; ++y) redRows += count(buoy.x - 10, y, buoy.x + 10, y + 1, "CHRED", true) > 0;
+        for (int y = buoy.y - 20; y < buoy.y + 4; ++y) redRows += count(frame, buoy.x - 10, y, buoy.x + 10, y + 1, "CHRED", true) > 0;
         EXPECT_GE(redRows, 9);
+
+        // The buoy's name right of it, once texts are shown.
+        EXPECT_EQ(count(frame, buoy.x + 8, buoy.y - 8, buoy.x + 70, buoy.y + 8, "DEPMS", false), 0);
+        lib.ShowS57Text = true;
+        const gfx::Bitmap named = render(cells / "named.png");
+        EXPECT_GT(count(named, buoy.x + 8, buoy.y - 8, buoy.x + 70, buoy.y + 8, "DEPMS", false), 20);
 
         // The night table recolours the area.
         lib.SetColourScheme(L"NIGHT");
