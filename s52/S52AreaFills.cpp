@@ -254,8 +254,18 @@ int S52plib::FillAreaColour(ObjRazRules& rules, std::string_view token, const Ch
     // edge lies in the same area one turn further east shows it twice.
     if (obj && vp.chartScale > 50000000.0f && vp.box.minLon > obj->bbox.minLon &&
         vp.box.minLon < obj->bbox.maxLon && vp.box.maxLon > obj->bbox.minLon + 360.0 &&
-        vp.box.maxLon < obj->bbox.maxLon + 360.0)
-        FillAreaPolygon(rules, &colour, vp.box, buffer, nullptr, vp, kTurnMetres);
+        vp.box.maxLon < obj->bbox.maxLon + 360.0) {
+        if (ConvertingChart(rules)) {
+            // The chart places cell units itself: the copy a turn away comes
+            // from the object's x origin, not from its points.
+            const double origin = rules.obj->offset_x;
+            rules.obj->offset_x = origin - kTurnMetres;
+            FillAreaPolygon(rules, &colour, vp.box, buffer, nullptr, vp, 0.0);
+            rules.obj->offset_x = origin;
+        } else {
+            FillAreaPolygon(rules, &colour, vp.box, buffer, nullptr, vp, kTurnMetres);
+        }
+    }
     return 1;
 }
 

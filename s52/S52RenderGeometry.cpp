@@ -44,6 +44,8 @@ void ViewTransform(const ObjRazRules& rules, double& e, double& n)
 
 float Factor(float f) { return f > 0.0f ? f : 1.0f; }
 
+} // namespace
+
 // CM93 objects keep cell units: their chart turns them into pixels.
 s57chart* ConvertingChart(const ObjRazRules& rules)
 {
@@ -51,8 +53,6 @@ s57chart* ConvertingChart(const ObjRazRules& rules)
     return chart && (chart->chartType == ChartTypeCm93 || chart->chartType == ChartTypeCm93Composite) ? chart
                                                                                                        : nullptr;
 }
-
-} // namespace
 
 S52Pixel S52plib::GeoToPixel(const ObjRazRules& rules, double y, double x, const ChartViewPort& vp) const
 {

@@ -36,6 +36,12 @@ struct S52Pixel {
 // Nearest integer, halves away from zero (97.5 -> 98, -2.5 -> -3).
 inline int32_t RoundHalfAway(double v) { return int32_t(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
+class s57chart;
+struct ObjRazRules;
+// The chart of a CM93 object, which turns the object's cell units into
+// pixels itself; null for every other object.
+s57chart* ConvertingChart(const ObjRazRules& rules);
+
 void DrawLineTracked(gfx::Canvas& target, int x1, int y1, int x2, int y2, const gfx::Brush& brush, float width,
                      const gfx::StrokeStyle& style = {});
 // Segment by segment; fewer than two points draw nothing but still widen

@@ -3,10 +3,13 @@
 #include "support/ShellCommand.h"
 #include "vector/CM93Geometry.h"
 #include "vector/TrapezoidGeo.h"
+#include "vector/s57chart.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
 
 using namespace render_test;
@@ -220,6 +223,55 @@ TEST(S52AreaFills, SmallScaleViewsAcrossTheAntimeridianFillTwice)
         EXPECT_TRUE(b.Filled(50, 20)) << scale;
         EXPECT_EQ(b.Filled(450, 20), scale > 50000000.0f) << scale;
     }
+}
+
+namespace {
+
+// A CM93 chart that records the x origin of the object and the largest
+// cell x it is asked to place; pixel (x, 40 - y) for cell units (x, y).
+class RecordingChart : public s57chart {
+public:
+    RecordingChart() { chartType = ChartTypeCm93; }
+    void GetPointPix(ObjRazRules* rules, const double* points, ChartPixel* pixels, int count) override
+    {
+        origins.insert(rules->obj->offset_x);
+        for (int i = 0; i < count; ++i) {
+            largestX = std::max(largestX, std::fabs(points[2 * i]));
+            pixels[i] = {int(points[2 * i]), 40 - int(points[2 * i + 1])};
+        }
+    }
+    std::set<double> origins;
+    double largestX = 0;
+};
+
+} // namespace
+
+TEST(S52AreaFills, ACm93AreaRepeatedAcrossTheAntimeridianMovesItsOriginNotItsPoints)
+{
+    Library l;
+    RecordingChart chart;
+    S57ChartCtx ctx;
+    ctx.chart = &chart;
+    S57Obj obj;
+    obj.chart_ctx = &ctx;
+    obj.offset_x = 1234.5;
+    obj.bbox.Set(-5, 170, 5, 190);
+    auto g = std::make_unique<CM93_Geometry>();
+    g->contour_count = 1;
+    g->contour_point_counts = {5};
+    g->vertices = {0, 0, 10, 10, 10, 30, 40, 30, 40, 10, 10, 10};  // clockwise
+    g->vertex_count = 6;
+    obj.trap_tess = std::make_unique<TrapezoidGeo>(std::move(g));
+    ObjRazRules rules;
+    rules.obj = &obj;
+    ChartViewPort vp = MakeView(50, 40, 1e-5, 0, 180, 60000000.0f);
+    vp.box.Set(-20, 180, 20, 540);
+    Buffer b(0, 0, 50, 40);
+    l.lib->FillAreaColour(rules, "DEPMS", vp, b.pb);
+    EXPECT_TRUE(b.Filled(20, 20));
+    EXPECT_EQ(chart.origins, (std::set<double>{1234.5, 1234.5 - 40058986.67890426}));
+    EXPECT_EQ(chart.largestX, 40.0);
+    EXPECT_EQ(obj.offset_x, 1234.5);  // restored
 }
 
 TEST(S52AreaFills, TrapezoidsFillBetweenTheirSegmentsAboveTheirBottomRow)
