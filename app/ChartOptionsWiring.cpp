@@ -25,6 +25,7 @@
 #include "render/ThemeSlots.h"
 #include "render/Toolbar.h"
 #include "shellstate/ShellState.h"
+#include "vector/cm93compchart.h"
 
 #include <wx/utils.h>
 
@@ -77,7 +78,9 @@ void InstallChartPageServices()
     h.buildProgress = CreateDatabaseProgress;
     h.hideBuildWindow = HideCreateDatabaseWindow;
 
-    // No CM93 composite chart in the program yet: the count alone is kept.
+    // The old composite goes (its coverage caches written) before the
+    // folder list is read again.
+    h.deleteCm93Composite = [] { Cm93CompositeChart.reset(); };
     h.initCm93Charts = InitCm93Charts;
 
     auto plexaReady = [] { return PlexaCharts && PlexaCharts->hasCharts; };

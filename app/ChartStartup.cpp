@@ -23,10 +23,12 @@
 #include "render/RenderContext.h"
 #include "s52/S52plib.h"
 #include "shellstate/ShellState.h"
+#include "vector/CM93CoverageSet.h"
 #include "vector/S57AttributeText.h"
 #include "vector/S57ChartDriver.h"
 #include "vector/S57ClassRegistrar.h"
 #include "vector/SencCacheFolder.h"
+#include "vector/cm93compchart.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,12 +38,22 @@
 bool VectorChartsAvailable = false, RasterChartsAvailable = false, MbTilesAvailable = false;
 std::unique_ptr<BsbChartSet> BsbCharts;
 std::unique_ptr<PlexaChartSet> PlexaCharts;
+std::unique_ptr<cm93compchart> Cm93CompositeChart;
 
 namespace {
 
 ChartViewPort ChartView(const Viewport& view)
 {
     return MakeChartViewPort(view, Settings.Map.ChartMinScaleFactor, Settings.Map.ChartMaxScaleFactor);
+}
+
+// The view of the vector charts: that of the raster ones at the opacity of
+// [Map] OpacityVector.
+ChartViewPort VectorChartView(const Viewport& view)
+{
+    ChartViewPort vp = ChartView(view);
+    vp.opacity = Settings.Map.OpacityVector;
+    return vp;
 }
 
 bool BsbChartsLoaded() { return BsbCharts && BsbCharts->loaded; }
@@ -84,6 +96,24 @@ void ConnectPlexaCharts()
     };
 }
 
+// The chart layer draws the quilt and, with [Map] OutlinesVector, the cell
+// outlines; the scale charts a selection dropped go once each call is done.
+void ConnectCm93Chart()
+{
+    ChartSources.cm93Render = [](RenderContext& rc) {
+        if (!Cm93CompositeChart)
+            return;
+        Cm93CompositeChart->RenderViewOnD2D(rc, VectorChartView(MainViewport));
+        Cm93CompositeChart->ReleaseDroppedCharts();
+    };
+    ChartSources.cm93Outlines = [](RenderContext& rc) {
+        if (!Cm93CompositeChart)
+            return;
+        Cm93CompositeChart->DrawCellOutlines(rc, VectorChartView(MainViewport));
+        Cm93CompositeChart->ReleaseDroppedCharts();
+    };
+}
+
 // The chart layer draws the set; every view update hands it the view.
 void ConnectBsbCharts()
 {
@@ -106,8 +136,8 @@ void ConnectBsbCharts()
     // 2), the vector one while the S-57 database holds cells (family 0);
     // the other chart families have no set in the program yet.
     Hooks.ChartFamilyPresent = [](int family) {
-        return (family == 0 && S57Database && S57Database->IsLoaded()) || (family == 2 && BsbChartsLoaded()) ||
-               (family == 3 && PlexaChartsLoaded());
+        return (family == 0 && S57Database && S57Database->IsLoaded()) || (family == 1 && Cm93CompositeChart) ||
+               (family == 2 && BsbChartsLoaded()) || (family == 3 && PlexaChartsLoaded());
     };
     static bool following = false;
     if (!following) {
@@ -200,13 +230,30 @@ void InitVectorCharts()
 
 void InitCm93Charts()
 {
+    Cm93CacheRoot = DataFolder;
+    ConnectCm93Chart();
     ReadCm93FolderList();
     if (Cm93Folders.empty()) {
         Settings.Map.CM93nCharts = 0;
         ConfigIni.WriteInt(L"Map", L"CM93nCharts", 0);
         return;
     }
-    LogSkippedStep("CM93 charts", "CM93 charts");
+    // Only the first folder is opened.
+    const std::filesystem::path folder(Cm93Folders.front());
+    if (!IsCM93ChartFolder(folder)) {
+        Settings.Map.CM93nCharts = 0;
+        return;
+    }
+    auto chart = std::make_unique<cm93compchart>();
+    if (TheS52plib && TheS52plib->loaded)
+        chart->lookups = &TheS52plib->Lookups();
+    if (chart->Init(folder, 0) != 0) {
+        ProgramLog::Line("CM93 charts: no chart tree opened in " + Cm93Folders.front());
+        chart.reset();
+    }
+    Cm93CompositeChart = std::move(chart);
+    if (Cm93CompositeChart)
+        VectorChartsAvailable = true;
 }
 
 void InitRasterCharts()

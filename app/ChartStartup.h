@@ -8,6 +8,7 @@
 class BsbChartSet;
 class PlexaChartSet;
 class S52plib;
+class cm93compchart;
 
 // The chart machinery of the start-up, in this order: vector charts (the
 // S-52 library and the S-57 database), the CM93 composite chart, the raster
@@ -24,6 +25,11 @@ extern bool VectorChartsAvailable, RasterChartsAvailable, MbTilesAvailable;
 
 // The folder of the SENC files and of the cells' work copies: SENC under
 // the user's data folder; set by the vector chart start-up.
+
+// The CM93 composite chart over the first folder of Config/DirCM93.xml;
+// none when that folder is no CM93 tree or the chart did not open there.
+// The start-up hands it to the chart layer.
+extern std::unique_ptr<cm93compchart> Cm93CompositeChart;
 
 // The BSB/KAP charts of Config/DirBsb.xml; none while that list is empty.
 // The start-up hands them to the chart layer and the view updates.

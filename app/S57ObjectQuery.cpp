@@ -1,5 +1,6 @@
 #include "app/S57ObjectQuery.h"
 
+#include "app/ChartStartup.h"
 #include "app/ShellHooks.h"
 #include "app/ToolDialogs.h"
 #include "charts/ChartDatabase.h"
@@ -12,32 +13,23 @@
 #include "shellstate/LightSectorList.h"
 #include "shellstate/ShellState.h"
 #include "vector/ObjectQueryText.h"
+#include "vector/cm93compchart.h"
 #include "vector/s57chart.h"
 
 std::function<std::unique_ptr<CursorChart>(int x, int y)> S57ChartUnderCursor;
 
 namespace {
 
-// The vector chart under the cursor by [Map] TypeVector: 0 the S-57 charts
-// of the database; 1 the CM93 composite chart, which answers for itself.
-std::unique_ptr<CursorChart> ChartUnderCursor()
-{
-    if (MainViewport.TypeVector == 0 && S57ChartUnderCursor)
-        return S57ChartUnderCursor(MouseGeoPosition.x, MouseGeoPosition.y);
-    return nullptr;
-}
-
-LightSectorQuery LightQuery;
-
 ChartViewPort MainChartView()
 {
     return MakeChartViewPort(MainViewport, Settings.Map.ChartMinScaleFactor, Settings.Map.ChartMaxScaleFactor);
 }
 
-// An opened cell of the S-57 database, asked with the view it was drawn in.
-class DatabaseChart : public CursorChart {
+// An opened vector chart (a cell of the S-57 database or a CM93 scale),
+// asked with the view it was drawn in.
+class ViewChart : public CursorChart {
 public:
-    DatabaseChart(s57chart& chart, const ChartViewPort& vp) : chart_(chart), vp_(vp) {}
+    ViewChart(s57chart& chart, const ChartViewPort& vp) : chart_(chart), vp_(vp) {}
     const s57chart& Chart() const override { return chart_; }
     std::vector<ObjRazRules*> ObjectsAtPosition(float lat, float lon, float radius) override
     {
@@ -62,27 +54,65 @@ std::unique_ptr<CursorChart> DatabaseChartAt(int x, int y)
     auto* chart = e.opened ? dynamic_cast<s57chart*>(e.chart.get()) : nullptr;
     if (!chart)
         return nullptr;
-    return std::make_unique<DatabaseChart>(*chart, MainChartView());
+    return std::make_unique<ViewChart>(*chart, MainChartView());
+}
+
+// The CM93 scale whose part of the quilt holds the cursor.
+std::unique_ptr<CursorChart> Cm93ChartUnderCursor()
+{
+    if (!Cm93CompositeChart)
+        return nullptr;
+    const ChartViewPort vp = MainChartView();
+    s57chart* chart = Cm93CompositeChart->ChartAtPoint(MouseGeoPosition.lat, MouseGeoPosition.lon, vp);
+    return chart ? std::make_unique<ViewChart>(*chart, vp) : nullptr;
+}
+
+// The vector chart under the cursor by [Map] TypeVector: 0 the S-57 charts
+// of the database, 1 the CM93 composite chart.
+std::unique_ptr<CursorChart> ChartUnderCursor()
+{
+    if (MainViewport.TypeVector == 0 && S57ChartUnderCursor)
+        return S57ChartUnderCursor(MouseGeoPosition.x, MouseGeoPosition.y);
+    if (MainViewport.TypeVector == 1)
+        return Cm93ChartUnderCursor();
+    return nullptr;
+}
+
+LightSectorQuery LightQuery;
+
+ObjectQueryStyle QueryStyle()
+{
+    ObjectQueryStyle style;
+    style.latLonFormat = MainViewport.FormatLatLon;
+    if (TheS52plib)
+        style.depthUnit = TheS52plib->depthUnits;
+    return style;
 }
 
 } // namespace
 
-void WriteObjectsUnderCursor(RichTextSink& out)
+void WriteObjectsUnderCursor(RichTextSink& out, const std::function<void(const std::wstring&)>& setTitle)
 {
+    const float lat = MouseGeoPosition.lat, lon = MouseGeoPosition.lon;
+    const ChartViewPort vp = MainChartView();
     if (MainViewport.TypeVector == 1) {
-        // The CM93 composite chart writes its own description.
+        // The CM93 composite chart writes its own description and title.
+        if (!Cm93CompositeChart)
+            return;
+        const auto title = [&setTitle](const std::wstring& text) {
+            if (setTitle)
+                setTitle(text);
+        };
+        Cm93CompositeChart->SetChartInfoText(title, out, lat, lon, LightQueryRadius(vp.viewScalePpm), vp,
+                                             QueryStyle());
+        Cm93CompositeChart->ReleaseDroppedCharts();
         return;
     }
     const std::unique_ptr<CursorChart> chart = ChartUnderCursor();
     if (!chart)
         return;
-    const float lat = MouseGeoPosition.lat, lon = MouseGeoPosition.lon;
-    const std::vector<ObjRazRules*> objects = chart->ObjectsAtPosition(lat, lon, LightQueryRadius(MainChartView().viewScalePpm));
-    ObjectQueryStyle style;
-    style.latLonFormat = MainViewport.FormatLatLon;
-    if (TheS52plib)
-        style.depthUnit = TheS52plib->depthUnits;
-    BuildObjectQueryText(chart->Chart(), out, objects, style);
+    const std::vector<ObjRazRules*> objects = chart->ObjectsAtPosition(lat, lon, LightQueryRadius(vp.viewScalePpm));
+    BuildObjectQueryText(chart->Chart(), out, objects, QueryStyle());
 }
 
 bool UpdateLightSectorsAtCursor()
@@ -90,8 +120,12 @@ bool UpdateLightSectorsAtCursor()
     std::unique_ptr<CursorChart> chart = ChartUnderCursor();
     if (!TheS52plib || !LightsShown(*TheS52plib))
         chart.reset();
-    return LightQuery.GetLightSectorsAtCursor(chart.get(), MouseGeoPosition.lat, MouseGeoPosition.lon,
-                                              MainChartView().viewScalePpm, LightSectorsAtCursor);
+    const bool computed = LightQuery.GetLightSectorsAtCursor(chart.get(), MouseGeoPosition.lat, MouseGeoPosition.lon,
+                                                             MainChartView().viewScalePpm, LightSectorsAtCursor);
+    chart.reset();
+    if (Cm93CompositeChart)
+        Cm93CompositeChart->ReleaseDroppedCharts();
+    return computed;
 }
 
 void InstallS57ObjectQuery()

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class s57chart;
 
@@ -20,8 +21,9 @@ public:
 extern std::function<std::unique_ptr<CursorChart>(int x, int y)> S57ChartUnderCursor;
 
 // The description of the objects around MouseGeoPosition on the vector
-// chart under it, as the S57 Objects window shows it.
-void WriteObjectsUnderCursor(RichTextSink& out);
+// chart under it, as the S57 Objects window shows it; on CM93 charts also
+// the window's title (language line 4, the scale's path, its edition).
+void WriteObjectsUnderCursor(RichTextSink& out, const std::function<void(const std::wstring&)>& setTitle = {});
 // The sectors of the lights under the cursor into LightSectorsAtCursor;
 // true when they were computed again.
 bool UpdateLightSectorsAtCursor();

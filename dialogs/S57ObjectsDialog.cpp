@@ -67,7 +67,7 @@ void TextCtrlRichSink::Apply()
     text_.SetDefaultStyle(wxTextAttr(colour, wxNullColour, font));
 }
 
-S57ObjectsDialog::S57ObjectsDialog(wxWindow* owner, const std::function<void(RichTextSink&)>& fill)
+S57ObjectsDialog::S57ObjectsDialog(wxWindow* owner, const S57ObjectsFill& fill)
     : wxDialog(owner, 624, "S57 Objects", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(360, 300)),
@@ -78,7 +78,7 @@ S57ObjectsDialog::S57ObjectsDialog(wxWindow* owner, const std::function<void(Ric
     SetSizer(column);
     if (fill) {
         TextCtrlRichSink sink(*text);
-        fill(sink);
+        fill(sink, [this](const std::wstring& title) { SetTitle(wxString(title)); });
     }
     text->SetInsertionPoint(0);
 
@@ -88,7 +88,7 @@ S57ObjectsDialog::S57ObjectsDialog(wxWindow* owner, const std::function<void(Ric
     SetSize(s.X, s.Y, std::max(s.W, least.x), std::max(s.H, least.y));
 }
 
-void RunS57ObjectsDialog(wxWindow* owner, const std::function<void(RichTextSink&)>& fill)
+void RunS57ObjectsDialog(wxWindow* owner, const S57ObjectsFill& fill)
 {
     S57ObjectsDialog dialog(owner, fill);
     dialog.ShowModal();

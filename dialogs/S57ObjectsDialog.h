@@ -2,6 +2,7 @@
 #include "vector/RichTextSink.h"
 
 #include <functional>
+#include <string>
 
 #include <wx/dialog.h>
 
@@ -29,14 +30,18 @@ private:
     uint32_t colour_ = 0;
 };
 
+// Writes the description into the text; `setTitle` retitles the window.
+using S57ObjectsFill =
+    std::function<void(RichTextSink& text, const std::function<void(const std::wstring&)>& setTitle)>;
+
 // The S57 Objects window (624): the description of the objects under the
 // cursor, written by `fill`, in a read-only rich text control. Its place and
 // size come from the [S57] X, Y, W and H settings.
 class S57ObjectsDialog : public wxDialog {
 public:
-    S57ObjectsDialog(wxWindow* owner, const std::function<void(RichTextSink&)>& fill);
+    S57ObjectsDialog(wxWindow* owner, const S57ObjectsFill& fill);
     wxTextCtrl* text = nullptr;
 };
 
 // Modal over the owner.
-void RunS57ObjectsDialog(wxWindow* owner, const std::function<void(RichTextSink&)>& fill);
+void RunS57ObjectsDialog(wxWindow* owner, const S57ObjectsFill& fill);

@@ -26,7 +26,8 @@ Style StyleAt(wxTextCtrl& text, long position)
 
 TEST(S57ObjectsWindow, EachFormatStepStylesTheTextAppendedAfterIt)
 {
-    S57ObjectsDialog dialog(nullptr, [](RichTextSink& out) {
+    S57ObjectsDialog dialog(nullptr, [](RichTextSink& out, const std::function<void(const std::wstring&)>& setTitle) {
+        setTitle(L"Objects CM93.D - 2001-02-03");
         out.Bold();
         out.Size(12);
         out.Append(L"Light\r\n");
@@ -42,6 +43,7 @@ TEST(S57ObjectsWindow, EachFormatStepStylesTheTextAppendedAfterIt)
     });
     wxTextCtrl& text = *dialog.text;
     EXPECT_EQ(text.GetValue().ToStdWstring(), L"Light\n50°00.000'N\n\u2B1B Fl(3) 10s\n");
+    EXPECT_EQ(dialog.GetTitle().ToStdWstring(), L"Objects CM93.D - 2001-02-03");
 
     struct Case {
         long position;
