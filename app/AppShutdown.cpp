@@ -2,6 +2,7 @@
 #include "app/RoutingCommand.h"
 
 #include "app/BaseMaps.h"
+#include "app/ChartStartup.h"
 #include "app/ShellHooks.h"
 #include "app/WeatherLibraries.h"
 #include "shellstate/ShellState.h"
@@ -14,6 +15,7 @@
 #include "navobjects/Route.h"
 #include "platform/ui/UiTimers.h"
 #include "render/RenderContext.h"
+#include "vector/cm93compchart.h"
 
 void (*QuitMessageLoop)() = nullptr;
 bool ShutdownDone = false;
@@ -50,6 +52,8 @@ void AppShutdown()
     if (!MarkFiles.WriteFileList())
         ProgramLog::Line("Mark file list not saved: " + MarkFiles.ListPath.string());
     SaveWeatherCatalogs();
+    // Its scale charts write their coverage caches as they go.
+    Cm93CompositeChart.reset();
 
     MainRenderContext.ReleaseDeviceResources();
 

@@ -1,0 +1,116 @@
+// The program run over a generated CM93 tree, the first folder of the CM93
+// folder list, with [Map] TypeVector 1: the vector button shows the quilt (a
+// built-up area of scale D over the right of the window, a depth area of
+// scale A elsewhere), [Map] OutlinesVector adds D's cell outline in green,
+// the map menu's last item opens the S57 Objects window titled by the CM93
+// scale under the pointer, and the run leaves coverage caches in
+// <data folder>/CM93.
+#include "ProgramRunFixture.h"
+#include "ToolbarLayout.h"
+#include "Cm93TreeRun.h"
+
+#include "core/Viewport.h"
+#include "support/ShellCommand.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+// Centre (50.5 N, 1.05 E) at client (600, 400), at a zoom whose first pick
+// is scale D: lon 1 E, D's west edge, stands at client x 433.
+constexpr double Zoom = 3334, CentreLat = 50.5, CentreLon = 1.05;
+int ClientX(double lon) { return 600 + int(std::lround((lon - CentreLon) * Zoom)); }
+
+std::string TreeConfig(bool outlines)
+{
+    std::ostringstream config;
+    config.precision(12);
+    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+           << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
+           << "[Map]\nVectorActive=1\nTypeVector=1\nCM93nCharts=2\nDetailsCM93=0\nOutlinesVector=" << outlines
+           << "\nZoom=" << Zoom << "\nTransX=" << 600 - CentreLon * Zoom
+           << "\nTransY=" << 400 + MercatorY(CentreLat) * Zoom << "\n";
+    return config.str();
+}
+
+bool Greenish(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return g > r + 50 && g > b + 50;
+}
+
+TEST_F(ProgramRun, TheCm93TreeIsQuiltedOutlinedAndQueried)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideBoatFiles();
+    const std::filesystem::path tree = home_.path() / "CM93 Charts";
+    WriteCm93Tree(tree);
+    ListCm93Folders(data_, {tree});
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+    const WidgetRect button = MainToolbarOnScreen(TreeConfig(false))[MainBtnVectorChart];
+    ASSERT_GT(button.right, button.left);
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    // Screen points: the window stands at (100, 60).
+    const int y = 60 + 400, westX = 100 + ClientX(1.0), inA = 100 + ClientX(0.95), inD = 100 + ClientX(1.15);
+
+    Picture map[2];
+    for (int outlines = 0; outlines < 2; ++outlines) {
+        std::ofstream(data_ / "Config" / "Config.ini")
+            << "[Version]\nFirstOpening=0\nLog=1\n" << TreeConfig(outlines != 0);
+        const pid_t pid = StartToLoop();
+        ASSERT_GT(pid, 0) << Output();
+        const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+        ASSERT_TRUE(before.Valid());
+        map[outlines] = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2, inD, y,
+                                         before, scratch / ("map" + std::to_string(outlines) + ".ppm"));
+        const Picture& shot = map[outlines];
+        ASSERT_TRUE(shot.Valid());
+        // Scale D's fill right of its west edge, scale A's left of it.
+        EXPECT_NE(shot.At(inD, y), before.At(inD, y)) << outlines << Output();
+        EXPECT_NE(shot.At(inA, y), before.At(inA, y)) << outlines;
+        EXPECT_NE(shot.At(inA, y), shot.At(inD, y)) << outlines << std::hex << " " << shot.At(inA, y);
+        EXPECT_EQ(shot.At(inD, y), shot.At(inD + 300, y + 200)) << outlines;
+
+        if (outlines == 1) {
+            // The objects under the pointer, in the window the scale names.
+            const ClientPointer pointer{d};
+            ASSERT_TRUE(pointer.Click(ClientX(1.15), 400, "3"));
+            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+            ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Up", "Return"}));
+            const WindowBox objects = FindWindow(d, "Objects CM93\\.D - 2001-02-03", scratch);
+            ASSERT_FALSE(objects.id.empty()) << VisibleWindowNames(d, scratch) << Output();
+            std::this_thread::sleep_for(500ms);
+            const Picture shown = SettledScreenshot(d, scratch / "objects.ppm");
+            const auto text = DarkTextExtent(shown, objects.x + 10, objects.x + objects.width - 10, objects.y + 10,
+                                             objects.y + objects.height / 2);
+            EXPECT_GE(text.second - text.first, 40) << "the window shows no text";
+            XDoTool(d, {"key", "Escape"});
+        }
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+        Stop(pid);
+    }
+    // D's west edge turns green with the outlines; the rest stays as it was.
+    int green = 0;
+    for (int x = westX - 3; x <= westX + 3; ++x)
+        for (int row = 60 + 150; row < 60 + 650; ++row)
+            green += map[1].At(x, row) != map[0].At(x, row) && Greenish(map[1].At(x, row));
+    EXPECT_GE(green, 400);
+    EXPECT_EQ(Differing(map[0], map[1], inD, 60 + 150, inD + 200, 60 + 650), 0);
+    // Each scale shown left its coverage cache.
+    int caches = 0;
+    if (std::filesystem::is_directory(data_ / "CM93"))
+        for (const auto& entry : std::filesystem::directory_iterator(data_ / "CM93"))
+            caches += entry.is_regular_file() && entry.file_size() > 8;
+    EXPECT_GE(caches, 2) << Output();
+}
+
+}  // namespace

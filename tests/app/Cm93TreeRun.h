@@ -1,0 +1,72 @@
+#pragma once
+// A generated CM93 tree for the program's tests: scale A over 40 N .. 60 N,
+// 0 .. 20 E filled by a depth area, scale D over 50 N .. 51 N, 1 E .. 2 E
+// filled by a built-up area, each cell's coverage dated 2001-02-03; written
+// with the shipped (identity) byte table.
+#include "fixtures/CM93TreeWriter.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <numeric>
+#include <vector>
+
+namespace cm93run {
+
+using namespace cm93test;
+
+enum Classes : std::uint8_t { MSOR = 1, DEPARE, BUAARE };
+constexpr std::uint8_t RECDAT = 1;
+
+// A cell over the box: its coverage and one area of the class fill it.
+inline Cell AreaCell(double latMin, double lonMin, double latMax, double lonMax, std::uint8_t area)
+{
+    const double k = CM93SphereRadius * std::numbers::pi / 180.0;
+    auto northing = [](double lat) {
+        return CM93SphereRadius * std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360));
+    };
+    Cell c;
+    c.eastMin = lonMin * k, c.eastMax = lonMax * k;
+    c.northMin = northing(latMin), c.northMax = northing(latMax);
+    c.vectors = {{{0, 0}, {0, 65535}, {65535, 65535}, {65535, 0}, {0, 0}}};  // clockwise, as areas are stored
+    Object cover;
+    cover.otype = MSOR;
+    cover.geotype = 4;
+    cover.edges = {0};
+    cover.Text(RECDAT, "20010203");
+    Object fill;
+    fill.otype = area;
+    fill.geotype = 4;
+    fill.edges = {0};
+    c.objects = {cover, fill};
+    return c;
+}
+
+}  // namespace cm93run
+
+inline void WriteCm93Tree(const std::filesystem::path& root)
+{
+    using namespace cm93run;
+    WriteDictionary(root, {{"_m_sor", MSOR, "A"}, {"DEPARE", DEPARE, "A"}, {"BUAARE", BUAARE, "A"}},
+                    {{"RECDAT", RECDAT, "aSTRING"}});
+    std::array<std::uint8_t, 256> identity{};
+    std::iota(identity.begin(), identity.end(), 0);
+    const auto put = [&](char letter, const Cell& cell) {
+        const int index = GetCM93CellIndex(50.5, 1.5, CM93NativeScale(letter));
+        WriteBytes(CM93CellPath(root / "", index, letter, '0'), Encode(cell.Plain(), identity));
+    };
+    put('A', AreaCell(40, 0, 60, 20, DEPARE));
+    put('D', AreaCell(50, 1, 51, 2, BUAARE));
+}
+
+// Config/DirCM93.xml of the data folder listing the folders.
+inline void ListCm93Folders(const std::filesystem::path& data, const std::vector<std::filesystem::path>& folders)
+{
+    std::filesystem::create_directories(data / "Config");
+    std::ofstream list(data / "Config" / "DirCM93.xml");
+    list << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n";
+    for (const auto& f : folders) list << "\t<dir path=\"" << f.string() << "/\" />\n";
+    list << "</Charts>\n";
+}
