@@ -76,7 +76,7 @@ TEST_F(ProgramRun, TheCm93TreeIsQuiltedOutlinedAndQueried)
         EXPECT_NE(shot.At(inD, y), before.At(inD, y)) << outlines << Output();
         EXPECT_NE(shot.At(inA, y), before.At(inA, y)) << outlines;
         EXPECT_NE(shot.At(inA, y), shot.At(inD, y)) << outlines << std::hex << " " << shot.At(inA, y);
-        EXPECT_EQ(shot.At(inD, y), shot.At(inD + 300, y + 200)) << outlines;
+        EXPECT_EQ(shot.At(inD, y), shot.At(inD + 150, y - 150)) << outlines;
 
         if (outlines == 1) {
             // The objects under the pointer, in the window the scale names.

@@ -1,7 +1,7 @@
 #pragma once
 // A generated CM93 tree for the program's tests: scale A over 40 N .. 60 N,
 // 0 .. 20 E filled by a depth area, scale D over 50 N .. 51 N, 1 E .. 2 E
-// filled by a built-up area, each cell's coverage dated 2001-02-03; written
+// filled by a built-up area, both areas named, each cell's coverage dated 2001-02-03; written
 // with the shipped (identity) byte table.
 #include "fixtures/CM93TreeWriter.h"
 
@@ -18,7 +18,7 @@ namespace cm93run {
 using namespace cm93test;
 
 enum Classes : std::uint8_t { MSOR = 1, DEPARE, BUAARE };
-constexpr std::uint8_t RECDAT = 1;
+constexpr std::uint8_t RECDAT = 1, OBJNAM = 2;
 
 // A cell over the box: its coverage and one area of the class fill it.
 inline Cell AreaCell(double latMin, double lonMin, double latMax, double lonMax, std::uint8_t area)
@@ -40,6 +40,7 @@ inline Cell AreaCell(double latMin, double lonMin, double latMax, double lonMax,
     fill.otype = area;
     fill.geotype = 4;
     fill.edges = {0};
+    fill.Text(OBJNAM, area == BUAARE ? "Port town" : "Shoal");
     c.objects = {cover, fill};
     return c;
 }
@@ -50,7 +51,7 @@ inline void WriteCm93Tree(const std::filesystem::path& root)
 {
     using namespace cm93run;
     WriteDictionary(root, {{"_m_sor", MSOR, "A"}, {"DEPARE", DEPARE, "A"}, {"BUAARE", BUAARE, "A"}},
-                    {{"RECDAT", RECDAT, "aSTRING"}});
+                    {{"RECDAT", RECDAT, "aSTRING"}, {"OBJNAM", OBJNAM, "aSTRING"}});
     std::array<std::uint8_t, 256> identity{};
     std::iota(identity.begin(), identity.end(), 0);
     const auto put = [&](char letter, const Cell& cell) {
