@@ -6,17 +6,33 @@
 #include "ShellFixture.h"
 
 #include "app/ChartStartup.h"
+#include "app/S57ObjectQuery.h"
 #include "core/ChartFolderLists.h"
+#include "core/LanguageTable.h"
 #include "core/Viewport.h"
 #include "mapview/ChartLayer.h"
 #include "mapview/ColourSettings.h"
 #include "platform/gfx/Canvas.h"
 #include "s52/S52plib.h"
+#include "shellstate/LightSectorList.h"
+#include "shellstate/ShellState.h"
 #include "vector/CM93CoverageSet.h"
 #include "vector/S57AttributeText.h"
 #include "vector/cm93compchart.h"
 
 namespace {
+
+class PlainSink : public RichTextSink {
+public:
+    std::wstring text;
+    void Append(std::wstring_view t) override { text += t; }
+    void Bold() override {}
+    void BoldOff() override {}
+    void Italic() override {}
+    void ItalicOff() override {}
+    void Size(int) override {}
+    void Colour(uint32_t) override {}
+};
 
 class Cm93Startup : public ShellTest {
 protected:
@@ -26,10 +42,34 @@ protected:
         Cm93CacheRoot.clear();
         ChartSources.cm93Render = ChartSources.cm93Outlines = nullptr;
         ChartSources.s52Ready = false;
+        LightSectorsAtCursor.clear();
+        MainViewport.TypeVector = 0;
         TheS52plib.reset();
         SetS52DepthColour = nullptr;
         S57DataFolder.clear();
         ShellTest::TearDown();
+    }
+    // The library, the tree's composite and an 800 x 600 DIP view about the
+    // position at a zoom whose first pick is scale D.
+    void OpenTreeAt(double lat, double lon)
+    {
+        WriteConfig("[Version]\nFirstOpening=0\n[Map]\nDetailsCM93=0\n");
+        ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data_));
+        WriteCm93Tree(tree);
+        ListCm93Folders(data_, {tree});
+        InitVectorCharts();
+        ASSERT_TRUE(TheS52plib && TheS52plib->loaded);
+        InitCm93Charts();
+        ASSERT_TRUE(Cm93CompositeChart);
+        Viewport& v = MainViewport;
+        v.DpiX = v.DpiY = 1;
+        v.Zoom = 3334;
+        v.TransX = 400 - lon * v.Zoom;
+        v.TransY = 300 + MercatorY(lat) * v.Zoom;
+        SetViewportClientSize(v, 800, 600);
+        ViewUpdateInputs inputs;
+        inputs.measureMemory = false;
+        UpdateViewport(v, inputs);
     }
     std::filesystem::path tree = home_.path() / "CM93 Charts";
 };
@@ -59,8 +99,9 @@ TEST_F(Cm93Startup, OnlyTheFirstFolderIsOpenedWhenItIsATree)
         EXPECT_EQ(Settings.Map.CM93nCharts != 0, c.opened) << c.what;
         EXPECT_EQ(ConfigInt(L"Map", L"CM93nCharts"), c.storedCount) << c.what;
         EXPECT_EQ(Cm93CacheRoot, DataFolder) << c.what;
-        if (Cm93CompositeChart)
+        if (Cm93CompositeChart) {
             EXPECT_EQ(Cm93CompositeChart->prefix, tree / "") << c.what;
+        }
         Cm93CompositeChart.reset();
     }
 }
@@ -76,27 +117,9 @@ TEST_F(Cm93Startup, ATreeWithoutDictionaryLeavesNoComposite)
 
 TEST_F(Cm93Startup, TheChartLayerDrawsTheQuiltAndTheScalesCacheTheirCoverage)
 {
-    WriteConfig("[Version]\nFirstOpening=0\n[Map]\nDetailsCM93=0\n");
-    ASSERT_TRUE(LoadConfiguration(CORVANE_SOURCE_DIR, data_));
-    WriteCm93Tree(tree);
-    ListCm93Folders(data_, {tree});
-    InitVectorCharts();
-    ASSERT_TRUE(TheS52plib && TheS52plib->loaded);
-    InitCm93Charts();
-    ASSERT_TRUE(Cm93CompositeChart);
+    // Scale D right of 1 E (x 233), scale A patches the rest.
+    OpenTreeAt(50.5, 1.05);
     ASSERT_TRUE(ChartSources.cm93Render);
-
-    // 800 x 600 DIP about (50.5 N, 1.05 E): scale D right of 1 E (x 233),
-    // scale A patches the rest.
-    Viewport& v = MainViewport;
-    v.DpiX = v.DpiY = 1;
-    v.Zoom = 3334;
-    v.TransX = 400 - 1.05 * v.Zoom;
-    v.TransY = 300 + MercatorY(50.5) * v.Zoom;
-    SetViewportClientSize(v, 800, 600);
-    ViewUpdateInputs inputs;
-    inputs.measureMemory = false;
-    UpdateViewport(v, inputs);
     RenderContext rc;
     rc.Target = gfx::Canvas(gfx::Bitmap::Create({800, 600}));
     rc.Target.BeginDraw();
@@ -117,6 +140,43 @@ TEST_F(Cm93Startup, TheChartLayerDrawsTheQuiltAndTheScalesCacheTheirCoverage)
     std::vector<std::string> caches;
     for (const auto& e : std::filesystem::directory_iterator(data_ / "CM93")) caches.push_back(e.path().filename());
     EXPECT_GE(caches.size(), 2u);
+}
+
+TEST_F(Cm93Startup, TheQueryAndTheLightSectorsAskTheScaleUnderTheCursor)
+{
+    double lat = 0, lon = 0;
+    cm93run::Cm93LightPosition(lat, lon);
+    OpenTreeAt(lat, lon);
+    MainViewport.TypeVector = 1;
+    MouseGeoPosition = {400, 300, float(lon), float(lat)};
+
+    ASSERT_TRUE(UpdateLightSectorsAtCursor());
+    ASSERT_EQ(LightSectorsAtCursor.size(), 1u);  // all round: a circle
+    const LightSector& light = LightSectorsAtCursor[0];
+    EXPECT_NEAR(light.lat, lat, 0.01);
+    EXPECT_NEAR(light.lon, lon, 0.01);
+    EXPECT_EQ(light.start, 0);
+    EXPECT_EQ(light.end, 0);
+    EXPECT_EQ(light.range, 2.5);
+
+    PlainSink out;
+    std::wstring title = L"S57 Objects";
+    WriteObjectsUnderCursor(out, [&title](const std::wstring& t) { title = t; });
+    EXPECT_EQ(title, LanguageTable.Wide(4) + L" CM93.D - 2001-02-03");
+    EXPECT_NE(out.text.find(L"Built-up area"), std::wstring::npos) << out.text;
+    EXPECT_NE(out.text.find(L"Port town"), std::wstring::npos) << out.text;
+    EXPECT_NE(out.text.find(L"Harbour light"), std::wstring::npos) << out.text;
+
+    // Without the composite neither asks anything.
+    Cm93CompositeChart.reset();
+    MouseGeoPosition.lat += 0.001f;
+    EXPECT_FALSE(UpdateLightSectorsAtCursor());
+    EXPECT_EQ(LightSectorsAtCursor.size(), 1u);
+    PlainSink none;
+    title = L"S57 Objects";
+    WriteObjectsUnderCursor(none, [&title](const std::wstring& t) { title = t; });
+    EXPECT_TRUE(none.text.empty());
+    EXPECT_EQ(title, L"S57 Objects");
 }
 
 }  // namespace
