@@ -5,12 +5,14 @@
 #include "Cm93TreeRun.h"
 #include "ShellFixture.h"
 
+#include "app/ChartOptionsWiring.h"
 #include "app/ChartStartup.h"
 #include "app/S57ObjectQuery.h"
 #include "core/ChartFolderLists.h"
 #include "core/LanguageTable.h"
 #include "core/Viewport.h"
 #include "mapview/ChartLayer.h"
+#include "options/ChartPageHooks.h"
 #include "mapview/ColourSettings.h"
 #include "platform/gfx/Canvas.h"
 #include "s52/S52plib.h"
@@ -104,6 +106,21 @@ TEST_F(Cm93Startup, OnlyTheFirstFolderIsOpenedWhenItIsATree)
         }
         Cm93CompositeChart.reset();
     }
+}
+
+TEST_F(Cm93Startup, TheChartPageDropsTheCompositeBeforeOpeningItAgain)
+{
+    WriteCm93Tree(tree);
+    ListCm93Folders(data_, {tree});
+    InitCm93Charts();
+    ASSERT_TRUE(Cm93CompositeChart);
+    InstallChartPageServices();
+    ASSERT_TRUE(ChartPages.deleteCm93Composite && ChartPages.initCm93Charts);
+    ChartPages.deleteCm93Composite();
+    EXPECT_EQ(Cm93CompositeChart, nullptr);
+    ChartPages.initCm93Charts();
+    EXPECT_TRUE(Cm93CompositeChart);
+    ChartPages = {};
 }
 
 TEST_F(Cm93Startup, ATreeWithoutDictionaryLeavesNoComposite)
