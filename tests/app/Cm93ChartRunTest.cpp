@@ -80,19 +80,11 @@ TEST_F(ProgramRun, TheCm93TreeIsQuiltedOutlinedAndQueried)
 
         if (outlines == 1) {
             // The objects under the pointer, in the window the scale names.
-            const ClientPointer pointer{d};
-            ASSERT_TRUE(pointer.Click(ClientX(1.15), 400, "3"));
-            std::this_thread::sleep_for(300ms);
-            ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
-            ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Up", "Return"}));
-            const WindowBox objects = FindWindow(d, "Objects CM93\\.D - 2001-02-03", scratch);
+            int textWidth = -1;
+            const WindowBox objects =
+                ObjectsWindowFromMapMenu(d, ClientX(1.15), 400, "Objects CM93\\.D - 2001-02-03", scratch, textWidth);
             ASSERT_FALSE(objects.id.empty()) << VisibleWindowNames(d, scratch) << Output();
-            std::this_thread::sleep_for(500ms);
-            const Picture shown = SettledScreenshot(d, scratch / "objects.ppm");
-            const auto text = DarkTextExtent(shown, objects.x + 10, objects.x + objects.width - 10, objects.y + 10,
-                                             objects.y + objects.height / 2);
-            EXPECT_GE(text.second - text.first, 40) << "the window shows no text";
-            XDoTool(d, {"key", "Escape"});
+            EXPECT_GE(textWidth, 40) << "the window shows no text";
         }
         ::kill(pid, SIGTERM);
         EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();

@@ -20,21 +20,10 @@
 #include "shellstate/ShellState.h"
 #include "vector/CM93CoverageSet.h"
 #include "vector/S57AttributeText.h"
+#include "vector/QueryFixtures.h"
 #include "vector/cm93compchart.h"
 
 namespace {
-
-class PlainSink : public RichTextSink {
-public:
-    std::wstring text;
-    void Append(std::wstring_view t) override { text += t; }
-    void Bold() override {}
-    void BoldOff() override {}
-    void Italic() override {}
-    void ItalicOff() override {}
-    void Size(int) override {}
-    void Colour(uint32_t) override {}
-};
 
 class Cm93Startup : public ShellTest {
 protected:
@@ -176,7 +165,7 @@ TEST_F(Cm93Startup, TheQueryAndTheLightSectorsAskTheScaleUnderTheCursor)
     EXPECT_EQ(light.end, 0);
     EXPECT_EQ(light.range, 2.5);
 
-    PlainSink out;
+    RecordingSink out;
     std::wstring title = L"S57 Objects";
     WriteObjectsUnderCursor(out, [&title](const std::wstring& t) { title = t; });
     EXPECT_EQ(title, LanguageTable.Wide(4) + L" CM93.D - 2001-02-03");
@@ -189,7 +178,7 @@ TEST_F(Cm93Startup, TheQueryAndTheLightSectorsAskTheScaleUnderTheCursor)
     MouseGeoPosition.lat += 0.001f;
     EXPECT_FALSE(UpdateLightSectorsAtCursor());
     EXPECT_EQ(LightSectorsAtCursor.size(), 1u);
-    PlainSink none;
+    RecordingSink none;
     title = L"S57 Objects";
     WriteObjectsUnderCursor(none, [&title](const std::wstring& t) { title = t; });
     EXPECT_TRUE(none.text.empty());

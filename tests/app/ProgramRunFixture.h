@@ -527,6 +527,33 @@ inline std::string VisibleWindowNames(const std::string& display, const std::fil
     return out;
 }
 
+// The map menu's last item at client (x, y) of the window at (100, 60)
+// opens the S57 Objects window, titled `title` (a pattern): its box (an
+// empty id when it did not show) and the width of the dark text in its
+// upper half; Escape closes it again.
+inline WindowBox ObjectsWindowFromMapMenu(const std::string& display, int x, int y, const std::string& title,
+                                          const std::filesystem::path& scratch, int& textWidth)
+{
+    using namespace std::chrono_literals;
+    textWidth = -1;
+    const ClientPointer pointer{display};
+    if (!pointer.Click(x, y, "3"))
+        return {};
+    std::this_thread::sleep_for(300ms);
+    if (!XDoTool(display, {"mousemove", "1590", "5"}) || !XDoTool(display, {"key", "--delay", "100", "Up", "Return"}))
+        return {};
+    const WindowBox objects = FindWindow(display, title, scratch);
+    if (objects.id.empty())
+        return objects;
+    std::this_thread::sleep_for(500ms);
+    const Picture shown = SettledScreenshot(display, scratch / "objects.ppm");
+    const auto text = DarkTextExtent(shown, objects.x + 10, objects.x + objects.width - 10, objects.y + 10,
+                                     objects.y + objects.height / 2);
+    textWidth = text.second - text.first;
+    XDoTool(display, {"key", "Escape"});
+    return objects;
+}
+
 // Tab on the map, then the Chart picture (category 4): the dialog's box.
 inline WindowBox OpenChartCategory(const std::string& display, const std::filesystem::path& scratch)
 {

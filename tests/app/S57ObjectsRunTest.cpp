@@ -48,18 +48,10 @@ TEST_F(ProgramRun, TheLightSectorAndTheS57ObjectsUnderThePointer)
 
         if (sectors == 1) {
             // The menu's last item: the objects under the pointer.
-            ASSERT_TRUE(pointer.Click(600, 400, "3"));
-            std::this_thread::sleep_for(300ms);
-            ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
-            ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Up", "Return"}));
-            const WindowBox objects = FindWindow(d, "S57 Objects", scratch);
+            int textWidth = -1;
+            const WindowBox objects = ObjectsWindowFromMapMenu(d, 600, 400, "S57 Objects", scratch, textWidth);
             ASSERT_FALSE(objects.id.empty()) << "no S57 Objects window\n" << Output();
-            std::this_thread::sleep_for(500ms);
-            const Picture shown = SettledScreenshot(d, scratch / "objects.ppm");
-            const auto text = DarkTextExtent(shown, objects.x + 10, objects.x + objects.width - 10, objects.y + 10,
-                                             objects.y + objects.height / 2);
-            EXPECT_GE(text.second - text.first, 40) << "the window shows no text";
-            XDoTool(d, {"key", "Escape"});
+            EXPECT_GE(textWidth, 40) << "the window shows no text";
         }
         ::kill(pid, SIGTERM);
         EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
