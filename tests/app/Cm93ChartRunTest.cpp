@@ -4,7 +4,7 @@
 // scale A elsewhere), [Map] OutlinesVector adds D's cell outline in green,
 // the map menu's last item opens the S57 Objects window titled by the CM93
 // scale under the pointer, and the run leaves coverage caches in
-// <data folder>/CM93.
+// <data folder>/CM93. A tree added on the vector charts page shows at once.
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
 #include "Cm93TreeRun.h"
@@ -103,6 +103,53 @@ TEST_F(ProgramRun, TheCm93TreeIsQuiltedOutlinedAndQueried)
         for (const auto& entry : std::filesystem::directory_iterator(data_ / "CM93"))
             caches += entry.is_regular_file() && entry.file_size() > 8;
     EXPECT_GE(caches, 2) << Output();
+}
+
+TEST_F(ProgramRun, ACm93FolderAddedOnTheVectorPageShowsItsChart)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideBoatFiles();
+    WriteCm93Tree(home_.path() / "CM93Charts");
+    // A second folder there, so that the chooser does not complete the
+    // typed path into the only one.
+    std::filesystem::create_directories(home_.path() / "CM93Charts" / "Notes");
+    std::string config = TreeConfig(false);
+    config.replace(config.find("CM93nCharts=2\n"), 14, "");
+    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config;
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    ASSERT_TRUE(before.Valid());
+    WindowBox dialog;
+    const WindowBox folders = OpenChartFolderDialog(d, scratch, 168, 56, "Folders of CM93 charts", dialog);
+    ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
+    const std::filesystem::path list = data_ / "Config" / "DirCM93.xml";
+    ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/CM93Charts/", list)) << "the chooser did not take the folder";
+    ASSERT_TRUE(CloseFolderDialog(d, folders));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(CloseOptionsDialog(d, dialog));
+    XDoTool(d, {"mousemove", "1250", "760"});
+    std::this_thread::sleep_for(1s);
+    const Picture shot = SettledScreenshot(d, scratch / "shown.ppm");
+    ASSERT_TRUE(shot.Valid());
+    const int y = 60 + 400, inA = 100 + ClientX(0.95), inD = 100 + ClientX(1.15);
+    EXPECT_NE(shot.At(inD, y), before.At(inD, y)) << Output();
+    EXPECT_NE(shot.At(inA, y), before.At(inA, y));
+    EXPECT_NE(shot.At(inA, y), shot.At(inD, y));
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    const std::string written = ReadFile(data_ / "Config" / "Config.ini");
+    EXPECT_EQ(IniValue(written, "Map", "CM93nCharts"), "2");
+    EXPECT_EQ(IniValue(written, "Map", "TypeVector"), "1");
+    EXPECT_EQ(IniValue(written, "Map", "VectorActive"), "1");
 }
 
 }  // namespace
