@@ -2,8 +2,8 @@
 // A generated CM93 tree for the program's tests: scale A over 40 N .. 60 N,
 // 0 .. 20 E filled by a depth area, scale D over 50 N .. 51 N, 1 E .. 2 E
 // filled by a built-up area with a light in its middle, both areas named,
-// each cell's coverage dated 2001-02-03; written
-// with the shipped (identity) byte table.
+// each cell's coverage dated 2001-02-03; written with the shipped (identity)
+// byte table.
 #include "fixtures/CM93TreeWriter.h"
 
 #include <array>
@@ -24,23 +24,16 @@ constexpr std::uint8_t RECDAT = 1, OBJNAM = 2;
 // A cell over the box: its coverage and one area of the class fill it.
 inline Cell AreaCell(double latMin, double lonMin, double latMax, double lonMax, std::uint8_t area)
 {
-    const double k = CM93SphereRadius * std::numbers::pi / 180.0;
-    auto northing = [](double lat) {
-        return CM93SphereRadius * std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360));
-    };
-    Cell c;
-    c.eastMin = lonMin * k, c.eastMax = lonMax * k;
-    c.northMin = northing(latMin), c.northMax = northing(latMax);
-    c.vectors = {{{0, 0}, {0, 65535}, {65535, 65535}, {65535, 0}, {0, 0}}};  // clockwise, as areas are stored
+    Cell c = SquareCell(latMin, lonMin, latMax, lonMax);
     Object cover;
     cover.otype = MSOR;
     cover.geotype = 4;
-    cover.edges = {0};
+    cover.edges = {0, 1};
     cover.Text(RECDAT, "20010203");
     Object fill;
     fill.otype = area;
     fill.geotype = 4;
-    fill.edges = {0};
+    fill.edges = {0, 1};
     fill.Text(OBJNAM, area == BUAARE ? "Port town" : "Shoal");
     c.objects = {cover, fill};
     return c;
