@@ -122,8 +122,9 @@ TEST_F(PolarDiagram, RingsAndCurveNodesWhereTheTableSaysAsPng)
     std::fill(edited.curveFlags.begin(), edited.curveFlags.end(), false);
     Draw(edited);
     for (std::size_t r = 1; r < table.size(); ++r)
-        if (table[r][0] == 90)
+        if (table[r][0] == 90) {
             EXPECT_FALSE(Near(rc.Target.TargetBitmap(), float(x0 + s * table[r][1] * 1.2), float(y0), red));
+        }
 }
 
 TEST_F(PolarDiagram, UnusablePolarDrawsNothing)

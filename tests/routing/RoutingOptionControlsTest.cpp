@@ -56,7 +56,9 @@ TEST(RoutingOptionControls, ByMethodTimeStepAndEllipse)
         EXPECT_EQ(page.shown[2507], c.pruning) << at;
         EXPECT_EQ(page.enabled[1289], c.pruning) << at;
         EXPECT_EQ(page.shown[1322], c.sensitivity) << at;
-        if (c.method == 2) EXPECT_EQ(page.checked[1296], c.autoStep) << at;
+        if (c.method == 2) {
+            EXPECT_EQ(page.checked[1296], c.autoStep) << at;
+        }
     }
     FakePage untouched;
     RoutingConfig other;

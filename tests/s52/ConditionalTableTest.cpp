@@ -324,7 +324,9 @@ TEST(ConditionalTable, EveryNameAProcedureEmitsIsInTheAuthoredLibrary)
     // every one that holds an instruction compiles to rules.
     for (const std::string& text : emitted.texts) {
         EXPECT_EQ(text.back(), UnitSeparator) << text;
-        if (text.find('(') != std::string::npos) EXPECT_TRUE(CompileInstructionString(lib, text)) << text;
+        if (text.find('(') != std::string::npos) {
+            EXPECT_TRUE(CompileInstructionString(lib, text)) << text;
+        }
     }
 }
 
@@ -354,8 +356,9 @@ TEST(ConditionalTable, EveryConditionalLookUpOfTheLibraryHasItsProcedure)
                 const std::string text = CallProcedure(lib.ConditionalSymbology.at(name), obj);
                 if (text == "<none>") continue;
                 EXPECT_TRUE(text == "MP();" || text.back() == UnitSeparator) << name << " " << text;
-                if (text.find('(') != std::string::npos)
+                if (text.find('(') != std::string::npos) {
                     EXPECT_TRUE(CompileInstructionString(lib, text)) << name << " " << text;
+                }
             }
         }
     }

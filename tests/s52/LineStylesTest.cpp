@@ -172,6 +172,8 @@ TEST(S52LineStyles, AreasWithoutEdgesDrawTheirContours)
         EXPECT_EQ(ink(55, 25, 145, 75), 0) << c.source;  // nothing inside
         EXPECT_EQ(ink(0, 0, 199, 15) + ink(0, 85, 199, 99), 0) << c.source;  // nor off the outline
         t.canvas.BeginDraw();
-        if (c.source == Trapezoids) EXPECT_TRUE(obj.trap_tess->IsOk());  // made on first use
+        if (c.source == Trapezoids) {  // made on first use
+            EXPECT_TRUE(obj.trap_tess->IsOk());
+        }
     }
 }

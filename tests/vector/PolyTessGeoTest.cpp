@@ -145,8 +145,12 @@ TEST(PolyTessGeo, ContoursAreReadOnlyWhereTheRawBlockHoldsThemWhole)
         g.pgroup_geom.push_back('\n');
         const auto contours = geo.ContourVertices();
         ASSERT_EQ(contours.size(), c.contours) << c.pairs;
-        if (c.contours > 0) EXPECT_EQ(contours[0], (std::vector<double>{1, 2, 3, 4, 5, 6}));
-        if (c.contours > 1) EXPECT_EQ(contours[1], (std::vector<double>{7, 8, 9, 10}));
+        if (c.contours > 0) {
+            EXPECT_EQ(contours[0], (std::vector<double>{1, 2, 3, 4, 5, 6}));
+        }
+        if (c.contours > 1) {
+            EXPECT_EQ(contours[1], (std::vector<double>{7, 8, 9, 10}));
+        }
     }
     // A count larger than the block's pairs reads nothing past it.
     PolyTessGeo huge;

@@ -231,7 +231,7 @@ TEST(GribCatalog, NamesAreBareFileNamesKeptWhole)
 {
     const std::string longName = "pr\xC3\xA9vision-\xE2\x98\x82-" + std::string(300, 'x') + ".grb2";
     std::string text = "<gribs>";
-    for (const std::string name : {std::string("../outside.grb"), std::string("sub/inner.grb"), std::string(".."),
+    for (const std::string& name : {std::string("../outside.grb"), std::string("sub/inner.grb"), std::string(".."),
                                    std::string("."), std::string(""), std::string("/etc/passwd"), longName})
         text += "<grib><Name>" + name + "</Name></grib>";
     text += "<grib><Intensity>100</Intensity></grib></gribs>";

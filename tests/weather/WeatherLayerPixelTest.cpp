@@ -65,8 +65,9 @@ TEST(WeatherLayerPixels, PressureBlocksArePremultipliedClassesOfTheirCorner)
                         << zoom << " block " << c << "," << r;
             }
         }
-        if (box.width % 2)
+        if (box.width % 2) {
             EXPECT_EQ(bitmap.PixelAt(uint32_t(box.width - 1), 10), 0u) << "the odd last column stays transparent";
+        }
     }
     // On the frame: 1008 hPa (class 13) over white at the weather opacity.
     const Viewport view = ViewAt(400, 300, 10, 50, 15);
@@ -110,8 +111,9 @@ TEST(WeatherLayerPixels, GlobalAndDatelineGridsCoverTheWindow)
         for (const Probe& p : c.probes) {
             const uint32_t got = FramePixel(rc, p.x, p.y);
             EXPECT_EQ(Near(got, Over(word, 0.6f, 0xFFFFFF)), p.coloured) << c.file << " x " << p.x << std::hex << " " << got;
-            if (!p.coloured)
+            if (!p.coloured) {
                 EXPECT_EQ(got, 0xFFFFFFu) << c.file << " x " << p.x;
+            }
         }
     }
 }
