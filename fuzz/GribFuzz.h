@@ -2,10 +2,9 @@
 // What both GRIB targets do with a file: load it as weather and as waves,
 // then ask every step at its corners, its middle and a few points around.
 
+#include "weather/ParallelFor.h"
 #include "weather/WaveGrib.h"
 #include "weather/WindGrib.h"
-
-#include <sched.h>
 
 #include <cmath>
 #include <string>
@@ -17,19 +16,11 @@ namespace fuzz {
 // rather than filling the memory of a shared one.
 inline constexpr std::uint64_t kFuzzGribBudget = std::uint64_t(256) << 20;
 
-// A load runs on as many threads as the process may use processors. Held
-// to the processor it starts on, the target decodes on its own thread:
-// starting threads for every input cost more than the loads, and the
-// fuzzer keeps to one core.
-inline void KeepToOneProcessor()
-{
-    const int cpu = ::sched_getcpu();
-    if (cpu < 0) return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    ::sched_setaffinity(0, sizeof set, &set);
-}
+// A load runs on as many threads as the process may use processors; here
+// it decodes on the target's own thread: starting threads for every input
+// cost more than the loads. The thread stays free to move between
+// processors, so a busy one does not starve it.
+inline void DecodeOnOwnThread() { ParallelWorkerLimit = 1; }
 
 template <class Ask>
 void AskAround(const GribData& g, Ask&& ask)

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::KeepToOneProcessor();
+    fuzz::DecodeOnOwnThread();
     return 0;
 }
 

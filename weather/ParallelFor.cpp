@@ -23,9 +23,13 @@ size_t UsableProcessors()
 
 }  // namespace
 
+size_t ParallelWorkerLimit = 0;
+
 size_t ParallelWorkerCount(size_t count)
 {
-    return std::max<size_t>(1, std::min<size_t>(count, std::clamp<size_t>(UsableProcessors(), 1, 8)));
+    size_t usable = std::clamp<size_t>(UsableProcessors(), 1, 8);
+    if (ParallelWorkerLimit > 0) usable = std::min(usable, ParallelWorkerLimit);
+    return std::max<size_t>(1, std::min<size_t>(count, usable));
 }
 
 void ParallelFor(size_t count, const std::function<void(size_t index, size_t worker)>& fn)

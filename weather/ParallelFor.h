@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <functional>
 
+// At most this many threads in any call when not 0 (a fuzz target decodes
+// on its own thread without being bound to one processor).
+extern size_t ParallelWorkerLimit;
+
 size_t ParallelWorkerCount(size_t count);
 void ParallelFor(size_t count, const std::function<void(size_t index, size_t worker)>& fn);
 // The same on at most `workers` threads.
