@@ -100,12 +100,7 @@ TEST(S52ChartRender, ACellDrawsItsAreasLinesLightsAndSoundingsIntoAPng)
     if (!ToolExists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
     S52plib lib(CORVANE_SOURCE_DIR "/Data/Enc/S52RAZDS.RLE", false);
     ASSERT_TRUE(lib.loaded);
-    lib.SetColourScheme(L"DAY_BRIGHT");
-    lib.DisplayCategory = 'O';
-    SetMarinerParam(3, 10);
-    SetMarinerParam(4, 10);
-    SetMarinerParam(5, 2);
-    SetMarinerParam(6, 20);
+    render_test::UseDayChart(lib);
 
     Cell cell(lib);
     S57Obj boxed;

@@ -14,6 +14,24 @@
 
 namespace render_test {
 
+// The depths the chart tests are drawn with: safety contour and safety
+// depth 10 m, shallow 2 m, deep 20 m.
+inline void UseTestDepths()
+{
+    SetMarinerParam(3, 10);
+    SetMarinerParam(4, 10);
+    SetMarinerParam(5, 2);
+    SetMarinerParam(6, 20);
+}
+
+// Day colours, every category, the test depths.
+inline void UseDayChart(S52plib& lib)
+{
+    lib.SetColourScheme(L"DAY_BRIGHT");
+    lib.DisplayCategory = 'O';
+    UseTestDepths();
+}
+
 inline const char* kColours =
     "<chartsymbols><color-tables>"
     "<color-table name='DAY_BRIGHT'><graphics-file name='rastersymbols-day.png'/>"

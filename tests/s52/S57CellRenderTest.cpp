@@ -70,10 +70,7 @@ TEST(S52CellRender, AnS57CellThroughItsChartDrawsDepthsContoursLightsAndSounding
     const auto ogr = OgrPoints(cell);
     ASSERT_EQ(ogr.size(), 6u);
     InitS57ClassRegistrar(catalogue);
-    SetMarinerParam(3, 10);  // safety contour
-    SetMarinerParam(4, 10);
-    SetMarinerParam(5, 2);   // shallow
-    SetMarinerParam(6, 20);  // deep
+    render_test::UseTestDepths();
 
     // 0.2 degrees of longitude across the view: the cell's square in the
     // middle half.

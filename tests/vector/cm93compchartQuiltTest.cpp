@@ -14,6 +14,7 @@
 #include "support/SamePixels.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
+#include "s52/RenderFixture.h"
 #include "vector/QueryFixtures.h"
 
 #include <gtest/gtest.h>
@@ -103,12 +104,7 @@ protected:
         SetCM93ByteTable(TestByteTable());
         Settings.Map.DetailsCM93 = 0;
         ASSERT_TRUE(lib.loaded);
-        lib.SetColourScheme(L"DAY_BRIGHT");
-        lib.DisplayCategory = 'O';
-        SetMarinerParam(3, 10);
-        SetMarinerParam(4, 10);
-        SetMarinerParam(5, 2);
-        SetMarinerParam(6, 20);
+        render_test::UseDayChart(lib);
     }
     void TearDown() override
     {
