@@ -173,6 +173,11 @@ bool CoastlineCell::LegCrossesLand(LonLat previous, LonLat position) const
 {
     if (gridEdges_.empty()) return false;
     const CoastLeg leg(previous, position);
+    // The grid frames the leg by its start, within half a turn of the cell's
+    // middle; a leg long enough to reach the cell from beyond that half turn
+    // would be looked up a turn away: walk every edge.
+    if (std::fabs(leg.legDx) + 0.5 * header_.lonStep + WideEdgeSlack + LegMargin >= 180.0)
+        return SegmentCrossesRings(land_, previous, position);
     for (std::uint32_t index : wideEdges_)
         if (EdgeMeetsLeg(leg, gridEdges_[index].edge)) return true;
 

@@ -95,6 +95,7 @@ TEST(CoastlineLand, LegsAgainstCoastlineEdges)
         {7, 43, {{{7.5f, 42.8f}, {7.5f, 43.2f}, {7.6f, 43.2f}}}},
         {179, 10, {{{179.8f, 10.0f}, {179.8f, 11.0f}, {179.9f, 11.0f}}}},
         {180, 10, {{{180.2f, 10.1f}, {180.3f, 10.9f}, {180.4f, 10.1f}}}},
+        {0, 0, {{{0.2f, 0.3f}, {0.2f, 0.7f}, {0.25f, 0.7f}}}},
     });
     struct Case {
         LonLat from, to;
@@ -113,6 +114,10 @@ TEST(CoastlineLand, LegsAgainstCoastlineEdges)
         {{179.82f, 10.5f}, {179.95f, 10.5f}, true, "inside cell 179"},
         {{-179.9f, 10.5f}, {-179.85f, 10.5f}, false, "between the two"},
         {{5.5f, 44.2f}, {5.5f, 44.8f}, false, "an empty cell"},
+        // Its start more than half a turn from the cell it reaches.
+        {{-179.6f, 0.5f}, {0.3f, 0.5f}, true, "a leg of almost half a turn"},
+        {{0.3f, 0.5f}, {-179.6f, 0.5f}, true, "the same leg backwards"},
+        {{-179.6f, 0.8f}, {0.3f, 0.8f}, false, "the same leg north of the land"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(world.reader.CrossesLeg(c.from, c.to), c.crosses) << c.what;
