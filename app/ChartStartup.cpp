@@ -104,13 +104,11 @@ void ConnectCm93Chart()
         if (!Cm93CompositeChart)
             return;
         Cm93CompositeChart->RenderViewOnD2D(rc, VectorChartView(MainViewport));
-        Cm93CompositeChart->ReleaseDroppedCharts();
     };
     ChartSources.cm93Outlines = [](RenderContext& rc) {
         if (!Cm93CompositeChart)
             return;
         Cm93CompositeChart->DrawCellOutlines(rc, VectorChartView(MainViewport));
-        Cm93CompositeChart->ReleaseDroppedCharts();
     };
 }
 

@@ -105,7 +105,6 @@ void WriteObjectsUnderCursor(RichTextSink& out, const std::function<void(const s
         };
         Cm93CompositeChart->SetChartInfoText(title, out, lat, lon, LightQueryRadius(vp.viewScalePpm), vp,
                                              QueryStyle());
-        Cm93CompositeChart->ReleaseDroppedCharts();
         return;
     }
     const std::unique_ptr<CursorChart> chart = ChartUnderCursor();
@@ -122,9 +121,6 @@ bool UpdateLightSectorsAtCursor()
         chart.reset();
     const bool computed = LightQuery.GetLightSectorsAtCursor(chart.get(), MouseGeoPosition.lat, MouseGeoPosition.lon,
                                                              MainChartView().viewScalePpm, LightSectorsAtCursor);
-    chart.reset();
-    if (Cm93CompositeChart)
-        Cm93CompositeChart->ReleaseDroppedCharts();
     return computed;
 }
 
