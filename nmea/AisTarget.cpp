@@ -222,6 +222,7 @@ void AisTarget::Update(const AisMessage& m, double now)
         if (m.partNumber == 0) {
             name = TrimAisText(m.name);
         } else if (m.partNumber == 1) {
+            callSign = TrimAisText(m.callSign);
             shipType = m.shipType;
             SetShipTypeText();
             dimensions();

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -233,6 +234,7 @@ TEST(AisDecoder, EveryTypeMatchesGpsdecode)
             if (a.partNumber == 1) {
                 EXPECT_EQ(a.shipType, Int(g, "shiptype"));
                 EXPECT_EQ(TrimAisText(a.callSign), Text(g, "callsign"));
+                EXPECT_EQ(target.callSign, Text(g, "callsign"));
             }
         }
     }
@@ -257,6 +259,36 @@ TEST(AisDecoder, ClassAReportLongerThanItsFields)
     EXPECT_EQ(long(a.trueHeading), Int(theirs[0], "heading"));
     EXPECT_EQ(a.rateOfTurn, Int(theirs[0], "turn"));
     EXPECT_EQ(a.utcSecond, Int(theirs[0], "second"));
+}
+
+TEST(AisDecoder, StaticReportPartBGivesTheCallSign)
+{
+    // A real class B static data report, part B, after the part A of its MMSI.
+    const std::string partB = "!AIVDM,1,1,,A,H42O55lti4hhhilD3nink000?050,0*40\r\n";
+    const auto ours = DecodeAll(partB);
+    const auto theirs = Gpsdecode(partB, true);
+    ASSERT_EQ(ours.size(), 1u);
+    ASSERT_EQ(theirs.size(), 1u);
+    const AisMessage& b = ours[0];
+    const JsonFields& g = theirs[0];
+    ASSERT_EQ(Text(g, "part"), "B");
+    ASSERT_EQ(b.partNumber, 1);
+    EXPECT_EQ(long(b.MMSI), Int(g, "mmsi"));
+
+    AisTarget target = AisTarget::ForMmsi(b.MMSI);
+    AisMessage a;
+    a.messageType = 24;
+    a.MMSI = b.MMSI;
+    a.partNumber = 0;
+    std::strcpy(a.name, "SEA STAR@@@");
+    target.Update(a, 1.0);
+    target.Update(b, 1.1);
+    EXPECT_EQ(target.callSign, Text(g, "callsign"));
+    EXPECT_FALSE(target.callSign.empty());
+    EXPECT_EQ(target.name, "SEA STAR");
+    EXPECT_EQ(target.shipType, Int(g, "shiptype"));
+    EXPECT_EQ(long(target.toStern), Int(g, "to_stern"));
+    EXPECT_EQ(target.toStarboard, Int(g, "to_starboard"));
 }
 
 namespace {
