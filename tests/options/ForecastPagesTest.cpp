@@ -173,6 +173,30 @@ TEST_F(ForecastPagesTest, ManualWindPageKeepsTheWindForcedWithoutFilesAndTakesOn
 
 namespace {
 
+void CollectRadioButtons(wxWindow* window, std::vector<wxRadioButton*>& out)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* radio = dynamic_cast<wxRadioButton*>(child))
+            out.push_back(radio);
+        CollectRadioButtons(child, out);
+    }
+}
+
+// The atlas choice is two buttons, with the language's texts.
+TEST_F(ForecastPagesTest, TheAtlasChoiceHasTwoButtons)
+{
+    auto* page = dynamic_cast<OptionsPage*>(MakeWeatherDisplayPage(frame));
+    ASSERT_NE(page, nullptr);
+    std::vector<wxRadioButton*> radios;
+    CollectRadioButtons(page, radios);
+    ASSERT_EQ(radios.size(), 2u);
+    EXPECT_EQ(radios[0]->GetId(), 2500);
+    EXPECT_EQ(radios[1]->GetId(), 2501);
+    EXPECT_EQ(radios[0]->GetLabel().ToStdWstring(), LanguageTable.Wide(1036));
+    EXPECT_EQ(radios[1]->GetLabel().ToStdWstring(), LanguageTable.Wide(1037));
+    EXPECT_FALSE(LanguageTable.Wide(1036).empty());
+}
+
 // The atlas message at every click on an atlas button, the one already
 // chosen included.
 TEST_F(ForecastPagesTest, TheAtlasMessageComesAtEveryClick)
