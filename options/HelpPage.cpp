@@ -41,10 +41,14 @@ void Open(HelpDocument document)
 
 std::wstring VersionText(const std::wstring& version, int build, const std::wstring& beta)
 {
-    std::wstring number = std::to_wstring(build);
-    if (build >= 0 && number.size() < 3)
-        number.insert(0, 3 - number.size(), L'0');
-    std::wstring text = L"Version " + version + L"." + number;
+    // Without the version keys there is no number to show: only the word.
+    std::wstring text = L"Version";
+    if (!version.empty() || build != 0) {
+        std::wstring number = std::to_wstring(build);
+        if (build >= 0 && number.size() < 3)
+            number.insert(0, 3 - number.size(), L'0');
+        text += L" " + version + L"." + number;
+    }
     if (!beta.empty())
         text += L" Beta " + beta;
     return text;

@@ -9,7 +9,8 @@ class wxWindow;
 // licences document of the program folder.
 wxWindow* MakeHelpPage(wxWindow* parent);
 
-// "Version 5.3.007", and " Beta 2" when Beta is not empty.
+// "Version 5.3.007", and " Beta 2" when Beta is not empty; "Version" alone
+// with neither a version nor a build.
 std::wstring VersionText(const std::wstring& version, int build, const std::wstring& beta);
 
 // The three documents of the page's buttons.

@@ -211,6 +211,9 @@ TEST_F(ProgramPages, TimeZoneVersionAndDocumentTexts)
     };
     for (const Version& v : versions)
         EXPECT_EQ(VersionText(L"5.3", v.build, v.beta), v.text);
+    // A Config.ini without the version keys.
+    EXPECT_EQ(VersionText(L"", 0, L""), L"Version");
+    EXPECT_EQ(VersionText(L"", 0, L"2"), L"Version Beta 2");
 
     const fs::path p = "/opt/corvane";
     for (const char* language : {"English", "Dutch", "Spanish", "french", "French "})
