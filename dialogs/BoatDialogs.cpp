@@ -83,7 +83,8 @@ bool RunAddSailDialog(wxWindow* owner, SailSet& set)
     FinishOkCancelDialog(dialog, grid, [&] {
         return AcceptOrSayProblem(AddSailNamed(set, Text(field))
                                       ? L""
-                                      : L"A sail's name cannot be empty or hold a tab or a line break.");
+                                      : L"A sail's name cannot be empty, hold a tab or a line break, or be one "
+                                        L"the set already has.");
     });
     field->SetFocus();
     dialog.CentreOnParent();

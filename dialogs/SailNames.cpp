@@ -11,6 +11,9 @@ bool AddSailNamed(SailSet& set, const std::wstring& name)
 {
     if (!AcceptableSailName(name))
         return false;
+    for (const SailConfig& sail : set.configs)
+        if (sail.name == name)
+            return false;
     set.AddSail(name);
     return true;
 }

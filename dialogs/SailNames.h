@@ -7,5 +7,7 @@ class SailSet;
 // file's first line, which TABs separate: a name with a TAB, CR or LF, or
 // an empty one, would split that line at the next save.
 bool AcceptableSailName(const std::wstring& name);
-// The sail added to the set; false (nothing added) for a refused name.
+// The sail added to the set; false (nothing added) for a refused name or
+// one the set already holds (a second legend row of that name would keep
+// a colour its cells no longer show).
 bool AddSailNamed(SailSet& set, const std::wstring& name);

@@ -364,6 +364,7 @@ TEST(SmallWindows, SailNamesGapsAndComments)
         {L"M1J3", true}, {L"Code 0 + full main", true}, {L"", false},
         {L"M1\tJ3", false},  // a TAB splits the file's first line
         {L"M1\r", false},    {L"J\nJ", false},
+        {L"Code 0 + full main", false},  // already in the set
     };
     for (const auto& n : names)
         EXPECT_EQ(AddSailNamed(set, n.name), n.accepted) << int(n.name[0]);
