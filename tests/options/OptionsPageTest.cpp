@@ -18,6 +18,9 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+// Each row names only the fields it sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 class OptionsPageTest : public OptionsFixture {

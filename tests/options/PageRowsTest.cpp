@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 
+// Each row names only the fields it sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 TEST(PageSteps, ClampedStepsTheUpArrowRaises)

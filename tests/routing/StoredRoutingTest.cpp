@@ -24,7 +24,7 @@ StoredRouting MakeEntry()
     entry.isochroneEdges = {{{-3.1f, 47.0f, -3.2f, 47.1f}}};
     entry.pool = {Point(-3.0f, 0)};
     entry.runInfo.polarName = "First 31.7";
-    entry.aisTargets[227006760] = AisTarget{227006760};
+    entry.aisTargets[227006760].MMSI = 227006760;
     entry.aisSteps = {{AisTrackSample{}}};
     entry.sensitivityTracks[5] = {Point(-3.3f, 9)};
     return entry;
