@@ -240,37 +240,46 @@ TEST(AisDecoder, EveryTypeMatchesGpsdecode)
     }
 }
 
+namespace {
+
+// One sentence read by our decoder and by gpsdecode (unscaled); false
+// unless both read exactly one message.
+bool DecodeOne(const std::string& sentence, AisMessage& ours, JsonFields& theirs)
+{
+    const auto a = DecodeAll(sentence);
+    const auto g = Gpsdecode(sentence, true);
+    if (a.size() != 1 || g.size() != 1) return false;
+    ours = a[0];
+    theirs = g[0];
+    return true;
+}
+
+}  // namespace
+
 TEST(AisDecoder, ClassAReportLongerThanItsFields)
 {
     // A real position report of 204 bits.
-    const std::string sentence = "!AIVDM,1,1,,A,13caE50P0pQ4R5TF2=`<uww42D1elhE>`<,0*75\r\n";
-    const auto ours = DecodeAll(sentence);
-    const auto theirs = Gpsdecode(sentence, true);
-    ASSERT_EQ(ours.size(), 1u);
-    ASSERT_EQ(theirs.size(), 1u);
-    const AisMessage& a = ours[0];
+    AisMessage a;
+    JsonFields g;
+    ASSERT_TRUE(DecodeOne("!AIVDM,1,1,,A,13caE50P0pQ4R5TF2=`<uww42D1elhE>`<,0*75\r\n", a, g));
     EXPECT_EQ(a.messageType, 1);
     EXPECT_EQ(a.MMSI, 247092500u);
-    EXPECT_EQ(long(a.MMSI), Int(theirs[0], "mmsi"));
-    EXPECT_EQ(std::llround(a.longitude * 600000.0), Int(theirs[0], "lon"));
-    EXPECT_EQ(std::llround(a.latitude * 600000.0), Int(theirs[0], "lat"));
-    EXPECT_EQ(long(a.speedOverGround), Int(theirs[0], "speed"));
-    EXPECT_EQ(long(a.courseOverGround), Int(theirs[0], "course"));
-    EXPECT_EQ(long(a.trueHeading), Int(theirs[0], "heading"));
-    EXPECT_EQ(a.rateOfTurn, Int(theirs[0], "turn"));
-    EXPECT_EQ(a.utcSecond, Int(theirs[0], "second"));
+    EXPECT_EQ(long(a.MMSI), Int(g, "mmsi"));
+    EXPECT_EQ(std::llround(a.longitude * 600000.0), Int(g, "lon"));
+    EXPECT_EQ(std::llround(a.latitude * 600000.0), Int(g, "lat"));
+    EXPECT_EQ(long(a.speedOverGround), Int(g, "speed"));
+    EXPECT_EQ(long(a.courseOverGround), Int(g, "course"));
+    EXPECT_EQ(long(a.trueHeading), Int(g, "heading"));
+    EXPECT_EQ(a.rateOfTurn, Int(g, "turn"));
+    EXPECT_EQ(a.utcSecond, Int(g, "second"));
 }
 
 TEST(AisDecoder, StaticReportPartBGivesTheCallSign)
 {
     // A real class B static data report, part B, after the part A of its MMSI.
-    const std::string partB = "!AIVDM,1,1,,A,H42O55lti4hhhilD3nink000?050,0*40\r\n";
-    const auto ours = DecodeAll(partB);
-    const auto theirs = Gpsdecode(partB, true);
-    ASSERT_EQ(ours.size(), 1u);
-    ASSERT_EQ(theirs.size(), 1u);
-    const AisMessage& b = ours[0];
-    const JsonFields& g = theirs[0];
+    AisMessage b;
+    JsonFields g;
+    ASSERT_TRUE(DecodeOne("!AIVDM,1,1,,A,H42O55lti4hhhilD3nink000?050,0*40\r\n", b, g));
     ASSERT_EQ(Text(g, "part"), "B");
     ASSERT_EQ(b.partNumber, 1);
     EXPECT_EQ(long(b.MMSI), Int(g, "mmsi"));
