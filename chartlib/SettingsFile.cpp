@@ -120,8 +120,11 @@ ParamSections ReadParamsFile(const std::string& path)
     if (path.empty())
         return sections;
     std::ifstream in(path, std::ios::binary);
-    std::string text;
-    while (std::getline(in, text)) {
+    std::string raw;
+    while (std::getline(in, raw)) {
+        // A CR LF ending is read as LF; a kept line keeps its bytes, so that
+        // rewriting the file never takes a CR off it.
+        std::string text = raw;
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
         if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
@@ -131,7 +134,7 @@ ParamSections ReadParamsFile(const std::string& path)
         if (sections.empty())
             sections.push_back({"", {}});
         ParamLine line;
-        line.raw = text;
+        line.raw = raw;
         const std::size_t eq = FindEquals(text);
         if (eq != std::string::npos && eq > 0 && text[0] != '#' && text[0] != ';') {
             line.name = UnescapeParamText(text.substr(0, eq));

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -96,6 +98,22 @@ TEST_F(Store, EscapedTextsSurviveAndConfigparserReadsTheFile)
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(UserParamsFile()).parent_path()))
         EXPECT_TRUE(entry.path().filename() == "Params.conf" || entry.path().filename() == "Params.conf.lock")
             << entry.path();
+}
+
+TEST_F(Store, RewritesKeepTheLinesTheyDoNotChange)
+{
+    // A CR LF file, a comment ending in CRs and a bracketed line that only
+    // its last CR keeps from being a section header.
+    const std::string kept = "# note\r\r\n[not a key]\r\r\n";
+    std::filesystem::create_directories(std::filesystem::path(UserParamsFile()).parent_path());
+    std::ofstream(UserParamsFile(), std::ios::binary) << "[Params\\a]\r\nold=1\r\n" << kept;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(WriteParam("a\\n" + std::to_string(i), "v"), 1);
+    EXPECT_EQ(ReadParam("a\\old").value_or(""), "1");
+    EXPECT_EQ(ReadParam("a\\n3").value_or(""), "v") << "still in its section";
+    std::ifstream in(UserParamsFile(), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, "[Params\\a]\nold=1\n" + kept + "n0=v\nn1=v\nn2=v\nn3=v\n");
 }
 
 TEST_F(Store, TypedAccessorsWriteTheirTextForms)
