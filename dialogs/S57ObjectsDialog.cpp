@@ -1,6 +1,7 @@
 #include "dialogs/S57ObjectsDialog.h"
 
 #include "core/Settings.h"
+#include "core/SettingsFile.h"
 
 #include <algorithm>
 #include <string>
@@ -88,8 +89,21 @@ S57ObjectsDialog::S57ObjectsDialog(wxWindow* owner, const S57ObjectsFill& fill)
     SetSize(s.X, s.Y, std::max(s.W, least.x), std::max(s.H, least.y));
 }
 
+void S57ObjectsDialog::KeepPlace() const
+{
+    auto& s = Settings.S57;
+    const wxRect r = GetRect();
+    s.X = r.x;
+    s.Y = r.y;
+    s.W = r.width;
+    s.H = r.height;
+    for (const wchar_t* key : {L"X", L"Y", L"W", L"H"})
+        WriteSetting(L"S57", key);
+}
+
 void RunS57ObjectsDialog(wxWindow* owner, const S57ObjectsFill& fill)
 {
     S57ObjectsDialog dialog(owner, fill);
     dialog.ShowModal();
+    dialog.KeepPlace();
 }

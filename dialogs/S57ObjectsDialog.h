@@ -40,8 +40,10 @@ using S57ObjectsFill =
 class S57ObjectsDialog : public wxDialog {
 public:
     S57ObjectsDialog(wxWindow* owner, const S57ObjectsFill& fill);
+    // Its place and size into [S57] X, Y, W and H, written to ConfigIni.
+    void KeepPlace() const;
     wxTextCtrl* text = nullptr;
 };
 
-// Modal over the owner.
+// Modal over the owner; its place is kept when it closes.
 void RunS57ObjectsDialog(wxWindow* owner, const S57ObjectsFill& fill);

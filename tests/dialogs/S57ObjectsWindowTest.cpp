@@ -1,10 +1,16 @@
 // The S57 Objects window: the formatted text of the object query in its
-// rich text control, and its place and size from the settings.
+// rich text control, and its place and size from the settings and back.
+#include "core/Configuration.h"
 #include "core/Settings.h"
 #include "dialogs/S57ObjectsDialog.h"
+#include "support/ConfigParser.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <wx/app.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -86,6 +92,40 @@ TEST(S57ObjectsWindow, PlaceAndSizeComeFromTheSettings)
         EXPECT_GT(dialog.GetSize().x, 0);
     }
     s = saved;
+}
+
+TEST(S57ObjectsWindow, ClosingKeepsPlaceAndSizeInConfigIni)
+{
+    TempFolder folder;
+    std::ofstream(folder.path() / "Config.ini") << "[S57]\r\nX=0\r\nShowSoundg=0\r\n";
+    ConfigIni = IniFile(folder.path() / "Config.ini");
+    auto& s = Settings.S57;
+    const auto saved = s;
+    s.X = 40, s.Y = 200, s.W = 500, s.H = 400;
+    // Moved and resized while open, then closed as the user would.
+    wxTheApp->CallAfter([] {
+        auto* dialog = dynamic_cast<wxDialog*>(wxWindow::FindWindowById(624));
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetSize(130, 90, 610, 470);
+        dialog->EndModal(wxID_OK);
+    });
+    RunS57ObjectsDialog(nullptr, {});
+
+    EXPECT_EQ(s.X, 130);
+    EXPECT_EQ(s.Y, 90);
+    EXPECT_EQ(s.W, 610);
+    EXPECT_EQ(s.H, 470);
+    const auto ini = ReadWithConfigParser(folder.path() / "Config.ini");
+    ASSERT_TRUE(ini);
+    const std::pair<const char*, const char*> keys[] = {
+        {"X", "130"}, {"Y", "90"}, {"W", "610"}, {"H", "470"}, {"ShowSoundg", "0"}};
+    for (const auto& [key, value] : keys)
+        EXPECT_EQ(ini->count({"S57", key}) ? ini->at({"S57", key}) : "<missing>", value) << key;
+    // The next opening comes back there.
+    S57ObjectsDialog dialog(nullptr, {});
+    EXPECT_EQ(dialog.GetRect(), wxRect(130, 90, 610, 470));
+    s = saved;
+    ConfigIni = IniFile();
 }
 
 } // namespace
