@@ -11,6 +11,7 @@
 #include "core/ChartFolderLists.h"
 #include "core/Configuration.h"
 #include "core/DataFolderFiles.h"
+#include "core/FileNames.h"
 #include "core/ProgramLog.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
@@ -71,11 +72,23 @@ void ConnectPlexaCharts()
         if (PlexaChartsLoaded())
             PlexaCharts->DrawOutlines(rc, MainViewport);
     };
-    // The right button's chart list: the charts drawn, coarsest first.
-    Hooks.RasterChartSelection = [](int kind) {
-        std::vector<RasterChartEntry> list;
-        if (kind != 1 || !PlexaChartsLoaded())
-            return list;
+}
+
+// The right button's chart list: the charts of the raster kind (0 BSB, 1
+// Plexa) drawn in the view, coarsest first.
+std::vector<RasterChartEntry> RasterChartsShown(int kind)
+{
+    std::vector<RasterChartEntry> list;
+    if (kind == 0 && BsbChartsLoaded()) {
+        for (const int index : BsbCharts->renderOrder) {
+            const Bsb& chart = *BsbCharts->charts[std::size_t(index)];
+            RasterChartEntry entry;
+            entry.name = chart.description;  // the header's NA= text
+            entry.path = ToPath(chart.path);
+            entry.edition = chart.chartEditionDate;
+            list.push_back(std::move(entry));
+        }
+    } else if (kind == 1 && PlexaChartsLoaded()) {
         for (const std::int32_t index : PlexaCharts->displayList) {
             const PlexaChartItem& chart = *PlexaCharts->charts[std::size_t(index)];
             RasterChartEntry entry;
@@ -86,14 +99,19 @@ void ConnectPlexaCharts()
             entry.infoCaption = Utf8ToWide(chart.title);
             list.push_back(std::move(entry));
         }
-        return list;
-    };
-    Hooks.HighlightRasterChart = [](int kind, int index, bool on) {
-        if (kind != 1 || !PlexaChartsLoaded() || index < 0 || index >= int(PlexaCharts->displayList.size()))
-            return;
+    }
+    return list;
+}
+
+void HighlightShownRasterChart(int kind, int index, bool on)
+{
+    if (kind == 0 && BsbChartsLoaded() && index >= 0 && index < int(BsbCharts->renderOrder.size()))
+        BsbCharts->charts[std::size_t(BsbCharts->renderOrder[std::size_t(index)])]->highlight = on;
+    else if (kind == 1 && PlexaChartsLoaded() && index >= 0 && index < int(PlexaCharts->displayList.size()))
         PlexaCharts->charts[std::size_t(PlexaCharts->displayList[std::size_t(index)])]->highlighted = on;
-        MainViewport.ViewChanged = true;  // the chart layer is drawn again
-    };
+    else
+        return;
+    MainViewport.ViewChanged = true;  // the chart layer is drawn again
 }
 
 // The chart layer draws the quilt and, with [Map] OutlinesVector, the cell
@@ -276,6 +294,8 @@ void InitRasterCharts()
     const bool plexa = PlexaChartsLoaded();
     ProgramLog::Line(plexa ? "Plexa ok" : "Plexa no");
     ConnectPlexaCharts();
+    Hooks.RasterChartSelection = RasterChartsShown;
+    Hooks.HighlightRasterChart = HighlightShownRasterChart;
 
     if (MainViewport.TypeRaster == 0 && !bsb && plexa)
         MainViewport.TypeRaster = 1;

@@ -2,7 +2,8 @@
 // the set loads ("BSB ok"), the map starts without charts, and a click on
 // the main toolbar's raster button (xdotool) draws the chart where its
 // georeference puts it. Where the button stands is worked out by the same
-// layout code, in this process.
+// layout code, in this process. The map menu's chart list then names it:
+// its entry shows the chart's information, the chart highlighted meanwhile.
 #include "ProgramRunFixture.h"
 #include "charts/BsbFixtures.h"
 
@@ -31,6 +32,7 @@ TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceTheRasterButtonIsOn)
         for (int x = 0; x < grid.width; ++x)
             image.At(x, y) = std::uint8_t(1 + (x >= 150) + 2 * (y >= 100));
     kap::Header header = bsbfix::MercatorHeader(grid, 4);
+    header.name = "Approches de Brest";
     header.palette = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {220, 200, 40}};
     const std::filesystem::path charts = home_.path() / "My Charts";
     std::filesystem::create_directories(charts);
@@ -69,6 +71,21 @@ TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceTheRasterButtonIsOn)
 
     const Picture shot = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2,
                                           middleX, middleY, before, home_.path() / "after.ppm");
+    // The menu's last item is the chart list; its first entry, the chart.
+    const ClientPointer pointer{d};
+    ASSERT_TRUE(pointer.Click(middleX - 100, middleY - 60, "3"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "150", "Up", "Right", "Return"}));
+    const WindowBox box = FindWindow(d, "Approaches", home_.path());
+    EXPECT_FALSE(box.id.empty()) << "no information on the chart\n" << VisibleWindowNames(d, home_.path());
+    if (!box.id.empty()) {
+        std::this_thread::sleep_for(500ms);
+        const Picture highlighted = SettledScreenshot(d, home_.path() / "highlighted.ppm");
+        const auto [x, y] = screen(grid.Lon(75), grid.Lat(150));  // away from the box
+        EXPECT_NE(highlighted.At(x, y), 0x2828C8u) << "the chart is not highlighted";
+        XDoTool(d, {"key", "Return"});
+    }
     ::kill(pid, SIGTERM);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
     Stop(pid);
