@@ -194,11 +194,12 @@ void QuitLoop()
 }
 
 // A session ending (SIGTERM) closes the window as the user would. Modal
-// dialogs end first, and the window closes once their loops have returned:
-// destroying it under them would delete a dialog that lives on a caller's
-// stack.
+// dialogs and an open pop-up menu end first, and the window closes once
+// their loops have returned: destroying it under them would delete a dialog
+// that lives on a caller's stack.
 void OnTerminate(int)
 {
+    ui::DismissPopupMenu();
     ui::EndModalDialogs();
     ui::RunInMainLoop([] {
         if (MainWindow)

@@ -1,5 +1,7 @@
 #include "platform/ui/ModalDialogs.h"
 
+#include "platform/ui/PopupMenu.h"
+
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -42,8 +44,9 @@ bool EndModalDialogs()
 
 bool InMainLoop()
 {
+    // A pop-up menu waits in the toolkit's own loop, under the main one.
     const wxEventLoopBase* active = wxEventLoopBase::GetActive();
-    return active && active->IsMain();
+    return active && active->IsMain() && !PopupMenuShown();
 }
 
 void RunInMainLoop(std::function<void()> work)

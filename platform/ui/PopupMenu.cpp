@@ -37,6 +37,8 @@ void MenuModel::AppendSubmenu(std::wstring text, MenuModel submenu)
 
 namespace {
 
+wxMenu* shownMenu = nullptr;  // the menu ShowPopupMenu waits on
+
 const MenuEntry* FindIn(const std::vector<MenuEntry>& items, int id)
 {
     for (const MenuEntry& e : items) {
@@ -123,9 +125,22 @@ int ShowPopupMenu(wxWindow* window, const MenuModel& model, int x, int y)
     std::vector<int> commands;
     Fill(menu, model.items, commands);
     const double scale = window->GetContentScaleFactor();
+    wxMenu* const outer = shownMenu;
+    shownMenu = &menu;
     const int chosen = window->GetPopupMenuSelectionFromUser(menu, wxPoint(int(x / scale), int(y / scale)));
+    shownMenu = outer;
     const int index = chosen - (wxID_HIGHEST + 1);
     return index >= 0 && index < int(commands.size()) ? commands[std::size_t(index)] : 0;
+}
+
+bool PopupMenuShown() { return shownMenu != nullptr; }
+
+bool DismissPopupMenu()
+{
+    if (!shownMenu || !shownMenu->m_menu)
+        return false;
+    gtk_menu_popdown(GTK_MENU(shownMenu->m_menu));
+    return true;
 }
 
 } // namespace ui

@@ -42,4 +42,10 @@ struct MenuModel {
 // A toolkit must be running.
 int ShowPopupMenu(wxWindow* window, const MenuModel& menu, int x, int y);
 
+// A menu of ShowPopupMenu is waiting for the user.
+bool PopupMenuShown();
+// Closes the menu that is waiting, as a click beside it would (its
+// ShowPopupMenu returns 0); false when none is.
+bool DismissPopupMenu();
+
 } // namespace ui

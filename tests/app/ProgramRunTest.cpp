@@ -92,6 +92,37 @@ TEST_F(ProgramRun, ShowsTheSeaOverTheMainWindowAndExitsCleanly)
     EXPECT_NE(ReadFile(log_).find("-- END"), std::string::npos);
 }
 
+// The session ends while the map menu is open: the menu goes, and the
+// window closes and writes its settings as after the user's close.
+TEST_F(ProgramRun, ASessionEndingOverAnOpenMenuClosesTheWindow)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideBoatFiles();
+    std::ofstream(data_ / "Config" / "Config.ini")
+        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n";
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
+    const ClientPointer pointer{d};
+    ASSERT_TRUE(pointer.Click(600, 400, "3"));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+    const Picture menu = SettledScreenshot(d, home_.path() / "menu.ppm");
+    ASSERT_TRUE(before.Valid() && menu.Valid());
+    EXPECT_GT(Differing(before, menu, 700, 460, 1000, 700), 1000) << "no menu at the pointer";
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 10000ms), 0) << Output();
+    Stop(pid);
+    EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Windows", "CleanFinish"), "1");
+    const std::vector<std::string> events = LogEvents(log_);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "Close Corvane");
+}
+
 // A GRIB download in the Gribs folder is catalogued at start, unpacked, made
 // active, and its wind, pressure and waves are what the status strip shows
 // under the cursor at the displayed time (now).
