@@ -118,6 +118,16 @@ public:
             frame_->Show();
     }
     bool IsIconic() const override { return frame_ && frame_->IsIconized(); }
+    void AddAboutItem(const std::wstring& text) override
+    {
+        if (frame_)
+            frame_->AppendSystemMenuItem(ui::SysCommandAbout, text);
+    }
+    void SetSystemMenuText(int id, const std::wstring& text) override
+    {
+        if (frame_)
+            frame_->SetSystemMenuText(id, text);
+    }
     void Present() override
     {
         if (!frame_ || painting_ || !frame_->IsShown())

@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "nmea/NmeaHandler.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/UiMessage.h"
 #include "platform/ui/UiTimers.h"
 #include "render/RepeaterPanel.h"
 #include "render/TimeScaleBar.h"
@@ -107,6 +108,10 @@ void SetBusyCursor() { ui::SetWaitCursor(); }
 
 int RefreshLanguageTexts()
 {
+    if (MainWindow) {
+        MainWindow->SetSystemMenuText(421, LanguageTable.Wide(524));
+        MainWindow->SetSystemMenuText(ui::SysCommandAbout, LanguageTable.Wide(525));
+    }
     InitTimeBar(MapWindow);
     UpdateTimeBarRange();
     ApplyToolbarTexts();

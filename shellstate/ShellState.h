@@ -51,7 +51,10 @@ public:
     virtual void Present() = 0;     // shows the frame drawn last, now
     virtual void Invalidate() = 0;  // a paint comes later
     virtual void Close() = 0;       // as the user's close
+    // The system menu: the About item (422) added at start-up, and an item's
+    // text set again by its id where the menu holds it.
     virtual void AddAboutItem(const std::wstring&) {}
+    virtual void SetSystemMenuText(int /*id*/, const std::wstring& /*text*/) {}
     virtual void Minimise() {}
     // Fills its monitor without a frame, or comes back to its placement.
     virtual void SetFullScreen(bool) {}

@@ -165,8 +165,28 @@ void MainFrame::OnIconize(wxIconizeEvent& event)
     event.Skip();
 }
 
+void MainFrame::AppendSystemMenuItem(int id, const std::wstring& text) { systemMenu_.AppendItem(id, text); }
+
+bool MainFrame::SetSystemMenuText(int id, const std::wstring& text)
+{
+    for (MenuEntry& e : systemMenu_.items)
+        if (e.kind == MenuEntry::Kind::Command && e.id == id) {
+            e.text = text;
+            return true;
+        }
+    return false;
+}
+
 void MainFrame::OnKeyDown(wxKeyEvent& event)
 {
+    if (event.GetKeyCode() == WXK_SPACE && event.GetModifiers() == wxMOD_ALT && !systemMenu_.Empty()) {
+        UiMessage m;
+        m.kind = MessageKind::SysCommand;
+        m.id = ShowPopupMenu(map_, systemMenu_, 0, 0);
+        if (m.id != 0)
+            Dispatch(m);
+        return;
+    }
     UiMessage m;
     m.kind = MessageKind::KeyDown;
     m.id = ToVirtualKey(event.GetKeyCode());

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/BitmapWindow.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/ToolkitTimers.h"
 #include "platform/ui/UiMessage.h"
 
@@ -31,6 +32,14 @@ public:
     // Shows the frame drawn last, now (the "draw now" of a redraw).
     void Present();
 
+    // The window's system menu: the items the program adds to it. The
+    // toolkit's frame has none of its own, so Alt+Space shows these and a
+    // choice comes as a SysCommand message with the item's id.
+    void AppendSystemMenuItem(int id, const std::wstring& text);
+    // Renames the item of that id; false when the menu has none.
+    bool SetSystemMenuText(int id, const std::wstring& text);
+    const MenuModel& SystemMenu() const { return systemMenu_; }
+
 private:
     void OnClose(wxCloseEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -47,6 +56,7 @@ private:
     bool borderless_ = false;
     BitmapWindow* map_ = nullptr;
     std::unique_ptr<ToolkitTimers> timers_;
+    MenuModel systemMenu_;
 };
 
 // The main frame while it exists, else null (owner of boxes and dialogs).

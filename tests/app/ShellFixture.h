@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ public:
     bool IsFullScreen() const override { return fullScreen; }
     void CaptureMouse() override { ++captures; }
     void ReleaseMouse() override { ++releases; }
+    // The system menu's items by id.
+    std::map<int, std::wstring> systemMenu;
+    void AddAboutItem(const std::wstring& text) override { systemMenu[422] = text; }
+    void SetSystemMenuText(int id, const std::wstring& text) override
+    {
+        if (systemMenu.count(id))
+            systemMenu[id] = text;
+    }
     // Menus are recorded; the choice is menuChoice (0: dismissed).
     std::vector<ui::MenuModel> menus;
     int menuChoice = 0;

@@ -250,9 +250,12 @@ TEST_F(ToolbarTest, TooltipsAndPanelTitlesComeFromTheLanguage)
     EXPECT_EQ(LegendPanels[PanelResult]->title, LanguageTable.Wide(588));
     EXPECT_EQ(ResultRows[2]->name, LanguageTable.Wide(132));
 
-    // In French, after the change of language.
+    // In French, after the change of language; the system menu's About item
+    // too, and it gains no item the program did not add.
+    MainWindow->AddAboutItem(LanguageTable.Wide(525));
     ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "French"));
     RefreshLanguageTexts();
+    EXPECT_EQ(window_.systemMenu, (std::map<int, std::wstring>{{422, L"À propos de Corvane..."}}));
     EXPECT_EQ(LegendPanels[PanelTemp]->caption, "Température");
     EXPECT_EQ(B(0).Tooltip, LanguageTable.Wide(0));
     EXPECT_NE(LanguageTable.Wide(0), L"Parameters");
