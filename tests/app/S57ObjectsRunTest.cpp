@@ -2,6 +2,7 @@
 // with [S57] ShowLightSectors on, the pointer resting on the light tints the
 // map with its all-round sector, and the map menu's last item there opens
 // the S57 Objects window, which describes the objects under the pointer.
+// Moved and resized, the window comes back there at the next run.
 #include "HarbourCellRun.h"
 #include "ToolbarLayout.h"
 
@@ -59,6 +60,73 @@ TEST_F(ProgramRun, TheLightSectorAndTheS57ObjectsUnderThePointer)
     }
     // The sea away from the light and its label.
     EXPECT_GT(Differing(map[0], map[1], 100 + 200, 60 + 500, 100 + 500, 60 + 700), 50000);
+}
+
+TEST_F(ProgramRun, TheS57ObjectsWindowComesBackWhereItWasLeft)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_FALSE(GeneratedCells().empty());
+    ProvideBoatFiles();
+    ASSERT_TRUE(ProvideHarbourDatabase(home_.path(), data_, {"HARBOR01.000"}));
+    std::ostringstream config;
+    config << HarbourViewConfig(12000) << "[S57]\nX=300\nY=200\nW=500\nH=400\n";
+    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
+    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideCoastlineLevels();
+    const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnVectorChart];
+    ASSERT_GT(button.right, button.left);
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+
+    // The window opened from the map menu over the cell, in each run.
+    auto openObjects = [&](pid_t& pid) {
+        pid = StartToLoop();
+        if (pid <= 0)
+            return WindowBox{};
+        const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+        ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2, 700, 460, before,
+                         scratch / "drawn.ppm");
+        const ClientPointer pointer{d};
+        if (!pointer.Click(600, 400, "3"))
+            return WindowBox{};
+        std::this_thread::sleep_for(300ms);
+        XDoTool(d, {"mousemove", "1590", "5"});
+        XDoTool(d, {"key", "--delay", "100", "Up", "Return"});
+        return FindWindow(d, "S57 Objects", scratch);
+    };
+    auto end = [&](pid_t pid) {
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+        Stop(pid);
+    };
+
+    pid_t pid = -1;
+    WindowBox objects = openObjects(pid);
+    ASSERT_GT(pid, 0) << Output();
+    ASSERT_FALSE(objects.id.empty()) << "no S57 Objects window\n" << Output();
+    EXPECT_EQ(objects.x, 300);
+    EXPECT_EQ(objects.y, 200);
+    XDoTool(d, {"windowmove", objects.id, "420", "180"});
+    XDoTool(d, {"windowsize", objects.id, "560", "450"});
+    std::this_thread::sleep_for(500ms);
+    XDoTool(d, {"key", "Escape"});
+    std::this_thread::sleep_for(300ms);
+    end(pid);
+    const std::string ini = ReadFile(data_ / "Config" / "Config.ini");
+    const std::pair<const char*, const char*> keys[] = {{"X", "420"}, {"Y", "180"}, {"W", "560"}, {"H", "450"}};
+    for (const auto& [key, value] : keys)
+        EXPECT_EQ(IniValue(ini, "S57", key), value) << key;
+
+    objects = openObjects(pid);
+    ASSERT_GT(pid, 0) << Output();
+    EXPECT_FALSE(objects.id.empty()) << "no S57 Objects window\n" << Output();
+    EXPECT_EQ(objects.x, 420);
+    EXPECT_EQ(objects.y, 180);
+    EXPECT_EQ(objects.width, 560);
+    EXPECT_EQ(objects.height, 450);
+    XDoTool(d, {"key", "Escape"});
+    end(pid);
 }
 
 }  // namespace
