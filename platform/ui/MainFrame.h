@@ -38,7 +38,6 @@ public:
     void AppendSystemMenuItem(int id, const std::wstring& text);
     // Renames the item of that id; false when the menu has none.
     bool SetSystemMenuText(int id, const std::wstring& text);
-    const MenuModel& SystemMenu() const { return systemMenu_; }
 
 private:
     void OnClose(wxCloseEvent& event);

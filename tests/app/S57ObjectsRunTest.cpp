@@ -11,27 +11,41 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
-TEST_F(ProgramRun, TheLightSectorAndTheS57ObjectsUnderThePointer)
+// The harbour cell with the light at the middle of the view, at a scale
+// that shows it, the S57 Objects window's place, and where the vector
+// button stands.
+class S57ObjectsRun : public ProgramRun {
+protected:
+    void ProvideHarbourRun()
+    {
+        ASSERT_FALSE(GeneratedCells().empty());
+        ProvideBoatFiles();
+        ASSERT_TRUE(ProvideHarbourDatabase(home_.path(), data_, {"HARBOR01.000"}));
+        config_ = HarbourViewConfig(12000) + "[S57]\nX=300\nY=200\nW=500\nH=400\n";
+        std::ofstream(data_ / "Config" / "Define.ini").flush();
+        ProvideCoastlineLevels();
+        button_ = MainToolbarOnScreen(config_)[MainBtnVectorChart];
+        ASSERT_GT(button_.right, button_.left);
+    }
+    std::string config_;
+    WidgetRect button_;
+};
+
+TEST_F(S57ObjectsRun, TheLightSectorAndTheS57ObjectsUnderThePointer)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ASSERT_FALSE(GeneratedCells().empty());
-    ProvideBoatFiles();
-    ASSERT_TRUE(ProvideHarbourDatabase(home_.path(), data_, {"HARBOR01.000"}));
-    // The light at the middle, at a scale that shows it.
-    std::ostringstream config;
-    config << HarbourViewConfig(12000) << "[S57]\nX=300\nY=200\nW=500\nH=400\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
-    const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnVectorChart];
-    ASSERT_GT(button.right, button.left);
+    ProvideHarbourRun();
+    if (HasFatalFailure())
+        return;
+    const WidgetRect& button = button_;
 
     // Without, then with the light sectors: the light's circle of 12.5
     // miles covers the window once the pointer rests on it.
     Picture map[2];
     for (int sectors = 0; sectors < 2; ++sectors) {
         std::ofstream(data_ / "Config" / "Config.ini")
-            << "[Version]\nFirstOpening=0\nLog=1\n" << config.str() << "ShowLightSectors=" << sectors << "\n";
+            << "[Version]\nFirstOpening=0\nLog=1\n" << config_ << "ShowLightSectors=" << sectors << "\n";
         const pid_t pid = StartToLoop();
         ASSERT_GT(pid, 0) << Output();
         const std::string& d = display_.Name();
@@ -62,20 +76,15 @@ TEST_F(ProgramRun, TheLightSectorAndTheS57ObjectsUnderThePointer)
     EXPECT_GT(Differing(map[0], map[1], 100 + 200, 60 + 500, 100 + 500, 60 + 700), 50000);
 }
 
-TEST_F(ProgramRun, TheS57ObjectsWindowComesBackWhereItWasLeft)
+TEST_F(S57ObjectsRun, TheS57ObjectsWindowComesBackWhereItWasLeft)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ASSERT_FALSE(GeneratedCells().empty());
-    ProvideBoatFiles();
-    ASSERT_TRUE(ProvideHarbourDatabase(home_.path(), data_, {"HARBOR01.000"}));
-    std::ostringstream config;
-    config << HarbourViewConfig(12000) << "[S57]\nX=300\nY=200\nW=500\nH=400\n";
-    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
-    const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnVectorChart];
-    ASSERT_GT(button.right, button.left);
+    ProvideHarbourRun();
+    if (HasFatalFailure())
+        return;
+    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config_;
+    const WidgetRect& button = button_;
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
 
