@@ -40,8 +40,13 @@ private:
             ok_ = false;
             return;
         }
-        for (std::size_t i = 0; i < size; ++i)
-            out_[offset_++] = static_cast<std::uint8_t>(bits >> (8 * i));
+        // Over the checked subspan: for an indexed loop g++ 12 warns of a
+        // write past the end that the check above rules out.
+        for (std::uint8_t& byte : out_.subspan(offset_, size)) {
+            byte = static_cast<std::uint8_t>(bits);
+            bits >>= 8;
+        }
+        offset_ += size;
     }
 
     std::span<std::uint8_t> out_;

@@ -109,7 +109,9 @@ TEST_F(DepthProcedures, TheSafetyContourFallsBackToItsOwnStyleWithoutALookUp)
     params.Set(3, 10);
     for (int id : {20, 22}) {
         LUPrec lup;
-        ObjRazRules rules{&lup, &Obj(id)};
+        ObjRazRules rules;
+        rules.LUP = &lup;
+        rules.obj = &Obj(id);
         EXPECT_EQ(DEPCNT02(bare, rules), Sep(id == 20 ? ";LS(SOLD,2,DEPSC)|" : ";LS(DASH,2,DEPSC)|"));
     }
 }
