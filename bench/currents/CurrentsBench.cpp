@@ -4,13 +4,12 @@
 // against WindGrib::WindAt on an equal 1 degree global grid of two steps.
 #include "fixtures/CurrentAtlasFixtures.h"
 
+#include "bench/GribFileWriter.h"
 #include "bench/RatioReporter.h"
 #include "tides/TideStationList.h"
 #include "weather/CurrentField.h"
 #include "weather/CurrentSource.h"
 #include "weather/WindGrib.h"
-
-#include <eccodes.h>
 
 #include <benchmark/benchmark.h>
 
@@ -102,58 +101,25 @@ void BM_BruteTriangleScan(benchmark::State& state)
     }
 }
 
-void Check(int err, const char* what)
-{
-    if (err != 0) {
-        std::fprintf(stderr, "ecCodes: %s: %s\n", what, codes_get_error_message(err));
-        std::exit(1);
-    }
-}
-
 // A global 1 degree file of two steps six hours apart: u and v of the
 // given discipline, category and numbers.
 std::string MakeFile(const char* name, long discipline, long category, long numberU, long surface)
 {
     const std::string path = (Folder() / name).string();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_sfc_grib2");
-    if (!h || !out)
-        std::exit(1);
     const long ni = 360, nj = 181;
-    Check(codes_set_long(h, "Ni", ni), "Ni");
-    Check(codes_set_long(h, "Nj", nj), "Nj");
-    Check(codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 90), "la1");
-    Check(codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 0), "lo1");
-    Check(codes_set_double(h, "latitudeOfLastGridPointInDegrees", -90), "la2");
-    Check(codes_set_double(h, "longitudeOfLastGridPointInDegrees", 359), "lo2");
-    Check(codes_set_double(h, "iDirectionIncrementInDegrees", 1), "di");
-    Check(codes_set_double(h, "jDirectionIncrementInDegrees", 1), "dj");
-    Check(codes_set_long(h, "dataDate", 20240305), "date");
-    Check(codes_set_long(h, "dataTime", 0), "time");
-    Check(codes_set_long(h, "bitsPerValue", 16), "bits");
+    GribFileWriter file(path, "regular_ll_sfc_grib2", {ni, nj, 90, 0, -90, 359, 1, 1});
+    file.SetLong("dataDate", 20240305, "date");
+    file.SetLong("dataTime", 0, "time");
+    file.SetLong("bitsPerValue", 16, "bits");
     std::vector<double> values(size_t(ni * nj));
     for (int step = 0; step < 2; ++step)
         for (long number : {numberU, numberU + 1}) {
-            Check(codes_set_long(h, "discipline", discipline), "discipline");
-            Check(codes_set_long(h, "parameterCategory", category), "category");
-            Check(codes_set_long(h, "parameterNumber", number), "number");
-            Check(codes_set_long(h, "typeOfFirstFixedSurface", surface), "surface");
-            if (surface == 103) {
-                Check(codes_set_long(h, "scaleFactorOfFirstFixedSurface", 0), "scale");
-                Check(codes_set_long(h, "scaledValueOfFirstFixedSurface", 10), "value");
-            }
-            Check(codes_set_long(h, "forecastTime", step * 6), "forecast");
+            file.SetProduct(discipline, category, number, surface, step * 6);
             for (long j = 0; j < nj; ++j)
                 for (long i = 0; i < ni; ++i)
                     values[size_t(j * ni + i)] = std::sin(i * 0.1 + step) * (number == numberU ? 1.0 : 0.5);
-            Check(codes_set_double_array(h, "values", values.data(), values.size()), "values");
-            const void* message = nullptr;
-            size_t size = 0;
-            Check(codes_get_message(h, &message, &size), "message");
-            std::fwrite(message, 1, size, out);
+            file.Write(values);
         }
-    codes_handle_delete(h);
-    std::fclose(out);
     return path;
 }
 

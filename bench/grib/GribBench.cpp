@@ -9,6 +9,7 @@
 // edition 1.
 #include "LibraryBench.h"
 
+#include "bench/GribFileWriter.h"
 #include "bench/RatioReporter.h"
 #include "weather/WindGrib.h"
 
@@ -60,54 +61,28 @@ std::filesystem::path Folder()
 
 std::string PathOf(const BenchFile& f) { return (Folder() / (std::string(f.name) + ".grb")).string(); }
 
-void Check(int err, const char* what)
-{
-    if (err != 0) {
-        std::fprintf(stderr, "ecCodes: %s: %s\n", what, codes_get_error_message(err));
-        std::exit(1);
-    }
-}
-
 // U, V and pressure for every step, smooth fields that move with time.
 void MakeFile(const BenchFile& f)
 {
-    const std::string path = PathOf(f);
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    codes_handle* h = codes_grib_handle_new_from_samples(
-        nullptr, f.edition == 1 ? "regular_ll_sfc_grib1" : "regular_ll_sfc_grib2");
-    if (!h || !out)
-        std::exit(1);
     const double east = f.west + f.step * (f.ni - 1);
     const double south = f.north - f.step * (f.nj - 1);
-    Check(codes_set_long(h, "Ni", f.ni), "Ni");
-    Check(codes_set_long(h, "Nj", f.nj), "Nj");
-    Check(codes_set_double(h, "latitudeOfFirstGridPointInDegrees", f.north), "la1");
-    Check(codes_set_double(h, "longitudeOfFirstGridPointInDegrees", f.west < 0 ? f.west + 360 : f.west), "lo1");
-    Check(codes_set_double(h, "latitudeOfLastGridPointInDegrees", south), "la2");
-    Check(codes_set_double(h, "longitudeOfLastGridPointInDegrees", east < 0 ? east + 360 : east), "lo2");
-    Check(codes_set_double(h, "iDirectionIncrementInDegrees", f.step), "di");
-    Check(codes_set_double(h, "jDirectionIncrementInDegrees", f.step), "dj");
-    Check(codes_set_long(h, "dataDate", 20240305), "date");
-    Check(codes_set_long(h, "dataTime", 0), "time");
-    Check(codes_set_long(h, "bitsPerValue", 16), "bits");
+    GribFileWriter file(PathOf(f), f.edition == 1 ? "regular_ll_sfc_grib1" : "regular_ll_sfc_grib2",
+                        {f.ni, f.nj, f.north, f.west < 0 ? f.west + 360 : f.west, south,
+                         east < 0 ? east + 360 : east, f.step, f.step});
+    file.SetLong("dataDate", 20240305, "date");
+    file.SetLong("dataTime", 0, "time");
+    file.SetLong("bitsPerValue", 16, "bits");
     std::vector<double> values(size_t(f.ni) * size_t(f.nj));
     for (int step = 0; step < kSteps; ++step) {
         for (int field = 0; field < 3; ++field) {
             if (f.edition == 1) {
                 const long parameter[] = {33, 34, 2};
-                Check(codes_set_long(h, "indicatorOfParameter", parameter[field]), "parameter");
-                Check(codes_set_long(h, "indicatorOfTypeOfLevel", field < 2 ? 105 : 102), "level type");
-                Check(codes_set_long(h, "level", field < 2 ? 10 : 0), "level");
-                Check(codes_set_long(h, "P1", step * 3 % 256), "P1");
+                file.SetLong("indicatorOfParameter", parameter[field], "parameter");
+                file.SetLong("indicatorOfTypeOfLevel", field < 2 ? 105 : 102, "level type");
+                file.SetLong("level", field < 2 ? 10 : 0, "level");
+                file.SetLong("P1", step * 3 % 256, "P1");
             } else {
-                Check(codes_set_long(h, "parameterCategory", field < 2 ? 2 : 3), "category");
-                Check(codes_set_long(h, "parameterNumber", field < 2 ? 2 + field : 1), "number");
-                Check(codes_set_long(h, "typeOfFirstFixedSurface", field < 2 ? 103 : 101), "surface");
-                if (field < 2) {
-                    Check(codes_set_long(h, "scaleFactorOfFirstFixedSurface", 0), "scale");
-                    Check(codes_set_long(h, "scaledValueOfFirstFixedSurface", 10), "value");
-                }
-                Check(codes_set_long(h, "forecastTime", step * 3), "forecast");
+                file.SetProduct(0, field < 2 ? 2 : 3, field < 2 ? 2 + field : 1, field < 2 ? 103 : 101, step * 3);
             }
             for (int j = 0; j < f.nj; ++j) {
                 const double lat = (f.north - j * f.step) * M_PI / 180;
@@ -123,19 +98,9 @@ void MakeFile(const BenchFile& f)
                     values[size_t(j) * size_t(f.ni) + size_t(i)] = v;
                 }
             }
-            Check(codes_set_double_array(h, "values", values.data(), values.size()), "values");
-            if (std::string(f.packing) != "grid_simple") {
-                size_t len = std::string(f.packing).size();
-                Check(codes_set_string(h, "packingType", f.packing, &len), "packing");
-            }
-            const void* message = nullptr;
-            size_t size = 0;
-            Check(codes_get_message(h, &message, &size), "message");
-            std::fwrite(message, 1, size, out);
+            file.Write(values, std::string(f.packing) != "grid_simple" ? f.packing : nullptr);
         }
     }
-    codes_handle_delete(h);
-    std::fclose(out);
 }
 
 const std::vector<std::string>& Paths()

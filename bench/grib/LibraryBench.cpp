@@ -4,10 +4,9 @@
 // library adds to every query of the routing.
 #include "LibraryBench.h"
 
+#include "bench/GribFileWriter.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WindLibrary.h"
-
-#include <eccodes.h>
 
 #include <benchmark/benchmark.h>
 
@@ -25,14 +24,6 @@ constexpr int kEntries = 5;
 constexpr int kSteps = 17;  // every 3 hours over two days
 constexpr int kNi = 301, kNj = 201;  // 0.1 degree from 40 N to 60 N, 20 W to 10 E
 
-void Check(int err, const char* what)
-{
-    if (err != 0) {
-        std::fprintf(stderr, "ecCodes: %s: %s\n", what, codes_get_error_message(err));
-        std::exit(1);
-    }
-}
-
 struct Field {
     long discipline, category, number, surface;
 };
@@ -41,32 +32,14 @@ struct Field {
 // each file of a run a day older than the one before.
 void MakeFile(const std::filesystem::path& path, const std::vector<Field>& fields, int age)
 {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_sfc_grib2");
-    if (!h || !out)
-        std::exit(1);
-    Check(codes_set_long(h, "Ni", kNi), "Ni");
-    Check(codes_set_long(h, "Nj", kNj), "Nj");
-    Check(codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 60.0), "la1");
-    Check(codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 340.0), "lo1");
-    Check(codes_set_double(h, "latitudeOfLastGridPointInDegrees", 40.0), "la2");
-    Check(codes_set_double(h, "longitudeOfLastGridPointInDegrees", 10.0), "lo2");
-    Check(codes_set_double(h, "iDirectionIncrementInDegrees", 0.1), "di");
-    Check(codes_set_double(h, "jDirectionIncrementInDegrees", 0.1), "dj");
-    Check(codes_set_long(h, "dataDate", 20240310 - age), "date");
-    Check(codes_set_long(h, "bitsPerValue", 16), "bits");
+    GribFileWriter file(path.string(), "regular_ll_sfc_grib2", {kNi, kNj, 60.0, 340.0, 40.0, 10.0, 0.1, 0.1});
+    file.SetLong("dataDate", 20240310 - age, "date");
+    file.SetLong("bitsPerValue", 16, "bits");
     std::vector<double> values(size_t(kNi) * kNj);
     for (int step = 0; step < kSteps; ++step) {
         for (size_t f = 0; f < fields.size(); ++f) {
-            Check(codes_set_long(h, "discipline", fields[f].discipline), "discipline");
-            Check(codes_set_long(h, "parameterCategory", fields[f].category), "category");
-            Check(codes_set_long(h, "parameterNumber", fields[f].number), "number");
-            Check(codes_set_long(h, "typeOfFirstFixedSurface", fields[f].surface), "surface");
-            if (fields[f].surface == 103) {
-                Check(codes_set_long(h, "scaleFactorOfFirstFixedSurface", 0), "scale");
-                Check(codes_set_long(h, "scaledValueOfFirstFixedSurface", 10), "value");
-            }
-            Check(codes_set_long(h, "forecastTime", 24 * age + step * 3), "forecast");
+            file.SetProduct(fields[f].discipline, fields[f].category, fields[f].number, fields[f].surface,
+                            24 * age + step * 3);
             for (int j = 0; j < kNj; ++j) {
                 for (int i = 0; i < kNi; ++i) {
                     const double x = i * 0.02 + step * 0.1, y = j * 0.03;
@@ -75,15 +48,9 @@ void MakeFile(const std::filesystem::path& path, const std::vector<Field>& field
                     values[size_t(j) * kNi + size_t(i)] = base[(fields[f].discipline == 10 ? 3 : 0) + f];
                 }
             }
-            Check(codes_set_double_array(h, "values", values.data(), values.size()), "values");
-            const void* message = nullptr;
-            size_t size = 0;
-            Check(codes_get_message(h, &message, &size), "message");
-            std::fwrite(message, 1, size, out);
+            file.Write(values);
         }
     }
-    codes_handle_delete(h);
-    std::fclose(out);
 }
 
 std::filesystem::path Folder()

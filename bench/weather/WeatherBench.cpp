@@ -5,6 +5,7 @@
 // whole grid at every hPa against GDAL's contour generator on the same
 // array. The files are made at start with ecCodes: two steps six hours
 // apart, so the frame's time lies between them.
+#include "bench/GribFileWriter.h"
 #include "bench/RatioReporter.h"
 #include "core/DateTime.h"
 #include "core/Viewport.h"
@@ -13,7 +14,6 @@
 #include "weather/WeatherColorTables.h"
 #include "weather/WindGrib.h"
 
-#include <eccodes.h>
 #include <gdal.h>
 #include <gdal_alg.h>
 #include <ogr_api.h>
@@ -42,14 +42,6 @@ std::filesystem::path Folder()
     return folder;
 }
 
-void Check(int err, const char* what)
-{
-    if (err != 0) {
-        std::fprintf(stderr, "ecCodes: %s: %s\n", what, codes_get_error_message(err));
-        std::exit(1);
-    }
-}
-
 double Pressure(double lon, double lat, int step)  // Pa
 {
     const double x = lon * M_PI / 180 + step * 0.05, y = lat * M_PI / 180;
@@ -65,44 +57,19 @@ struct Field {
 std::string MakeFile(const char* name, const std::vector<Field>& fields)
 {
     const std::string path = (Folder() / name).string();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_sfc_grib2");
-    if (!h || !out)
-        std::exit(1);
-    Check(codes_set_long(h, "Ni", kNi), "Ni");
-    Check(codes_set_long(h, "Nj", kNj), "Nj");
-    Check(codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 90), "la1");
-    Check(codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 0), "lo1");
-    Check(codes_set_double(h, "latitudeOfLastGridPointInDegrees", -90), "la2");
-    Check(codes_set_double(h, "longitudeOfLastGridPointInDegrees", 359.75), "lo2");
-    Check(codes_set_double(h, "iDirectionIncrementInDegrees", 0.25), "di");
-    Check(codes_set_double(h, "jDirectionIncrementInDegrees", 0.25), "dj");
-    Check(codes_set_long(h, "dataDate", 20240305), "date");
-    Check(codes_set_long(h, "dataTime", 0), "time");
-    Check(codes_set_long(h, "bitsPerValue", 16), "bits");
+    GribFileWriter file(path, "regular_ll_sfc_grib2", {kNi, kNj, 90, 0, -90, 359.75, 0.25, 0.25});
+    file.SetLong("dataDate", 20240305, "date");
+    file.SetLong("dataTime", 0, "time");
+    file.SetLong("bitsPerValue", 16, "bits");
     std::vector<double> values(size_t(kNi) * kNj);
     for (int step = 0; step < 2; ++step)
         for (const Field& f : fields) {
-            Check(codes_set_long(h, "discipline", f.discipline), "discipline");
-            Check(codes_set_long(h, "parameterCategory", f.category), "category");
-            Check(codes_set_long(h, "parameterNumber", f.number), "number");
-            Check(codes_set_long(h, "typeOfFirstFixedSurface", f.surface), "surface");
-            if (f.surface == 103) {
-                Check(codes_set_long(h, "scaleFactorOfFirstFixedSurface", 0), "scale");
-                Check(codes_set_long(h, "scaledValueOfFirstFixedSurface", 10), "value");
-            }
-            Check(codes_set_long(h, "forecastTime", step * 6), "forecast");
+            file.SetProduct(f.discipline, f.category, f.number, f.surface, step * 6);
             for (int j = 0; j < kNj; ++j)
                 for (int i = 0; i < kNi; ++i)
                     values[size_t(j) * kNi + size_t(i)] = f.value(i * 0.25, 90 - j * 0.25, step);
-            Check(codes_set_double_array(h, "values", values.data(), values.size()), "values");
-            const void* message = nullptr;
-            size_t size = 0;
-            Check(codes_get_message(h, &message, &size), "message");
-            std::fwrite(message, 1, size, out);
+            file.Write(values);
         }
-    codes_handle_delete(h);
-    std::fclose(out);
     return path;
 }
 
