@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
 void CheckEcCodes(int err, const char* what)
 {
     if (err != 0) {
@@ -10,6 +12,8 @@ void CheckEcCodes(int err, const char* what)
         std::exit(1);
     }
 }
+
+}  // namespace
 
 GribFileWriter::GribFileWriter(const std::string& path, const char* sample, const Grid& grid)
     : out_(std::fopen(path.c_str(), "wb")), h_(codes_grib_handle_new_from_samples(nullptr, sample))

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-// Exits with ecCodes' message when err is not 0: a bench makes its files
-// before it times anything, and has nothing to time without them.
-void CheckEcCodes(int err, const char* what);
-
 // A GRIB file that a bench writes message by message with ecCodes' C API,
 // from one of its samples. A key once set holds for every message after it.
+// A failure exits with ecCodes' message: a bench makes its files before it
+// times anything, and has nothing to time without them.
 class GribFileWriter {
 public:
     // A regular latitude/longitude grid: the first point north-west, the
