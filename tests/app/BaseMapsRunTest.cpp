@@ -20,7 +20,7 @@ std::string WindowAndView(double lon, double lat, double x, double y, double zoo
 {
     std::ostringstream s;
     s.precision(12);
-    s << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1400\nHeight=900\nBorderless=1\n"
+    s << "[Windows]\nX=100\nY=60\nWidth=1400\nHeight=900\nBorderless=1\n"
       << "[Map]\nZoom=" << zoom << "\nTransX=" << x - lon * zoom << "\nTransY=" << y + MercatorY(lat) * zoom << "\n";
     return s.str();
 }
@@ -48,20 +48,15 @@ protected:
     // (and after `between` runs), and closes it.
     Picture Run(const std::string& config, const std::function<void()>& between = nullptr)
     {
-        if (!std::filesystem::exists(data_ / "Polars"))
-            ProvideBoatFiles();
-        std::ofstream(data_ / "Config" / "Config.ini") << config;
-        std::ofstream(data_ / "Config" / "Define.ini").flush();
         if (!std::filesystem::exists(data_ / "Gshhs"))
-            ProvideCoastlineLevels();
+            ProvideRunFolder();
+        WriteRunConfig(config);
         // The log is appended run after run: an earlier run's "Loop" must not
         // count for this one.
         std::filesystem::remove(log_);
-        const pid_t pid = Start();
-        EXPECT_GT(pid, 0);
-        if (!WaitForLogLine(log_, "Loop", pid)) {
-            ADD_FAILURE() << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-            Stop(pid);
+        const pid_t pid = StartToLoop();
+        if (pid <= 0) {
+            ADD_FAILURE() << Output();
             return {};
         }
         if (between)

@@ -50,14 +50,6 @@ bool SendDatagram(int port, const std::string& text)
 
 class BoatPagesRun : public ProgramRun {
 protected:
-    void Provide(const std::string& more)
-    {
-        ProvideBoatFiles();
-        std::ofstream(data_ / "Config" / "Config.ini")
-            << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n" << more;
-        std::ofstream(data_ / "Config" / "Define.ini").flush();
-        ProvideCoastlineLevels();
-    }
     int Terminate(pid_t pid)
     {
         if (::kill(pid, SIGTERM) != 0)
@@ -78,7 +70,7 @@ TEST_F(BoatPagesRun, TheNetworkPageConnectsAUdpFeed)
         GTEST_SKIP() << "xdotool is not installed";
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
-    Provide("[Wifi]\nIP0=127\nIP1=0\nIP2=0\nIP3=1\nUDP=1\nPort=" + std::to_string(port) + "\n");
+    ProvideLaterRun(WindowKeys("[Wifi]\nIP0=127\nIP1=0\nIP2=0\nIP3=1\nUDP=1\nPort=" + std::to_string(port) + "\n"));
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
@@ -111,7 +103,7 @@ TEST_F(BoatPagesRun, StartSimulationEndsTheDialogAndTheBoatSails)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    Provide("[BoatData]\nLon=5\nLat=43\n");
+    ProvideLaterRun(WindowKeys("[BoatData]\nLon=5\nLat=43\n"));
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
@@ -138,7 +130,7 @@ TEST_F(BoatPagesRun, TheRacesPageReadsTheLastPositionsOfTheRace)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    Provide("[BoatData]\nLon=5\nLat=43\n[Race]\nDccFile=Fastnet\n");
+    ProvideLaterRun(WindowKeys("[BoatData]\nLon=5\nLat=43\n[Race]\nDccFile=Fastnet\n"));
     std::filesystem::create_directories(data_ / "Races");
     std::ofstream(data_ / "Races" / "Fastnet.dcc") << "1;2;3;4;5;6;7;ftp.race.example;crew;10;pos.txt\n"
                                                      "Albatros;A;;;;255;;;;;;Anne\nCormoran;C;;;;65280;;;;;;Yves\n";
@@ -160,7 +152,7 @@ TEST_F(BoatPagesRun, ASessionEndWithTheDialogOpenEndsCleanly)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    Provide("[BoatData]\nLon=5\nLat=43\n");
+    ProvideLaterRun(WindowKeys("[BoatData]\nLon=5\nLat=43\n"));
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const WindowBox options = OnBoatPage(display_.Name(), 700, 460, 0, {}, home_.path());

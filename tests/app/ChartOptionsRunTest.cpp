@@ -22,12 +22,7 @@ TEST_F(ProgramRun, TheChartPagesWriteTheirSettingsAtOnce)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
-        << "[Gshhs]\nShowCoastalCities=0\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(WindowKeys("[Gshhs]\nShowCoastalCities=0\n"));
 
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
@@ -70,7 +65,6 @@ TEST_F(ProgramRun, ABsbFolderAddedOnTheRasterPageIsBuiltAndDrawn)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
     const bsbfix::MercatorGrid grid = bsbfix::SquareGrid(300, 200, -7.0, -6.0);
     kap::Image image = kap::MakeImage(grid.width, grid.height);
     kap::Header header = bsbfix::MercatorHeader(grid, 2);
@@ -81,12 +75,10 @@ TEST_F(ProgramRun, ABsbFolderAddedOnTheRasterPageIsBuiltAndDrawn)
     const double zoom = 600, transX = 400 + 7 * zoom, transY = 250 + MercatorY(48.8) * zoom;
     std::ostringstream config;
     config.precision(12);
-    config << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+    config << WindowKeys("Borderless=0\n")
            << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nColorSea=3368601\n"
            << "[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n";
-    std::ofstream(data_ / "Config" / "Config.ini") << config.str();
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(config.str());
 
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();

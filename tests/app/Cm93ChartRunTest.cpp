@@ -29,7 +29,7 @@ std::string TreeConfig(bool outlines)
 {
     std::ostringstream config;
     config.precision(12);
-    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+    config << WindowKeys("Borderless=0\n")
            << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
            << "[Map]\nVectorActive=1\nTypeVector=1\nCM93nCharts=2\nDetailsCM93=0\nOutlinesVector=" << outlines
            << "\nZoom=" << Zoom << "\nTransX=" << 600 - CentreLon * Zoom
@@ -47,12 +47,10 @@ TEST_F(ProgramRun, TheCm93TreeIsQuiltedOutlinedAndQueried)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
+    ProvideRunFolder();
     const std::filesystem::path tree = home_.path() / "CM93 Charts";
     WriteCm93Tree(tree);
     ListCm93Folders(data_, {tree});
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
     const WidgetRect button = MainToolbarOnScreen(TreeConfig(false))[MainBtnVectorChart];
     ASSERT_GT(button.right, button.left);
     const std::string& d = display_.Name();
@@ -62,8 +60,7 @@ TEST_F(ProgramRun, TheCm93TreeIsQuiltedOutlinedAndQueried)
 
     Picture map[2];
     for (int outlines = 0; outlines < 2; ++outlines) {
-        std::ofstream(data_ / "Config" / "Config.ini")
-            << "[Version]\nFirstOpening=0\nLog=1\n" << TreeConfig(outlines != 0);
+        WriteRunConfig(TreeConfig(outlines != 0));
         const pid_t pid = StartToLoop();
         ASSERT_GT(pid, 0) << Output();
         const Picture before = SettledScreenshot(d, scratch / "before.ppm");
@@ -109,16 +106,13 @@ TEST_F(ProgramRun, ACm93FolderAddedOnTheVectorPageShowsItsChart)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
     WriteCm93Tree(home_.path() / "CM93Charts");
     // A second folder there, so that the chooser does not complete the
     // typed path into the only one.
     std::filesystem::create_directories(home_.path() / "CM93Charts" / "Notes");
     std::string config = TreeConfig(false);
     config.replace(config.find("CM93nCharts=2\n"), 14, "");
-    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config;
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(config);
 
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();

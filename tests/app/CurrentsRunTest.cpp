@@ -30,18 +30,15 @@ int CurrentFieldInk(const Picture& shot, int clientHeight)
 // a degree, 20 W and 47 N at the client's (600, 400).
 TEST_F(ProgramRun, AGribCurrentFileShowsArrowsSpeedFieldAndStatus)
 {
-    ProvideBoatFiles();
     const double transY = 400 + MercatorY(47) * 20;
     std::ostringstream config;
     config.precision(12);
-    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+    config << WindowKeys("Borderless=0\n")
            << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
            << "[Gshhs]\nColorSea=3368601\n[Map]\nZoom=20\nTransX=1000\nTransY=" << transY << "\n"
            << "[Currents]\nShowArrows=1\nShowGradient=1\n";
-    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
+    ProvideLaterRun(config.str());
     const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnCurrents];
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
 
     const std::time_t now = std::time(nullptr);
     char today[16];
@@ -63,22 +60,35 @@ TEST_F(ProgramRun, AGribCurrentFileShowsArrowsSpeedFieldAndStatus)
     std::filesystem::create_directories(data_ / "Gribs");
     std::filesystem::copy_file(made / "atlantic-currents.grb2", data_ / "Gribs" / "atlantic-currents.grb2");
 
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
     const std::string d = display_.Name();
     const auto move = [&](int x, int y) { return XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}); };
-    // Over the file, then east of it (0 E at x 1000).
+    const uint32_t sea = 0x996633;
+    // Each picture waits for the state it shows, as long as a busy machine
+    // takes to draw it (about half a minute at the most), then holds still.
+    // Over the file: the window up (the sea east of the file) with the
+    // current under the pointer, the pointer moved there again meanwhile,
+    // as the window may come up under it after the first move.
     ASSERT_TRUE(move(645, 445));
-    const Picture inside = SettledScreenshot(d, home_.path() / "inside.ppm");
+    const Picture inside = SettledScreenshotWhen(
+        d, home_.path() / "inside.ppm",
+        [&](const Picture& p) { return Close(p.At(100 + 950, 60 + 300), sea, 6) && CurrentFieldInk(p, 800) > 20; },
+        150, [&] { move(644, 445) && move(645, 445); });
+    // East of the file (0 E at x 1000): the current field's text changed.
     ASSERT_TRUE(move(1050, 445));
-    const Picture outside = SettledScreenshot(d, home_.path() / "outside.ppm");
-    // Button 11 switches the arrows off; the speed field stays.
+    const Picture outside = SettledScreenshotWhen(
+        d, home_.path() / "outside.ppm",
+        [&](const Picture& p) { return Differing(inside, p, 100 + 772, 60 + 778, 100 + 898, 60 + 800) > 0; }, 150);
+    // Button 11 switches the arrows off, the speed field stays: the map
+    // over the file redrawn.
     ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((button.left + button.right) / 2),
                             std::to_string((button.top + button.bottom) / 2)}));
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     ASSERT_TRUE(move(1050, 445));
-    const Picture off = SettledScreenshot(d, home_.path() / "off.ppm");
+    const Picture off = SettledScreenshotWhen(
+        d, home_.path() / "off.ppm",
+        [&](const Picture& p) { return Differing(outside, p, 100 + 300, 60 + 150, 100 + 900, 60 + 700) > 0; }, 150);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
     Stop(pid);
@@ -93,7 +103,6 @@ TEST_F(ProgramRun, AGribCurrentFileShowsArrowsSpeedFieldAndStatus)
     EXPECT_EQ(CurrentFieldInk(outside, 800), 0);
 
     const auto at = [&](int x, int y) { return inside.At(100 + x, 60 + y); };
-    const uint32_t sea = 0x996633;
     const uint32_t field = Over(0x80FFFF00, 0.6, sea);
     // Columns every 9th grid point at this scale (10 e^-0.06 rounds to 9):
     // 35 W at x 300, then 30.5 W at x 390; rows from 40 N every 4.5 degrees.

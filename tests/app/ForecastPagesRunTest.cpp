@@ -46,14 +46,10 @@ TEST_F(ProgramRun, ANameClickShowsTheFileAndTheLastDeleteForcesTheManualWind)
 {
     if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
         GTEST_SKIP() << "xdotool or ecCodes missing";
-    ProvideBoatFiles();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(WindowKeys());
     std::filesystem::create_directories(data_ / "Gribs");
     ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "older.grb", {"older.grb", 20240301, 1200, 5, 4, 0.5}));
     ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "newer.grb", {"newer.grb", 20240305, 600, 7, 6, 0.25}));
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
 
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();

@@ -40,7 +40,7 @@ inline std::string HarbourViewConfig(double zoom)
     const double transX = 600 + 3.95 * zoom, transY = 400 + MercatorY(50.05) * zoom;
     std::ostringstream config;
     config.precision(12);
-    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+    config << programrun::WindowKeys("Borderless=0\n")
            << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
            << "[Map]\nVectorActive=1\nTypeVector=0\nZoom=" << zoom << "\nTransX=" << transX
            << "\nTransY=" << transY << "\n";

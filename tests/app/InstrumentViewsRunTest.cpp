@@ -55,7 +55,7 @@ TEST_F(ProgramRun, RepeaterHistoryVmgPanelAndAisTargetWindow)
         settings += "[RepeaterR" + std::to_string(row) + "C0]\nType=SOG\nColor=255\n";
     settings += loopbackfeed::NetworkInputAt(port);
     ProvideBorderlessRun(view.zoom, view.transX, view.transY, settings);
-    const auto buttons = MainToolbarOnScreen("[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n");
+    const auto buttons = MainToolbarOnScreen(WindowKeys("Borderless=1\n"));
     pid_t pid = -1;
     const int peer = StartCalledBy(server, pid);
     ASSERT_GE(peer, 0);

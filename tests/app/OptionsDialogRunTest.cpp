@@ -23,11 +23,7 @@ TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
-        << "[Routing]\nSeaStateUp=80\n[Race]\nPassword=\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
+    ProvideLaterRun(WindowKeys("[Routing]\nSeaStateUp=80\n[Race]\nPassword=\n"));
     std::filesystem::create_directories(data_ / "Param");
     const std::filesystem::path passage = data_ / "Param" / "Passage.ini";
     ASSERT_TRUE(WriteWithConfigParser(passage, {{{"Routing", "SeaStateUp"}, "70"},
@@ -35,12 +31,9 @@ TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
                                                 {{"Windows", "Y"}, "60"},
                                                 {{"Windows", "Width"}, "1200"},
                                                 {{"Windows", "Height"}, "800"}}));
-    ProvideCoastlineLevels();
 
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    std::this_thread::sleep_for(700ms);
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
 

@@ -23,23 +23,22 @@ protected:
 
     void ProvideChartRun()
     {
-        ProvideBoatFiles();
+        config = ViewSettings("TypeRaster=1\nRasterActive=1\n");
+        ProvideLaterRun(config);
         const std::filesystem::path charts = home_.path() / "Plexa Charts";
         std::filesystem::create_directories(charts);
         ASSERT_TRUE(WriteQuarterChart(charts / "Quarters.plexa"));
         ListPlexaFolder(data_, charts);
-        config = ViewSettings("TypeRaster=1\nRasterActive=1\n");
-        std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config;
-        std::ofstream(data_ / "Config" / "Define.ini").flush();
-        ProvideCoastlineLevels();
     }
     // The program started, and the screen once the raster button has put the
     // chart up, with the screen before; false when either did not come.
     bool StartWithChartShown(pid_t& pid, Picture& before, Picture& shown)
     {
         const WidgetRect button = MainToolbarOnScreen(config)[MainBtnRasterChart];
-        pid = Start();
-        if (pid <= 0 || button.right <= button.left || !WaitForLogLine(log_, "Loop", pid))
+        if (button.right <= button.left)
+            return false;
+        pid = StartToLoop();
+        if (pid <= 0)
             return false;
         const auto [middleX, middleY] = Screen(2.25, 45.75);
         before = SettledScreenshot(display_.Name(), home_.path() / "before.ppm");

@@ -26,24 +26,15 @@ protected:
     // The data folder; `map` adds [Map] keys.
     void ProvideRun(const std::string& map = "")
     {
-        ProvideBoatFiles();
         config = ViewSettings(map);
-        std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config;
-        std::ofstream(data_ / "Config" / "Define.ini").flush();
-        ProvideCoastlineLevels();
+        ProvideLaterRun(config);
     }
     // The screen once the pixel at (x, y) has turned `colour` (or is no
     // longer it, with `away`), up to five seconds.
     Picture WaitForPixel(int x, int y, uint32_t colour, bool away, const std::string& name)
     {
-        Picture shot;
-        for (int k = 0; k < 25; ++k) {
-            std::this_thread::sleep_for(200ms);
-            shot = Screenshot(display_.Name(), home_.path() / name);
-            if (shot.Valid() && (shot.At(x, y) == colour) != away)
-                break;
-        }
-        return SettledScreenshot(display_.Name(), home_.path() / name);
+        return SettledScreenshotWhen(display_.Name(), home_.path() / name,
+                                     [&](const Picture& shot) { return (shot.At(x, y) == colour) != away; });
     }
 };
 

@@ -3,6 +3,8 @@
 // tiles of one colour each, written by the library tests' archive generator,
 // and the view that shows it in a window of 1200 x 800 at (100, 60): 400
 // DIPs a degree, 2 E at x = 300 and 46 N at y = 150.
+#include "ProgramRunFixture.h"
+
 #include "core/Viewport.h"
 #include "support/ShellCommand.h"
 
@@ -40,7 +42,7 @@ struct QuarterChartView {
     {
         std::ostringstream text;
         text.precision(12);
-        text << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+        text << WindowKeys("Borderless=0\n")
              << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nColorSea=3368601\n"
              << "[Map]\nOpacityRaster=1\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n"
              << map;

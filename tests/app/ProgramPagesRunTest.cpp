@@ -25,15 +25,10 @@ TEST_F(ProgramRun, TheOptionsPagesChangeTheToolbarAndTheNightDisplayAtOnce)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(WindowKeys());
 
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
     const Picture before = SettledScreenshot(d, scratch / "before.ppm");

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -253,6 +254,31 @@ inline Picture SettledScreenshot(const std::string& display, const std::filesyst
     return last;
 }
 
+// The screen once `shown` holds for a screenshot (up to `tries` of them,
+// 200 ms apart, a busy machine taking its time), then held still; `again`
+// runs before each look (the pointer moved once more, say).
+template <class Shown>
+Picture SettledScreenshotWhen(const std::string& display, const std::filesystem::path& file, Shown shown,
+                              int tries = 25, const std::function<void()>& again = {})
+{
+    for (int k = 0; k < tries; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (again)
+            again();
+        const Picture shot = Screenshot(display, file);
+        if (shot.Valid() && shown(shot))
+            break;
+    }
+    return SettledScreenshot(display, file);
+}
+
+// The [Windows] keys of the runs' window, at (100, 60) and 1200 x 800 DIPs,
+// and `more` after them.
+inline std::string WindowKeys(const std::string& more = "")
+{
+    return "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n" + more;
+}
+
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -283,17 +309,33 @@ protected:
                 std::filesystem::copy_file(entry.path(), data_ / sub / entry.path().filename());
         }
     }
-    // A later run's data folder for a borderless window of 1200 x 800 at
-    // (100, 60) over the view (Zoom, TransX, TransY), with `more` INI text
-    // after the [Map] keys, the boat files and the coastline levels.
-    void ProvideBorderlessRun(double zoom, double transX, double transY, const std::string& more = "")
+    // A later run's data folder but its Config.ini: the boat files,
+    // Define.ini holding `define` and the coastline levels.
+    void ProvideRunFolder(const std::string& define = "")
     {
         ProvideBoatFiles();
-        std::ofstream(data_ / "Config" / "Config.ini")
-            << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n"
-            << "[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n" << more;
-        std::ofstream(data_ / "Config" / "Define.ini").flush();
+        std::ofstream(data_ / "Config" / "Define.ini") << define;
         ProvideCoastlineLevels();
+    }
+    // Config.ini of a later run that logs: `settings` after [Version].
+    void WriteRunConfig(const std::string& settings)
+    {
+        std::filesystem::create_directories(data_ / "Config");
+        std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << settings;
+    }
+    void ProvideLaterRun(const std::string& settings, const std::string& define = "")
+    {
+        ProvideRunFolder(define);
+        WriteRunConfig(settings);
+    }
+    // A later run for a borderless window of 1200 x 800 at (100, 60) over
+    // the view (Zoom, TransX, TransY), with `more` INI text after the [Map]
+    // keys.
+    void ProvideBorderlessRun(double zoom, double transX, double transY, const std::string& more = "")
+    {
+        std::ostringstream map;
+        map << "[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n";
+        ProvideLaterRun(WindowKeys("Borderless=1\n") + map.str() + more);
     }
     // The [Routing] keys of a run in 10-minute steps under the manual wind
     // (`wind` holds its keys; `more` adds keys), without land tests or
@@ -315,12 +357,15 @@ protected:
                "<rtept lat=\"46.0\" lon=\"-8.0\"/></rte></gpx>\n";
     }
     // Starts the program and waits for its message loop, then a little for
-    // the first frame; -1 when it did not get there (see Output()).
+    // the first frame; -1 when it did not get there (the program stopped,
+    // see Output()).
     pid_t StartToLoop()
     {
         const pid_t pid = Start();
-        if (pid <= 0 || !WaitForLogLine(log_, "Loop", pid))
+        if (pid <= 0 || !WaitForLogLine(log_, "Loop", pid)) {
+            Stop(pid);
             return -1;
+        }
         std::this_thread::sleep_for(700ms);
         return pid;
     }
@@ -417,13 +462,7 @@ inline Picture ClickThenSettled(const std::string& display, int buttonX, int but
     std::this_thread::sleep_for(300ms);
     if (!XDoTool(display, {"mousemove", "1250", "760"}))
         return {};
-    for (int k = 0; k < 25; ++k) {
-        std::this_thread::sleep_for(200ms);
-        const Picture shot = Screenshot(display, file);
-        if (shot.Valid() && shot.At(x, y) != before.At(x, y))
-            break;
-    }
-    return SettledScreenshot(display, file);
+    return SettledScreenshotWhen(display, file, [&](const Picture& shot) { return shot.At(x, y) != before.At(x, y); });
 }
 
 // The horizontal extent, in screen pixels, of the dark text in a box of a
@@ -698,8 +737,9 @@ inline int ProgramRun::StartCalledBy(int server, pid_t& pid)
     std::this_thread::sleep_for(700ms);
     const WindowBox options = looping ? OnBoatPage(display_.Name(), 700, 460, 3, {"alt+c"}, home_.path()) : WindowBox{};
     const int peer = options.id.empty() ? -1 : loopbackfeed::AcceptCall(server);
-    if (peer >= 0)
-        CloseOptionsDialog(display_.Name(), options);
+    if (peer >= 0) {
+        EXPECT_TRUE(CloseOptionsDialog(display_.Name(), options));
+    }
     if (peer < 0 || !looping) {
         ADD_FAILURE() << (peer < 0 ? "no call on the feed\n" : "no message loop\n") << Output();
         Stop(pid);

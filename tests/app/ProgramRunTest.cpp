@@ -53,17 +53,11 @@ TEST_F(ProgramRun, AFirstRunMakesTheDataFolderAndStartsInOrder)
 
 TEST_F(ProgramRun, ShowsTheSeaOverTheMainWindowAndExitsCleanly)
 {
-    ProvideBoatFiles();
     // The window at 100, 60, 1200 x 800; a sea of 0x336699 (0x00BBGGRR).
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n[Gshhs]\nColorSea=3368601\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(WindowKeys("[Gshhs]\nColorSea=3368601\n"));
 
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);  // the first frame reaches the screen
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
     const Picture shot = Screenshot(display_.Name(), home_.path() / "screen.ppm");
     ASSERT_TRUE(shot.Valid());
     ASSERT_EQ(shot.width, 1600);
@@ -98,11 +92,7 @@ TEST_F(ProgramRun, ASessionEndingOverAnOpenMenuClosesTheWindow)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(WindowKeys());
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
@@ -128,11 +118,7 @@ TEST_F(ProgramRun, ASessionEndingOverAnOpenMenuClosesTheWindow)
 // under the cursor at the displayed time (now).
 TEST_F(ProgramRun, AGribDownloadIsCataloguedAndShownInTheStatusStrip)
 {
-    ProvideBoatFiles();
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(WindowKeys());
 
     // The whole globe, today from 00:00 UTC for two days: wind from the west
     // at 7 m/s, 1010 hPa, waves of 2.5 m.
@@ -169,10 +155,8 @@ TEST_F(ProgramRun, AGribDownloadIsCataloguedAndShownInTheStatusStrip)
     const std::string windText = WeatherFieldText(sample, english), waveText = WaveFieldText(sample, english);
     ASSERT_NE(windText.find(" hPa"), std::string::npos) << windText;
 
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    std::this_thread::sleep_for(500ms);
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
     const Picture shot = Screenshot(display_.Name(), home_.path() / "screen.ppm");
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
@@ -219,24 +203,11 @@ TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
     const int server = ListenOnLoopback(port);
     ASSERT_GE(server, 0);
 
-    ProvideBoatFiles();
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
-        << NetworkInputAt(port);
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(WindowKeys(NetworkInputAt(port)));
 
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(log_);
-    std::this_thread::sleep_for(700ms);
-    // Tab, Boat, "Wi-Fi", Connect, then Close.
-    const WindowBox options = OnBoatPage(display_.Name(), 700, 460, 3, {"alt+c"}, home_.path());
-    const int peer = options.id.empty() ? -1 : AcceptCall(server);
-    if (peer < 0)
-        Stop(pid);
-    ASSERT_GE(peer, 0) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    ASSERT_TRUE(CloseOptionsDialog(display_.Name(), options));
+    pid_t pid = -1;
+    const int peer = StartCalledBy(server, pid);
+    ASSERT_GE(peer, 0);
 
     // A fix at 48 30 N, 4 15 W and an AIS position report, a few times over.
     const std::string feed = FixAt4830N00415W("084.4") + Sentence("!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0");
@@ -271,26 +242,16 @@ TEST_F(ProgramRun, ATcpFeedDrawsTheBoatAtItsFixAlongItsHeading)
     // client (600, 400); the boat red, the course vector blue.
     const double zoom = 2000, lat = 48.5, lon = -4.25;
     const double mercator = std::log(std::tan(M_PI / 4 + lat * M_PI / 360)) * 180 / M_PI;
-    ProvideBoatFiles();
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << std::setprecision(12) << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
-        << "Borderless=1\n[Map]\nZoom=" << zoom << "\nTransX=" << 600 - lon * zoom << "\nTransY=" << 400 + mercator * zoom
-        << "\n[BoatData]\nColorBoat=255\nColorCog=16711680\nColorHdg=0\nShowBoat=1\nSchemaDisplay=0\n"
-        << NetworkInputAt(port);
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    std::ostringstream config;
+    config << std::setprecision(12) << WindowKeys("Borderless=1\n") << "[Map]\nZoom=" << zoom
+           << "\nTransX=" << 600 - lon * zoom << "\nTransY=" << 400 + mercator * zoom
+           << "\n[BoatData]\nColorBoat=255\nColorCog=16711680\nColorHdg=0\nShowBoat=1\nSchemaDisplay=0\n"
+           << NetworkInputAt(port);
+    ProvideLaterRun(config.str());
 
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(log_);
-    std::this_thread::sleep_for(700ms);
-    // Tab, Boat, "Wi-Fi", Connect, then Close.
-    const WindowBox options = OnBoatPage(display_.Name(), 700, 460, 3, {"alt+c"}, home_.path());
-    const int peer = options.id.empty() ? -1 : AcceptCall(server);
-    if (peer < 0)
-        Stop(pid);
-    ASSERT_GE(peer, 0) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    ASSERT_TRUE(CloseOptionsDialog(display_.Name(), options));
+    pid_t pid = -1;
+    const int peer = StartCalledBy(server, pid);
+    ASSERT_GE(peer, 0);
     const std::string feed =
         FixAt4830N00415W("000.0") + Sentence("$HCHDG,90.0,,,,") + Sentence("$WIMWV,045.0,R,12.0,N,A");
     ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(log_);

@@ -23,7 +23,6 @@ TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceTheRasterButtonIsOn)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
     // A chart of 300 x 200 pixels over 7 W .. 6 W from 48.8 N (open sea) in
     // four quarters of one colour each.
     const bsbfix::MercatorGrid grid = bsbfix::SquareGrid(300, 200, -7.0, -6.0);
@@ -37,6 +36,7 @@ TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceTheRasterButtonIsOn)
     const std::filesystem::path charts = home_.path() / "My Charts";
     std::filesystem::create_directories(charts);
     kap::Save(charts / "Approaches.kap", kap::File(header.Text(), image, 3));
+    ProvideRunFolder();
     std::ofstream(data_ / "Config" / "DirBsb.xml")
         << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
         << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
@@ -45,20 +45,17 @@ TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceTheRasterButtonIsOn)
     const double zoom = 600, transX = 400 + 7 * zoom, transY = 250 + MercatorY(48.8) * zoom;
     std::ostringstream config;
     config.precision(12);
-    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+    config << WindowKeys("Borderless=0\n")
            << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nColorSea=3368601\n"
            << "[Map]\nRasterActive=1\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n";
-    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    WriteRunConfig(config.str());
 
     // The raster button's place, from the same settings.
     const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnRasterChart];
     ASSERT_GT(button.right, button.left);
 
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     auto screen = [&](double lon, double lat) {
         return std::pair<int, int>{100 + int(lon * zoom + transX), 60 + int(transY - MercatorY(lat) * zoom)};

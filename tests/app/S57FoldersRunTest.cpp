@@ -23,12 +23,7 @@ TEST_F(ProgramRun, AnS57FolderAddedOnTheVectorPageIsBuiltUnderTheCreateDatabaseW
     // More cells to build, so the build window stays long enough to be seen.
     for (int i = 2; i < 40; ++i)
         std::filesystem::copy_file(charts / "HARBOR01.000", charts / ("HARBOR" + std::to_string(i + 10) + ".000"));
-    ProvideBoatFiles();
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
-        << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(WindowKeys("Borderless=0\n[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"));
 
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();

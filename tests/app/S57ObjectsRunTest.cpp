@@ -19,11 +19,9 @@ protected:
     void ProvideHarbourRun()
     {
         ASSERT_FALSE(GeneratedCells().empty());
-        ProvideBoatFiles();
+        ProvideRunFolder();
         ASSERT_TRUE(ProvideHarbourDatabase(home_.path(), data_, {"HARBOR01.000"}));
         config_ = HarbourViewConfig(12000) + "[S57]\nX=300\nY=200\nW=500\nH=400\n";
-        std::ofstream(data_ / "Config" / "Define.ini").flush();
-        ProvideCoastlineLevels();
         button_ = MainToolbarOnScreen(config_)[MainBtnVectorChart];
         ASSERT_GT(button_.right, button_.left);
     }
@@ -44,8 +42,7 @@ TEST_F(S57ObjectsRun, TheLightSectorAndTheS57ObjectsUnderThePointer)
     // miles covers the window once the pointer rests on it.
     Picture map[2];
     for (int sectors = 0; sectors < 2; ++sectors) {
-        std::ofstream(data_ / "Config" / "Config.ini")
-            << "[Version]\nFirstOpening=0\nLog=1\n" << config_ << "ShowLightSectors=" << sectors << "\n";
+        WriteRunConfig(config_ + "ShowLightSectors=" + std::to_string(sectors) + "\n");
         const pid_t pid = StartToLoop();
         ASSERT_GT(pid, 0) << Output();
         const std::string& d = display_.Name();
@@ -83,7 +80,7 @@ TEST_F(S57ObjectsRun, TheS57ObjectsWindowComesBackWhereItWasLeft)
     ProvideHarbourRun();
     if (HasFatalFailure())
         return;
-    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config_;
+    WriteRunConfig(config_);
     const WidgetRect& button = button_;
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();

@@ -14,15 +14,6 @@ bool Magenta(uint32_t c) { return c == 0xFF00FF; }
 
 class SailSetViewRun : public ProgramRun {
 protected:
-    void Provide()
-    {
-        ProvideBoatFiles();
-        std::ofstream(data_ / "Config" / "Config.ini")
-            << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
-               "[BoatData]\nLon=5\nLat=43\n";
-        std::ofstream(data_ / "Config" / "Define.ini").flush();
-        ProvideCoastlineLevels();
-    }
     // The window's pixels (at (100, 60), 1200 x 800) that pass a test.
     template <class Test>
     int InWindow(const Picture& shot, Test test)
@@ -60,7 +51,7 @@ TEST_F(SailSetViewRun, TheSailsEditButtonShowsTheSailSetViewAndASailIsAdded)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    Provide();
+    ProvideLaterRun(WindowKeys("[BoatData]\nLon=5\nLat=43\n"));
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();

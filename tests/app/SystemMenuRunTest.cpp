@@ -28,12 +28,7 @@ TEST_F(ProgramRun, TheSystemMenuHoldsTheAboutItemInTheCurrentLanguage)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideBoatFiles();
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
-        << "Language=English\n";
-    std::ofstream(data_ / "Config" / "Define.ini") << "[Define]\nSWITCH_FR_ENG=1\n";
-    ProvideCoastlineLevels();
+    ProvideLaterRun(WindowKeys("Borderless=0\nLanguage=English\n"), "[Define]\nSWITCH_FR_ENG=1\n");
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();

@@ -42,7 +42,7 @@ TEST_F(ProgramRun, TheTileMapsWindowFillsTheCacheTheTileLayerDraws)
     const std::string tileKeys = "[TileMap]\nByInternet=0\nType=3\nServer3=" + server.Host() + "\n";
     ProvideBorderlessRun(Zoom, TransX, TransY, tileKeys);
     std::ostringstream config;
-    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n[Map]\nZoom=" << Zoom
+    config << WindowKeys("Borderless=1\n") << "[Map]\nZoom=" << Zoom
            << "\nTransX=" << TransX << "\nTransY=" << TransY << "\n" << tileKeys;
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();

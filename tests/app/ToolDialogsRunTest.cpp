@@ -80,7 +80,7 @@ TEST_F(ProgramRun, ToolWindowsOpenFromTheMapAndTheBorderlessWindowResizesByItsEd
     const View view{2000, 8600, 110200};
     const std::string settings = "[Marks]\nShow=1\n";
     ProvideBorderlessRun(view.zoom, view.transX, view.transY, settings);
-    const auto buttons = MainToolbarOnScreen("[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n");
+    const auto buttons = MainToolbarOnScreen(WindowKeys("Borderless=1\n"));
     WriteMarkAndCircle(data_ / "Config", view, 400, 400, 700, 500);
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
@@ -235,7 +235,7 @@ TEST_F(ProgramRun, TheRightButtonOnARepeaterCellOpensItsWindow)
     const View view{2000, 8600, 110200};
     const std::string settings = "[Repeaters]\nNbCol=1\nNbRow=8\n" + loopbackfeed::NetworkInputAt(port);
     ProvideBorderlessRun(view.zoom, view.transX, view.transY, settings);
-    const auto buttons = MainToolbarOnScreen("[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n");
+    const auto buttons = MainToolbarOnScreen(WindowKeys("Borderless=1\n"));
     pid_t pid = -1;
     const int peer = StartCalledBy(server, pid);
     ASSERT_GE(peer, 0);

@@ -32,7 +32,6 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
 {
     if (!ToolExists("xdotool") || !ToolExists("grib_set"))
         GTEST_SKIP() << "xdotool or grib_set is not installed";
-    ProvideBoatFiles();
     // The window at 100, 60 of 1200 x 800 DIPs, the tide station of Antifer
     // on the coast of Normandy in its middle.
     if (TideStations.Stations.empty())
@@ -43,12 +42,10 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     const double zoom = 1500, transX = 600 - lon * zoom, transY = 400 + MercatorY(lat) * zoom;
     std::ostringstream config;
     config.precision(12);
-    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+    config << WindowKeys("Borderless=0\n")
            << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nShowShorelines=1\n"
            << "[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n";
-    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(config.str());
     std::filesystem::create_directories(data_ / "Gribs");
     ASSERT_TRUE(toolbar::MakeGrib(data_ / "Gribs" / "wind.grb", {toolbar::U, toolbar::V, toolbar::Cloud}, {0, 6, 12, 18, 24}));
 
@@ -63,10 +60,8 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
     at.stationY = 60 + int(std::lround(transY - MercatorY(lat) * zoom));
     ASSERT_GT(at.stationY, at.timeBar.bottom + 40) << "the station lies under the bars";
 
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    std::this_thread::sleep_for(700ms);
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     auto move = [&](int x, int y) {
         ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}));

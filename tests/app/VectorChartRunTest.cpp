@@ -25,20 +25,18 @@ TEST_F(ProgramRun, AnS57CellIsOpenedThroughItsSencCache)
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
     ASSERT_FALSE(GeneratedCells().empty());
-    ProvideBoatFiles();
+    ProvideRunFolder();
     ASSERT_TRUE(ProvideHarbourDatabase(home_.path(), data_, {"HARBOR01.000", "HARBOR01.001", "HARBOR01.002"}));
     const double zoom = 6000, transX = 600 + 3.95 * zoom, transY = 400 + MercatorY(50.05) * zoom;
     std::ostringstream config;
     config << HarbourViewConfig(zoom);
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
     const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnVectorChart];
     ASSERT_GT(button.right, button.left);
     const std::filesystem::path senc = data_ / "SENC" / "HARBOR01.S57";
 
     ino_t built = 0;
     for (int run = 0; run < 2; ++run) {
-        std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
+        WriteRunConfig(config.str());
         const pid_t pid = StartToLoop();
         ASSERT_GT(pid, 0) << Output();
         const std::string& d = display_.Name();

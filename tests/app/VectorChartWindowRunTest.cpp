@@ -16,15 +16,12 @@ TEST_F(ProgramRun, TheVectorChartWindowKeepsAChangedBoxInConfig)
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
     ASSERT_FALSE(GeneratedCells().empty());
-    ProvideBoatFiles();
+    ProvideRunFolder();
     // The button answers only with vector charts in the database.
     ASSERT_TRUE(ProvideHarbourDatabase(home_.path(), data_, {"HARBOR01.000"}));
     const std::string config = HarbourViewConfig(6000);
     // The standard category leaves the text boxes enabled.
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n" << config << "[S57]\nShowS57Text=1\nDisplayCategory=83\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    WriteRunConfig(config + "[S57]\nShowS57Text=1\nDisplayCategory=83\n");
     const WidgetRect button = MainToolbarOnScreen(config)[MainBtnVectorChart];
     ASSERT_GT(button.right, button.left);
 

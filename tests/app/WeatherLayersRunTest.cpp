@@ -20,14 +20,11 @@ using namespace std::chrono_literals;
 // the client's (600, 400), so the isobars run down columns 20 pixels apart.
 TEST_F(ProgramRun, AGribFileShowsBarbsGradientIsobarsAndZone)
 {
-    ProvideBoatFiles();
     const double transY = 400 + MercatorY(47) * 20;
-    std::ofstream(data_ / "Config" / "Config.ini")
-        << "[Version]\nFirstOpening=0\nLog=1\n[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n"
-        << "[Gshhs]\nColorSea=3368601\n[Map]\nZoom=20\nTransX=1000\nTransY=" << transY << "\n"
-        << "[Winds]\nShowArrows=1\nShowGradient=1\nShowIsobars=1\nShowZones=1\n";
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    std::ostringstream config;
+    config << WindowKeys() << "[Gshhs]\nColorSea=3368601\n[Map]\nZoom=20\nTransX=1000\nTransY=" << transY << "\n"
+           << "[Winds]\nShowArrows=1\nShowGradient=1\nShowIsobars=1\nShowZones=1\n";
+    ProvideLaterRun(config.str());
 
     const std::time_t now = std::time(nullptr);
     char today[16];
@@ -60,10 +57,8 @@ TEST_F(ProgramRun, AGribFileShowsBarbsGradientIsobarsAndZone)
     const uint32_t sea = 0x996633;
     const uint32_t gradient = Over(WindSpeedColor(grib.colorTables, knots, true), 0.6, sea);
 
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(home_.path() / "output.txt") << ReadFile(log_);
-    std::this_thread::sleep_for(700ms);
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
     const Picture shot = Screenshot(display_.Name(), home_.path() / "screen.ppm");
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");

@@ -42,14 +42,11 @@ TEST_F(ProgramRun, WeatherFilesAnimationPointerAndDriftPath)
     const double zoom = 20, transX = 1000, transY = 400 + MercatorY(47) * 20;
     std::ostringstream config;
     config.precision(12);
-    config << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+    config << WindowKeys("Borderless=0\n")
            << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Winds]\nShowArrows=1\nShowGradient=1\n"
            << "[Gribs]\nDisplayAfterSelection=1\n"
            << "[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n";
-    ProvideBoatFiles();
-    std::ofstream(data_ / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\nLog=1\n" << config.str();
-    std::ofstream(data_ / "Config" / "Define.ini").flush();
-    ProvideCoastlineLevels();
+    ProvideLaterRun(config.str());
     const auto buttons = MainToolbarOnScreen(config.str());
     const WidgetRect arrows = buttons[MainBtnWindArrows];
     ASSERT_GT(arrows.right, arrows.left) << "the toolbar's layout";
