@@ -55,10 +55,7 @@ TEST_F(ProgramRun, ANameClickShowsTheFileAndTheLastDeleteForcesTheManualWind)
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "460"}));
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Tab"}));
-    const WindowBox first = FindWindow(d, "Options", scratch);
+    const WindowBox first = OptionsFromMap(d, scratch);
     ASSERT_FALSE(first.id.empty()) << "no options dialog\n" << Output();
 
     // The displayed file's row is highlighted; a click on the other name.

@@ -38,10 +38,7 @@ TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
     const std::filesystem::path& scratch = home_.path();
 
     // Tab on the map.
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "460"}));
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Tab"}));
-    const WindowBox first = FindWindow(d, "Options", scratch);
+    const WindowBox first = OptionsFromMap(d, scratch);
     ASSERT_FALSE(first.id.empty()) << "no options dialog\n" << ReadFile(home_.path() / "output.txt");
     ASSERT_GT(first.width, 500);
 

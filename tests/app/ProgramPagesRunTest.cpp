@@ -34,10 +34,7 @@ TEST_F(ProgramRun, TheOptionsPagesChangeTheToolbarAndTheNightDisplayAtOnce)
     const Picture before = SettledScreenshot(d, scratch / "before.ppm");
     ASSERT_TRUE(before.Valid());
 
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "460"}));
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Tab"}));
-    const WindowBox dialog = FindWindow(d, "Options", scratch);
+    const WindowBox dialog = OptionsFromMap(d, scratch);
     ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << ReadFile(home_.path() / "output.txt");
     std::this_thread::sleep_for(500ms);
     Click(d, dialog, 39, 259);  // the Options category: its first page, windows and toolbars

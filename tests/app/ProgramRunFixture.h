@@ -593,14 +593,25 @@ inline WindowBox ObjectsWindowFromMapMenu(const std::string& display, int x, int
     return objects;
 }
 
+// Tab with the pointer on the map at the screen point (mapX, mapY): the
+// options dialog's box, empty when a step failed or the dialog did not show.
+inline WindowBox OptionsFromMap(const std::string& display, const std::filesystem::path& scratch, int mapX = 700,
+                                int mapY = 460)
+{
+    using namespace std::chrono_literals;
+    if (!XDoTool(display, {"mousemove", std::to_string(mapX), std::to_string(mapY)}))
+        return {};
+    std::this_thread::sleep_for(200ms);
+    if (!XDoTool(display, {"key", "Tab"}))
+        return {};
+    return FindWindow(display, "Options", scratch);
+}
+
 // Tab on the map, then the Chart picture (category 4): the dialog's box.
 inline WindowBox OpenChartCategory(const std::string& display, const std::filesystem::path& scratch)
 {
     using namespace std::chrono_literals;
-    XDoTool(display, {"mousemove", "700", "460"});
-    std::this_thread::sleep_for(200ms);
-    XDoTool(display, {"key", "Tab"});
-    const WindowBox dialog = FindWindow(display, "Options", scratch);
+    const WindowBox dialog = OptionsFromMap(display, scratch);
     if (dialog.id.empty())
         return dialog;
     XDoTool(display, OptionsDialogPoint(dialog, 39, 213));
@@ -678,12 +689,7 @@ inline WindowBox OnBoatPage(const std::string& display, int mapX, int mapY, int 
                             const std::vector<std::string>& keys, const std::filesystem::path& scratch)
 {
     using namespace std::chrono_literals;
-    if (!XDoTool(display, {"mousemove", std::to_string(mapX), std::to_string(mapY)}))
-        return {};
-    std::this_thread::sleep_for(200ms);
-    if (!XDoTool(display, {"key", "Tab"}))
-        return {};
-    const WindowBox options = FindWindow(display, "Options", scratch);
+    const WindowBox options = OptionsFromMap(display, scratch, mapX, mapY);
     if (options.id.empty())
         return options;
     XDoTool(display, OptionsDialogPoint(options, 39, 167));

@@ -85,10 +85,7 @@ TEST_F(ProgramRun, TheRoutingPagesStartTheRoutingAndTheRoutePageShows)
     const std::filesystem::path& scratch = home_.path();
     const auto shot = scratch / "shot.ppm";
 
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "460"}));
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Tab"}));
-    const WindowBox first = FindWindow(d, "Options", scratch);
+    const WindowBox first = OptionsFromMap(d, scratch);
     ASSERT_FALSE(first.id.empty()) << "no options dialog\n" << Output();
     const Picture forecasts = SettledScreenshot(d, shot);
     ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(first, 39, 74)));  // the Routing picture
@@ -128,9 +125,7 @@ TEST_F(ProgramRun, TheRoutingPagesStartTheRoutingAndTheRoutePageShows)
 
     // Opened again on the Routing category; the Route picture shows the
     // route page.
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "460"}));
-    ASSERT_TRUE(XDoTool(d, {"key", "Tab"}));
-    const WindowBox again = FindWindow(d, "Options", scratch);
+    const WindowBox again = OptionsFromMap(d, scratch);
     ASSERT_FALSE(again.id.empty()) << Output();
     const Picture routingAgain = SettledScreenshot(d, shot);
     ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(again, 39, 120)));
