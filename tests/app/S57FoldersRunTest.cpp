@@ -46,8 +46,13 @@ TEST_F(ProgramRun, AnS57FolderAddedOnTheVectorPageIsBuiltUnderTheCreateDatabaseW
             std::this_thread::sleep_for(50ms);
     }
     EXPECT_TRUE(shown) << "no build window\n" << Output();
-    for (int i = 0; i < 100 && !WindowIds(d, "^Create Database$", scratch).empty(); ++i)
+    // Gone means absent in two searches in a row: one search can miss a
+    // window that is still there.
+    int absent = 0;
+    for (int i = 0; i < 300 && absent < 2; ++i) {
+        absent = WindowIds(d, "^Create Database$", scratch).empty() ? absent + 1 : 0;
         std::this_thread::sleep_for(100ms);
+    }
     EXPECT_TRUE(WindowIds(d, "^Create Database$", scratch).empty()) << "the build window stayed";
     ASSERT_TRUE(std::filesystem::exists(database)) << Output();
     EXPECT_GT(std::filesystem::file_size(database), 0u);
