@@ -108,9 +108,17 @@ TEST_F(GaugeTest, TheGaugeCoversTheTimeBarInItsColoursAndLocksTheInput)
     for (int k = 0; k < 400 / ProgressStep; ++k)
         StepTimeBarProgress();
     EXPECT_EQ(ProgressBar->GetValue(), 400 / ProgressStep * ProgressStep);
-    Settle();
-    const wxPoint origin = frame_->ClientToScreen(ProgressBar->GetPosition());
-    const programrun::Picture shot = ScreenNow(home_.path() / "gauge.ppm");
+    // The X server may show the gauge some time later on a loaded machine.
+    wxPoint origin;
+    programrun::Picture shot;
+    for (int i = 0; i < 50; ++i) {
+        Settle();
+        origin = frame_->ClientToScreen(ProgressBar->GetPosition());
+        shot = ScreenNow(home_.path() / "gauge.ppm");
+        if (shot.Valid() && shot.At(origin.x + 150, origin.y + 9) == 0x0000FFu &&
+            shot.At(origin.x + 650, origin.y + 9) == 0xFF0000u)
+            break;
+    }
     ASSERT_TRUE(shot.Valid());
     EXPECT_EQ(shot.At(origin.x + 150, origin.y + 9), 0x0000FFu) << std::hex << shot.At(origin.x + 150, origin.y + 9);
     EXPECT_EQ(shot.At(origin.x + 650, origin.y + 9), 0xFF0000u) << std::hex << shot.At(origin.x + 650, origin.y + 9);
