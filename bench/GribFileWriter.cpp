@@ -20,14 +20,14 @@ GribFileWriter::GribFileWriter(const std::string& path, const char* sample, cons
 {
     if (!h_ || !out_)
         std::exit(1);
-    SetLong("Ni", grid.ni, "Ni");
-    SetLong("Nj", grid.nj, "Nj");
-    CheckEcCodes(codes_set_double(h_, "latitudeOfFirstGridPointInDegrees", grid.la1), "la1");
-    CheckEcCodes(codes_set_double(h_, "longitudeOfFirstGridPointInDegrees", grid.lo1), "lo1");
-    CheckEcCodes(codes_set_double(h_, "latitudeOfLastGridPointInDegrees", grid.la2), "la2");
-    CheckEcCodes(codes_set_double(h_, "longitudeOfLastGridPointInDegrees", grid.lo2), "lo2");
-    CheckEcCodes(codes_set_double(h_, "iDirectionIncrementInDegrees", grid.di), "di");
-    CheckEcCodes(codes_set_double(h_, "jDirectionIncrementInDegrees", grid.dj), "dj");
+    SetLong("Ni", grid.ni);
+    SetLong("Nj", grid.nj);
+    SetDouble("latitudeOfFirstGridPointInDegrees", grid.la1);
+    SetDouble("longitudeOfFirstGridPointInDegrees", grid.lo1);
+    SetDouble("latitudeOfLastGridPointInDegrees", grid.la2);
+    SetDouble("longitudeOfLastGridPointInDegrees", grid.lo2);
+    SetDouble("iDirectionIncrementInDegrees", grid.di);
+    SetDouble("jDirectionIncrementInDegrees", grid.dj);
 }
 
 GribFileWriter::~GribFileWriter()
@@ -36,22 +36,24 @@ GribFileWriter::~GribFileWriter()
     std::fclose(out_);
 }
 
-void GribFileWriter::SetLong(const char* key, long value, const char* what)
+void GribFileWriter::SetLong(const char* key, long value) { CheckEcCodes(codes_set_long(h_, key, value), key); }
+
+void GribFileWriter::SetDouble(const char* key, double value)
 {
-    CheckEcCodes(codes_set_long(h_, key, value), what);
+    CheckEcCodes(codes_set_double(h_, key, value), key);
 }
 
 void GribFileWriter::SetProduct(long discipline, long category, long number, long surface, long forecastHours)
 {
-    SetLong("discipline", discipline, "discipline");
-    SetLong("parameterCategory", category, "category");
-    SetLong("parameterNumber", number, "number");
-    SetLong("typeOfFirstFixedSurface", surface, "surface");
+    SetLong("discipline", discipline);
+    SetLong("parameterCategory", category);
+    SetLong("parameterNumber", number);
+    SetLong("typeOfFirstFixedSurface", surface);
     if (surface == 103) {
-        SetLong("scaleFactorOfFirstFixedSurface", 0, "scale");
-        SetLong("scaledValueOfFirstFixedSurface", 10, "value");
+        SetLong("scaleFactorOfFirstFixedSurface", 0);
+        SetLong("scaledValueOfFirstFixedSurface", 10);
     }
-    SetLong("forecastTime", forecastHours, "forecast");
+    SetLong("forecastTime", forecastHours);
 }
 
 void GribFileWriter::Write(const std::vector<double>& values, const char* packing)

@@ -25,8 +25,7 @@ public:
     GribFileWriter(const GribFileWriter&) = delete;
     GribFileWriter& operator=(const GribFileWriter&) = delete;
 
-    // `what` names the key in the message of a failure.
-    void SetLong(const char* key, long value, const char* what);
+    void SetLong(const char* key, long value);
 
     // The product of an edition 2 message; a surface of type 103 is 10 m
     // above the ground.
@@ -37,6 +36,8 @@ public:
     void Write(const std::vector<double>& values, const char* packing = nullptr);
 
 private:
+    void SetDouble(const char* key, double value);
+
     std::FILE* out_;
     codes_handle* h_;
 };

@@ -108,9 +108,9 @@ std::string MakeFile(const char* name, long discipline, long category, long numb
     const std::string path = (Folder() / name).string();
     const long ni = 360, nj = 181;
     GribFileWriter file(path, "regular_ll_sfc_grib2", {ni, nj, 90, 0, -90, 359, 1, 1});
-    file.SetLong("dataDate", 20240305, "date");
-    file.SetLong("dataTime", 0, "time");
-    file.SetLong("bitsPerValue", 16, "bits");
+    file.SetLong("dataDate", 20240305);
+    file.SetLong("dataTime", 0);
+    file.SetLong("bitsPerValue", 16);
     std::vector<double> values(size_t(ni * nj));
     for (int step = 0; step < 2; ++step)
         for (long number : {numberU, numberU + 1}) {

@@ -69,18 +69,18 @@ void MakeFile(const BenchFile& f)
     GribFileWriter file(PathOf(f), f.edition == 1 ? "regular_ll_sfc_grib1" : "regular_ll_sfc_grib2",
                         {f.ni, f.nj, f.north, f.west < 0 ? f.west + 360 : f.west, south,
                          east < 0 ? east + 360 : east, f.step, f.step});
-    file.SetLong("dataDate", 20240305, "date");
-    file.SetLong("dataTime", 0, "time");
-    file.SetLong("bitsPerValue", 16, "bits");
+    file.SetLong("dataDate", 20240305);
+    file.SetLong("dataTime", 0);
+    file.SetLong("bitsPerValue", 16);
     std::vector<double> values(size_t(f.ni) * size_t(f.nj));
     for (int step = 0; step < kSteps; ++step) {
         for (int field = 0; field < 3; ++field) {
             if (f.edition == 1) {
                 const long parameter[] = {33, 34, 2};
-                file.SetLong("indicatorOfParameter", parameter[field], "parameter");
-                file.SetLong("indicatorOfTypeOfLevel", field < 2 ? 105 : 102, "level type");
-                file.SetLong("level", field < 2 ? 10 : 0, "level");
-                file.SetLong("P1", step * 3 % 256, "P1");
+                file.SetLong("indicatorOfParameter", parameter[field]);
+                file.SetLong("indicatorOfTypeOfLevel", field < 2 ? 105 : 102);
+                file.SetLong("level", field < 2 ? 10 : 0);
+                file.SetLong("P1", step * 3 % 256);
             } else {
                 file.SetProduct(0, field < 2 ? 2 : 3, field < 2 ? 2 + field : 1, field < 2 ? 103 : 101, step * 3);
             }

@@ -33,8 +33,8 @@ struct Field {
 void MakeFile(const std::filesystem::path& path, const std::vector<Field>& fields, int age)
 {
     GribFileWriter file(path.string(), "regular_ll_sfc_grib2", {kNi, kNj, 60.0, 340.0, 40.0, 10.0, 0.1, 0.1});
-    file.SetLong("dataDate", 20240310 - age, "date");
-    file.SetLong("bitsPerValue", 16, "bits");
+    file.SetLong("dataDate", 20240310 - age);
+    file.SetLong("bitsPerValue", 16);
     std::vector<double> values(size_t(kNi) * kNj);
     for (int step = 0; step < kSteps; ++step) {
         for (size_t f = 0; f < fields.size(); ++f) {

@@ -58,9 +58,9 @@ std::string MakeFile(const char* name, const std::vector<Field>& fields)
 {
     const std::string path = (Folder() / name).string();
     GribFileWriter file(path, "regular_ll_sfc_grib2", {kNi, kNj, 90, 0, -90, 359.75, 0.25, 0.25});
-    file.SetLong("dataDate", 20240305, "date");
-    file.SetLong("dataTime", 0, "time");
-    file.SetLong("bitsPerValue", 16, "bits");
+    file.SetLong("dataDate", 20240305);
+    file.SetLong("dataTime", 0);
+    file.SetLong("bitsPerValue", 16);
     std::vector<double> values(size_t(kNi) * kNj);
     for (int step = 0; step < 2; ++step)
         for (const Field& f : fields) {
