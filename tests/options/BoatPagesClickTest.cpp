@@ -11,6 +11,7 @@
 
 #include <wx/app.h>
 #include <wx/notebook.h>
+#include <wx/spinbutt.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -55,12 +56,25 @@ protected:
             if (now == r) break;
             r = now;
         }
+        // The arrow's event, counted before the page's handler takes it. A
+        // click that the shared display gave elsewhere (another test's window
+        // over the button) brings none, and is made again.
+        int arrows = 0;
+        const auto count = [&arrows](wxSpinEvent& e) {
+            ++arrows;
+            e.Skip();
+        };
+        button->Bind(wxEVT_SPIN_UP, count);
         wxUIActionSimulator sim;
-        sim.MouseMove(r.x + r.width / 2, r.y + r.height / 4);
-        Settle();
-        ASSERT_EQ(button->GetScreenRect(), r) << spin;
-        sim.MouseClick();
-        Settle();
+        for (int attempt = 0; attempt < 3 && arrows == 0; ++attempt) {
+            sim.MouseMove(r.x + r.width / 2, r.y + r.height / 4);
+            Settle();
+            ASSERT_EQ(button->GetScreenRect(), r) << spin;
+            sim.MouseClick();
+            for (int i = 0; i < 10 && arrows == 0; ++i)
+                Settle();
+        }
+        ASSERT_TRUE(button->Unbind(wxEVT_SPIN_UP, count));
     }
     std::string Stored(const std::filesystem::path& file, const char* section, const char* key)
     {
