@@ -711,13 +711,14 @@ bool Grib2Message::CheckPacking(const Grib2Field& field, uint64_t points, uint64
             error_ = "PNG image does not hold the packed values";
             return false;
         }
-        // The pixel layout must be the one the packing names: grey of the
-        // value's width, or 8-bit RGB or RGBA for 24 and 32 bits.
+        // A pixel must hold a value of the packing's width: grey of that
+        // depth or wider (ecCodes rounds the width up to whole octets), or
+        // 8-bit RGB or RGBA up to 24 and 32 bits.
         const int nbits = s5[19], depth = data[24], colour = data[25], interlace = data[28];
-        const bool layout = (colour == 0 && depth == nbits && (nbits == 1 || nbits == 2 || nbits == 4 ||
-                                                               nbits == 8 || nbits == 16)) ||
-                            (colour == 2 && depth == 8 && nbits == 24) ||
-                            (colour == 6 && depth == 8 && nbits == 32);
+        const bool grey = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        const bool layout = (colour == 0 && grey && nbits <= depth) ||
+                            (colour == 2 && depth == 8 && nbits <= 24) ||
+                            (colour == 6 && depth == 8 && nbits <= 32);
         if (!layout || interlace != 0) {
             error_ = "PNG image of a kind GRIB data do not use";
             return false;
