@@ -66,7 +66,8 @@ std::vector<Setting> BuildTable()
     I(L"ShortcutsH", &a.Windows.ShortcutsH, 652);
     I(L"AisListX", &a.Windows.AisListX, 0);
     I(L"AisListY", &a.Windows.AisListY, 0);
-    I(L"AisListW", &a.Windows.AisListW, 219);
+    // Wide enough for the ten columns at their default widths (802).
+    I(L"AisListW", &a.Windows.AisListW, 830);
     I(L"AisListH", &a.Windows.AisListH, 307);
     {
         static const wchar_t* const keys[10] = {L"AisListCol0", L"AisListCol1", L"AisListCol2", L"AisListCol3",
@@ -144,6 +145,7 @@ std::vector<Setting> BuildTable()
     B(L"NoScroll", &a.Serial.NoScroll, true);
     B(L"Identifiers", &a.Serial.Identifiers, false);
     B(L"ConnectAtStart", &a.Serial.ConnectAtStart, false);
+    T(L"Device", &a.Serial.Device, L"");
 
     section = L"Wifi";
     I(L"IP0", &a.Wifi.IP0, 10);

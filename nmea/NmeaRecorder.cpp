@@ -41,19 +41,19 @@ void NmeaRecorder::Write(std::string_view block)
     if (!IsRecording()) return;
     if (exclusions.empty()) {
         WriteWithoutCr(block);
-        if (++blockCounter_ > 1000) {
-            std::fflush(file_);
-            blockCounter_ = 0;
-        }
+        std::fflush(file_);
         return;
     }
 
     std::string text = pending_;
     text.append(block);
     std::vector<size_t> cuts;
-    if (!text.empty() && text[0] != '$') cuts.push_back(0);
+    // Each '$' and each '!' starts a piece: an AIS sentence is kept or left
+    // out by its own identifier, not with the sentence before it.
+    const auto starts = [](char c) { return c == '$' || c == '!'; };
+    if (!text.empty() && !starts(text[0])) cuts.push_back(0);
     for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '$') cuts.push_back(i);
+        if (starts(text[i])) cuts.push_back(i);
     cuts.push_back(text.size());
 
     std::vector<std::string_view> pieces;
@@ -72,6 +72,7 @@ void NmeaRecorder::Write(std::string_view block)
         if (piece.size() >= 10 && (piece[0] == '$' || piece[0] == '!')) WriteWithoutCr(piece);
     }
     pending_ = nextPending.size() <= PendingLimit ? std::move(nextPending) : std::string();
+    std::fflush(file_);
 }
 
 std::vector<std::string> SplitRecordToExclude(const std::string& text)
