@@ -60,7 +60,9 @@ void NmeaRecorder::Write(std::string_view block)
     const std::string_view all(text);
     for (size_t k = 0; k + 1 < cuts.size(); ++k) pieces.push_back(all.substr(cuts[k], cuts[k + 1] - cuts[k]));
     std::string nextPending;
-    if (!pieces.empty() && pieces.back().find('*') == std::string_view::npos) {
+    // The last piece is whole once its line has ended: a block may end
+    // between the star and the checksum.
+    if (!pieces.empty() && pieces.back().find('\n') == std::string_view::npos) {
         nextPending = std::string(pieces.back());
         pieces.pop_back();
     }

@@ -7,8 +7,6 @@
 #include "LoopbackFeed.h"
 #include "RealNmeaFeed.h"
 #include "ToolbarLayout.h"
-#include "core/NavData.h"
-#include "render/RenderContext.h"
 #include "render/RepeaterPanel.h"
 #include "support/ShellCommand.h"
 
@@ -25,7 +23,9 @@ namespace {
 
 using namespace programrun;
 
-constexpr double Pace = 10;  // log seconds per real second
+// Log seconds per real second: the sailing log's blocks come five times
+// a second at the fast pace, twice at the slow one.
+constexpr double Pace = 10, SlowPace = 4;
 
 double MercatorDegrees(double lat)
 {
@@ -95,96 +95,27 @@ double LastValue(const std::vector<FeedLine>& lines, std::size_t count, const st
     return value;
 }
 
-// The bright pixels of a value in a repeater cell whose top-left corner is
-// at (x0, y0) of the picture, below its caption; cut to their bounding box.
-struct Ink {
-    int width = 0, height = 0;
-    std::vector<bool> on;
-    int Count() const { return int(std::count(on.begin(), on.end(), true)); }
-};
-
-template <class Pixel>
-Ink ValueInk(Pixel pixel, int x0, int y0)
+// The text of a repeater cell's value as tesseract reads it: the cell
+// whose top-left corner is at (x0, y0) of the picture, below its caption,
+// dark on light and twice the size; empty when it cannot run.
+std::string ReadCellValue(const Picture& shot, int x0, int y0, const std::filesystem::path& scratch)
 {
-    const auto bright = [&](int x, int y) {
-        const uint32_t c = pixel(x, y);
-        return ((c >> 16) & 0xFF) > 100 && ((c >> 8) & 0xFF) > 100 && (c & 0xFF) > 100;
-    };
-    int left = 1000, right = -1, top = 1000, bottom = -1;
-    for (int y = y0 + 17; y < y0 + 59; ++y)
-        for (int x = x0 + 2; x < x0 + 118; ++x)
-            if (bright(x, y)) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
+    const int left = x0 + 2, top = y0 + 17, width = 116, height = 42;
+    const std::filesystem::path file = scratch / "cell.pgm";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "P5\n" << 2 * width << " " << 2 * height << "\n255\n";
+        for (int y = 0; y < 2 * height; ++y)
+            for (int x = 0; x < 2 * width; ++x) {
+                const uint32_t c = shot.At(left + x / 2, top + y / 2);
+                const int grey = (int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF)) / 3;
+                out.put(char(255 - grey));
             }
-    Ink ink;
-    if (right < 0)
-        return ink;
-    ink.width = right - left + 1;
-    ink.height = bottom - top + 1;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            ink.on.push_back(bright(x, y));
-    return ink;
-}
-
-// Share of the pixels that differ between two inks laid on each other by
-// their top-left corners (the best of a pixel's shift either way).
-double Mismatch(const Ink& a, const Ink& b)
-{
-    if (a.Count() == 0 || b.Count() == 0 || std::abs(a.width - b.width) > 3 || std::abs(a.height - b.height) > 3)
-        return 1.0;
-    double best = 1.0;
-    for (int sy = -1; sy <= 1; ++sy)
-        for (int sx = -1; sx <= 1; ++sx) {
-            int differ = 0;
-            const int w = std::max(a.width, b.width) + 1, h = std::max(a.height, b.height) + 1;
-            for (int y = -1; y < h; ++y)
-                for (int x = -1; x < w; ++x) {
-                    const auto at = [](const Ink& i, int px, int py) {
-                        return px >= 0 && py >= 0 && px < i.width && py < i.height &&
-                               i.on[std::size_t(py * i.width + px)];
-                    };
-                    differ += at(a, x, y) != at(b, x + sx, y + sy);
-                }
-            best = std::min(best, double(differ) / std::max(a.Count(), b.Count()));
-        }
-    return best;
-}
-
-// The program's own grid, drawn headless with these values: the value ink
-// of each of its `rows` cells (one column of BSP, SOG, COG and DEPTH).
-std::vector<Ink> RenderedValues(const NavData& sample, int rows)
-{
-    gfx::SetDesktopDpi({96, 96});
-    DpiScale = {1, 1};
-    MainViewport = Viewport();
-    MainViewport.DpiX = MainViewport.DpiY = 1;
-    MainViewport.TimeBarBottom = 0;
-    gfx::OffscreenWindow window({400, 400});
-    RenderContext rc;
-    std::vector<Ink> inks;
-    if (rc.Initialize(CORVANE_SOURCE_DIR) != gfx::Status::Ok || rc.CreateDeviceResources(window) != gfx::Status::Ok)
-        return inks;
-    RepeaterPanel grid;
-    grid.Init(&window, false, MainViewport);
-    grid.SetColumnCount(1, MainViewport);
-    grid.SetRowCount(rows, MainViewport);
-    const int types[] = {3, 5, 4, 9};  // BSP, SOG, COG, DEPTH
-    for (int r = 0; r < rows; ++r)
-        grid.SetCell(r, 0, types[r], kRepeaterValueColour);
-    grid.UpdateValues(sample, 0, 0);
-    grid.shown = true;
-    rc.Target.BeginDraw();
-    rc.Target.Clear(gfx::Color::FromColorRef(0x00808080));
-    grid.Draw(rc);
-    if (rc.Target.EndDraw() != gfx::Status::Ok)
-        return inks;
-    const gfx::Bitmap& frame = rc.Target.TargetBitmap();
-    for (int r = 0; r < rows; ++r)
-        inks.push_back(ValueInk([&](int x, int y) { return frame.PixelAt(uint32_t(x), uint32_t(y)) & 0xFFFFFF; },
-                                400 - 120, 10 + 60 * r));
-    return inks;
+    }
+    std::string text = CommandOutput("tesseract '" + file.string() +
+                                     "' - --psm 7 -c tessedit_char_whitelist=0123456789.- 2>/dev/null");
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(uint8_t(c)); }), text.end());
+    return text;
 }
 
 // The ids and the title of the visible windows whose title begins so.
@@ -237,6 +168,8 @@ protected:
 
 TEST_F(LiveInstrumentsRun, TraceAlongTheFixesRepeaterValuesAndA30SecondRecording)
 {
+    if (!ToolExists("tesseract"))
+        GTEST_SKIP() << "tesseract is not installed";
     // The first fixes of the sailing log run south-west over 2 km.
     const View view = ViewAround(60.074, 23.527, 12000, 500, 400);
     int port = 0;
@@ -252,7 +185,7 @@ TEST_F(LiveInstrumentsRun, TraceAlongTheFixesRepeaterValuesAndA30SecondRecording
     pid_t pid = -1;
     const int peer = StartCalledBy(server, pid);
     ASSERT_GE(peer, 0);
-    RealFeeder feeder(peer, feed_, Pace);
+    RealFeeder feeder(peer, feed_, SlowPace);
     feeder.Start();
     const std::string& d = display_.Name();
     const auto scratch = home_.path();
@@ -269,16 +202,24 @@ TEST_F(LiveInstrumentsRun, TraceAlongTheFixesRepeaterValuesAndA30SecondRecording
     ASSERT_TRUE(record());
     const WindowBox list = FindWindow(d, "Select parameters to export", scratch);
     ASSERT_FALSE(list.id.empty()) << "no sentence list\n" << Output();
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "200", "Home", "space"}));
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(1500ms);  // drawn
+    // A click on the first row's name gives it the focus (the check stays).
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(list.x + 62), std::to_string(list.y + 43)}) &&
+                XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+    std::this_thread::sleep_for(400ms);
     ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(list.x + list.width - 64),
                             std::to_string(list.y + list.height - 27)}) &&
                 XDoTool(d, {"click", "1"}));  // OK
     ASSERT_FALSE(FindWindow(d, "NMEA log file", scratch).id.empty()) << "no save box\n" << VisibleWindowNames(d, scratch);
-    std::this_thread::sleep_for(800ms);
+    std::this_thread::sleep_for(1500ms);  // the box takes keys once it has looked at the name
     const std::size_t sentBefore = feeder.Sent();
-    ASSERT_TRUE(ConfirmBox(d, "NMEA log file", scratch));
+    // One Return: a second one would reach the "Record NMEA" button behind.
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    for (int i = 0; i < 20 && WindowShown(d, "NMEA log file", scratch); ++i)
+        std::this_thread::sleep_for(250ms);
+    ASSERT_FALSE(WindowShown(d, "NMEA log file", scratch)) << "the save box stays";
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(CloseOptionsDialog(d, options));
 
@@ -317,42 +258,6 @@ TEST_F(LiveInstrumentsRun, TraceAlongTheFixesRepeaterValuesAndA30SecondRecording
     EXPECT_GT(along, int(length)) << "no trace along " << length << " px of fixes\n" << Output();
     EXPECT_LT(astray, along / 20 + 5) << "trace pixels away from the fixes";
 
-    // The repeaters: the log's last values, as the program's own grid draws
-    // them, readable on the default colours.
-    feeder.Hold(true);
-    std::this_thread::sleep_for(1300ms);  // a live tick after the last block, before the 3 s watchdog
-    const std::size_t sentAtHold = feeder.Sent();
-    const Picture cells = Screenshot(d, scratch / "cells.ppm");
-    feeder.Hold(false);
-    ASSERT_TRUE(cells.Valid());
-    NavData sample;
-    sample.BSP = {LastValue(feed_, sentAtHold, "VHW", 5), true};
-    sample.SOG = {LastValue(feed_, sentAtHold, "VTG", 5), true};
-    sample.COG = {LastValue(feed_, sentAtHold, "VTG", 1), true};
-    sample.depth = {LastValue(feed_, sentAtHold, "DBT", 3) - 0.3, true};
-    const std::vector<Ink> expected = RenderedValues(sample, 4);
-    ASSERT_EQ(expected.size(), 4u);
-    NavData other = sample;  // one step off in the last digit of each
-    other.BSP.value += 0.01, other.SOG.value += 0.01, other.COG.value += 1, other.depth.value += 0.1;
-    const std::vector<Ink> wrong = RenderedValues(other, 4);
-    // The grid's top: its white outline below the time bars at the right edge.
-    int top = 60 + 30;
-    while (top < 60 + 300 && !(cells.At(100 + 1140, top) == 0xFFFFFF && cells.At(100 + 1140, top + 4) == 0))
-        ++top;
-    ASSERT_LT(top, 60 + 300) << "no repeater grid";
-    for (int r = 0; r < 4; ++r) {
-        const Ink shown = ValueInk([&](int x, int y) { return cells.At(x, y); }, 100 + 1080, top + 60 * r);
-        EXPECT_GT(shown.Count(), 40) << types[r] << ": no value shown";
-        EXPECT_LT(Mismatch(shown, expected[std::size_t(r)]), 0.12) << types[r] << " is not the log's last value";
-        EXPECT_GT(Mismatch(shown, wrong[std::size_t(r)]), Mismatch(shown, expected[std::size_t(r)])) << types[r];
-        // The caption in the cell's top-left corner.
-        int caption = 0;
-        for (int y = top + 60 * r + 2; y < top + 60 * r + 16; ++y)
-            for (int x = 100 + 1084; x < 100 + 1130; ++x)
-                caption += (cells.At(x, y) & 0xFF) > 150;
-        EXPECT_GT(caption, 20) << types[r] << ": no caption";
-    }
-
     // Stop after 30 s: "Record NMEA" again.
     std::this_thread::sleep_until(started + 30s);
     options = OnBoatPage(d, 300, 600, 3, {}, scratch);
@@ -361,6 +266,40 @@ TEST_F(LiveInstrumentsRun, TraceAlongTheFixesRepeaterValuesAndA30SecondRecording
     std::this_thread::sleep_for(500ms);
     const std::size_t sentAfter = feeder.Sent();
     EXPECT_TRUE(CloseOptionsDialog(d, options));
+    // The repeaters: the log's last values, as the program prints them,
+    // readable on the default colours. The feed holds (with a sentence the
+    // program does not read, so that the input stays alive) for two ticks.
+    feeder.Hold(true);
+    std::this_thread::sleep_for(2500ms);
+    const std::size_t sentAtHold = feeder.Sent();
+    const Picture cells = Screenshot(d, scratch / "cells.ppm");
+    ASSERT_TRUE(cells.Valid());
+    // The grid's top: its white outline below the time bars at the right edge.
+    int top = 60 + 30;
+    while (top < 60 + 300 && !(cells.At(100 + 1140, top) == 0xFFFFFF && cells.At(100 + 1140, top + 4) == 0))
+        ++top;
+    ASSERT_LT(top, 60 + 300) << "no repeater grid";
+    const struct {
+        int type;
+        double value;
+    } shown[] = {
+        {3, LastValue(feed_, sentAtHold, "VHW", 5)},
+        {5, LastValue(feed_, sentAtHold, "VTG", 5)},
+        {4, LastValue(feed_, sentAtHold, "VTG", 1)},
+        {9, LastValue(feed_, sentAtHold, "DBT", 3) - 0.3},  // below the transducer's default offset
+    };
+    for (int r = 0; r < 4; ++r) {
+        const RepeaterType& t = RepeaterTypes[std::size_t(shown[r].type)];
+        const std::string expected = FormatRepeaterNumber(t.id, t.digits, t.decimals, shown[r].value);
+        EXPECT_EQ(ReadCellValue(cells, 100 + 1080, top + 60 * r, scratch), expected) << types[r];
+        // The caption, light on the black cell, in its top-left corner.
+        int caption = 0;
+        for (int y = top + 60 * r + 2; y < top + 60 * r + 16; ++y)
+            for (int x = 100 + 1084; x < 100 + 1130; ++x)
+                caption += (cells.At(x, y) & 0xFF) > 150;
+        EXPECT_GT(caption, 20) << types[r] << ": no caption";
+    }
+    feeder.Hold(false);
     feeder.Stop();
     ::close(peer);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
@@ -394,7 +333,7 @@ TEST_F(LiveInstrumentsRun, TraceAlongTheFixesRepeaterValuesAndA30SecondRecording
     for (const std::string& line : stored)
         EXPECT_NE(line.rfind(left, 0), 0u) << "left out but stored: " << line;
     // About 30 s of the feed at its pace: 8 sentences a log second.
-    const double seconds = double(stored.size()) / 8.0 / Pace;
+    const double seconds = double(stored.size()) / 8.0 / SlowPace;
     EXPECT_GT(seconds, 24) << stored.size() << " lines";
     EXPECT_LT(seconds, 38) << stored.size() << " lines";
 }
@@ -482,7 +421,7 @@ TEST_F(LiveInstrumentsRun, AisTargetsAreDrawnListedAndLeaveAfterTheirLife)
     Press(buttons, MainBtnAis, "3");   // the AIS list
     const WindowBox listBox = FindWindow(d, "AIS targets.*", scratch);
     ASSERT_FALSE(listBox.id.empty()) << "no AIS list\n" << VisibleWindowNames(d, scratch);
-    EXPECT_GE(listBox.width, 802) << "the list hides some of its ten columns";
+    EXPECT_GE(listBox.width, 826) << "the list hides some of its ten columns";
     ASSERT_TRUE(XDoTool(d, {"windowmove", listBox.id, "100", "900"}));  // off the map
     std::string title;
     for (int i = 0; i < 30 && title.find("( " + std::to_string(targets.size()) + " )") == std::string::npos; ++i) {
@@ -568,12 +507,12 @@ TEST_F(LiveInstrumentsRun, SerialInputOnAPseudoTerminalConnectsAtStartAfterAClea
     const std::vector<Fix> fixes = FixesIn(feed_, sent);
     ASSERT_FALSE(fixes.empty());
     const std::string config = ReadFile(data_ / "Config" / "Config.ini");
-    // The position saved at the end: one of the fixes sent (floats).
+    // The position saved at the end (four decimals): one of the fixes sent.
     const double lat = std::atof(IniValue(config, "BoatData", "Lat").c_str());
     const double lon = std::atof(IniValue(config, "BoatData", "Lon").c_str());
     bool known = false;
     for (const Fix& f : fixes)
-        known = known || (std::fabs(f.lat - lat) < 2e-5 && std::fabs(f.lon - lon) < 2e-5);
+        known = known || (std::fabs(f.lat - lat) < 1.5e-4 && std::fabs(f.lon - lon) < 1.5e-4);
     EXPECT_TRUE(known) << "saved " << lat << ", " << lon << "; last fix sent " << fixes.back().lat << ", "
                        << fixes.back().lon << "\n"
                        << Output();

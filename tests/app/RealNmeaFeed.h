@@ -113,7 +113,9 @@ public:
         if (thread_.joinable())
             thread_.join();
     }
-    // While held nothing is sent and the feed's clock stands still.
+    // While held the feed's clock stands still; a sentence the program does
+    // not read (the log's own $GPWCV) goes out twice a second, so that the
+    // input is not taken for lost.
     void Hold(bool held) { held_ = held; }
     std::size_t Sent() const { return sent_; }
     const std::vector<FeedLine>& Lines() const { return lines_; }
@@ -136,8 +138,13 @@ private:
             const auto now = steady_clock::now();
             const double real = duration<double>(now - last).count();
             last = now;
-            if (held_)
+            if (held_) {
+                if (++heldTicks_ % 10 == 0) {
+                    static const std::string alive = "$GPWCV,,N,,D*5F\r\n";
+                    Send(alive);
+                }
                 continue;
+            }
             logTime += real * pace_;
             logSecond_ = logTime;
             std::string block;
@@ -151,12 +158,16 @@ private:
             }
             if (block.empty())
                 continue;
-            const ssize_t done = socket_ ? ::send(fd_, block.data(), block.size(), MSG_NOSIGNAL)
-                                         : ::write(fd_, block.data(), block.size());
-            if (done != ssize_t(block.size()))
+            if (!Send(block))
                 return;
             sent_ = n;
         }
+    }
+    bool Send(const std::string& block)
+    {
+        const ssize_t done = socket_ ? ::send(fd_, block.data(), block.size(), MSG_NOSIGNAL)
+                                     : ::write(fd_, block.data(), block.size());
+        return done == ssize_t(block.size());
     }
 
     int fd_;
@@ -164,6 +175,7 @@ private:
     double pace_;
     bool socket_;
     std::atomic<bool> on_{true}, held_{false};
+    int heldTicks_ = 0;
     std::atomic<std::size_t> sent_{0};
     std::atomic<double> logSecond_{0};
     std::mutex mutex_;

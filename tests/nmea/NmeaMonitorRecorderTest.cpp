@@ -70,6 +70,8 @@ TEST(NmeaRecorder, Exclusions)
         {"GSV left out", {Gsv + Rmc1}, {"$GPGSV"}, Rmc1},
         {"an unfinished sentence waits for its end", {Gsv + Rmc1.substr(0, 30)}, {"$GPGSV"}, ""},
         {"and is stored once complete", {Gsv + Rmc1.substr(0, 30), Rmc1.substr(30)}, {"$GPGSV"}, Rmc1},
+        {"a block ending inside the checksum", {Gsv + Rmc1.substr(0, Rmc1.size() - 3), Rmc1.substr(Rmc1.size() - 3)},
+         {"$GPGSV"}, Rmc1},
         {"AIS kept between two sentences", {Rmc1 + Vdm + Gga1}, {"$GPGSV"}, Rmc1 + Vdm + Gga1},
         {"AIS kept when the sentence before it is left out", {Rmc1 + Vdm + Gga1}, {"$GPRMC"}, Vdm + Gga1},
         {"AIS left out by its own identifier", {Rmc1 + Vdm + Gga1}, {"!AIVDM"}, Rmc1 + Gga1},
