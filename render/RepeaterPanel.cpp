@@ -121,10 +121,6 @@ double HoursToGo(const NavData& s)
     return s.DTW.value / (std::cos(d * kPi / 180.0) * s.SOG.value);
 }
 
-} // namespace
-
-namespace {
-
 // Relative luminance of a 0x00BBGGRR colour (sRGB), 0 to 1.
 double Luminance(uint32_t colour)
 {
