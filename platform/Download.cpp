@@ -206,6 +206,8 @@ void SetFtpLogin(CURL* c, const FtpServer& server)
 
 } // namespace
 
+std::string TransferErrorText(int curlCode) { return curl_easy_strerror(CURLcode(curlCode)); }
+
 bool IsWebUrl(const std::string& url)
 {
     auto startsWith = [&](const char* scheme) {

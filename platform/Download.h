@@ -53,6 +53,9 @@ struct DownloadOptions {
 // One field of a multipart/form-data post: name and value.
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
+// libcurl's text for one of its codes (DownloadResult::curlCode).
+std::string TransferErrorText(int curlCode);
+
 // True for URLs whose scheme is http or https (in any case).
 bool IsWebUrl(const std::string& url);
 
