@@ -3,6 +3,7 @@
 #include "charts/BathyGrid.h"
 #include "charts/CoastlineReader.h"
 #include "core/SunAlmanac.h"
+#include "weather/CurrentLibrary.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WeatherSample.h"
 #include "weather/WindLibrary.h"
@@ -62,6 +63,12 @@ int WavesForRouting::WavesAt(float lon, float lat, double dayCount, RoutingWeath
                           StepWeather::SwellDirection, StepWeather::SwellPeriod})
         sample.Value(w) = waves.Value(w);
     return from;
+}
+
+int CurrentsForRouting::CurrentAt(float lon, float lat, double dayCount, double& direction, double& knots) const
+{
+    double coefficient = 0.0;
+    return library_->CurrentAt(lon, lat, dayCount, direction, knots, coefficient);
 }
 
 bool BathymetryForRouting::IsTooShallow(float lon, float lat, double safetyDepth) const

@@ -3,6 +3,7 @@
 
 class BathyGrid;
 class CoastlineReader;
+class CurrentLibrary;
 class SunCalc;
 class WaveLibrary;
 class WindLibrary;
@@ -57,6 +58,18 @@ public:
 
 private:
     WaveLibrary* library_;
+};
+
+// The current library: the first selected, loaded entry in catalogue order
+// that answers (GRIB currents and the tidal-current atlases alike), each
+// with its own lag and intensity.
+class CurrentsForRouting : public RoutingCurrents {
+public:
+    explicit CurrentsForRouting(CurrentLibrary& library) : library_(&library) {}
+    int CurrentAt(float lon, float lat, double dayCount, double& direction, double& knots) const override;
+
+private:
+    CurrentLibrary* library_;  // its queries take its lock
 };
 
 // The loaded depth grid.
