@@ -5,6 +5,7 @@
 #include "app/RefreshDisplay.h"
 #include "app/StatusTitle.h"
 #include "core/RoutingPoint.h"
+#include "routing/RoutingState.h"
 #include "routing/StoredRouting.h"
 
 #include <cmath>
@@ -147,6 +148,27 @@ TEST_F(TimeBarTest, DraggingTheTrackBarSelectsThePointUnderTheCursor)
     EXPECT_EQ(DateButtonText, DateTime::FromDayCount(start + 4 * 0.25 + 0.25).FormatWeekdayDayMonthTimeW(LanguageTable));
     // Kind 0 puts the cursor where the point's time lies along the track.
     EXPECT_FLOAT_EQ(SecondTimeBar.GetCursorFraction(), float(24.0 / 30.0));
+}
+
+TEST_F(TimeBarTest, AnotherTimeZoneMovesTheShownRoutingsDateAtOnce)
+{
+    const double start = 16000.0;
+    UseTrack(start, 5);
+    StoredRoutingList.assign(1, StoredRouting{});
+    MapSources.selectedStoredRouting = [] { return 0; };
+    MapSources.storedRouting = [](int n) { return n == 0 ? &StoredRoutingList[0] : nullptr; };
+    selected_ = 1;
+    RefreshDisplay(0);
+    const auto at = [&](double zone) {
+        return DateTime::FromDayCount(start + 0.25 + zone).FormatWeekdayDayMonthTimeW(LanguageTable);
+    };
+    EXPECT_EQ(DateButtonText, at(0));
+    // UTC + 2 h on the options page: the date shows the point two hours on.
+    TimeZoneOffset = 2.0 / 24;
+    ApplyTimeZoneChange();
+    EXPECT_EQ(DateButtonText, at(2.0 / 24));
+    EXPECT_DOUBLE_EQ(StoredRoutingList[0].timeZoneDays, 2.0 / 24);
+    StoredRoutingList.clear();
 }
 
 TEST_F(TimeBarTest, TheWaveFilesSpanIsTheSecondRange)
