@@ -176,13 +176,15 @@ std::string RoutingCsvText(const std::vector<RoutingPoint>& track, const Routing
         AppendFields(text, RoutingCsvFields(p, options));
         text += "\r\n";
     }
-    // The end of the last step, unless the track closes on a step of no
-    // length that the last row already shows.
+    // The end of the last step, without a line end; a track that closes on
+    // a step of no length has shown it in its last row already.
     const RoutingPoint& last = track.back();
     if (last.time.dayCount != last.startTime.dayCount || last.position.lon != last.previousPosition.lon ||
         last.position.lat != last.previousPosition.lat) {
         const auto [lat, lon] = PositionFields(last.position, options.latLonFormat);
         AppendFields(text, {TimeField(last.time.dayCount + options.timeZoneOffset), lat, lon});
+    } else {
+        text.resize(text.size() - 2);
     }
     return text;
 }

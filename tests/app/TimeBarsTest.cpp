@@ -5,6 +5,8 @@
 #include "app/RefreshDisplay.h"
 #include "app/StatusTitle.h"
 #include "core/RoutingPoint.h"
+#include "weather/WindLibrary.h"
+#include "core/TextConversions.h"
 #include "routing/RoutingState.h"
 #include "routing/StoredRouting.h"
 
@@ -284,6 +286,21 @@ TEST_F(TimeBarTest, TheTitleNamesTheFilesInUseExceptWhenBorderless)
     CurrentCatalog.activeSourceType = [] { return 2; };
     UpdateStatusBar();
     EXPECT_NE(window.title.find(LanguageTable.Wide(442) + L" SHOM (120%)"), std::wstring::npos);
+
+    // A routing shown on the second of two ticked files: the title names
+    // the file its point read, not the one drawn.
+    ASSERT_TRUE(MakeGrib(Gribs() / "other.grb", {U, V}, {0, 6}));
+    LoadWeather();
+    ASSERT_EQ(TheWindLibrary.entries.size(), 2u);
+    const int drawn = TheWindLibrary.activeIndex, read = 1 - drawn;
+    TheWindLibrary.LoadSelected();
+    TheWindLibrary.entries[std::size_t(read)].Loaded = TheWindLibrary.LoadEntry(read) && TheWindLibrary.LoadEntry(drawn);
+    UseTrack(16000.0, 2);
+    track_[0].windResult = track_[1].windResult = read;
+    UpdateStatusBar();
+    const std::wstring readName = Utf8ToWide(TheWindLibrary.entries[std::size_t(read)].Name);
+    EXPECT_NE(window.title.find(LanguageTable.Wide(220) + L" " + readName), std::wstring::npos) << window.title;
+    MapSources.trackPoints = {};
 
     MainViewport.Borderless = true;
     window.title = L"kept";

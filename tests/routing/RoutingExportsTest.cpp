@@ -84,6 +84,7 @@ TEST(RoutingCsv, PythonReadsTheColumnsAndTheirTexts)
     routed.push_back(Step(track.back().time.dayCount, track.back().position, track.back().position));
     routed.back().time = routed.back().startTime;
     ASSERT_TRUE(ReplaceFileContents(folder / "routed.csv", RoutingCsvText(routed, o)));
+    EXPECT_NE(RoutingCsvText(routed, o).back(), '\n');
     const auto routedRows = PythonCsvRows(folder / "routed.csv");
     ASSERT_EQ(routedRows.size(), routed.size() + 1);
     EXPECT_EQ(routedRows.back().rfind("01/10 - 13:00:00|47.750000|-3.125000|   0.0 °|Voile|", 0), 0u)
