@@ -40,9 +40,19 @@ bool AlmanacForRouting::IsDark(float lon, float lat, const DateTime& utc) const
 int WindForRouting::WeatherAt(float lon, float lat, double dayCount, const RoutingConfig& config,
                               RoutingWeatherSample& sample) const
 {
-    WeatherSample s;
     // The library reads the settings only; its signature predates const.
-    const int from = library_->WeatherAt(lon, lat, dayCount, const_cast<RoutingConfig&>(config), s);
+    RoutingConfig& settings = const_cast<RoutingConfig&>(config);
+    WeatherSample s;
+    // The file the map shows first; the other ticked files where it has no data.
+    if (!config.UniqueWind && !config.HistoricalSelection) {
+        const int active = library_->ActiveWeatherAt(lon, lat, dayCount, settings, s);
+        if (active >= 0) {
+            CopyWeatherSample(s, sample);
+            return active;
+        }
+        s = WeatherSample();
+    }
+    const int from = library_->WeatherAt(lon, lat, dayCount, settings, s);
     CopyWeatherSample(s, sample);
     return from;
 }

@@ -37,7 +37,8 @@ private:
     SunCalc* almanac_;  // keeps its last inputs
 };
 
-// The wind library: the first selected, loaded file that answers, or the
+// The wind library: the file the map shows when it answers, else the first
+// selected, loaded file that does (by age of data when so set), or the
 // manual wind.
 class WindForRouting : public RoutingWind {
 public:

@@ -20,13 +20,14 @@ using namespace routingrun;
 constexpr double WindFrom = 315, WindKnots = 14, CurrentTo = 225, CurrentKnots = 1.2;
 const LonLat From{-6.0f, 47.0f}, To{-8.0f, 46.0f};
 
-// Biscay every half degree, from 50 N 12 W to 42 N 2 W.
+// Biscay every half degree, from 50 N 12 W to 42 N 2 W; and every degree.
 const fixtures::GridKeys Biscay{21, 17, 50, -12, 42, -2, 0.5, 0.5, 0};
+const fixtures::GridKeys CoarseBiscay{11, 9, 50, -12, 42, -2, 1, 1, 0};
 
 // A file of `u` and `v` fields of one value each, every 6 hours for four
 // days from today 00 UTC.
 bool MakeUniformFile(const std::string& path, const fixtures::GribFolder& folder, const std::string& fieldKeys,
-                     const std::string& fieldKeysV, double u, double v)
+                     const std::string& fieldKeysV, double u, double v, const fixtures::GridKeys& grid = Biscay)
 {
     const std::time_t now = std::time(nullptr);
     char today[16];
@@ -35,8 +36,8 @@ bool MakeUniformFile(const std::string& path, const fixtures::GribFolder& folder
     const std::string time = "set productDefinitionTemplateNumber=0; set indicatorOfUnitOfTimeRange=1; ";
     for (int hours = 0; hours <= 96; hours += 6)
         for (const auto& [keys, value] : {std::pair{fieldKeys, u}, std::pair{fieldKeysV, v}}) {
-            const std::vector<double> values(size_t(Biscay.ni * Biscay.nj), value);
-            rules += fixtures::GridRules(Biscay) + "\n" + keys + time + "set forecastTime=" + std::to_string(hours) +
+            const std::vector<double> values(size_t(grid.ni * grid.nj), value);
+            rules += fixtures::GridRules(grid) + "\n" + keys + time + "set forecastTime=" + std::to_string(hours) +
                      ";\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(values) + ";\nwrite \"" + path +
                      "\";\n";
         }
@@ -50,6 +51,7 @@ struct Table {
     double beforeLastMiles = -1;  // DTW of the row before the arrival
     double lastMiles = -1;        // DTW of the arrival
     std::string firstCurrent;     // CD and CS of the first row
+    std::string firstWind;        // TWD and TWS of the first row
 };
 
 // The table as Python's csv module reads it (Windows-1252, ';'): times are
@@ -65,61 +67,97 @@ Table ReadTable(const std::filesystem::path& csv)
         "s=(t(body[-1])-t(body[0])).total_seconds()\n"
         "s+=366*86400 if s<0 else 0\n"
         "print(s, d(body[0]), d(body[-2]), d(body[-1]))\n"
-        "print(body[0][h.index('CD')].split()[0], body[0][h.index('CS')].split()[0])\" '" +
+        "print(body[0][h.index('CD')].split()[0], body[0][h.index('CS')].split()[0])\n"
+        "print(body[0][h.index('TWD')].split()[0], body[0][h.index('TWS')].split()[0])\" '" +
         csv.string() + "'");
     Table t;
     std::istringstream in(out);
-    std::string cd, cs;
-    in >> t.seconds >> t.firstMiles >> t.beforeLastMiles >> t.lastMiles >> cd >> cs;
+    std::string cd, cs, twd, tws;
+    in >> t.seconds >> t.firstMiles >> t.beforeLastMiles >> t.lastMiles >> cd >> cs >> twd >> tws;
     t.firstCurrent = cd + " " + cs;
+    t.firstWind = twd + " " + tws;
     return t;
 }
 
+// The wind from a bearing at a speed (knots) as GRIB u and v (m/s).
+void WindComponents(double from, double knots, double& u, double& v)
+{
+    const double w = knots * hull::Knots, to = (from + 180) * hull::Pi / 180;
+    u = w * std::sin(to);
+    v = w * std::cos(to);
+}
+
+const std::string TenMetres = "set discipline=0; set parameterCategory=2; set typeOfFirstFixedSurface=103; "
+                              "set scaleFactorOfFirstFixedSurface=0; set scaledValueOfFirstFixedSurface=10; ";
+
 class RoutingCurrentRun : public ProgramRun {
 protected:
+    // A wind file of one wind in the Gribs folder.
+    void ProvideWindFile(const std::string& name, double from, double knots, const fixtures::GridKeys& grid = Biscay)
+    {
+        double u, v;
+        WindComponents(from, knots, u, v);
+        std::filesystem::create_directories(data_ / "Gribs");
+        EXPECT_TRUE(MakeUniformFile(made_ / name, made_, TenMetres + "set parameterNumber=2; ",
+                                    TenMetres + "set parameterNumber=3; ", u, v, grid));
+        std::filesystem::copy_file(made_ / name, data_ / "Gribs" / name);
+    }
+    // The run's settings, the route and the boat; the table's columns.
+    void ProvideRouting()
+    {
+        std::filesystem::create_directories(out_);
+        std::string keys = "[Routing]\nMethod=2\nTimestepAuto=1\nUniqueWind=0\nCheckOnLand=0\nAvoidCoasts=0\n"
+                           "Ellipse=0\nTestSensitivityPolar=0\nRenderAfter=0\n[RoutingExport]\n";
+        for (const char* k : {"DTW", "CD", "CS", "TWD", "TWS"}) keys += std::string(k) + "=1\n";
+        keys += "[Folders]\nDownload=" + out_.string() + "\n";
+        ProvideBorderlessRun(Zoom, TransX, TransY, keys);
+        ProvideRoutingRoute();
+        std::ofstream(data_ / "Boats" / "Boat1.ini") << "[Boat]\nEngine=0\nTackDuration=0\n";
+    }
+    // Space, the run's end, the table exported to `name` and read.
+    Table RouteOnce(pid_t pid, const std::string& name)
+    {
+        const std::string& d = display_.Name();
+        const std::size_t ends = RunEnds();
+        EXPECT_TRUE(XDoTool(d, {"key", "space"}));
+        const auto limit = std::chrono::steady_clock::now() + 180s;
+        while (RunEnds() == ends && std::chrono::steady_clock::now() < limit && ::waitpid(pid, nullptr, WNOHANG) == 0)
+            std::this_thread::sleep_for(200ms);
+        EXPECT_GT(RunEnds(), ends) << Output();
+        std::this_thread::sleep_for(1000ms);
+        const auto csv = out_ / name;
+        EXPECT_TRUE(ExportRoutingTable(d, home_.path(), csv)) << Output();
+        return std::filesystem::exists(csv) ? ReadTable(csv) : Table{};
+    }
+    std::size_t RunEnds() const
+    {
+        std::size_t n = 0;
+        for (const auto& e : LogEvents(log_)) n += e.rfind("Routing end ", 0) == 0;
+        return n;
+    }
     // Starts the program with the wind file and, when asked, the current
     // file in its Gribs folder, routes with Space and exports the table.
     Table RouteAndExport(bool withCurrent)
     {
-        fixtures::GribFolder made;
-        const double w = WindKnots * hull::Knots, c = CurrentKnots * hull::Knots;
-        const double wTo = (WindFrom + 180) * hull::Pi / 180, cTo = CurrentTo * hull::Pi / 180;
-        const std::string tenMetres = "set discipline=0; set parameterCategory=2; set typeOfFirstFixedSurface=103; "
-                                      "set scaleFactorOfFirstFixedSurface=0; set scaledValueOfFirstFixedSurface=10; ";
-        const std::string water = "set discipline=10; set parameterCategory=1; set typeOfFirstFixedSurface=1; ";
-        std::filesystem::create_directories(data_ / "Gribs");
-        EXPECT_TRUE(MakeUniformFile(made / "wind.grb2", made, tenMetres + "set parameterNumber=2; ",
-                                    tenMetres + "set parameterNumber=3; ", w * std::sin(wTo), w * std::cos(wTo)));
-        std::filesystem::copy_file(made / "wind.grb2", data_ / "Gribs" / "biscay-wind.grb2");
+        ProvideWindFile("biscay-wind.grb2", WindFrom, WindKnots);
         if (withCurrent) {
-            EXPECT_TRUE(MakeUniformFile(made / "current.grb2", made, water + "set parameterNumber=2; ",
-                                        water + "set parameterNumber=3; ", c * std::sin(cTo), c * std::cos(cTo)));
-            std::filesystem::copy_file(made / "current.grb2", data_ / "Gribs" / "biscay-current.grb2");
+            const double c = CurrentKnots * hull::Knots, to = CurrentTo * hull::Pi / 180;
+            const std::string water = "set discipline=10; set parameterCategory=1; set typeOfFirstFixedSurface=1; ";
+            EXPECT_TRUE(MakeUniformFile(made_ / "current.grb2", made_, water + "set parameterNumber=2; ",
+                                        water + "set parameterNumber=3; ", c * std::sin(to), c * std::cos(to)));
+            std::filesystem::copy_file(made_ / "current.grb2", data_ / "Gribs" / "biscay-current.grb2");
         }
-        const auto out = home_.path() / "Out";
-        std::filesystem::create_directories(out);
-        std::string keys = "[Routing]\nMethod=2\nTimestepAuto=1\nUniqueWind=0\nCheckOnLand=0\nAvoidCoasts=0\n"
-                           "Ellipse=0\nTestSensitivityPolar=0\nRenderAfter=0\n[RoutingExport]\n";
-        for (const char* k : {"DTW", "CD", "CS"}) keys += std::string(k) + "=1\n";
-        keys += "[Folders]\nDownload=" + out.string() + "\n";
-        ProvideBorderlessRun(Zoom, TransX, TransY, keys);
-        ProvideRoutingRoute();
-        std::ofstream(data_ / "Boats" / "Boat1.ini") << "[Boat]\nEngine=0\nTackDuration=0\n";
-
+        ProvideRouting();
         const pid_t pid = StartToLoop();
         EXPECT_GT(pid, 0) << Output();
         if (pid <= 0) return {};
-        const std::string& d = display_.Name();
-        EXPECT_TRUE(XDoTool(d, {"key", "space"}));
-        const auto limit = std::chrono::steady_clock::now() + 180s;
-        while (!RoutingEnded(log_) && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(200ms);
-        EXPECT_TRUE(RoutingEnded(log_)) << Output();
-        std::this_thread::sleep_for(1000ms);
-        const auto csv = out / "Table.csv";
-        EXPECT_TRUE(ExportRoutingTable(d, home_.path(), csv)) << Output();
+        const Table t = RouteOnce(pid, "Table.csv");
         Stop(pid);
-        return std::filesystem::exists(csv) ? ReadTable(csv) : Table{};
+        return t;
     }
+
+    fixtures::GribFolder made_;
+    std::filesystem::path out_ = home_.path() / "Out";
 };
 
 double Optimum(double currentKnots)
@@ -162,6 +200,39 @@ TEST_F(RoutingCurrentRun, WithoutTheCurrentFileTheBoatSailsTheWaterAlone)
     EXPECT_NEAR(t.seconds / still, 1.0, 0.002) << t.seconds << " s against " << still;
     EXPECT_GT(still - carried, 0.05 * still) << "the current is worth more than the tolerance";
     EXPECT_EQ(t.firstCurrent, "0.0 0.0");
+}
+
+// Two files of other winds, listed by name (coarse, then fine). After
+// each choice of a row on the Winds page of the options, the routing
+// reads the file the map shows.
+TEST_F(RoutingCurrentRun, TheRoutingReadsTheFileChosenInTheOptions)
+{
+    if (!ToolExists("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ProvideWindFile("fine.grb2", 315, 14);
+    ProvideWindFile("coarse.grb2", 10, 16, CoarseBiscay);
+    ProvideRouting();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto scratch = home_.path();
+    // Options from the map, Forecasts (the Winds page), a click on the
+    // file's name in its row, Close.
+    const auto choose = [&](int row) {
+        const WindowBox dialog = OptionsFromMap(d, scratch);
+        if (dialog.id.empty()) return false;
+        for (const auto& [x, y] : {std::pair{37, 29}, std::pair{117, 51 + 13 * row}}) {
+            if (!XDoTool(d, OptionsDialogPoint(dialog, x, y)) || !XDoTool(d, {"click", "1"})) return false;
+            std::this_thread::sleep_for(700ms);
+        }
+        if (!XDoTool(d, OptionsDialogPoint(dialog, 534, 294)) || !XDoTool(d, {"click", "1"})) return false;
+        for (int i = 0; i < 50 && WindowShown(d, "Options", scratch); ++i) std::this_thread::sleep_for(100ms);
+        return !WindowShown(d, "Options", scratch);
+    };
+    ASSERT_TRUE(choose(1)) << Output();
+    EXPECT_EQ(RouteOnce(pid, "fine.csv").firstWind, "315.0 14.0") << "the fine file, second in the list";
+    ASSERT_TRUE(choose(0)) << Output();
+    EXPECT_EQ(RouteOnce(pid, "coarse.csv").firstWind, "10.0 16.0") << "the coarse file, both ticked now";
+    Stop(pid);
 }
 
 } // namespace
