@@ -78,7 +78,8 @@ int WavesForRouting::WavesAt(float lon, float lat, double dayCount, RoutingWeath
 int CurrentsForRouting::CurrentAt(float lon, float lat, double dayCount, double& direction, double& knots) const
 {
     double coefficient = 0.0;
-    return library_->CurrentAt(lon, lat, dayCount, direction, knots, coefficient);
+    const int active = library_->ActiveCurrentAt(lon, lat, dayCount, direction, knots, coefficient);
+    return active >= 0 ? active : library_->CurrentAt(lon, lat, dayCount, direction, knots, coefficient);
 }
 
 bool BathymetryForRouting::IsTooShallow(float lon, float lat, double safetyDepth) const

@@ -61,9 +61,9 @@ private:
     WaveLibrary* library_;
 };
 
-// The current library: the first selected, loaded entry in catalogue order
-// that answers (GRIB currents and the tidal-current atlases alike), each
-// with its own lag and intensity.
+// The current library: the entry the map shows when it answers, else the
+// first selected, loaded entry in catalogue order that does (GRIB currents
+// and the tidal-current atlases alike), each with its own lag and intensity.
 class CurrentsForRouting : public RoutingCurrents {
 public:
     explicit CurrentsForRouting(CurrentLibrary& library) : library_(&library) {}
