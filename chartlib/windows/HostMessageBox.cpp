@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 
 namespace {
 
@@ -68,7 +69,8 @@ void ShowLibraryMessageBox(const std::string& text, std::uint32_t type, std::uin
         style |= b.labels.size() == 2 && !(style & wxYES_NO) ? wxCANCEL_DEFAULT : wxNO_DEFAULT;
     else if (b.defaultButton == 2)
         style |= wxCANCEL_DEFAULT;
-    wxMessageDialog box(wxTheApp->GetTopWindow(), wxString::FromUTF8(text), "PlexaDllCorv", style);
+    // The generic box: a dialog of the toolkit like the library's other windows.
+    wxGenericMessageDialog box(wxTheApp->GetTopWindow(), wxString::FromUTF8(text), "PlexaDllCorv", style);
     const auto label = [&](std::size_t k) { return wxString::FromUTF8(b.labels[k]); };
     if (style & wxYES_NO) {
         if (b.labels.size() == 3)
