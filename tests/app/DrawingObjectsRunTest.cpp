@@ -43,25 +43,10 @@ TEST_F(ProgramRun, AFigureFollowsThePointerWhileDrawnAndItsFirstPointGivesTheObj
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
-    auto move = [&](int x, int y) {
-        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + x), std::to_string(60 + y)}));
-        std::this_thread::sleep_for(200ms);
-    };
-    // The n-th item of the menu a right click opens (the title is 1), keys
-    // `more` after it; the pointer off the menu meanwhile.
-    auto choose = [&](int x, int y, int n, std::vector<std::string> more = {}) {
-        move(x, y);
-        ASSERT_TRUE(XDoTool(d, {"click", "3"}));
-        std::this_thread::sleep_for(700ms);
-        ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
-        std::this_thread::sleep_for(150ms);
-        std::vector<std::string> keys = {"key", "--delay", "100"};
-        keys.insert(keys.end(), std::size_t(n), "Down");
-        keys.insert(keys.end(), more.begin(), more.end());
-        keys.push_back("Return");
-        ASSERT_TRUE(XDoTool(d, keys));
-        std::this_thread::sleep_for(500ms);
-        move(x, y);
+    const ClientPointer pointer{d};
+    const auto move = [&](int x, int y) { ASSERT_TRUE(pointer.Move(x, y)); };
+    const auto choose = [&](int x, int y, int n, const std::vector<std::string>& more = {}) {
+        ASSERT_TRUE(pointer.Choose(x, y, n, more));
     };
     const auto objects = [&] { return ReadFile(data_ / "Config" / "Objects.xml"); };
 

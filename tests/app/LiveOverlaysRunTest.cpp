@@ -12,9 +12,7 @@
 
 #include <sys/socket.h>
 
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -77,31 +75,15 @@ TEST_F(ProgramRun, TrueWindArrowAndTheHullAtTheBoatsLength)
     const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
     ASSERT_TRUE(before.Valid());
 
-    struct Feeder {
-        std::atomic<bool> on{true};
-        std::thread thread;
-        ~Feeder()
-        {
-            on = false;
-            if (thread.joinable())
-                thread.join();
-        }
-    } feeder;
-    feeder.thread = std::thread([&] {
-        while (feeder.on) {
-            char stamp[32], date[16];
-            const std::time_t now = std::time(nullptr);
-            std::strftime(stamp, sizeof stamp, "%H%M%S", std::gmtime(&now));
-            std::strftime(date, sizeof date, "%d%m%y", std::gmtime(&now));
-            using loopbackfeed::Sentence;
-            const std::string block =
-                Sentence(std::string("$GPRMC,") + stamp + ",A,4830.000,N,00415.000,W,0.0,000.0," + date + ",,,A") +
-                Sentence(std::string("$GPGGA,") + stamp + ",4830.000,N,00415.000,W,1,08,0.9,10.0,M,46.9,M,,") +
-                Sentence("$HCHDG,180.0,0.0,E,0.0,E") + Sentence("$WIMWV,270.0,R,20.0,N,A");
-            if (::send(peer, block.data(), block.size(), MSG_NOSIGNAL) != ssize_t(block.size()))
-                return;
-            std::this_thread::sleep_for(500ms);
-        }
+    const loopbackfeed::RepeatingFeed feed(peer, [] {
+        char stamp[32], date[16];
+        const std::time_t now = std::time(nullptr);
+        std::strftime(stamp, sizeof stamp, "%H%M%S", std::gmtime(&now));
+        std::strftime(date, sizeof date, "%d%m%y", std::gmtime(&now));
+        using loopbackfeed::Sentence;
+        return Sentence(std::string("$GPRMC,") + stamp + ",A,4830.000,N,00415.000,W,0.0,000.0," + date + ",,,A") +
+               Sentence(std::string("$GPGGA,") + stamp + ",4830.000,N,00415.000,W,1,08,0.9,10.0,M,46.9,M,,") +
+               Sentence("$HCHDG,180.0,0.0,E,0.0,E") + Sentence("$WIMWV,270.0,R,20.0,N,A");
     });
     // The arrow: somewhere over the middle of the top of the map.
     const int arrowLeft = 100 + 520, arrowRight = 100 + 680, arrowTop = 60 + 40, arrowBottom = 60 + 200;
