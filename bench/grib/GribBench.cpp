@@ -149,6 +149,16 @@ bool KeptByWindLoader(codes_handle* h)
     return chooser.ChooseGrib2(f) >= 0;
 }
 
+// The field's values as doubles; returns their number.
+size_t DecodeValues(codes_handle* h, std::vector<double>& values)
+{
+    size_t size = 0;
+    codes_get_size(h, "values", &size);
+    values.resize(size);
+    codes_get_double_array(h, "values", values.data(), &size);
+    return size;
+}
+
 // ecCodes decoding every field of the file into doubles (`kept`: every field
 // of each message, decoding only those the wind loader keeps); returns the
 // number of values decoded.
@@ -160,15 +170,8 @@ size_t EcCodesDecode(const std::string& path, bool kept = false)
     size_t total = 0;
     std::vector<double> values;
     while (codes_handle* h = codes_handle_new_from_file(nullptr, in, PRODUCT_GRIB, &err)) {
-        if (kept && !KeptByWindLoader(h)) {
-            codes_handle_delete(h);
-            continue;
-        }
-        size_t size = 0;
-        codes_get_size(h, "values", &size);
-        values.resize(size);
-        codes_get_double_array(h, "values", values.data(), &size);
-        total += size;
+        if (!kept || KeptByWindLoader(h))
+            total += DecodeValues(h, values);
         codes_handle_delete(h);
     }
     if (kept) {
@@ -179,34 +182,29 @@ size_t EcCodesDecode(const std::string& path, bool kept = false)
     return total;
 }
 
-void BM_Corvane(benchmark::State& state, size_t file)
+// Loads of the file; `oneCore`: bound to the core it starts on, where the
+// load runs one worker.
+void Loads(benchmark::State& state, const std::string& path, bool oneCore)
 {
-    const std::string& path = Paths()[file];
-    for (auto _ : state) {
-        WindGrib grib;
-        if (!grib.Load(path))
-            state.SkipWithError(grib.LastError().c_str());
-        benchmark::DoNotOptimize(grib.stepCount);
-    }
-}
-
-// The load bound to the core it starts on: it runs one worker.
-void BM_CorvaneOneCore(benchmark::State& state, size_t file)
-{
-    const std::string& path = Paths()[file];
     cpu_set_t all, one;
     ::sched_getaffinity(0, sizeof all, &all);
     CPU_ZERO(&one);
     CPU_SET(::sched_getcpu(), &one);
-    ::sched_setaffinity(0, sizeof one, &one);
+    if (oneCore)
+        ::sched_setaffinity(0, sizeof one, &one);
     for (auto _ : state) {
         WindGrib grib;
         if (!grib.Load(path))
             state.SkipWithError(grib.LastError().c_str());
         benchmark::DoNotOptimize(grib.stepCount);
     }
-    ::sched_setaffinity(0, sizeof all, &all);
+    if (oneCore)
+        ::sched_setaffinity(0, sizeof all, &all);
 }
+
+void BM_Corvane(benchmark::State& state, size_t file) { Loads(state, Paths()[file], false); }
+
+void BM_CorvaneOneCore(benchmark::State& state, size_t file) { Loads(state, Paths()[file], true); }
 
 void BM_EcCodes(benchmark::State& state, size_t file)
 {
@@ -227,13 +225,8 @@ size_t EcCodesDecodeMessages(const std::vector<std::string>& messages)
         size_t left = message.size();
         int err = 0;
         while (codes_handle* h = codes_grib_handle_new_from_multi_message(nullptr, &data, &left, &err)) {
-            if (KeptByWindLoader(h)) {
-                size_t size = 0;
-                codes_get_size(h, "values", &size);
-                values.resize(size);
-                codes_get_double_array(h, "values", values.data(), &size);
-                total += size;
-            }
+            if (KeptByWindLoader(h))
+                total += DecodeValues(h, values);
             codes_handle_delete(h);
         }
     }
@@ -271,22 +264,7 @@ void BM_EcCodesRealKeptMessages(benchmark::State& state)
         benchmark::DoNotOptimize(EcCodesDecodeMessages(messages));
 }
 
-void BM_CorvaneReal(benchmark::State& state, bool oneCore)
-{
-    const std::string path = RealGfsPath();
-    cpu_set_t all, one;
-    ::sched_getaffinity(0, sizeof all, &all);
-    CPU_ZERO(&one);
-    CPU_SET(::sched_getcpu(), &one);
-    if (oneCore) ::sched_setaffinity(0, sizeof one, &one);
-    for (auto _ : state) {
-        WindGrib grib;
-        if (!grib.Load(path))
-            state.SkipWithError(grib.LastError().c_str());
-        benchmark::DoNotOptimize(grib.stepCount);
-    }
-    if (oneCore) ::sched_setaffinity(0, sizeof all, &all);
-}
+void BM_CorvaneReal(benchmark::State& state, bool oneCore) { Loads(state, RealGfsPath(), oneCore); }
 
 void BM_EcCodesReal(benchmark::State& state)
 {
