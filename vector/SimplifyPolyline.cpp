@@ -3,6 +3,19 @@
 #include <cmath>
 #include <utility>
 
+namespace {
+
+// A bound under which a squared distance lies only for distances below
+// `distance`, whatever the rounding of the square and of hypot; 0 (no
+// shortcut) where the squares would leave the normal range.
+double SquareClearlyBelow(double distance)
+{
+    if (!(distance > 1e-140 && distance < 1e140)) return 0.0;
+    return distance * distance * (1.0 - 1e-9);
+}
+
+}  // namespace
+
 void SimplifyPolyline(std::span<const double> xy, int start, int end, double tolerance, std::vector<int>& kept)
 {
     const auto x = [&](int i) { return xy[std::size_t(i) * 2]; };
@@ -15,17 +28,21 @@ void SimplifyPolyline(std::span<const double> xy, int start, int end, double tol
         pending.pop_back();
         if (e - s < 2) continue;
         const double wx = x(s) - x(e), wy = y(s) - y(e);
-        double greatest = 0.0;
+        double greatest = 0.0, beaten = 0.0;
         int chosen = -1;
         for (int i = s + 1; i < e; ++i) {
             const double ux = x(i) - x(s), uy = y(i) - y(s);
             const double uu = ux * ux + uy * uy;
             if (uu == 0.0) continue;  // P[i] on P[s]: no line
             const double f = (wx * ux + wy * uy) / uu;
-            const double distance = std::hypot(wx - f * ux, wy - f * uy);
+            const double dx = wx - f * ux, dy = wy - f * uy;
+            // The square settles the clear losers; hypot decides the rest as before.
+            if (chosen >= 0 && dx * dx + dy * dy < beaten) continue;
+            const double distance = std::hypot(dx, dy);
             if (chosen < 0 || distance > greatest) {
                 greatest = distance;
                 chosen = i;
+                beaten = SquareClearlyBelow(greatest);
             }
         }
         if (chosen < 0 || !(greatest > tolerance)) continue;

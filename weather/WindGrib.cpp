@@ -72,6 +72,37 @@ void PackField(const float* in, size_t m, float* out, size_t stride, int slot, C
 
 inline float RainValue(float x) { return (x >= 0.0f && x <= 200.0f) ? x : kNaN; }
 
+// One scalar field of m points into its slot, as the file's units become the
+// program's; NaN where the step has no record of it.
+void PackScalar(WindGrib::Field field, const float* in, size_t m, float* out, size_t stride, int slot)
+{
+    switch (field) {
+    case WindGrib::kFieldPressure:
+        return PackField(in, m, out, stride, slot, [](float x, const float*) {
+            const float p = x * 0.01f;
+            return (p >= 870.0f && p <= 1085.0f) ? p : kNaN;
+        });
+    case WindGrib::kFieldGust:
+        // A point without gust gusts at its mean wind.
+        return PackField(in, m, out, stride, slot,
+                         [](float x, const float* point) { return x > 0.0f ? x : point[WindGrib::kSlotSpeed]; });
+    case WindGrib::kFieldCloud:
+        return PackField(in, m, out, stride, slot, [](float x, const float*) {
+            return (x >= 0.0f && x <= 100.0f) ? std::trunc(x) : kNaN;
+        });
+    case WindGrib::kFieldTemperature:
+        return PackField(in, m, out, stride, slot, [](float x, const float*) {
+            return (x >= 0.0f && x <= 400.0f) ? float(double(x) - 273.15) : kNaN;
+        });
+    case WindGrib::kFieldCape:
+        return PackField(in, m, out, stride, slot, [](float x, const float*) { return x; });
+    case WindGrib::kFieldHumidity:
+        return PackField(in, m, out, stride, slot, [](float x, const float*) { return std::trunc(x); });
+    default:
+        return;
+    }
+}
+
 }  // namespace
 
 int WindGrib::ChooseGrib1(const Grib1Message& m) const
@@ -240,14 +271,15 @@ bool WindGrib::BuildGrid()
     }
     stride_ = size_t(next);
 
-    // The steps are the only copy of the data; the workers add their
-    // decoding buffers.
+    // The steps are the only copy of the data; the workers add the decoding
+    // buffers of one group of records: the wind with the fields read row by
+    // row, then each field decoded whole (see the passes below).
     uint64_t bytes = 0, buffers = 0;
     for (const Build& b : builds) {
         bytes += uint64_t(b.u->grid.PointCount()) * stride_ * sizeof(float);
-        std::vector<const GribRecord*> step = {b.u, b.v, b.rain, b.rainAfter};
-        step.insert(step.end(), std::begin(b.field), std::end(b.field));
-        buffers = std::max(buffers, DecodeBuffers(step));
+        buffers = std::max({buffers, DecodeBuffers({b.u, b.v}), DecodeBuffers({b.rain, b.rainAfter})});
+        for (const GribRecord* r : b.field)
+            buffers = std::max(buffers, DecodeBuffers({r}));
     }
 
     // Each step reads its records from the file, a few rows at a time,
@@ -257,74 +289,89 @@ bool WindGrib::BuildGrid()
         const Build& b = builds[index];
         GribTimeStep& step = steps[index];
         step.CopyTimeAndGrid(*b.u);
-        GribFieldRows* u = reader.Open(*b.u);
-        if (!u)
-            return b.u;
-        GribFieldRows* v = reader.Open(*b.v);
-        if (!v)
-            return b.v;
-        GribFieldRows* in[kFieldCount] = {};
-        for (int f = 0; f < kFieldCount; ++f) {
-            if (slot_[f] >= 0 && b.field[f] && !(in[f] = reader.Open(*b.field[f])))
-                return b.field[f];
-        }
-        GribFieldRows* rain = nullptr;
-        GribFieldRows* rainAfter = nullptr;
-        if (slot_[kFieldRain] >= 0 && b.rain && !(rain = reader.Open(*b.rain)))
-            return b.rain;
-        if (rain && b.rainAfter && !(rainAfter = reader.Open(*b.rainAfter)))
-            return b.rainAfter;
-
         const size_t stride = stride_;
         const size_t nx = size_t(step.Nx());
         step.values.resize(step.PointCount() * stride);
         const int block = int(std::max<size_t>(1, 8192 / nx));
-        for (int first = 0; first < step.Ny(); first += block) {
-            const int rows = std::min(block, step.Ny() - first);
-            const size_t m = size_t(rows) * nx;
-            float* out = step.values.data() + size_t(first) * nx * stride;
-            // The rows of every record, or the record the file fails on.
-            const float* pu = u->Rows(first, rows);
-            const float* pv = v->Rows(first, rows);
-            if (!pu || !pv)
-                return pu ? b.v : b.u;
-            const float* pf[kFieldCount] = {};
-            for (int f = 0; f < kFieldCount; ++f) {
-                if (in[f] && !(pf[f] = in[f]->Rows(first, rows)))
+        const auto whole = [](const GribRecord* r) { return r && r->decodedWhole; };
+        const bool rainAlone = whole(b.rain) || whole(b.rainAfter);
+
+        // One pass over the step's rows for a group of records. The first
+        // takes the wind and every record read row by row (they hold no
+        // plane); each field decoded whole then has a pass of its own, the
+        // reader reset before it, so that only one such plane is held besides
+        // the wind's.
+        const auto pass = [&](bool wind, const std::vector<Field>& fields, bool withRain) -> const GribRecord* {
+            reader.Reset();
+            GribFieldRows* u = nullptr;
+            GribFieldRows* v = nullptr;
+            if (wind && !(u = reader.Open(*b.u)))
+                return b.u;
+            if (wind && !(v = reader.Open(*b.v)))
+                return b.v;
+            GribFieldRows* in[kFieldCount] = {};
+            for (Field f : fields) {
+                if (b.field[f] && !(in[f] = reader.Open(*b.field[f])))
                     return b.field[f];
             }
-            const float* a = rain ? rain->Rows(first, rows) : nullptr;
-            const float* c = rainAfter ? rainAfter->Rows(first, rows) : nullptr;
-            if ((rain && !a) || (rainAfter && !c))
-                return a ? b.rainAfter : b.rain;
-            PackWind(pu, pv, m, out, stride);
-            const auto field = [&](Field f, auto convert) {
-                if (slot_[f] >= 0)
-                    PackField(pf[f], m, out, stride, slot_[f], convert);
-            };
-            field(kFieldPressure, [](float x, const float*) {
-                const float p = x * 0.01f;
-                return (p >= 870.0f && p <= 1085.0f) ? p : kNaN;
-            });
-            // A point without gust gusts at its mean wind.
-            field(kFieldGust, [](float x, const float* point) { return x > 0.0f ? x : point[kSlotSpeed]; });
-            field(kFieldCloud, [](float x, const float*) {
-                return (x >= 0.0f && x <= 100.0f) ? std::trunc(x) : kNaN;
-            });
-            field(kFieldTemperature, [](float x, const float*) {
-                return (x >= 0.0f && x <= 400.0f) ? float(double(x) - 273.15) : kNaN;
-            });
-            field(kFieldCape, [](float x, const float*) { return x; });
-            field(kFieldHumidity, [](float x, const float*) { return std::trunc(x); });
-            if (slot_[kFieldRain] >= 0) {
-                const double f = b.rainFraction;
+            GribFieldRows* rain = nullptr;
+            GribFieldRows* rainAfter = nullptr;
+            if (withRain && b.rain && !(rain = reader.Open(*b.rain)))
+                return b.rain;
+            if (rain && b.rainAfter && !(rainAfter = reader.Open(*b.rainAfter)))
+                return b.rainAfter;
+            for (int first = 0; first < step.Ny(); first += block) {
+                const int rows = std::min(block, step.Ny() - first);
+                const size_t m = size_t(rows) * nx;
+                float* out = step.values.data() + size_t(first) * nx * stride;
+                // The rows of every record, or the record the file fails on.
+                if (wind) {
+                    const float* pu = u->Rows(first, rows);
+                    const float* pv = v->Rows(first, rows);
+                    if (!pu || !pv)
+                        return pu ? b.v : b.u;
+                    PackWind(pu, pv, m, out, stride);
+                }
+                for (Field f : fields) {
+                    const float* pf = in[f] ? in[f]->Rows(first, rows) : nullptr;
+                    if (in[f] && !pf)
+                        return b.field[f];
+                    PackScalar(f, pf, m, out, stride, slot_[f]);
+                }
+                if (!withRain)
+                    continue;
+                const float* a = rain ? rain->Rows(first, rows) : nullptr;
+                const float* c = rainAfter ? rainAfter->Rows(first, rows) : nullptr;
+                if ((rain && !a) || (rainAfter && !c))
+                    return a ? b.rainAfter : b.rain;
+                const double fraction = b.rainFraction;
                 float* o = out + slot_[kFieldRain];
                 for (size_t k = 0; k < m; ++k, o += stride) {
                     const float x = a ? RainValue(a[k]) : kNaN;
-                    *o = (c && !std::isnan(x)) ? (std::isnan(RainValue(c[k])) ? kNaN : float(x + (c[k] - x) * f))
+                    *o = (c && !std::isnan(x)) ? (std::isnan(RainValue(c[k])) ? kNaN : float(x + (c[k] - x) * fraction))
                                                : x;
                 }
             }
+            return nullptr;
+        };
+
+        // The scalar fields in the order they were always packed (the gust
+        // reads the wind's speed, packed first).
+        std::vector<Field> streamed, alone;
+        for (Field f : {kFieldPressure, kFieldGust, kFieldCloud, kFieldTemperature, kFieldCape, kFieldHumidity}) {
+            if (slot_[f] >= 0)
+                (whole(b.field[f]) ? alone : streamed).push_back(f);
+        }
+        const bool rainKept = slot_[kFieldRain] >= 0;
+        if (const GribRecord* failed = pass(true, streamed, rainKept && !rainAlone))
+            return failed;
+        for (Field f : alone) {
+            if (const GribRecord* failed = pass(false, {f}, false))
+                return failed;
+        }
+        if (rainKept && rainAlone) {
+            if (const GribRecord* failed = pass(false, {}, true))
+                return failed;
         }
         return nullptr;
     });

@@ -6,11 +6,14 @@
 // The files are made at start with ecCodes: a global 0.25 degree grid
 // (1440 x 721) and a regional 0.1 degree grid, 40 steps of wind and mean sea
 // level pressure each, in edition 2 (simple and complex packing) and
-// edition 1.
+// edition 1. Beside them, when it is there, NCEP's GFS file of the real data
+// folder, whose messages may hold two fields (10 m u and v share one): there
+// ecCodes reads every field and decodes those the wind loader keeps.
 #include "LibraryBench.h"
 
 #include "bench/GribFileWriter.h"
 #include "bench/RatioReporter.h"
+#include "weather/Grib2Message.h"
 #include "weather/WindGrib.h"
 
 #include <eccodes.h>
@@ -20,6 +23,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +37,7 @@
 namespace {
 
 constexpr int kSteps = 40;
+constexpr const char* kRealGfs = "real_gfs_2p5_multi_field";
 
 struct BenchFile {
     const char* name;
@@ -116,59 +121,156 @@ const std::vector<std::string>& Paths()
     return paths;
 }
 
-// ecCodes decoding every message of the file into doubles.
-size_t EcCodesDecode(const std::string& path)
+// The real file, empty when the folder is absent.
+std::string RealGfsPath()
 {
+    const std::filesystem::path path = std::filesystem::path(CORVANE_SOURCE_DIR).parent_path() /
+                                       "shared/realdata/grib/gfs.t12z.pgrbf120.2p5deg.grib2";
+    return std::filesystem::exists(path) ? path.string() : std::string();
+}
+
+long LongKey(codes_handle* h, const char* key)
+{
+    long value = 0;
+    return codes_get_long(h, key, &value) == 0 ? value : -1;
+}
+
+// Whether the wind loader keeps the field ecCodes has in hand (edition 2).
+bool KeptByWindLoader(codes_handle* h)
+{
+    static const WindGrib chooser;
+    if (LongKey(h, "edition") != 2) return true;
+    Grib2Field f;
+    f.discipline = int(LongKey(h, "discipline"));
+    f.category = int(LongKey(h, "parameterCategory"));
+    f.number = int(LongKey(h, "parameterNumber"));
+    f.surfaceType = int(LongKey(h, "typeOfFirstFixedSurface"));
+    f.surfaceValue = LongKey(h, "scaledValueOfFirstFixedSurface");
+    return chooser.ChooseGrib2(f) >= 0;
+}
+
+// The field's values as doubles; returns their number.
+size_t DecodeValues(codes_handle* h, std::vector<double>& values)
+{
+    size_t size = 0;
+    codes_get_size(h, "values", &size);
+    values.resize(size);
+    codes_get_double_array(h, "values", values.data(), &size);
+    return size;
+}
+
+// ecCodes decoding every field of the file into doubles (`kept`: every field
+// of each message, decoding only those the wind loader keeps); returns the
+// number of values decoded.
+size_t EcCodesDecode(const std::string& path, bool kept = false)
+{
+    if (kept) codes_grib_multi_support_on(nullptr);
     std::FILE* in = std::fopen(path.c_str(), "rb");
     int err = 0;
     size_t total = 0;
     std::vector<double> values;
     while (codes_handle* h = codes_handle_new_from_file(nullptr, in, PRODUCT_GRIB, &err)) {
-        size_t size = 0;
-        codes_get_size(h, "values", &size);
-        values.resize(size);
-        codes_get_double_array(h, "values", values.data(), &size);
-        total += size;
+        if (!kept || KeptByWindLoader(h))
+            total += DecodeValues(h, values);
         codes_handle_delete(h);
+    }
+    if (kept) {
+        codes_grib_multi_support_reset_file(nullptr, in);
+        codes_grib_multi_support_off(nullptr);
     }
     std::fclose(in);
     return total;
 }
 
-void BM_Corvane(benchmark::State& state, size_t file)
+// Loads of the file; `oneCore`: bound to the core it starts on, where the
+// load runs one worker.
+void Loads(benchmark::State& state, const std::string& path, bool oneCore)
 {
-    const std::string& path = Paths()[file];
-    for (auto _ : state) {
-        WindGrib grib;
-        if (!grib.Load(path))
-            state.SkipWithError(grib.LastError().c_str());
-        benchmark::DoNotOptimize(grib.stepCount);
-    }
-}
-
-// The load bound to the core it starts on: it runs one worker.
-void BM_CorvaneOneCore(benchmark::State& state, size_t file)
-{
-    const std::string& path = Paths()[file];
     cpu_set_t all, one;
     ::sched_getaffinity(0, sizeof all, &all);
     CPU_ZERO(&one);
     CPU_SET(::sched_getcpu(), &one);
-    ::sched_setaffinity(0, sizeof one, &one);
+    if (oneCore)
+        ::sched_setaffinity(0, sizeof one, &one);
     for (auto _ : state) {
         WindGrib grib;
         if (!grib.Load(path))
             state.SkipWithError(grib.LastError().c_str());
         benchmark::DoNotOptimize(grib.stepCount);
     }
-    ::sched_setaffinity(0, sizeof all, &all);
+    if (oneCore)
+        ::sched_setaffinity(0, sizeof all, &all);
 }
+
+void BM_Corvane(benchmark::State& state, size_t file) { Loads(state, Paths()[file], false); }
+
+void BM_CorvaneOneCore(benchmark::State& state, size_t file) { Loads(state, Paths()[file], true); }
 
 void BM_EcCodes(benchmark::State& state, size_t file)
 {
     const std::string& path = Paths()[file];
     for (auto _ : state)
         benchmark::DoNotOptimize(EcCodesDecode(path));
+}
+
+// Fields of messages in memory, each decoded when the wind loader keeps it;
+// returns the number of values decoded.
+size_t EcCodesDecodeMessages(const std::vector<std::string>& messages)
+{
+    codes_grib_multi_support_on(nullptr);
+    size_t total = 0;
+    std::vector<double> values;
+    for (const std::string& message : messages) {
+        void* data = const_cast<char*>(message.data());
+        size_t left = message.size();
+        int err = 0;
+        while (codes_handle* h = codes_grib_handle_new_from_multi_message(nullptr, &data, &left, &err)) {
+            if (KeptByWindLoader(h))
+                total += DecodeValues(h, values);
+            codes_handle_delete(h);
+        }
+    }
+    codes_grib_multi_support_off(nullptr);
+    return total;
+}
+
+// The messages of the real file with a field the wind loader keeps, read
+// once: ecCodes' share of the work at its least, no other message parsed.
+const std::vector<std::string>& RealKeptMessages()
+{
+    static const std::vector<std::string> kept = [] {
+        std::vector<std::string> messages;
+        std::FILE* in = std::fopen(RealGfsPath().c_str(), "rb");
+        if (!in) return messages;
+        int err = 0;
+        while (codes_handle* h = codes_handle_new_from_file(nullptr, in, PRODUCT_GRIB, &err)) {
+            const void* bytes = nullptr;
+            size_t size = 0;
+            codes_get_message(h, &bytes, &size);
+            std::string message(static_cast<const char*>(bytes), size);
+            if (EcCodesDecodeMessages({message}) > 0) messages.push_back(std::move(message));
+            codes_handle_delete(h);
+        }
+        std::fclose(in);
+        return messages;
+    }();
+    return kept;
+}
+
+void BM_EcCodesRealKeptMessages(benchmark::State& state)
+{
+    const std::vector<std::string>& messages = RealKeptMessages();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EcCodesDecodeMessages(messages));
+}
+
+void BM_CorvaneReal(benchmark::State& state, bool oneCore) { Loads(state, RealGfsPath(), oneCore); }
+
+void BM_EcCodesReal(benchmark::State& state)
+{
+    const std::string path = RealGfsPath();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EcCodesDecode(path, true));
 }
 
 // Field queries as the routing makes them: random points and times of a
@@ -270,6 +372,20 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
             ->MeasureProcessCPUTime()->UseRealTime();
     }
+    if (!RealGfsPath().empty()) {
+        // Tens of milliseconds a load: enough runs that the median settles.
+        for (const auto& [name, oneCore] : {std::pair{"Corvane/", false}, std::pair{"CorvaneOneCore/", true}})
+            benchmark::RegisterBenchmark((std::string(name) + kRealGfs).c_str(), BM_CorvaneReal, oneCore)
+                ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true)
+                ->MeasureProcessCPUTime()->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("EcCodes/") + kRealGfs).c_str(), BM_EcCodesReal)
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true)
+            ->MeasureProcessCPUTime()->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("EcCodesKeptMessages/") + kRealGfs).c_str(),
+                                     BM_EcCodesRealKeptMessages)
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true)
+            ->MeasureProcessCPUTime()->UseRealTime();
+    }
     benchmark::RegisterBenchmark("WeatherAt/global_025_grib1/anywhere", BM_WeatherAt)->Arg(0);
     benchmark::RegisterBenchmark("WeatherAt/global_025_grib1/walking", BM_WeatherAt)->Arg(1);
     RatioReporter reporter;
@@ -293,6 +409,38 @@ int main(int argc, char** argv)
         const double floats = double(f.ni) * f.nj * kSteps * 3 * sizeof(float);
         std::printf("%s: peak memory ratio to decoded 32-bit values %.2f (target 1.5)\n", f.name,
                     PeakLoadBytes(PathOf(f)) / floats);
+    }
+    if (const std::string real = RealGfsPath(); !real.empty()) {
+        const std::string suffix = std::string(kRealGfs) + "/iterations:1/repeats:15/process_time/real_time_median";
+        // The target holds against ecCodes decoding only the messages that
+        // matter, already in memory; the whole file read is for the record.
+        const double ours = reporter.seconds["Corvane/" + suffix];
+        const double oneCoreCpu = reporter.cpu["CorvaneOneCore/" + suffix];
+        const double peer = reporter.seconds["EcCodesKeptMessages/" + suffix];
+        const double peerCpu = reporter.cpu["EcCodesKeptMessages/" + suffix];
+        const double wholeFileCpu = reporter.cpu["EcCodes/" + suffix];
+        if (oneCoreCpu > 0 && peerCpu > 0)
+            std::printf("%s: one-core CPU time ratio Corvane/ecCodes on the kept messages in memory %.2f "
+                        "(target 1.5)\n", kRealGfs, oneCoreCpu / peerCpu);
+        if (ours > 0 && peer > 0)
+            std::printf("%s: decode time ratio Corvane/ecCodes %.2f on all worker threads\n", kRealGfs, ours / peer);
+        if (oneCoreCpu > 0 && wholeFileCpu > 0)
+            std::printf("%s: one-core CPU time ratio Corvane/ecCodes reading every field of the file %.2f\n",
+                        kRealGfs, oneCoreCpu / wholeFileCpu);
+        const size_t decoded = EcCodesDecode(real, true);
+        if (decoded != EcCodesDecodeMessages(RealKeptMessages()))
+            std::printf("%s: the kept messages do not hold every kept field\n", kRealGfs);
+        // The median of five: on a grid this small the threads' stacks and
+        // buffers, which vary from run to run, weigh as much as the values.
+        std::vector<double> peaks;
+        for (int run = 0; run < 5; ++run) peaks.push_back(PeakLoadBytes(real));
+        std::sort(peaks.begin(), peaks.end());
+        const double peak = peaks[2];
+        WindGrib grib;
+        const double held = grib.Load(real) ? double(grib.PointStride()) * grib.pointCount * grib.stepCount * 4 : 0;
+        std::printf("%s: peak memory %.0f kB; ratio to the 32-bit values of every field the loader keeps %.2f "
+                    "(target 1.5), to the values it holds %.2f\n",
+                    kRealGfs, peak / 1024, peak / (double(decoded) * sizeof(float)), peak / held);
     }
     PrintLibraryRatios(reporter.seconds);
     std::error_code ec;

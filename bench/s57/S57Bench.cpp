@@ -3,6 +3,7 @@
 // for one cell written by GDAL's S-57 writer, the ratio of the ingest of its
 // SENC file to the SENC build from the cell.
 #include "bench/RatioReporter.h"
+#include "bench/s57/S57RealCellBench.h"
 #include "vector/S57ClassRegistrar.h"
 #include "vector/SencStream.h"
 #include "tests/vector/SencTestWriter.h"
@@ -127,6 +128,9 @@ void BM_IngestBuiltSENC(benchmark::State& state)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // Before any benchmark has grown this process, which the children start from.
+    const RealCellPeaks peaks = MeasureRealCellPeaks();
+    RegisterRealCellBenchmarks();
     benchmark::RegisterBenchmark("WriteSENC/cell", BM_WriteSENC)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("IngestSENC/cell", BM_IngestBuiltSENC)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
@@ -137,6 +141,22 @@ int main(int argc, char** argv)
     const double drawn = reporter.seconds["BM_RenderRegionViewOnD2D/1"], cairo = reporter.seconds["BM_CairoTriangles"];
     if (drawn > 0 && cairo > 0)
         std::printf("Dense cell at 1920 x 1080 after a state change: time ratio chart/Cairo %.3f\n", drawn / cairo);
+    // A run's name carries its options ("/min_time:4.000") after the registered one.
+    const auto seconds = [&](const std::string& name) {
+        const auto it = reporter.seconds.lower_bound(name);
+        return it != reporter.seconds.end() && it->first.rfind(name, 0) == 0 ? it->second : 0.0;
+    };
+    const double senc = seconds(RealCellBuildName), gdal = seconds(RealCellGdalName);
+    if (senc > 0 && gdal > 0)
+        std::printf("Real cell with 3 updates: time ratio SENC build/GDAL full read as ogrinfo -ro -al %.3f (goal <= 1.5)\n",
+                    senc / gdal);
+    const double bare = seconds(RealCellBareName);
+    if (senc > 0 && bare > 0)
+        std::printf("Real cell with 3 updates: time ratio SENC build/GDAL read without printing %.3f\n", senc / bare);
+    if (peaks.buildMegabytes > 0)
+        std::printf("Real cell with 3 updates: peak memory SENC build %.0f MB (goal <= 200), GDAL full read %.0f MB\n",
+                    peaks.buildMegabytes, peaks.gdalMegabytes);
+    RemoveRealCellScratch();
     std::error_code ec;
     if (!BenchCell().empty()) std::filesystem::remove_all(BenchCell().parent_path(), ec);
     benchmark::Shutdown();
