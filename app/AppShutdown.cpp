@@ -7,6 +7,7 @@
 #include "app/WeatherLibraries.h"
 #include "shellstate/ShellState.h"
 #include "app/BulletinWiring.h"
+#include "options/RacesPage.h"
 #include "app/WorkerThreads.h"
 #include "core/Configuration.h"
 #include "core/ProgramLog.h"
@@ -34,6 +35,7 @@ void AppShutdown()
     JoinEscapeWatcher();
     StopTileDownloads();
     StopBulletinDownload();
+    StopRaceTransfer();
     // The NMEA input: recording, parser and the serial link, which is closed
     // whether or not it received anything.
     if (Hooks.StopNmeaInput)

@@ -10,14 +10,14 @@
 #include "downloads/TransferJob.h"
 #include "options/BoatPageRules.h"
 #include "options/BoatPagesShell.h"
-#include "options/OptionsDialog.h"
 #include "options/OptionsPage.h"
-#include "options/OptionsState.h"
 #include "options/OptionsShell.h"
 #include "options/RunOptionsDialog.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PostToUi.h"
+
+#include <wx/weakref.h>
 
 // Each row names only the fields it sets.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -116,11 +116,15 @@ std::wstring FailedText(const std::string& name, int code)
            Utf8ToWide(net::TransferErrorText(code));
 }
 
-// The race shown from a positions file: the options dialog ended when it
-// is the one that asked, else the map only redrawn.
-void ShowDownloadedRace(const OptionsDialog* asked)
+// The page that asked, while it lives (the dialog may be closed before the
+// server answers).
+using PageRef = wxWeakRef<OptionsPage>;
+
+// The race shown from a positions file: the options dialog ended when the
+// page that asked is still open, else the map only redrawn.
+void ShowDownloadedRace(const PageRef& asked)
 {
-    if (OptionsWindow && OptionsWindow == asked) {
+    if (asked) {
         ShowRace();
         return;
     }
@@ -129,17 +133,12 @@ void ShowDownloadedRace(const OptionsDialog* asked)
     Redraw();
 }
 
-wxWindow* StampControl(const OptionsDialog* asked)
-{
-    return OptionsWindow && OptionsWindow == asked ? OptionsWindow->FindWindow(1798) : nullptr;
-}
-
-void DownloadPositions(OptionsPage&, const PageRow&)
+void DownloadPositions(OptionsPage& page, const PageRow&)
 {
     const auto r = Settings.Race;
     const std::string name = PositionsName();
     const std::filesystem::path folder = RacesFolder;
-    const OptionsDialog* asked = OptionsWindow;
+    const PageRef asked(&page);
     StartRaceTransfer([r, name, folder, asked](TransferJob& job) {
         net::DownloadOptions options;
         options.progress = job.Progress(nullptr);
@@ -149,17 +148,17 @@ void DownloadPositions(OptionsPage&, const PageRow&)
                 Say(FailedText(name, code));
                 return;
             }
-            if (SetupPositions(folder / name, StampControl(asked)))
+            if (SetupPositions(folder / name, asked ? asked->Control(1798) : nullptr))
                 ShowDownloadedRace(asked);
         });
     });
 }
 
-void DownloadWithIds(OptionsPage&, const PageRow&)
+void DownloadWithIds(OptionsPage& page, const PageRow&)
 {
     const auto r = Settings.Race;
     const std::filesystem::path folder = RacesFolder;
-    const OptionsDialog* asked = OptionsWindow;
+    const PageRef asked(&page);
     StartRaceTransfer([r, folder, asked](TransferJob& job) {
         net::DownloadOptions options;
         options.progress = job.Progress(nullptr);
@@ -292,4 +291,15 @@ wxWindow* MakeRacesPage(wxWindow* parent)
         SetupPositions(RacesFolder / name, page);
     EnableButtons(*page);
     return page;
+}
+
+void WaitForRaceTransfer()
+{
+    RaceTransfers().Join();
+}
+
+void StopRaceTransfer()
+{
+    RaceTransfers().Cancel();
+    RaceTransfers().Join();
 }

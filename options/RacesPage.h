@@ -7,3 +7,9 @@ class wxWindow;
 // and a position report opened from disk, the CL10 barriers and the racer
 // details drawn on the map.
 wxWindow* MakeRacesPage(wxWindow* parent);
+
+// The race download running on its worker thread: waited for (what it
+// posts still runs on the user-interface thread), or cancelled and waited
+// for (at shut-down).
+void WaitForRaceTransfer();
+void StopRaceTransfer();

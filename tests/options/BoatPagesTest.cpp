@@ -10,6 +10,7 @@
 #include "options/NmeaLogPage.h"
 #include "options/OptionsPage.h"
 #include "options/RacesPage.h"
+#include "platform/ui/PostToUi.h"
 #include "options/SerialNmeaPage.h"
 #include "options/TwoRecordsPage.h"
 
@@ -104,6 +105,9 @@ protected:
         const PageRow* row = page->Row(id);
         ASSERT_TRUE(row && row->onChange) << id;
         row->onChange(*page, *row);
+        // A race download ends on its worker thread, then on this one.
+        WaitForRaceTransfer();
+        ui::RunPostedTasks();
     }
 
     NmeaLive live;
