@@ -31,6 +31,7 @@
 #include "platform/ui/MouseCapture.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PostToUi.h"
+#include "platform/ui/SessionEnd.h"
 #include "platform/ui/SocketWatch.h"
 #include "app/LiveBoatWiring.h"
 #include "app/NmeaInput.h"
@@ -42,7 +43,6 @@
 #include <wx/init.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -117,6 +117,7 @@ public:
         if (frame_)
             frame_->Show();
     }
+    bool Shown() const override { return frame_ && frame_->IsShown(); }
     bool IsIconic() const override { return frame_ && frame_->IsIconized(); }
     void AddAboutItem(const std::wstring& text) override
     {
@@ -153,9 +154,9 @@ public:
     void SetFullScreen(bool on) override
     {
         if (frame_)
-            frame_->ShowFullScreen(on, wxFULLSCREEN_ALL);
+            frame_->FillMonitor(on);
     }
-    bool IsFullScreen() const override { return frame_ && frame_->IsFullScreen(); }
+    bool IsFullScreen() const override { return frame_ && frame_->FillsMonitor(); }
     bool PointerInClient(int& x, int& y) const override
     {
         if (!frame_)
@@ -204,10 +205,10 @@ void QuitLoop()
 }
 
 // A session ending (SIGTERM) closes the window as the user would. Modal
-// dialogs and an open pop-up menu end first, and the window closes once
-// their loops have returned: destroying it under them would delete a dialog
-// that lives on a caller's stack.
-void OnTerminate(int)
+// dialogs, message boxes and an open pop-up menu end first, and the window
+// closes once their loops have returned: destroying it under them would
+// delete a dialog that lives on a caller's stack.
+void OnTerminate()
 {
     ui::DismissPopupMenu();
     ui::EndModalDialogs();
@@ -369,12 +370,13 @@ int RunCorvane(int argc, char** argv)
             wxTheApp->CallAfter([] { ui::RunPostedTasks(); });
     });
     QuitMessageLoop = QuitLoop;
-    wxTheApp->SetSignalHandler(SIGTERM, OnTerminate);
+    ui::WatchSessionEnd(OnTerminate);
 
     if (StartCorvane())
         wxTheApp->OnRun();
 
     UnwatchNmeaSocket();
+    ui::WatchSessionEnd({});
     ui::SetPostWaker({});
     MainWindow = nullptr;
     MapWindow = nullptr;
