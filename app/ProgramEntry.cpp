@@ -71,6 +71,12 @@ public:
             pending_ = false;
             return MainRenderContext.Target.TargetBitmap();
         };
+        // A frame presented before a resize is not the window's any more:
+        // the paint that follows draws anew rather than show it.
+        frame_->Map()->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+            pending_ = false;
+            e.Skip();
+        });
         frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
             if (e.GetEventObject() == frame_)
                 frame_ = nullptr;

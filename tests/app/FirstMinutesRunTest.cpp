@@ -221,6 +221,48 @@ TEST_F(FirstMinutes, TheSessionEndingOverTheDisclaimerEndsTheProgram)
     }
 }
 
+// A page of the options dialog looks the same whether it is chosen by its
+// tab or is the page the dialog opens on the next time: the races page of
+// the Boat category, chosen, then shown again after Escape and Tab.
+TEST_F(FirstMinutes, AnOptionsPageLaysOutTheSameAtEveryOpening)
+{
+    ProvideLaterRun(WindowKeys("Borderless=1\n"));
+    const std::string& d = display_.Name();
+    const std::filesystem::path scratch = home_.path();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+
+    const auto pageArea = [&](const WindowBox& w, const char* file) {
+        XDoTool(d, {"mousemove", "1590", "990"});  // no hover
+        std::this_thread::sleep_for(500ms);
+        return SettledScreenshot(d, scratch / file);
+    };
+    WindowBox dialog = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(dialog.id.empty()) << VisibleWindowNames(d, scratch);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 39, 165)) && XDoTool(d, {"click", "1"}));  // Boat
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 433, 16)) && XDoTool(d, {"click", "1"}));  // Races
+    std::this_thread::sleep_for(500ms);
+    const Picture chosen = pageArea(dialog, "chosen.ppm");
+
+    ASSERT_TRUE(XDoTool(d, {"windowfocus", "--sync", dialog.id}) && XDoTool(d, {"key", "Escape"}));
+    for (int i = 0; i < 50 && !WindowIds(d, "^Options$", scratch).empty(); ++i)
+        std::this_thread::sleep_for(100ms);
+    dialog = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(dialog.id.empty());
+    std::this_thread::sleep_for(500ms);
+    const Picture reopened = pageArea(dialog, "reopened.ppm");
+    ASSERT_TRUE(chosen.Valid() && reopened.Valid());
+    // The page area right of the category pictures, above the buttons.
+    const int left = dialog.x + dialog.width * 79 / 567, right = dialog.x + dialog.width * 559 / 567;
+    const int top = dialog.y + dialog.height * 25 / 306, bottom = dialog.y + dialog.height * 280 / 306;
+    EXPECT_EQ(Differing(chosen, reopened, left, top, right, bottom), 0);
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 10000ms), 0) << Output();
+}
+
 // H opens the shortcut list and Escape closes it again.
 TEST_F(FirstMinutes, EscapeClosesTheShortcutList)
 {

@@ -287,6 +287,16 @@ protected:
         data_ = home_.path() / "Documents" / "Corvane";
         log_ = data_ / "Config" / "Log.txt";
     }
+    // The toolkit's warnings on the program's standard error are faults of
+    // the program (a widget given less room than it needs, say).
+    void TearDown() override
+    {
+        std::istringstream output(ReadFile(home_.path() / "output.txt"));
+        for (std::string line; std::getline(output, line);)
+            EXPECT_FALSE(line.find("Gtk-WARNING") != std::string::npos || line.find("Gtk-CRITICAL") != std::string::npos ||
+                         line.find("Gdk-WARNING") != std::string::npos || line.find("Gdk-CRITICAL") != std::string::npos)
+                << line;
+    }
     // The finer coastline levels are built at set-up, not shipped: the
     // coarsest one stands in for them in the user's folder, so that no
     // missing-file message covers the window.
