@@ -374,16 +374,8 @@ void ShowOptionsCategory(OptionsDialog& dialog, int category)
 
 namespace {
 
-void ForgetBestSizes(wxWindow& window)
-{
-    window.InvalidateBestSize();
-    for (wxWindow* child : window.GetChildren())
-        ForgetBestSizes(*child);
-}
-
 void RelayoutShownPage(wxWindow& page)
 {
-    ForgetBestSizes(page);
     if (auto* scrolled = dynamic_cast<wxScrolled<wxPanel>*>(&page))
         scrolled->FitInside();
     page.Layout();
@@ -399,8 +391,7 @@ void ShowOptionsTabPage(OptionsDialog& dialog, int category)
     const int item = ui::ShowSelectedPage(*tabs);
     if (item < 0)
         return;
-    // Laid out again once the page shows, from the sizes of its controls as
-    // shown: whether it is the page the dialog opens on or one chosen later,
+    // Laid out again once the page shows: whether it is the page the dialog opens on or one chosen later,
     // it looks the same and a control is where it was the last time.
     if (wxWindow* page = tabs->GetPage(std::size_t(item)))
         page->CallAfter([page] { RelayoutShownPage(*page); });

@@ -21,27 +21,9 @@ constexpr int kScale = 1;
 WindowBox MainWindowBox(const std::string& display, const std::filesystem::path& scratch)
 {
     WindowBox best;
-    for (const std::string& id : WindowIds(display, "^Corvane$", scratch)) {
-        const std::string geometry = (scratch / "geometry.txt").string();
-        std::filesystem::remove(geometry);
-        XDoTool(display, {"getwindowgeometry", "--shell", id}, geometry.c_str());
-        WindowBox box;
-        box.id = id;
-        std::istringstream lines(ReadFile(geometry));
-        for (std::string line; std::getline(lines, line);) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos)
-                continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::atoi(line.c_str() + eq + 1);
-            if (key == "X") box.x = value;
-            if (key == "Y") box.y = value;
-            if (key == "WIDTH") box.width = value;
-            if (key == "HEIGHT") box.height = value;
-        }
-        if (box.width * box.height > best.width * best.height)
+    for (const std::string& id : WindowIds(display, "^Corvane$", scratch))
+        if (const WindowBox box = WindowGeometry(display, id, scratch); box.width * box.height > best.width * best.height)
             best = box;
-    }
     return best;
 }
 
@@ -170,22 +152,23 @@ TEST_F(FirstMinutes, AShortWindowShowsTheScaleValueAndMaximisesToTheScreen)
     // The middle caption button, 80 to 40 DIP from the right edge.
     const ClientPointer pointer{d};
     ASSERT_TRUE(pointer.Click(1140 - 60, 13));
-    WindowBox filled;
-    for (int i = 0; i < 50 && filled.width != 1600; ++i) {
-        std::this_thread::sleep_for(100ms);
-        filled = MainWindowBox(d, scratch);
-    }
+    // The main window once it is `width` wide (or after five seconds).
+    const auto windowOfWidth = [&](int width) {
+        WindowBox box;
+        for (int i = 0; i < 50 && box.width != width; ++i) {
+            std::this_thread::sleep_for(100ms);
+            box = MainWindowBox(d, scratch);
+        }
+        return box;
+    };
+    const WindowBox filled = windowOfWidth(1600);
     EXPECT_EQ(filled.x, 0);
     EXPECT_EQ(filled.y, 0);
     EXPECT_EQ(filled.width, 1600);
     EXPECT_EQ(filled.height, 1000);
 
     ASSERT_TRUE(XDoTool(d, {"mousemove", "1540", "13"}) && XDoTool(d, {"click", "1"}));
-    WindowBox back;
-    for (int i = 0; i < 50 && back.width != 1140; ++i) {
-        std::this_thread::sleep_for(100ms);
-        back = MainWindowBox(d, scratch);
-    }
+    const WindowBox back = windowOfWidth(1140);
     EXPECT_EQ(back.x, 100);
     EXPECT_EQ(back.y, 60);
     EXPECT_EQ(back.width, 1140);
