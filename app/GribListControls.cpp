@@ -1,6 +1,7 @@
 #include "app/GribListControls.h"
 
 #include "app/Redraw.h"
+#include "platform/ui/DateField.h"
 #include "app/RefreshDisplay.h"
 #include "app/StatusTitle.h"
 #include "core/Configuration.h"
@@ -207,8 +208,8 @@ void StoreManualWindDates(wxWindow& page)
         ConfigIni.WriteInt(L"Routing", prefix + L"Day", d.day);
         ConfigIni.WriteInt(L"Routing", prefix + L"Hour", d.hour);
         ConfigIni.WriteInt(L"Routing", prefix + L"Min", d.minute);
-        if (auto* date = Find<wxDatePickerCtrl>(page, 1603 + k))
-            date->SetValue(ToolkitTime(d));
+        if (auto* date = Find<ui::DateField>(page, 1603 + k))
+            date->SetDate(ToolkitTime(d));
         if (auto* time = Find<wxTimePickerCtrl>(page, 1606 + k))
             time->SetValue(ToolkitTime(d));
     }

@@ -31,6 +31,7 @@
 #include "platform/ui/MouseCapture.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PostToUi.h"
+#include "platform/ui/SessionEnd.h"
 #include "platform/ui/SocketWatch.h"
 #include "app/LiveBoatWiring.h"
 #include "app/NmeaInput.h"
@@ -42,7 +43,6 @@
 #include <wx/init.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -71,6 +71,12 @@ public:
             pending_ = false;
             return MainRenderContext.Target.TargetBitmap();
         };
+        // A frame presented before a resize is not the window's any more:
+        // the paint that follows draws anew rather than show it.
+        frame_->Map()->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+            pending_ = false;
+            e.Skip();
+        });
         frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
             if (e.GetEventObject() == frame_)
                 frame_ = nullptr;
@@ -117,6 +123,7 @@ public:
         if (frame_)
             frame_->Show();
     }
+    bool Shown() const override { return frame_ && frame_->IsShown(); }
     bool IsIconic() const override { return frame_ && frame_->IsIconized(); }
     void AddAboutItem(const std::wstring& text) override
     {
@@ -153,9 +160,9 @@ public:
     void SetFullScreen(bool on) override
     {
         if (frame_)
-            frame_->ShowFullScreen(on, wxFULLSCREEN_ALL);
+            frame_->FillMonitor(on);
     }
-    bool IsFullScreen() const override { return frame_ && frame_->IsFullScreen(); }
+    bool IsFullScreen() const override { return frame_ && frame_->FillsMonitor(); }
     bool PointerInClient(int& x, int& y) const override
     {
         if (!frame_)
@@ -204,10 +211,10 @@ void QuitLoop()
 }
 
 // A session ending (SIGTERM) closes the window as the user would. Modal
-// dialogs and an open pop-up menu end first, and the window closes once
-// their loops have returned: destroying it under them would delete a dialog
-// that lives on a caller's stack.
-void OnTerminate(int)
+// dialogs, message boxes and an open pop-up menu end first, and the window
+// closes once their loops have returned: destroying it under them would
+// delete a dialog that lives on a caller's stack.
+void OnTerminate()
 {
     ui::DismissPopupMenu();
     ui::EndModalDialogs();
@@ -370,12 +377,13 @@ int RunCorvane(int argc, char** argv)
             wxTheApp->CallAfter([] { ui::RunPostedTasks(); });
     });
     QuitMessageLoop = QuitLoop;
-    wxTheApp->SetSignalHandler(SIGTERM, OnTerminate);
+    ui::WatchSessionEnd(OnTerminate);
 
     if (StartCorvane())
         wxTheApp->OnRun();
 
     UnwatchNmeaSocket();
+    ui::WatchSessionEnd({});
     ui::SetPostWaker({});
     MainWindow = nullptr;
     MapWindow = nullptr;

@@ -84,7 +84,9 @@ void OnMainSize(int sizeType, int clientWidth, int clientHeight)
     MainViewport.DpiX = DpiScale.x;
     MainViewport.DpiY = DpiScale.y;
 
-    if (MainWindow && sizeType != 1) {
+    // Before the window shows, its size is the toolkit's (its minimum, say),
+    // not the placement the settings hold.
+    if (MainWindow && sizeType != 1 && MainWindow->Shown()) {
         MainWindow->OuterSize(Settings.Windows.Width, Settings.Windows.Height);
         WriteSetting(L"Windows", L"Width");
         WriteSetting(L"Windows", L"Height");

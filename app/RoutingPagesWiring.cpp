@@ -1,6 +1,7 @@
 #include "app/RoutingPagesWiring.h"
 
 #include "app/DialogHooks.h"
+#include "platform/ui/DateField.h"
 #include "app/MapCommands.h"
 #include "app/MapFitting.h"
 #include "app/RouteFileCommands.h"
@@ -45,7 +46,7 @@ void InstallRoutingPagesServices()
         FitViewToRoute(UserRoute.Points);
         PartialRenderRequested = false;
     };
-    s.departurePickers = [](wxDatePickerCtrl* date, wxTimePickerCtrl* time) {
+    s.departurePickers = [](ui::DateField* date, wxTimePickerCtrl* time) {
         DepartureDatePicker = date;
         DepartureTimePicker = time;
         if (date || time)

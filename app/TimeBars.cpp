@@ -1,6 +1,7 @@
 #include "app/TimeBars.h"
 
 #include "app/CurrentCatalog.h"
+#include "platform/ui/DateField.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
 #include "app/WeatherLibraries.h"
@@ -16,7 +17,7 @@
 
 #include <cmath>
 
-wxDatePickerCtrl* DepartureDatePicker = nullptr;
+ui::DateField* DepartureDatePicker = nullptr;
 wxTimePickerCtrl* DepartureTimePicker = nullptr;
 
 namespace {
@@ -206,7 +207,7 @@ void SetGribTimeControls()
     };
     if (DepartureDatePicker) {
         DepartureDatePicker->SetRange(toolkit(v.first), toolkit(v.last));
-        DepartureDatePicker->SetValue(toolkit(v.value));
+        DepartureDatePicker->SetDate(toolkit(v.value));
     }
     if (DepartureTimePicker)
         DepartureTimePicker->SetValue(toolkit(v.value));

@@ -3,7 +3,9 @@
 
 #include <vector>
 
-class wxDatePickerCtrl;
+namespace ui {
+class DateField;
+}
 class wxTimePickerCtrl;
 struct RoutingPoint;
 
@@ -44,7 +46,7 @@ bool SelectedRoutingTimeZone(double& days);
 // The departure pickers of the routing options page, set by the page while
 // it exists; SetGribTimeControls limits them to the wind file's period and
 // sets them to the displayed time.
-extern wxDatePickerCtrl* DepartureDatePicker;
+extern ui::DateField* DepartureDatePicker;
 extern wxTimePickerCtrl* DepartureTimePicker;
 void SetGribTimeControls();
 

@@ -28,6 +28,13 @@ public:
         sizer->Add(list, 1, wxEXPAND);
         SetSizer(sizer);
         Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent&) { CloseShortcutsDialog(); });
+        // Escape closes it as the close button does, whichever part has the focus.
+        Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& e) {
+            if (e.GetKeyCode() == WXK_ESCAPE && !e.HasAnyModifiers())
+                CloseShortcutsDialog();
+            else
+                e.Skip();
+        });
     }
     ~ShortcutsWindow() override
     {

@@ -145,7 +145,7 @@ private:
         };
         callbacks.finished = [this] {
             bar_->Hide();
-            Layout();
+            Fit();  // the window follows the bar, which would squeeze the buttons
             Idle();
         };
         // Posted also after a cancel: this window may be gone by then.
@@ -158,7 +158,7 @@ private:
         downloading_ = true;
         bar_->SetValue(0);
         bar_->Show();
-        Layout();
+        Fit();
         action_->SetLabel("&Cancel");
     }
 

@@ -135,17 +135,7 @@ void DrawWaypointLine(RenderContext& rc)
 
 std::wstring MeasureReadoutText(double total, double d, int points, double bearing)
 {
-    char text[128];
-    if (d < 1000.0 && total + d < 1000.0)
-        std::snprintf(text, sizeof text, "Distance: %.1f m\nSegment %d: %.1f m - %.1f \xC2\xB0", total + d, points, d,
-                      bearing);
-    else if (d < 1000.0)
-        std::snprintf(text, sizeof text, "Distance: %.1f M\nSegment %d: %.1f m - %.1f \xC2\xB0", (total + d) / 1852.0,
-                      points, d, bearing);
-    else
-        std::snprintf(text, sizeof text, "Distance: %.1f M\nSegment %d: %.2f M - %.1f \xC2\xB0", (total + d) / 1852.0,
-                      points, d / 1852.0, bearing);
-    return Utf8ToWide(text);
+    return MeasureLineDistanceText(total + d, points, d, bearing);
 }
 
 void DrawMeasureTool(RenderContext& rc)

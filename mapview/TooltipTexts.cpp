@@ -317,19 +317,22 @@ void DrawStoredRoutingTooltip(RenderContext& rc)
                 200, 100);
 }
 
+std::wstring MeasureLineDistanceText(double totalMetres, int segment, double segmentMetres, double bearing)
+{
+    // One unit for both lines: metres under 1000 m, else nautical miles,
+    // whose symbol "NM" cannot be read as the metre's "m".
+    if (totalMetres < 1000.0)
+        return Printf("Distance: %.1f m\nSegment %d: %.1f m - %.1f \xB0", totalMetres, segment, segmentMetres, bearing);
+    return Printf("Distance: %.1f NM\nSegment %d: %.2f NM - %.1f \xB0", totalMetres * kMilesPerMetre, segment,
+                  segmentMetres * kMilesPerMetre, bearing);
+}
+
 std::wstring MeasureLineTooltipText(int legCount, int leg, double legMetres, double totalMetres, double bearing)
 {
-    const bool totalMiles = totalMetres >= 1000.0, legMiles = legMetres >= 1000.0;
     if (legCount <= 1)
-        return totalMiles ? Printf("Distance: %.1f M - %.1f \xB0", legMetres * kMilesPerMetre, bearing)
-                          : Printf("Distance: %.1f m - %.1f \xB0", legMetres, bearing);
-    if (!totalMiles)
-        return Printf("Distance: %.1f m\nSegment %d: %.1f m - %.1f \xB0", totalMetres, leg + 1, legMetres, bearing);
-    if (!legMiles)
-        return Printf("Distance: %.1f M\nSegment %d: %.1f m - %.1f \xB0", totalMetres * kMilesPerMetre, leg + 1,
-                      legMetres, bearing);
-    return Printf("Distance: %.1f M\nSegment %d: %.1f M - %.1f \xB0", totalMetres * kMilesPerMetre, leg + 1,
-                  legMetres * kMilesPerMetre, bearing);
+        return totalMetres >= 1000.0 ? Printf("Distance: %.1f NM - %.1f \xB0", legMetres * kMilesPerMetre, bearing)
+                                     : Printf("Distance: %.1f m - %.1f \xB0", legMetres, bearing);
+    return MeasureLineDistanceText(totalMetres, leg + 1, legMetres, bearing);
 }
 
 std::wstring RouteTooltipText(int legCount, int leg, double legMetres, double totalMetres, double bearing)

@@ -35,8 +35,9 @@ void DrawAisTargetTooltip(RenderContext& rc);
 void DrawStoredRoutingTooltip(RenderContext& rc);
 
 // The texts of the route and measuring-line tooltips (metres, degrees;
-// `leg` 0-based). The measuring line switches to nautical miles from
-// 1000 m; the route is always in miles.
+// `leg` 0-based). The measuring line's total and segment switch together
+// to nautical miles from a total of 1000 m; the route is always in miles.
+std::wstring MeasureLineDistanceText(double totalMetres, int segment, double segmentMetres, double bearing);
 std::wstring MeasureLineTooltipText(int legCount, int leg, double legMetres, double totalMetres, double bearing);
 std::wstring RouteTooltipText(int legCount, int leg, double legMetres, double totalMetres, double bearing);
 // An AIS target's name (or MMSI) and, after "\r", its status when at

@@ -11,6 +11,7 @@
 #include "render/RenderContext.h"
 #include "render/TimeScaleBar.h"
 #include "render/Toolbar.h"
+#include "render/VerticalToolbar.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,16 @@ namespace {
 
 bool Live() { return NmeaReceiving[0] || NmeaReceiving[1]; }
 float MapBottom() { return CurrentFrame.dips.bottom - StatusStripHeight; }
+
+// The left edge of the scale box: right of the routing bar when the bar
+// reaches down into the box's row (a short window).
+float ScaleBarLeft(float mapBottom)
+{
+    const VerticalToolbar& bar = RoutingToolbar;
+    if (bar.Shown && !bar.Buttons.empty() && bar.Bottom > mapBottom - 20.0f)
+        return bar.Right + 2.0f;
+    return 0.0f;
+}
 
 const gfx::PathGeometry& TrueWindArrowGeometry()
 {
@@ -71,6 +82,7 @@ void DrawTrueWindArrow(RenderContext& rc)
 void DrawScaleBar(RenderContext& rc)
 {
     const float m = MapBottom();
+    const float left = ScaleBarLeft(m);
     gfx::TextFormat format = rc.TextShell12;
     format.SetTextAlignment(gfx::TextAlignment::Center);
     if (MainViewport.ShowScale) {
@@ -79,19 +91,19 @@ void DrawScaleBar(RenderContext& rc)
             std::snprintf(text, sizeof text, "1 : %.0f", MainViewport.ScaleDenominator);
             gfx::TextLayout layout;
             if (gfx::Succeeded(gfx::TextLayout::Create(std::string_view(text), format, 80, 20, layout))) {
-                const gfx::RectF box{0, m - 20.0f, 85.0f, m};
+                const gfx::RectF box{left, m - 20.0f, left + 85.0f, m};
                 rc.Target.FillRectangle(box, rc.Theme(ThemeSlotId::ToolbarsBackground));
                 rc.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
                 rc.Target.DrawRectangle(box, rc.Gray, 1.0f);
                 rc.Target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
-                rc.Target.DrawTextLayout({0, m - 18.0f}, layout, rc.Black);
+                rc.Target.DrawTextLayout({left, m - 18.0f}, layout, rc.Black);
             }
         } else if (MainViewport.TypeOfScale == 0) {
-            rc.Target.DrawLine({10, m - 3}, {75, m - 3}, rc.Black, 2.0f);
-            rc.Target.DrawLine({10, m - 3}, {10, m - 8}, rc.Black, 2.0f);
-            rc.Target.DrawLine({75, m - 3}, {75, m - 8}, rc.Black, 2.0f);
+            rc.Target.DrawLine({left + 10, m - 3}, {left + 75, m - 3}, rc.Black, 2.0f);
+            rc.Target.DrawLine({left + 10, m - 3}, {left + 10, m - 8}, rc.Black, 2.0f);
+            rc.Target.DrawLine({left + 75, m - 3}, {left + 75, m - 8}, rc.Black, 2.0f);
             const std::string text = ScaleBarText(MainViewport.ViewWidthMetres, MainViewport.ClientWidth);
-            rc.Target.DrawText(text, format, {0, m - 19.0f, 80.0f, m + 1.0f}, rc.Black);
+            rc.Target.DrawText(text, format, {left, m - 19.0f, left + 80.0f, m + 1.0f}, rc.Black);
         }
     }
     BoatDisplayButtons.clear();
@@ -99,7 +111,7 @@ void DrawScaleBar(RenderContext& rc)
         return;
     // The boat display buttons, from 2 DIP right of the scale box.
     const LanguageStrings& lang = LanguageTable;
-    float x = 87.0f;
+    float x = left + 87.0f;
     auto add = [&](float width, std::wstring text, bool on, float advance) {
         BoatDisplayButtons.push_back({{x, m - 20.0f, x + width, m}, std::move(text), on});
         x += advance;

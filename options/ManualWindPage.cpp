@@ -1,5 +1,6 @@
 #include "core/LanguageTable.h"
 #include "core/NavData.h"
+#include "platform/ui/DateField.h"
 #include "core/RoutingConfig.h"
 #include "core/SettingsTable.h"
 #include "options/ForecastPages.h"
@@ -154,11 +155,11 @@ DateTime& ManualWindDate(int k)
 // The date and time pickers of date k (1603 + k, 1606 + k) into the date.
 void PickerChanged(OptionsPage& page, int k)
 {
-    auto* date = dynamic_cast<wxDatePickerCtrl*>(page.FindWindow(1603 + k));
+    auto* date = dynamic_cast<ui::DateField*>(page.FindWindow(1603 + k));
     auto* time = dynamic_cast<wxTimePickerCtrl*>(page.FindWindow(1606 + k));
     if (!date || !time)
         return;
-    const wxDateTime d = date->GetValue();
+    const wxDateTime d = date->Date();
     int hour = 0, minute = 0, second = 0;
     time->GetTime(&hour, &minute, &second);
     if (!d.IsValid())
@@ -187,7 +188,7 @@ void AddDatePickers(OptionsPage& page)
         if (!line)
             continue;
         wxWindow* parent = page.Control(lines[k])->GetParent();
-        auto* date = new wxDatePickerCtrl(parent, 1603 + k);
+        auto* date = new ui::DateField(parent, 1603 + k);
         auto* time = new wxTimePickerCtrl(parent, 1606 + k);
         date->Bind(wxEVT_DATE_CHANGED, [&page, k](wxDateEvent&) { PickerChanged(page, k); });
         time->Bind(wxEVT_TIME_CHANGED, [&page, k](wxDateEvent&) { PickerChanged(page, k); });

@@ -93,8 +93,10 @@ wxWindow* MakeAddressControl(OptionsPage& page)
     int* bytes[4] = {&Settings.Wifi.IP0, &Settings.Wifi.IP1, &Settings.Wifi.IP2, &Settings.Wifi.IP3};
     static const wchar_t* const keys[4] = {L"IP0", L"IP1", L"IP2", L"IP3"};
     for (int k = 0; k < 4; ++k) {
-        auto* field = new wxSpinCtrl(box, 2001 + k, "", wxDefaultPosition, page.ConvertDialogToPixels(wxSize(34, 12)),
-                                     wxSP_ARROW_KEYS, 0, 255, std::clamp(*bytes[k], 0, 255));
+        // The toolkit's own size: its entry and two buttons need more room
+        // than the template's 34 x 12 units.
+        auto* field = new wxSpinCtrl(box, 2001 + k, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 255,
+                                     std::clamp(*bytes[k], 0, 255));
         const wchar_t* key = keys[k];
         field->Bind(wxEVT_SPINCTRL, [field, key](wxSpinEvent&) {
             if (const Setting* s = FindSetting(L"Wifi", key))

@@ -26,6 +26,7 @@
 #include <wx/mstream.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 namespace {
 
@@ -371,6 +372,17 @@ void ShowOptionsCategory(OptionsDialog& dialog, int category)
     ShowOptionsTabPage(dialog, category);
 }
 
+namespace {
+
+void RelayoutShownPage(wxWindow& page)
+{
+    if (auto* scrolled = dynamic_cast<wxScrolled<wxPanel>*>(&page))
+        scrolled->FitInside();
+    page.Layout();
+}
+
+} // namespace
+
 void ShowOptionsTabPage(OptionsDialog& dialog, int category)
 {
     wxNotebook* tabs = dialog.Tabs(category);
@@ -379,6 +391,10 @@ void ShowOptionsTabPage(OptionsDialog& dialog, int category)
     const int item = ui::ShowSelectedPage(*tabs);
     if (item < 0)
         return;
+    // Laid out again once the page shows: whether it is the page the dialog opens on or one chosen later,
+    // it looks the same and a control is where it was the last time.
+    if (wxWindow* page = tabs->GetPage(std::size_t(item)))
+        page->CallAfter([page] { RelayoutShownPage(*page); });
     OptionsTabSelection[std::size_t(category)] = item;
     if (category != 3)
         return;

@@ -38,6 +38,11 @@ OptionsPage::OptionsPage(wxWindow* parent, PageDescription description)
     : wxScrolled<wxPanel>(parent, WindowId(description.templateId)), description_(std::move(description))
 {
     SetMinSize(ConvertDialogToPixels(wxSize(476, 260)));
+    // The page area's size from the start: the pages lay themselves out as
+    // they are built, and a layout in the toolkit's first tiny size squeezes
+    // their controls below what they need and places them elsewhere than
+    // the shown page does.
+    SetVirtualSize(GetMinSize());
     SetScrollRate(0, 10);
     Build();
     ShowAll();

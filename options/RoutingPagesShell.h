@@ -3,7 +3,9 @@
 #include <functional>
 #include <string>
 
-class wxDatePickerCtrl;
+namespace ui {
+class DateField;
+}
 class wxTimePickerCtrl;
 
 // What the routing and route pages need of the shell, the routing commands
@@ -19,7 +21,7 @@ struct RoutingPagesServices {
     std::function<void()> fitViewToRoute;
     // The departure pickers of the routing parameters page (null when the
     // page goes), limited to the wind file and set to the displayed time.
-    std::function<void(wxDatePickerCtrl* date, wxTimePickerCtrl* time)> departurePickers;
+    std::function<void(ui::DateField* date, wxTimePickerCtrl* time)> departurePickers;
     // The intensity (percent) of the active wind entry, and of the active
     // current entry once it is loaded; false when there is none.
     std::function<bool(int& percent)> activeWindIntensity;

@@ -1,6 +1,7 @@
 #include "options/RoutingParametersPage.h"
 
 #include "core/Configuration.h"
+#include "platform/ui/DateField.h"
 #include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
@@ -235,8 +236,8 @@ public:
         auto* group = dynamic_cast<wxStaticBox*>(Control(3145));
         wxWindow* parentOfPickers = group ? static_cast<wxWindow*>(group) : this;
         const DateTime shown = DateTime::FromDayCount(CurrentTime.dayCount + TimeZoneOffset);
-        date_ = new wxDatePickerCtrl(parentOfPickers, 1600, ToolkitTime(shown), wxDefaultPosition,
-                                     ConvertDialogToPixels(wxSize(60, 12)), wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+        date_ = new ui::DateField(parentOfPickers, 1600, ToolkitTime(shown), wxDefaultPosition,
+                                     wxSize(ConvertDialogToPixels(wxSize(60, 12)).x, -1));
         time_ = new wxTimePickerCtrl(parentOfPickers, 1601, ToolkitTime(shown));
         if (wxSizer* box = GroupSizer(this, 3145)) {
             auto* line = new wxBoxSizer(wxHORIZONTAL);
@@ -265,7 +266,7 @@ public:
 private:
     void Picked()
     {
-        const wxDateTime d = date_->GetValue(), t = time_->GetValue();
+        const wxDateTime d = date_->Date(), t = time_->GetValue();
         if (!d.IsValid() || !t.IsValid())
             return;
         DateTime local;
@@ -273,7 +274,7 @@ private:
         DeparturePicked(local.dayCount);
     }
 
-    wxDatePickerCtrl* date_ = nullptr;
+    ui::DateField* date_ = nullptr;
     wxTimePickerCtrl* time_ = nullptr;
 };
 

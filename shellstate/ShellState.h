@@ -47,6 +47,7 @@ public:
     virtual void OuterSize(int& width, int& height) const = 0;
     virtual void ScreenSize(int& width, int& height) const = 0;
     virtual void Show() = 0;
+    virtual bool Shown() const { return true; }  // false until Show
     virtual bool IsIconic() const = 0;
     virtual void Present() = 0;     // shows the frame drawn last, now
     virtual void Invalidate() = 0;  // a paint comes later

@@ -3,8 +3,10 @@
 #include "platform/ui/WindowHitTest.h"
 
 #include <wx/dcclient.h>
+#include <wx/display.h>
 
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
 
 namespace ui {
 namespace {
@@ -116,6 +118,34 @@ void MainFrame::Present()
     map_->Update();
 }
 
+namespace {
+bool WindowManagerHasFullScreen()
+{
+    GdkScreen* screen = gdk_screen_get_default();
+    return screen && GDK_IS_X11_SCREEN(screen) &&
+           gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN"));
+}
+} // namespace
+
+void MainFrame::FillMonitor(bool on)
+{
+    if (!filled_ && WindowManagerHasFullScreen()) {
+        ShowFullScreen(on, wxFULLSCREEN_ALL);
+        return;
+    }
+    if (on == filled_)
+        return;
+    if (on) {
+        restore_ = GetRect();
+        const int index = wxDisplay::GetFromWindow(this);
+        filled_ = true;
+        SetSize(wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea());
+    } else {
+        filled_ = false;
+        SetSize(restore_);
+    }
+}
+
 void MainFrame::OnClose(wxCloseEvent& event)
 {
     UiMessage m;
@@ -219,7 +249,7 @@ bool ResizeEdge(int code, GdkWindowEdge& edge, wxStockCursor& cursor)
 bool MainFrame::OnBorderBand(wxMouseEvent& event)
 {
     const wxEventType type = event.GetEventType();
-    if (!borderless_ || IsMaximized() || IsFullScreen() || (type != wxEVT_MOTION && type != wxEVT_LEFT_DOWN) ||
+    if (!borderless_ || IsMaximized() || FillsMonitor() || (type != wxEVT_MOTION && type != wxEVT_LEFT_DOWN) ||
         (type == wxEVT_MOTION && event.LeftIsDown()))
         return false;
     // Toolkit (logical) pixels throughout: the band is 8 of them.

@@ -32,6 +32,13 @@ public:
     // Shows the frame drawn last, now (the "draw now" of a redraw).
     void Present();
 
+    // Fills its monitor, or comes back to the place it had: the window
+    // manager's full-screen state where one offers it, else the monitor's
+    // work area (without a window manager the toolkit's own full screen
+    // overshoots the screen by the frame's offset).
+    void FillMonitor(bool on);
+    bool FillsMonitor() const { return filled_ || IsFullScreen(); }
+
     // The window's system menu: the items the program adds to it. The
     // toolkit's frame has none of its own, so Alt+Space shows these and a
     // choice comes as a SysCommand message with the item's id.
@@ -56,6 +63,8 @@ private:
     BitmapWindow* map_ = nullptr;
     std::unique_ptr<ToolkitTimers> timers_;
     MenuModel systemMenu_;
+    bool filled_ = false;
+    wxRect restore_;
 };
 
 // The main frame while it exists, else null (owner of boxes and dialogs).

@@ -7,9 +7,15 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
+#include <vector>
+
 namespace ui {
 namespace {
 std::function<int(const std::wstring&, const std::wstring&, BoxKind)> handler;
+std::vector<wxMessageDialog*> openBoxes;  // a box can open over another
+bool ending = false;
 }
 
 int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKind kind)
@@ -18,6 +24,8 @@ int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKin
         return handler(caption, text, kind);
     if (!wxTheApp)
         return kind == BoxKind::Question ? BoxNo : BoxOk;
+    if (ending)
+        return BoxCancel;
     long style = wxOK | wxICON_ERROR;
     switch (kind) {
     case BoxKind::Error: style = wxOK | wxICON_ERROR; break;
@@ -26,7 +34,10 @@ int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKin
     case BoxKind::Warning: style = wxOK | wxICON_WARNING; break;
     }
     wxMessageDialog box(MainFrameWindow(), wxString(text), wxString(caption), style);
-    switch (box.ShowModal()) {
+    openBoxes.push_back(&box);
+    const int answer = box.ShowModal();  // the toolkit's own dialog loop
+    openBoxes.pop_back();
+    switch (answer) {
     case wxID_YES: return BoxYes;
     case wxID_NO: return BoxNo;
     case wxID_CANCEL: return BoxCancel;
@@ -37,6 +48,15 @@ int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKin
 void SetMessageBoxHandler(std::function<int(const std::wstring&, const std::wstring&, BoxKind)> h)
 {
     handler = std::move(h);
+}
+
+bool EndMessageBoxes()
+{
+    ending = true;
+    for (wxMessageDialog* box : openBoxes)
+        if (GtkWidget* widget = box->GetHandle(); widget && GTK_IS_DIALOG(widget))
+            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
+    return !openBoxes.empty();
 }
 
 void SetWaitCursor() { ShowBusyCursor(); }

@@ -15,6 +15,10 @@ int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKin
 // display); empty: the real box is shown.
 void SetMessageBoxHandler(std::function<int(const std::wstring& caption, const std::wstring& text, BoxKind kind)> handler);
 
+// Answers the open box as its close button would (Cancel), and every later
+// box at once: the session is ending. True when a box was open.
+bool EndMessageBoxes();
+
 // The main window's cursor: the busy cursor (BusyCursor.h) or the arrow.
 void SetWaitCursor();
 void SetArrowCursor();

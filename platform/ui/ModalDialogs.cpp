@@ -1,5 +1,6 @@
 #include "platform/ui/ModalDialogs.h"
 
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PopupMenu.h"
 
 #include <wx/dialog.h>
@@ -33,7 +34,7 @@ MainLoopWait* waiting = nullptr;
 
 bool EndModalDialogs()
 {
-    bool any = false;
+    bool any = EndMessageBoxes();
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
             dialog->EndModal(wxID_CANCEL);

@@ -3,8 +3,9 @@
 
 namespace ui {
 
-// Ends every modal dialog that is open, as Cancel would; true when there
-// was one. Their loops return once control is back in the main loop.
+// Ends every modal dialog and message box that is open, as Cancel would,
+// and answers later message boxes at once; true when there was one. Their
+// loops return once control is back in the main loop.
 bool EndModalDialogs();
 
 // The main event loop is the one running (no dialog's or menu's loop above it).

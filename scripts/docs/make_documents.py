@@ -16,35 +16,43 @@ import cairo
 WIDTH, HEIGHT = 595, 842  # A4 in points
 MARGIN = 56
 
+# A key named in these texts is followed by its action in brackets, both as
+# the keyboard shortcuts list of the program shows them (a test reads the
+# documents back and checks each key against that list).
 MANUAL = {
     'en': ('Corvane - User manual', [
         ('The main window', 'The map fills the window. The main toolbar at the top switches the weather layers '
          '(wind, gusts, clouds, rain, CAPE, humidity, temperature, isobars, waves, currents), the date and time, '
          'the tides, the charts, the marks, the boat, the repeaters and AIS. The time bar under it chooses the '
          'displayed time; the routing toolbar on the left chooses how a routing result is drawn.'),
-        ('The options dialog', 'Tab on the map opens the options dialog. Its six categories (forecasts, routing, '
-         'route, boat, charts, options) each hold pages; every change is written at once, there is no OK button. '
-         'The Options category sets the language, the toolbars, the time zone and the night display, the colours '
-         'of every layer, the user folders, and shows this manual.'),
+        ('The options dialog', 'Tab (options) on the map opens the options dialog. Its six categories (forecasts, '
+         'routing, route, boat, charts, options) each hold pages; every change is written at once, there is no OK '
+         'button. The Options category sets the language, the toolbars, the time zone and the night display, the '
+         'colours of every layer, the user folders, and shows this manual.'),
         ('Routing', 'Place a route with at least two points, choose the departure time and the polar of the '
-         'boat, then start the routing from the options dialog or with F5. The isochrones grow on the map; the '
-         'best route is kept and can be saved, exported or compared with the stored routings.'),
-        ('Keys', 'F1 to F11, the number keys 1 to 4 (the boats), the numeric pad (zoom and move), Z, Y, U, P, D, '
-         'T and the others are listed on the keyboard shortcuts page of the options dialog.'),
+         'boat, then start the routing from the options dialog or with Space (start the routing). The isochrones '
+         'grow on the map; the best route is kept and can be saved, exported or compared with the stored '
+         'routings.'),
+        ('Keys', 'F1 (keyboard shortcuts); F2 (centre the map on the boat); F3 (zoom to the route); '
+         'F5 (time set to now); F11 (full screen); Space (start the routing); Escape (cancel the current mode); '
+         'Page Up (previous wind file); Page Down (next wind file); Z (wind zones); U (wind animation). '
+         'The keyboard shortcuts page of the options dialog lists all of them.'),
     ]),
     'fr': ('Corvane - Manuel', [
-        ('La fenetre principale', 'La carte occupe la fenetre. La barre principale en haut affiche les couches '
-         'meteo (vent, rafales, nuages, pluie, CAPE, humidite, temperature, isobares, vagues, courants), la date, '
-         'les marees, les cartes, les marques, le bateau, les repetiteurs et l\'AIS. La barre de temps choisit '
-         'l\'heure affichee; la barre de routage a gauche choisit le dessin du resultat.'),
-        ('Les options', 'La touche Tab ouvre les options. Les six categories (previsions, routage, route, '
-         'bateau, cartes, options) contiennent des pages; chaque changement est enregistre aussitot. La '
-         'categorie Options regle la langue, les barres, le fuseau horaire et l\'affichage de nuit, les '
+        ('La fenêtre principale', 'La carte occupe la fenêtre. La barre principale en haut affiche les couches '
+         'météo (vent, rafales, nuages, pluie, CAPE, humidité, température, isobares, vagues, courants), la date, '
+         'les marées, les cartes, les marques, le bateau, les répétiteurs et l\'AIS. La barre de temps choisit '
+         'l\'heure affichée; la barre de routage à gauche choisit le dessin du résultat.'),
+        ('Les options', 'La touche Tab (options) ouvre les options. Les six catégories (prévisions, routage, '
+         'route, bateau, cartes, options) contiennent des pages; chaque changement est enregistré aussitôt. La '
+         'catégorie Options règle la langue, les barres, le fuseau horaire et l\'affichage de nuit, les '
          'couleurs, les dossiers, et ouvre ce manuel.'),
-        ('Routage', 'Placez une route d\'au moins deux points, choisissez l\'heure de depart et la polaire, puis '
-         'lancez le routage depuis les options ou avec F5. Les isochrones s\'affichent sur la carte; la '
-         'meilleure route est conservee.'),
-        ('Touches', 'Les touches sont listees sur la page des raccourcis clavier des options.'),
+        ('Routage', 'Placez une route d\'au moins deux points, choisissez l\'heure de départ et la polaire, puis '
+         'lancez le routage depuis les options ou avec la touche Espace (lancer le routage). Les isochrones '
+         's\'affichent sur la carte; la meilleure route est conservée.'),
+        ('Touches', 'F1 (raccourcis clavier); F2 (centrer la carte sur le bateau); F5 (heure mise à maintenant); '
+         'F11 (plein écran); Espace (lancer le routage); Échap (annuler le mode en cours). Toutes les touches '
+         'sont listées sur la page des raccourcis clavier des options.'),
     ]),
 }
 

@@ -295,7 +295,7 @@ TEST_F(BoatDialogsRun, TheApostropheListsTheRoutingsPoints)
         ++windows;
     EXPECT_EQ(windows, 1);
     const WindowBox again = FindWindow(d, "Routing results", home_.path());
-    ASSERT_TRUE(XDoTool(d, {"windowclose", again.id}));
+    ASSERT_TRUE(CloseAsWindowManager(d, again.id));
     EXPECT_TRUE(Gone(d, "Routing results", home_.path()));
     Stop(pid);
 }

@@ -287,6 +287,16 @@ protected:
         data_ = home_.path() / "Documents" / "Corvane";
         log_ = data_ / "Config" / "Log.txt";
     }
+    // The toolkit's warnings on the program's standard error are faults of
+    // the program (a widget given less room than it needs, say).
+    void TearDown() override
+    {
+        std::istringstream output(ReadFile(home_.path() / "output.txt"));
+        for (std::string line; std::getline(output, line);)
+            EXPECT_FALSE(line.find("Gtk-WARNING") != std::string::npos || line.find("Gtk-CRITICAL") != std::string::npos ||
+                         line.find("Gdk-WARNING") != std::string::npos || line.find("Gdk-CRITICAL") != std::string::npos)
+                << line;
+    }
     // The finer coastline levels are built at set-up, not shipped: the
     // coarsest one stands in for them in the user's folder, so that no
     // missing-file message covers the window.
@@ -412,6 +422,11 @@ inline bool XDoTool(const std::string& display, const std::vector<std::string>& 
     return done;
 }
 
+// Asks the window `id` (xdotool's decimal id) to close as a window
+// manager's close button does: a WM_DELETE_WINDOW message. xdotool's
+// windowclose destroys the window under its program instead.
+bool CloseAsWindowManager(const std::string& display, const std::string& id);  // WindowClose.cpp
+
 // The pointer and the buttons over the client of the borderless window at
 // (100, 60) on the screen, each step given time to draw.
 struct ClientPointer {
@@ -504,22 +519,14 @@ struct WindowBox {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The visible window whose title is exactly `title`, waiting for it up to
-// ten seconds; an empty id when none shows.
-inline WindowBox FindWindow(const std::string& display, const std::string& title, const std::filesystem::path& scratch)
+// The screen rectangle of the window `id`, as the X server has it.
+inline WindowBox WindowGeometry(const std::string& display, const std::string& id, const std::filesystem::path& scratch)
 {
     WindowBox box;
-    const std::string found = (scratch / "found.txt").string();
-    std::filesystem::remove(found);
-    if (!XDoTool(display, {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, found.c_str()))
-        return box;
-    std::istringstream ids(ReadFile(found));
-    ids >> box.id;
-    if (box.id.empty())
-        return box;
+    box.id = id;
     const std::string geometry = (scratch / "geometry.txt").string();
     std::filesystem::remove(geometry);
-    XDoTool(display, {"getwindowgeometry", "--shell", box.id}, geometry.c_str());
+    XDoTool(display, {"getwindowgeometry", "--shell", id}, geometry.c_str());
     std::istringstream lines(ReadFile(geometry));
     for (std::string line; std::getline(lines, line);) {
         const auto eq = line.find('=');
@@ -533,6 +540,20 @@ inline WindowBox FindWindow(const std::string& display, const std::string& title
         if (key == "HEIGHT") box.height = value;
     }
     return box;
+}
+
+// The visible window whose title is exactly `title`, waiting for it up to
+// ten seconds; an empty id when none shows.
+inline WindowBox FindWindow(const std::string& display, const std::string& title, const std::filesystem::path& scratch)
+{
+    const std::string found = (scratch / "found.txt").string();
+    std::filesystem::remove(found);
+    if (!XDoTool(display, {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, found.c_str()))
+        return {};
+    std::istringstream ids(ReadFile(found));
+    std::string id;
+    ids >> id;
+    return id.empty() ? WindowBox{} : WindowGeometry(display, id, scratch);
 }
 
 // The mouse moved to a place in the options dialog's template (dialog units

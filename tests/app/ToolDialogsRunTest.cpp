@@ -143,7 +143,7 @@ TEST_F(ProgramRun, ToolWindowsOpenFromTheMapAndTheBorderlessWindowResizesByItsEd
     ASSERT_TRUE(XDoTool(d, {"click", "3"}));
     const WindowBox repeaters = FindWindow(d, "Repeaters", scratch);
     ASSERT_FALSE(repeaters.id.empty()) << "no repeaters window\n" << Output();
-    ASSERT_TRUE(XDoTool(d, {"windowclose", repeaters.id}));
+    ASSERT_TRUE(CloseAsWindowManager(d, repeaters.id));
     EXPECT_TRUE(Gone(d, "Repeaters", scratch));
 
     // The right edge dragged 100 pixels outwards.
@@ -256,7 +256,7 @@ TEST_F(ProgramRun, TheRightButtonOnARepeaterCellOpensItsWindow)
     const WindowBox cell = FindWindow(d, "Repeater", home_.path());
     EXPECT_FALSE(cell.id.empty()) << "no repeater cell window\n" << Output();
     if (!cell.id.empty()) {
-        ASSERT_TRUE(XDoTool(d, {"windowclose", cell.id}));
+        ASSERT_TRUE(CloseAsWindowManager(d, cell.id));
         EXPECT_TRUE(Gone(d, "Repeater", home_.path()));
     }
 

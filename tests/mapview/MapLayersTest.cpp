@@ -190,8 +190,11 @@ TEST(MeasureReadout, UnitsFollowTheDistances)
     };
     const Case cases[] = {
         {200, 300, 2, 45, L"Distance: 500.0 m\nSegment 2: 300.0 m - 45.0 \u00b0"},
-        {500, 600, 3, 90, L"Distance: 0.6 M\nSegment 3: 600.0 m - 90.0 \u00b0"},  // total past 1000 m
-        {0, 1852 * 2.5, 1, 180.25, L"Distance: 2.5 M\nSegment 1: 2.50 M - 180.2 \u00b0"},
+        // Past a total of 1000 m both lines are in nautical miles, a new
+        // segment's zero too.
+        {500, 600, 3, 90, L"Distance: 0.6 NM\nSegment 3: 0.32 NM - 90.0 \u00b0"},
+        {1852 * 3, 0, 4, 10, L"Distance: 3.0 NM\nSegment 4: 0.00 NM - 10.0 \u00b0"},
+        {0, 1852 * 2.5, 1, 180.25, L"Distance: 2.5 NM\nSegment 1: 2.50 NM - 180.2 \u00b0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MeasureReadoutText(c.total, c.metres, c.points, c.bearing), c.text) << c.total << " " << c.metres;

@@ -73,7 +73,7 @@ TEST(ScaleBox, GraphicScaleUnits)
 TEST(TooltipTexts, MeasureLineRouteAndFilmButtons)
 {
     EXPECT_EQ(MeasureLineTooltipText(1, 0, 850, 850, 45), L"Distance: 850.0 m - 45.0 \u00B0");
-    EXPECT_EQ(MeasureLineTooltipText(2, 1, 850, 1700, 45), L"Distance: 0.9 M\nSegment 2: 850.0 m - 45.0 \u00B0");
+    EXPECT_EQ(MeasureLineTooltipText(2, 1, 850, 1700, 45), L"Distance: 0.9 NM\nSegment 2: 0.46 NM - 45.0 \u00B0");
     EXPECT_EQ(MeasureLineTooltipText(2, 0, 500, 900, 10), L"Distance: 900.0 m\nSegment 1: 500.0 m - 10.0 \u00B0");
     EXPECT_EQ(RouteTooltipText(1, 0, 1852, 1852, 270), L"Route: 1.0 M - 270.0 \u00B0");
 

@@ -304,6 +304,43 @@ TEST_F(RoutingPagesTest, DepartureBoatAndActiveWaypoint)
     }
 }
 
+// The text field of a composite control (the date field's entry).
+wxTextCtrl* TextFieldOf(wxWindow* window)
+{
+    if (auto* text = dynamic_cast<wxTextCtrl*>(window))
+        return text;
+    for (wxWindow* child : window->GetChildren())
+        if (wxTextCtrl* text = TextFieldOf(child))
+            return text;
+    return nullptr;
+}
+
+// The start date reads day first as every other date, whatever the locale
+// says, and a date typed that way is the departure.
+TEST_F(RoutingPagesTest, TheStartDateReadsDayFirstAndATypedDateIsTheDeparture)
+{
+    TimeZoneOffset = 0;
+    CurrentTime.Set(27, 12, 2026, 10, 15, 0, 0);
+    auto* page = Add(MakeRoutingParametersPage);
+    wxWindow* date = page->FindWindow(1600);
+    ASSERT_NE(date, nullptr);
+    wxTextCtrl* text = TextFieldOf(date);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetValue(), "27/12/2026");
+
+    text->SetValue("05/01/2027");
+    const DateTime departure = DateTime::FromDayCount(DepartureTime.dayCount);
+    EXPECT_TRUE(DepartureChosen);
+    EXPECT_EQ(departure.day, 5);
+    EXPECT_EQ(departure.month, 1);
+    EXPECT_EQ(departure.year, 2027);
+    EXPECT_EQ(departure.hour, 10);
+
+    DepartureChosen = false;
+    text->SetValue("31/02/2027");  // no such day: the departure stays
+    EXPECT_FALSE(DepartureChosen);
+}
+
 TEST_F(RoutingPagesTest, ConstraintsClampWriteAndStepTheirTwins)
 {
     auto* constraints = Add(MakeRoutingConstraintsPage);
