@@ -2,6 +2,8 @@
 // through the shipped library, class by class, are the ones with a
 // geometry that ogrinfo reads with the updates applied (deleted objects
 // gone, added ones there).
+#include "charts/ChartViewPort.h"
+#include "core/Projections.h"
 #include "s52/S52plib.h"
 #include "support/RealData.h"
 #include "support/ShellCommand.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -69,6 +72,40 @@ std::string Differences(const Counts& ours, const Counts& ogr)
     return text;
 }
 
+// Pixels of a 400 x 400 picture of the chart's extent in one of the five
+// depth-band colours.
+int DepthPixels(S52plib& lib, s57chart& chart, const ChartExtent& e)
+{
+    constexpr int W = 400, H = 400;
+    ChartViewPort vp;
+    vp.centreLat = (e.southLat + e.northLat) / 2;
+    vp.centreLon = (e.westLon + e.eastLon) / 2;
+    double east = 0, north = 0;
+    LatLonToSimpleMercator(e.northLat, e.eastLon, vp.centreLat, vp.centreLon, east, north);
+    vp.viewScalePpm = std::min(W / 2 / std::max(east, 1.0), H / 2 / std::max(north, 1.0));
+    vp.pixWidth = W;
+    vp.pixHeight = H;
+    vp.rect = {0, 0, W, H};
+    vp.box.Set(e.southLat, e.westLon, e.northLat, e.eastLon);
+    vp.valid = vp.valid2 = true;
+    vp.chartScale = 20000;
+    gfx::Canvas target(gfx::Bitmap::Create({W, H}));
+    target.BeginDraw();
+    target.Clear({1, 1, 1, 1});
+    EXPECT_TRUE(RenderS57ChartRegion(chart, target, vp, VOSKRegion(0, 0, W, H)));
+    target.EndDraw();
+    std::set<uint32_t> depths;
+    for (const char* token : {"DEPIT", "DEPVS", "DEPMS", "DEPMD", "DEPDW"}) {
+        const S52RgbColour& c = lib.store.GetRgbColour(token, lib.ColourTableIndex);
+        depths.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+    }
+    int n = 0;
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x)
+            n += depths.count(target.TargetBitmap().PixelAt(x, y) & 0xffffff) > 0;
+    return n;
+}
+
 TEST(RealCellsIngest, EveryClassCountMatchesOgrinfoWithTheUpdatesApplied)
 {
     SKIP_WITHOUT_REAL_DATA("s57");
@@ -99,6 +136,12 @@ TEST(RealCellsIngest, EveryClassCountMatchesOgrinfoWithTheUpdatesApplied)
         ASSERT_EQ(driver.Init(*chart, cell.wstring(), 0), 0);
         SencFolder.clear();
         EXPECT_EQ(Differences(ChartCounts(static_cast<s57chart&>(*chart)), ogr), "");
+
+        // Drawn over its extent: the depth areas show in their colours.
+        ChartExtent extent;
+        ASSERT_TRUE(chart->GetChartExtent(extent));
+        if (ogr.count("DEPARE"))
+            EXPECT_GT(DepthPixels(lib, static_cast<s57chart&>(*chart), extent), 2000);
     }
 }
 
