@@ -4,6 +4,7 @@
 // gone, added ones there).
 #include "charts/ChartViewPort.h"
 #include "core/Projections.h"
+#include "RenderFixture.h"
 #include "s52/S52plib.h"
 #include "support/RealData.h"
 #include "support/ShellCommand.h"
@@ -23,6 +24,7 @@
 
 namespace {
 
+using render_test::OpenCellChart;
 using Counts = std::map<std::string, int>;
 
 // Features with a geometry, per class: one without (a collection, or an
@@ -129,12 +131,8 @@ TEST(RealCellsIngest, EveryClassCountMatchesOgrinfoWithTheUpdatesApplied)
         SCOPED_TRACE(cell.filename().string());
         const Counts ogr = OgrCounts(cell);
         ASSERT_FALSE(ogr.empty());
-        SencFolder = senc.path();
-        S57ChartDriver driver(&lib.Lookups());
-        std::unique_ptr<ChartBase> chart = driver.NewChart();
-        ASSERT_EQ(driver.Init(*chart, cell.wstring(), 1), 0);
-        ASSERT_EQ(driver.Init(*chart, cell.wstring(), 0), 0);
-        SencFolder.clear();
+        std::unique_ptr<ChartBase> chart = OpenCellChart(lib, cell, senc.path());
+        ASSERT_TRUE(chart);
         EXPECT_EQ(Differences(ChartCounts(static_cast<s57chart&>(*chart)), ogr), "");
 
         // Drawn over its extent: the depth areas show in their colours.
