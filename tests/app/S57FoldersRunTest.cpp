@@ -46,24 +46,6 @@ TEST_F(ProgramRun, AnS57FolderAddedOnTheVectorPageIsBuiltUnderTheCreateDatabaseW
             std::this_thread::sleep_for(50ms);
     }
     EXPECT_TRUE(shown) << "no build window\n" << Output();
-    // It is painted while the build runs: a light face (an unpainted
-    // window stays black) with the cell's path in dark text.
-    const WindowBox build = FindWindow(d, "Create Database", scratch);
-    if (!build.id.empty()) {
-        bool painted = false;
-        for (int i = 0; i < 20 && !painted; ++i) {
-            const Picture shot = Screenshot(d, scratch / "build.ppm");
-            const int l = build.x + 4, r = build.x + build.width - 4, t = build.y + 4, b = build.y + build.height - 4;
-            const auto text = DarkTextExtent(shot, l, r, t, b);
-            const int light = Count(shot, l, t, r, b, [](uint32_t c) {
-                return (c >> 16 & 255) > 0xC0 && (c >> 8 & 255) > 0xC0 && (c & 255) > 0xC0;
-            });
-            painted = light * 2 > (r - l) * (b - t) && text.second - text.first >= 40;
-            if (!painted)
-                std::this_thread::sleep_for(50ms);
-        }
-        EXPECT_TRUE(painted) << "the build window shows no progress";
-    }
     // Gone means absent in two searches in a row: one search can miss a
     // window that is still there.
     int absent = 0;

@@ -3,7 +3,8 @@
 // soundings draw: land, depth areas, soundings either side of the safety
 // depth and a wreck of known depth, at places OGR reads from the cell, have
 // the colours of their tokens in the day scheme, then in dusk and night
-// once the user picks them from the page's colour scheme list.
+// once the user picks them from the page's colour scheme list. The build
+// window shows its progress while the cell is built.
 #include "ProgramRunFixture.h"
 
 #include "support/RealData.h"
@@ -139,7 +140,33 @@ TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSch
     ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
     ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/EncCharts/", data_ / "Config" / "DirS57.xml"));
     ASSERT_TRUE(CloseFolderDialog(d, folders));
-    // The build window comes and goes; the database then holds the cell.
+    // The build window is painted while the cell is built: a light face
+    // (an unpainted window stays black) with the cell's path in dark text,
+    // on a screenshot taken while it is there.
+    bool seen = false, painted = false;
+    for (int i = 0; i < 200 && !painted; ++i) {
+        const bool before = !WindowIds(d, "^Create Database$", scratch).empty();
+        if (!before) {
+            if (seen)
+                break;
+            std::this_thread::sleep_for(30ms);
+            continue;
+        }
+        const WindowBox build = FindWindow(d, "Create Database", scratch);
+        const Picture shot = Screenshot(d, scratch / "build.ppm");
+        if (build.id.empty() || WindowIds(d, "^Create Database$", scratch).empty())
+            break;
+        seen = true;
+        const int l = build.x + 4, r = build.x + build.width - 4, t = build.y + 4, b = build.y + build.height - 4;
+        const auto text = DarkTextExtent(shot, l, r, t, b);
+        const int light = Count(shot, l, t, r, b, [](uint32_t c) {
+            return (c >> 16 & 255) > 0xC0 && (c >> 8 & 255) > 0xC0 && (c & 255) > 0xC0;
+        });
+        painted = light * 2 > (r - l) * (b - t) && text.second - text.first >= 40;
+    }
+    EXPECT_TRUE(seen) << "no build window";
+    EXPECT_TRUE(painted) << "the build window shows no progress while it is there";
+    // It goes; the database then holds the cell.
     const std::filesystem::path database = data_ / "Config" / "DatabaseS57";
     for (int i = 0; i < 300 && !FileHolds(database, "US4MD81M"); ++i)
         std::this_thread::sleep_for(100ms);
