@@ -16,6 +16,7 @@
 #include "core/Configuration.h"
 #include "core/LanguageTable.h"
 #include "core/Settings.h"
+#include "core/TextConversions.h"
 #include "core/Viewport.h"
 #include "dialogs/ChartFoldersDialog.h"
 #include "options/ChartPageHooks.h"
@@ -26,6 +27,7 @@
 #include "render/Toolbar.h"
 #include "shellstate/ShellState.h"
 #include "vector/cm93compchart.h"
+#include "vector/S57ClassRegistrar.h"
 
 #include <wx/utils.h>
 
@@ -77,6 +79,15 @@ void InstallChartPageServices()
     h.showBuildWindow = [] { ShowCreateDatabaseWindow(Owner()); };
     h.buildProgress = CreateDatabaseProgress;
     h.hideBuildWindow = HideCreateDatabaseWindow;
+    h.s57ReaderProblem = []() -> std::wstring {
+        const std::filesystem::path enc = ProgramFolder / "Data" / "Enc";
+        if (!S57ClassRegistrarLoaded())
+            InitS57ClassRegistrar(enc);  // the tables may have been copied since the start
+        if (S57ClassRegistrarLoaded())
+            return {};
+        return L"No S-57 chart can be read: " + Utf8ToWide(MissingS57Tables(enc)) + L" missing or unreadable in " +
+               enc.wstring() + L". scripts/setup copies these object-class tables from gdal-data.";
+    };
 
     // The old composite goes (its coverage caches written) before the
     // folder list is read again.

@@ -27,6 +27,8 @@ public:
     virtual int Init(ChartBase& chart, const std::wstring& path, int mode) = 0;
     virtual bool RenderRegion(ChartBase& chart, RenderContext& rc, const ChartViewPort& vp,
                               const VOSKRegion& region) = 0;
+    // The colours charts open and draw in: 1 day, 2 dusk, 3 night.
+    int colourScheme = 1;
 };
 
 // One cell of the database.

@@ -7,11 +7,13 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -136,6 +138,25 @@ bool RunChartFoldersDialog(wxWindow* owner, int templateId)
     return changed;
 }
 
+namespace {
+
+// The build runs on the UI thread: the window is mapped and painted by
+// handling only the toolkit's drawing events (input waits until the end).
+void PaintBuildWindow()
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    for (int i = 0; loop && i < 50 && BuildWindow; ++i) {
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        if (BuildWindow->IsShownOnScreen() && i >= 2)
+            break;
+        wxMilliSleep(2);
+    }
+    if (BuildWindow)
+        BuildWindow->Update();
+}
+
+} // namespace
+
 void ShowCreateDatabaseWindow(wxWindow* owner)
 {
     HideCreateDatabaseWindow();
@@ -150,7 +171,7 @@ void ShowCreateDatabaseWindow(wxWindow* owner)
     BuildWindow->SetSizerAndFit(root);
     BuildWindow->CentreOnParent();
     BuildWindow->Show();
-    BuildWindow->Update();
+    PaintBuildWindow();
 }
 
 void CreateDatabaseProgress(int index, int count, const std::wstring& path)
@@ -160,7 +181,7 @@ void CreateDatabaseProgress(int index, int count, const std::wstring& path)
     BuildText->SetLabel(wxString(path));
     BuildGauge->SetRange(std::max(1, count));
     BuildGauge->SetValue(std::clamp(index, 0, std::max(1, count)));
-    BuildWindow->Update();
+    PaintBuildWindow();
 }
 
 void HideCreateDatabaseWindow()

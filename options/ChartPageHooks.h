@@ -25,6 +25,9 @@ struct ChartPageHooks {
     std::function<void()> showBuildWindow;
     std::function<void(int index, int count, const std::wstring& path)> buildProgress;
     std::function<void()> hideBuildWindow;
+    // Why no S-57 cell can be read (the object-class tables missing), or
+    // empty when cells can be read.
+    std::function<std::wstring()> s57ReaderProblem;
 
     // CM93: the composite chart deleted, and made again from the folder
     // list (none without CM93 charts; it may set CM93nCharts to 0).

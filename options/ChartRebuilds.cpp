@@ -98,11 +98,30 @@ void RunVectorTail(VectorTail tail)
     Redraw();
 }
 
+void ShowChartColours(int scheme)
+{
+    if (S57CellDriver)
+        S57CellDriver->colourScheme = scheme;
+    MainViewport.ViewChanged = true;
+    Redraw();
+}
+
+int ChartColours() { return S57CellDriver ? S57CellDriver->colourScheme : 1; }
+
 bool RebuildS57Charts()
 {
     ReadS57FolderList();
     if (!FolderDialogChanged(608))
         return false;
+    // Without the tables every cell would fail: the database is kept and
+    // the user told why.
+    if (ChartPages.s57ReaderProblem) {
+        const std::wstring problem = ChartPages.s57ReaderProblem();
+        if (!problem.empty()) {
+            Call(OptionsShell.showMessage, L"Corvane", problem, 0x30);
+            return false;
+        }
+    }
     Viewport& v = MainViewport;
     const bool savedLive = PauseBeforeRebuild(v.VectorActive, VectorButton);
 

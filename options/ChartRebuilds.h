@@ -33,5 +33,10 @@ int TypeRasterAfterRebuild(int pressed, bool bsbReady, bool plexaReady, int curr
 enum class VectorTail { Redraw, Hash, Mariner };
 void RunVectorTail(VectorTail tail);
 
+// The colours the vector charts are drawn in (1 day, 2 dusk, 3 night),
+// shown at once; day while there is no S-57 reader.
+void ShowChartColours(int scheme);
+int ChartColours();
+
 // A chart count as the pages show it: the count, a blank and entry 126.
 std::wstring ChartCountText(int count);

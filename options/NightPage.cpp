@@ -1,11 +1,13 @@
 #include "options/NightPage.h"
 
+
 #include "core/Configuration.h"
 #include "core/FileUtilities.h"
 #include "core/LanguageTable.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/Viewport.h"
+#include "options/ChartRebuilds.h"
 #include "options/DataFolderLists.h"
 #include "options/OptionsPage.h"
 #include "options/OptionsShell.h"
@@ -122,10 +124,11 @@ wxWindow* MakeNightPage(wxWindow* parent)
 
     auto* night = static_cast<wxCheckBox*>(page->Control(1244));
     night->SetValue(MainViewport.NightMode);
+    // The night display also gives the vector charts their night colours;
+    // neither is stored: day at every start.
     night->Bind(wxEVT_CHECKBOX, [night](wxCommandEvent&) {
-        MainViewport.NightMode = night->GetValue();  // not stored: off at every start
-        if (OptionsShell.redrawMainWindow)
-            OptionsShell.redrawMainWindow();
+        MainViewport.NightMode = night->GetValue();
+        ShowChartColours(night->GetValue() ? 3 : 1);
     });
     // Root items: the loose rows, then the four groups.
     ArrangeInColumns(page, {0, 3});

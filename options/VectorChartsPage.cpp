@@ -23,6 +23,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 // Each row names only the fields it sets.
@@ -35,6 +36,8 @@ namespace {
 bool AllClassesShown = false;
 // The list's own ticks while it is filled are no clicks.
 bool FillingObjectList = false;
+
+const wxString kSchemeNames[] = {"Day", "Dusk", "Night"};
 
 S52plib* Library() { return TheS52plib && TheS52plib->loaded ? TheS52plib.get() : nullptr; }
 
@@ -184,20 +187,29 @@ wxWindow* MakeVectorChartsPage(wxWindow* parent)
     wxChoice* boundaries = AddChoice(page, grid, 3307, 876, L"Boundaries", 1528, {884, 885});
     wxChoice* colours = AddChoice(page, grid, 3309, 877, L"Colors", 1530, {886, 887});
     wxChoice* category = AddChoice(page, grid, 3308, 861, L"Display category", 1529, {878, 879, 880, 881});
+    grid->Add(new wxStaticText(page, wxID_ANY, "Colour scheme"), 0, wxALIGN_CENTER_VERTICAL);
+    auto* scheme = new wxChoice(page, 1535, wxDefaultPosition, wxDefaultSize, wxArrayString(3, kSchemeNames));
+    grid->Add(scheme, 0, wxALIGN_CENTER_VERTICAL);
+    scheme->SetSelection(std::clamp(ChartColours(), 1, 3) - 1);
+    scheme->Bind(wxEVT_CHOICE, [scheme](wxCommandEvent&) {
+        if (scheme->GetSelection() != wxNOT_FOUND)
+            ShowChartColours(scheme->GetSelection() + 1);
+    });
     root->Add(grid, 0, wxALL, 4);
 
     auto* objects = new wxListCtrl(page, 2210, wxDefaultPosition, page->FromDIP(wxSize(220, 200)),
                                    wxLC_REPORT | wxLC_SINGLE_SEL);
     objects->EnableCheckBoxes(true);
     objects->AppendColumn("", wxLIST_FORMAT_LEFT, int(20 * DpiScale.x));
-    objects->AppendColumn("Objets", wxLIST_FORMAT_LEFT, int(150 * DpiScale.x));
+    objects->AppendColumn(wxString(LanguageTable.Wide(4)), wxLIST_FORMAT_LEFT, int(150 * DpiScale.x));
     root->Add(objects, 0, wxALL, 4);
     FillObjectList(objects);
     objects->Enable(TheS52plib && TheS52plib->DisplayCategory == 'O');
 
     for (wxWindow* w : {page->Control(1302), page->Control(1301), page->Control(1303),
                         static_cast<wxWindow*>(symbols), static_cast<wxWindow*>(boundaries),
-                        static_cast<wxWindow*>(colours), static_cast<wxWindow*>(category)})
+                        static_cast<wxWindow*>(colours), static_cast<wxWindow*>(category),
+                        static_cast<wxWindow*>(scheme)})
         if (w)
             w->Enable(lib != nullptr);
     if (lib) {
@@ -205,7 +217,10 @@ wxWindow* MakeVectorChartsPage(wxWindow* parent)
         boundaries->SetSelection(VectorListItem(BoundaryStyleCodes, 2, lib->BoundaryStyle));
         const double shades = GetMarinerParam(2);
         colours->SetSelection(shades == 0.0 ? 0 : shades == 1.0 ? 1 : wxNOT_FOUND);
-        category->SetSelection(VectorListItem(DisplayCategoryCodes, 4, lib->DisplayCategory));
+        // The start-up category 1 is none of the four: it draws every
+        // category, as "All" does.
+        const int shown = VectorListItem(DisplayCategoryCodes, 4, lib->DisplayCategory);
+        category->SetSelection(shown >= 0 ? shown : VectorListItem(DisplayCategoryCodes, 4, 'O'));
     } else {
         for (int id : {1302, 1301, 1303})
             if (auto* box = dynamic_cast<wxCheckBox*>(page->Control(id)))

@@ -9,6 +9,7 @@
 #include "vector/s57chart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -178,13 +179,16 @@ bool S52plib::DrawTextAt(gfx::Canvas& target, S52Text& text, S52Pixel anchor, in
     rect[1] = offset(anchor.y, text.bodySize, text.yOffset);
     rect[2] = int32_t(m.width);
     rect[3] = int32_t(m.height);
-    if (declutter && TextOverlapsPlaced(rect, &text)) return false;
-    // Justification moves the origin only; the rectangle stays at the anchor.
+    // Justification moves the rectangle with the text: the overlap test must
+    // see where the letters are, or centred and right-aligned names collide.
     float x = float(rect[0]), y = float(rect[1]);
     if (text.hjust == '1') x -= m.width / 2;
     else if (text.hjust == '2') x -= m.width;
     if (text.vjust == '1') y -= m.height;
     else if (text.vjust == '2') y -= m.height / 2;
+    rect[0] = int32_t(std::floor(x));
+    rect[1] = int32_t(std::floor(y));
+    if (declutter && TextOverlapsPlaced(rect, &text)) return false;
     const S52RgbColour c = text.colour ? *text.colour : S52RgbColour{};
     const gfx::Brush brush = gfx::Brush::Solid({c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f}, ViewOpacity);
     target.DrawTextLayout({x, y}, layout, brush);

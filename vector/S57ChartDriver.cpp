@@ -7,6 +7,7 @@ std::unique_ptr<ChartBase> S57ChartDriver::NewChart()
 {
     auto chart = std::make_unique<s57chart>();
     chart->lookups = lookups_;
+    chart->colourScheme = colourScheme;
     return chart;
 }
 
@@ -20,5 +21,9 @@ bool S57ChartDriver::RenderRegion(ChartBase& chart, RenderContext& rc, const Cha
                                   const VOSKRegion& region)
 {
     auto* s57 = dynamic_cast<s57chart*>(&chart);
-    return s57 && RenderS57ChartRegion(*s57, rc.Target, vp, region);
+    if (!s57) return false;
+    // The library's colour table is shared: a chart drawn after another
+    // scheme was chosen takes the current one first.
+    if (s57->colourScheme != colourScheme) s57->ApplyColourScheme(colourScheme, true);
+    return RenderS57ChartRegion(*s57, rc.Target, vp, region);
 }

@@ -26,10 +26,15 @@ bool HasHeader(const std::filesystem::path& table, const std::string& expected)
 
 }  // namespace
 
-bool S57CatalogueLoads(const std::filesystem::path& folder)
+bool S57CatalogueLoads(const std::filesystem::path& folder) { return MissingS57Tables(folder).empty(); }
+
+std::string MissingS57Tables(const std::filesystem::path& folder)
 {
-    return HasHeader(folder / "s57objectclasses.csv", "Code,ObjectClass,Acronym") &&
-           HasHeader(folder / "s57attributes.csv", "Code,Attribute,Acronym");
+    std::string missing;
+    for (auto [table, header] : {std::pair{"s57objectclasses.csv", "Code,ObjectClass,Acronym"},
+                                 std::pair{"s57attributes.csv", "Code,Attribute,Acronym"}})
+        if (!HasHeader(folder / table, header)) missing += (missing.empty() ? "" : ", ") + std::string(table);
+    return missing;
 }
 
 int InitS57ClassRegistrar(const std::filesystem::path& folder)

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 // Points GDAL's S-57 reader at the catalogue in `folder` (s57objectclasses.csv
 // and s57attributes.csv) when both tables load; a later call keeps the first
@@ -16,6 +17,9 @@ int InitS57ClassRegistrar(const std::filesystem::path& folder);
 bool S57ClassRegistrarLoaded();
 // True when both tables of the folder can be read and have their header rows.
 bool S57CatalogueLoads(const std::filesystem::path& folder);
+// The tables of the folder that are missing or unreadable, comma-separated;
+// empty when both load.
+std::string MissingS57Tables(const std::filesystem::path& folder);
 
 // Thrown by S57ErrorHandler after a fatal report, so that the build unwinds
 // instead of GDAL aborting the program.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int PolyTessGeoMaxPayload = 400000;
 constexpr std::size_t PointBlobBytes = 13;
 constexpr std::size_t ListBlobBytes = 25;  // order, type, count and the four box floats
 constexpr std::size_t EdgeReferenceBytes = 12;
@@ -452,7 +451,8 @@ void S57Obj::ReadGeometry(SencStream& in, const std::string& stopLine, int prim,
             readComplete_ = false;
             break;
         }
-        if (length >= PolyTessGeoMaxPayload) break;
+        // No upper limit: a real cell's large land area tessellates to
+        // more than 400 kB; the length is checked against the bytes left.
         if (std::size_t(length) > in.Remaining()) {
             readComplete_ = false;
             break;

@@ -117,6 +117,23 @@ CS_CLASSES = {"DEPARE": "DEPARE01", "DRGARE": "DEPARE02", "DEPCNT": "DEPCNT02", 
               "ACHBRT": "RESTRN01", "CTNARE": "RESTRN01", "CBLARE": "RESTRN01", "PIPARE": "RESTRN01",
               "FSHZNE": "RESTRN01", "MIPARE": "RESTRN01", "M_COVR": "DATCVR01"}
 
+# Area colours of the classes drawn as a plain fill (ours): land and what is
+# built on it in the land colours, inland and enclosed water in the
+# shallow-water blue, unsurveyed areas in the no-data grey.
+AREA_FILLS = {"LNDARE": "LANDA", "BUAARE": "CHBRN", "BUISGL": "CHBRN", "PONTON": "CHBRN", "HULKES": "CHBRN",
+              "FLODOC": "CHBRN", "CAUSWY": "CHBRN", "DAMCON": "CHBRN", "DYKCON": "CHBRN", "SILTNK": "CHBRN",
+              "UNSARE": "NODTA", "LAKARE": "DEPVS", "RIVERS": "DEPVS", "CANALS": "DEPVS", "DOCARE": "DEPVS",
+              "LOKBSN": "DEPVS"}
+
+# Place names of areas, in the viewing group of geographic names.
+AREA_NAMES = {a: ";TX(OBJNAM,1,2,3,'15110',0,0,CHBLK,26)" for a in ("SEAARE", "LNDRGN", "BUAARE", "LAKARE")}
+
+# Texts of the important viewing group (below 20): clearances under bridges
+# and the bearings of leading lines and tracks.
+CLASS_TEXTS = {"BRIDGE": ";TE('clr %4.1lf','VERCLR',3,1,2,'15110',0,1,CHBLK,11)",
+               "NAVLNE": ";TE('%03.0lf deg','ORIENT',3,1,2,'15110',0,1,CHBLK,11)",
+               "RECTRC": ";TE('%03.0lf deg','ORIENT',3,1,2,'15110',0,1,CHBLK,11)"}
+
 # Buoy and beacon shapes by category attribute values (checked against
 # s57expectedinput.csv): class -> (attribute, {value: colour token}).
 AID_CASES = {
@@ -189,7 +206,8 @@ class Drawing:
 
 def sounding_drawing(name):
     suffix = name[6:]
-    pen = "SNDG2" if name.startswith("SOUNDG") else "SNDG1"
+    # SOUNDS: at or above the safety depth, in the dark sounding colour.
+    pen = "SNDG2" if name.startswith("SOUNDS") else "SNDG1"
     if suffix[0].isdigit():
         position, digit = int(suffix[0]), int(suffix[1])
         # Position 1 at the pivot's left, 2 further left, 0 and 4 right of it,
@@ -211,10 +229,78 @@ def sounding_drawing(name):
     return Drawing(name, [pen], body, (-460, -310, 620, 620), (0, 0), "sounding mark")
 
 
+def disc(r, cx=0, cy=0):
+    return hpgl_polygon(regular(24, r, cx, cy))
+
+
+def dotted_ring(r, dashes=12):
+    out = ""
+    for k in range(dashes):
+        a0 = 2 * math.pi * k / dashes
+        a1 = a0 + math.pi / dashes
+        out += hpgl_line([(int(round(r * math.cos(a0))), int(round(r * math.sin(a0)))),
+                          (int(round(r * math.cos(a1))), int(round(r * math.sin(a1))))])
+    return out
+
+
+def wreck_hull(width):
+    body = f"SW{width};" + hpgl_line([(-320, 0), (320, 0)])
+    for x in (-160, 0, 160):
+        body += hpgl_line([(x, -130), (x, 130)])
+    return body
+
+
+# Dangers, wrecks and rocks: one shape each, so that a glance tells them apart.
+# name -> (pens, HPGL, half size); pen A first, B second.
+DANGERS = {
+    # isolated danger: a white disc, a magenta ring and cross
+    "ISODGR51": (["ISDNG", "CHWHT"], "SPB;" + disc(300) + "SPA;SW2;PU0,0;CI300;"
+                 + hpgl_line([(-200, -200), (200, 200)]) + hpgl_line([(-200, 200), (200, -200)]), 340),
+    # underwater danger of known depth: ring over the very shallow blue
+    "DANGER01": (["CHBLK", "DEPVS"], "SPB;" + disc(260) + "SPA;SW1;PU0,0;CI260;", 300),
+    # danger within the safety contour: a dotted ring over the very shallow blue
+    "DANGER51": (["CHBLK", "DEPVS"], "SPB;" + disc(260) + "SPA;SW2;" + dotted_ring(260), 300),
+    # danger outside the safety contour: a grey dotted ring, no fill
+    "DANGER52": (["CHGRD"], "SPA;SW1;" + dotted_ring(260), 300),
+    # danger that covers and uncovers: a dotted ring over the intertidal green
+    "DANGER53": (["CHBLK", "DEPIT"], "SPB;" + disc(260) + "SPA;SW2;" + dotted_ring(260), 300),
+    # dangerous wreck: a bold hull with three masts
+    "WRECKS01": (["CHBLK"], "SPA;" + wreck_hull(3), 360),
+    # wreck of unknown depth: the hull inside a dotted ring
+    "WRECKS04": (["CHBLK"], "SPA;" + wreck_hull(1) + "SW1;" + dotted_ring(380, 16), 420),
+    # non-dangerous wreck: a thin grey hull
+    "WRECKS05": (["CHGRD"], "SPA;" + wreck_hull(1), 360),
+    # least depth unknown: a short broken hull
+    "WRECKS07": (["CHBLK"], "SPA;SW2;" + hpgl_line([(-320, 0), (-80, 0)]) + hpgl_line([(80, 0), (320, 0)]), 360),
+    # obstruction of unknown depth: a dotted ring round a dot
+    "OBSTRN01": (["CHBLK"], "SPA;SW1;" + dotted_ring(260) + disc(50), 300),
+    # obstruction that covers and uncovers: brown disc in a dotted ring
+    "OBSTRN03": (["CHBLK", "CHBRN"], "SPB;" + disc(200) + "SPA;SW1;" + dotted_ring(260), 300),
+    # obstruction above water: a brown square with a coast-line edge
+    "OBSTRN11": (["CSTLN", "CHBRN"], "SPB;" + hpgl_polygon([(-200, -200), (200, -200), (200, 200), (-200, 200)])
+                 + "SPA;SW1;" + hpgl_line([(-200, -200), (200, -200), (200, 200), (-200, 200), (-200, -200)]), 240),
+    # rock awash: a cross with a dot in each quarter
+    "UWTROC03": (["CHBLK"], "SPA;SW2;" + hpgl_line([(-260, 0), (260, 0)]) + hpgl_line([(0, -260), (0, 260)])
+                 + "".join(disc(40, x, y) for x, y in ((-130, -130), (130, -130), (130, 130), (-130, 130))), 300),
+    # rock that covers and uncovers: an eight-armed star
+    "UWTROC04": (["CHBLK"], "SPA;SW2;" + hpgl_line([(-260, 0), (260, 0)]) + hpgl_line([(0, -260), (0, 260)])
+                 + hpgl_line([(-180, -180), (180, 180)]) + hpgl_line([(-180, 180), (180, -180)]), 300),
+    # rock or danger above water: a small brown islet
+    "LNDARE01": (["CSTLN", "CHBRN"], "SPB;" + disc(160) + "SPA;SW1;PU0,0;CI160;", 200),
+}
+
+
+def danger_drawing(name):
+    pens, body, half = DANGERS[name]
+    return Drawing(name, pens, body, (-half, -half, 2 * half, 2 * half), (0, 0), "danger symbol " + name)
+
+
 def class_drawing(name, token="CHBLK", fill="CHWHT"):
     """A point symbol, its shape chosen from the name."""
     stem = name[:6]
     h = sum(ord(c) * (i + 1) for i, c in enumerate(name))
+    if name in DANGERS:
+        return danger_drawing(name)
     if stem.startswith("BOY"):
         shape = [(-200, 0), (200, 0), (120, -360), (-120, -360)]
         fill = token if token != "CHBLK" else "CHGRD"
@@ -379,6 +465,7 @@ def build(enc):
         return name
 
     def lookup(acronym, geometry, table, instruction, attcs=(), category="Standard", prio="Point Symbol"):
+        instruction += CLASS_TEXTS.get(acronym, "")
         lookups.append({"name": acronym, "type": geometry, "table": table, "inst": instruction,
                         "attc": list(attcs), "cat": category, "prio": prio})
 
@@ -393,6 +480,8 @@ def build(enc):
             # symbol, in the viewing group of other texts.
             name = ";TX(OBJNAM,3,2,3,'15110',1,0,CHBLK,21)" if acronym[:3] in ("BOY", "BCN") else ""
             inst = f"CS({cs})" if cs else f"SY({sym}){name}"
+            if cs == "QUAPOS01":  # the class's own symbol, then the quality mark
+                inst = f"SY({sym});CS({cs})"
             for table in ("Simplified", "Paper"):
                 lookup(acronym, "Point", table, inst, category=category, prio="Point Symbol")
             if acronym in AID_CASES:
@@ -410,10 +499,22 @@ def build(enc):
             inst = f"LS(SOLD,1,{token})" + (f";CS({cs})" if cs else "")
             lookup(acronym, "Line", "Lines", inst, category=category, prio="Line Symbol")
         if "A" in prims:
-            fill = {"LNDARE": "LANDA", "DEPARE": "DEPIT", "DRGARE": "DEPMD", "BUAARE": "CHBRN"}.get(acronym)
+            fill = AREA_FILLS.get(acronym)
+            if acronym in ("DEPARE", "DRGARE"):
+                fill = "DEPIT"  # the procedure picks the band
             base = f"AC({fill})" if fill else "LS(DASH,1,CHGRD)"
+            # A procedure that colours the area stands alone; one about the
+            # position quality of the edges follows the fill.
+            colouring = cs in ("DEPARE01", "DEPARE02", "OBSTRN04", "WRECKS02", "RESARE02", "RESTRN01", "DATCVR01",
+                               "SLCONS03", "SEABED01")
             for table, edge in (("Plain", "LS(SOLD,1,CHGRD)"), ("Symbolized", "LC(RESARE51)")):
-                inst = f"CS({cs})" if cs else (base if fill else edge)
+                if cs and colouring:
+                    inst = f"CS({cs})"
+                elif fill:
+                    inst = base
+                else:
+                    inst = f"CS({cs})" if cs else edge
+                inst += AREA_NAMES.get(acronym, "")
                 lookup(acronym, "Area", table, inst, category=category, prio="Area 1" if fill else "Area Symbol")
 
     lookup("SAFECN", "Line", "Plain", "LS(SOLD,2,DEPSC)", category="Displaybase", prio="Hazards")

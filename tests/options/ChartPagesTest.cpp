@@ -268,6 +268,28 @@ TEST_F(ChartPagesTest, S57RebuildBuildsLoadsAndSwitchesTheVectorCharts)
     EXPECT_FALSE(MainViewport.VectorActive);
 }
 
+// Without the object-class tables no cell can be read: the user is told
+// what is missing, and the database there was is kept.
+TEST_F(ChartPagesTest, S57RebuildWithoutTheClassTablesSaysWhatIsMissingAndKeepsTheDatabase)
+{
+    FakeDriver driver;
+    S57CellDriver = &driver;
+    S57Database = std::make_unique<ChartDatabase>(driver);
+    const ChartDatabase* kept = S57Database.get();
+    RecordHooks(true);
+    ChartPages.s57ReaderProblem = [] { return std::wstring(L"s57objectclasses.csv missing"); };
+    std::wstring shown;
+    OptionsShell.showMessage = [&](const std::wstring&, const std::wstring& text, int) {
+        shown = text;
+        return 0;
+    };
+    EXPECT_FALSE(RebuildS57Charts());
+    EXPECT_EQ(shown, L"s57objectclasses.csv missing");
+    EXPECT_EQ(calls, (std::vector<std::string>{"dialog 608"}));  // no build window, no build
+    EXPECT_EQ(S57Database.get(), kept);
+    OptionsShell.showMessage = nullptr;
+}
+
 // Cells written by GDAL's S-57 driver in nested folders, beside an update
 // file and a text: the Create Database window is told of each cell that
 // find finds, in its order, then of the end.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -83,6 +85,15 @@ TEST(GeneratedLibrary, LoadsWithFiveTablesAndEveryNameResolves)
     for (const char* t : {"DEPIT", "DEPVS", "DEPMS", "DEPMD", "DEPDW", "DEPSC", "DEPCN", "CHBLK", "CHMGD",
                           "CSTLN", "LITRD", "LITGN", "LITYW", "OUTLW", "LANDA", "CHBRN", "CHGRF", "CHMGF"})
         emitted += std::string("AC(") + t + ");";
+    // ... and every name written literally in the procedures' sources.
+    for (const auto& file : std::filesystem::directory_iterator(CORVANE_SOURCE_DIR "/s52"))
+        if (file.path().extension() == ".cpp") {
+            std::ifstream in(file.path());
+            const std::string source((std::istreambuf_iterator<char>(in)), {});
+            const std::regex literal("(SY|LC|AP)\\([A-Z0-9]{8}\\)");
+            for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it)
+                emitted += it->str() + ";";
+        }
     resolve(emitted);
     EXPECT_TRUE(missing.empty()) << [&] {
         std::string s;
@@ -99,3 +110,33 @@ TEST(GeneratedLibrary, LoadsWithFiveTablesAndEveryNameResolves)
 }
 
 } // namespace
+
+// Each danger a procedure can pick has a picture of its own in the day
+// sheet, so that a wreck, an obstruction and a rock are told apart.
+TEST(GeneratedLibrary, DangerSymbolsAreDistinct)
+{
+    S52plib lib(kEnc + "/S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    lib.SetColourScheme(L"DAY");
+    const char* names[] = {"ISODGR51", "DANGER01", "DANGER51", "DANGER52", "DANGER53", "WRECKS01", "WRECKS04",
+                           "WRECKS05", "WRECKS07", "OBSTRN01", "OBSTRN03", "OBSTRN11", "UWTROC03", "UWTROC04",
+                           "LNDARE01"};
+    std::vector<std::pair<std::string, std::vector<uint32_t>>> pictures;
+    for (const char* name : names) {
+        const gfx::Bitmap image = lib.store.GetSymbolImage(name);
+        const gfx::SizeU size = image.PixelSize();
+        std::vector<uint32_t> pixels;
+        int ink = 0;
+        for (uint32_t y = 0; y < size.height; ++y)
+            for (uint32_t x = 0; x < size.width; ++x) {
+                pixels.push_back(image.PixelAt(x, y));
+                ink += (image.PixelAt(x, y) >> 24) != 0;
+            }
+        EXPECT_GE(ink, 20) << name << " is too faint to read";
+        EXPECT_GE(size.width, 10u) << name;
+        pixels.push_back(size.width);
+        for (const auto& [other, seen] : pictures)
+            EXPECT_NE(pixels, seen) << name << " looks like " << other;
+        pictures.emplace_back(name, std::move(pixels));
+    }
+}

@@ -4,7 +4,9 @@
 #include "s52/S52plib.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
+#include "vector/S57ChartDriver.h"
 #include "vector/S57Obj.h"
+#include "vector/SencCacheFolder.h"
 
 #include <array>
 #include <memory>
@@ -13,6 +15,19 @@
 #include <vector>
 
 namespace render_test {
+
+// The cell opened through an S-57 chart of the library (its header, then
+// fully, the SENC file made in `senc`); null when an open fails.
+inline std::unique_ptr<ChartBase> OpenCellChart(S52plib& lib, const std::filesystem::path& cell,
+                                                const std::filesystem::path& senc)
+{
+    SencFolder = senc;
+    S57ChartDriver driver(&lib.Lookups());
+    std::unique_ptr<ChartBase> chart = driver.NewChart();
+    const bool opened = driver.Init(*chart, cell.wstring(), 1) == 0 && driver.Init(*chart, cell.wstring(), 0) == 0;
+    SencFolder.clear();
+    return opened ? std::move(chart) : nullptr;
+}
 
 // The depths the chart tests are drawn with: safety contour and safety
 // depth 10 m, shallow 2 m, deep 20 m.

@@ -112,12 +112,8 @@ TEST(S52CellRender, AnS57CellThroughItsChartDrawsDepthsContoursLightsAndSounding
         ASSERT_EQ(lib.PixelsPerMillimetre, 3.0f);
         lib.SetColourScheme(L"DAY_BRIGHT");
         lib.DisplayCategory = 'O';
-        SencFolder = senc.path();
-        S57ChartDriver driver(&lib.Lookups());
-        std::unique_ptr<ChartBase> chart = driver.NewChart();
-        ASSERT_EQ(driver.Init(*chart, cell.wstring(), 1), 0);
-        ASSERT_EQ(driver.Init(*chart, cell.wstring(), 0), 0);
-        SencFolder.clear();
+        std::unique_ptr<ChartBase> chart = OpenCellChart(lib, cell, senc.path());
+        ASSERT_TRUE(chart);
         const auto render = [&](const std::filesystem::path& png) {
             gfx::Canvas target(gfx::Bitmap::Create({W, H}));
             target.BeginDraw();

@@ -103,7 +103,7 @@ TEST(S52TextInstructions, AttributesDefaultsAndDecodedLists)
     EXPECT_FALSE(l.lib->BuildFormattedText(&obj, ""));
 }
 
-TEST(S52TextInstructions, PlacedTextsDeclutterAndJustifyOnlyTheOrigin)
+TEST(S52TextInstructions, PlacedTextsDeclutterWhereTheirLettersAre)
 {
     Library l;
     l.lib->SetTextFonts(TestFonts());
@@ -125,7 +125,7 @@ TEST(S52TextInstructions, PlacedTextsDeclutterAndJustifyOnlyTheOrigin)
     gfx::Bitmap bitmap = gfx::Bitmap::Create({200, 100});
     gfx::Canvas canvas(bitmap);
     canvas.BeginDraw();
-    // hjust '2': drawn left of the anchor (100, 50), placed from it.
+    // hjust '2': drawn and placed left of the anchor (100, 50).
     const char* args = "OBJNAM,2,3,3,'15110',0,0,CHBLK,26)";
     EXPECT_EQ(l.lib->DrawText(canvas, ra, args, 0, vp, true), 1);
     EXPECT_EQ(l.lib->DrawText(canvas, rb, args, 0, vp, true), 1);
@@ -133,9 +133,9 @@ TEST(S52TextInstructions, PlacedTextsDeclutterAndJustifyOnlyTheOrigin)
     canvas.EndDraw();
     ASSERT_EQ(l.lib->TextObjList.size(), 2u);  // b lost to a
     const S52Text* placed = static_cast<S52Text*>(a.label.get());
-    EXPECT_EQ(placed->rectX, 100);
-    EXPECT_EQ(placed->rectY, 50);
     EXPECT_GT(placed->rectWidth, 20);
+    EXPECT_NEAR(placed->rectX + placed->rectWidth, 100, 1);
+    EXPECT_EQ(placed->rectY, 50);
     int inkLeft = 0, inkRight = 0, inkEdge = 0;  // antialiasing may touch the anchor column
     for (uint32_t y = 50; y < 70; ++y)
         for (uint32_t x = 0; x < 200; ++x)

@@ -15,11 +15,14 @@ TEST(S57ClassRegistrar, LoadsOnlyCompleteCataloguesAndKeepsTheFirst)
 {
     TempFolder broken("registrar");
     EXPECT_FALSE(S57CatalogueLoads(broken.path()));  // no tables
+    EXPECT_EQ(MissingS57Tables(broken.path()), "s57objectclasses.csv, s57attributes.csv");
     fs::copy_file(kCatalogue / "s57objectclasses.csv", broken / "s57objectclasses.csv");
     EXPECT_FALSE(S57CatalogueLoads(broken.path()));  // no attribute table
+    EXPECT_EQ(MissingS57Tables(broken.path()), "s57attributes.csv");
     broken.Write("s57attributes.csv", "not a catalogue\n");
     EXPECT_FALSE(S57CatalogueLoads(broken.path()));
     EXPECT_TRUE(S57CatalogueLoads(kCatalogue));
+    EXPECT_EQ(MissingS57Tables(kCatalogue), "");
 
     EXPECT_EQ(InitS57ClassRegistrar(kCatalogue), 0);
     ASSERT_TRUE(S57ClassRegistrarLoaded());

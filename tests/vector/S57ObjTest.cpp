@@ -208,8 +208,9 @@ TEST(S57Obj, AreaWithoutReadableTessellation)
         const char* tessLine;
         bool complete;
     };
-    // 400000 and more is not read; a line that is no tessellation is pushed back.
-    for (const Case c : {Case{"  POLYTESSGEO  00400000 50 -4", true}, Case{"LSINDEXLIST 0", true}}) {
+    // A length past the bytes left is not read; a line that is no
+    // tessellation is pushed back.
+    for (const Case c : {Case{"  POLYTESSGEO  00400000 50 -4", false}, Case{"LSINDEXLIST 0", true}}) {
         SencTestWriter w;
         w.Feature("DEPARE", 8, 3, {}, "POLYGON").Line(c.tessLine);
         SencStream rest;

@@ -1,0 +1,151 @@
+#!/usr/bin/python3
+"""Places to probe on a drawn S-57 cell, read by OGR with the updates
+applied: inside a land area, inside a depth area of each depth band, on a
+sounding shallower and one deeper than the safety depth and on a wreck of
+known depth, each well clear of every other object. Arguments: the cell,
+then the view (zoom in pixels per degree of longitude, TransX, TransY),
+the client's rectangle the map shows through (left, top, right, bottom,
+clear of toolbars). Prints one line per place:
+`kind x y value` with client pixels (value: DRVAL1, the depth or VALSOU)."""
+import math
+import sys
+
+from osgeo import gdal, ogr
+
+gdal.SetConfigOption("OGR_S57_OPTIONS", "UPDATES=APPLY,SPLIT_MULTIPOINT=ON,ADD_SOUNDG_DEPTH=ON")
+cell, zoom, trans_x, trans_y, left, top, right, bottom = sys.argv[1], *map(float, sys.argv[2:9])
+
+
+def pixel(lon, lat):
+    merc = math.log(math.tan(math.pi / 4 + math.radians(lat) / 2)) * 180 / math.pi
+    return trans_x + lon * zoom, trans_y - merc * zoom
+
+
+def lonlat(x, y):
+    lon = (x - trans_x) / zoom
+    lat = math.degrees(2 * math.atan(math.exp(-(y - trans_y) / zoom * math.pi / 180)) - math.pi / 2)
+    return lon, lat
+
+
+ds = ogr.Open(cell)
+# Areas drawn with a fill of their own; every other area leaves the
+# colour below it as it is, away from its edge.
+FILLED = {"LNDARE", "DEPARE", "DRGARE", "BUAARE", "BUISGL", "PONTON", "HULKES", "FLODOC", "CAUSWY", "DAMCON",
+          "DYKCON", "SILTNK", "UNSARE", "LAKARE", "RIVERS", "CANALS", "DOCARE", "LOKBSN", "OBSTRN", "WRECKS",
+          "UWTROC", "SLCONS"}
+
+
+def view_features():
+    """Every feature meeting the view: (layer, fid, geometry, envelope)."""
+    lon0, lat0 = lonlat(left, bottom)
+    lon1, lat1 = lonlat(right, top)
+    view = ogr.CreateGeometryFromWkt(
+        f"POLYGON(({lon0} {lat0},{lon1} {lat0},{lon1} {lat1},{lon0} {lat1},{lon0} {lat0}))")
+    found = []
+    for i in range(ds.GetLayerCount()):
+        layer = ds.GetLayer(i)
+        if layer.GetName() == "DSID":
+            continue
+        layer.SetSpatialFilter(view)
+        for f in layer:
+            g = f.GetGeometryRef()
+            if g is not None:
+                found.append((layer.GetName(), f.GetFID(), g.Clone(), g.GetEnvelope(), f))
+        layer.SetSpatialFilter(None)
+    return found
+
+
+FEATURES = view_features()
+
+
+def clear(x, y, radius, allowed=()):
+    """True when nothing but the allowed features comes within `radius`
+    pixels of (x, y), save areas around the whole box that let the colour
+    below them through."""
+    lon0, lat0 = lonlat(x - radius, y + radius)
+    lon1, lat1 = lonlat(x + radius, y - radius)
+    box = None
+    for name, fid, g, e, _ in FEATURES:
+        if e[0] > lon1 or e[1] < lon0 or e[2] > lat1 or e[3] < lat0 or (name, fid) in allowed:
+            continue
+        if box is None:
+            box = ogr.CreateGeometryFromWkt(
+                f"POLYGON(({lon0} {lat0},{lon1} {lat0},{lon1} {lat1},{lon0} {lat1},{lon0} {lat0}))")
+        if not g.Intersects(box):
+            continue
+        if g.GetGeometryName() == "POLYGON" and name not in FILLED and g.Contains(box):
+            continue
+        return False
+    return True
+
+
+def inside(x, y, margin):
+    return left + margin <= x < right - margin and top + margin <= y < bottom - margin
+
+
+def area_point(layer_name, test, radius=10):
+    for name, fid, g, _, f in FEATURES:
+        if name != layer_name or g.GetGeometryName() != "POLYGON" or not test(f):
+            continue
+        e = g.GetEnvelope()
+        x0, y1 = pixel(e[0], e[2])
+        x1, y0 = pixel(e[1], e[3])
+        step = radius
+        y = max(y0, top + radius)
+        while y < min(y1, bottom - radius):
+            x = max(x0, left + radius)
+            while x < min(x1, right - radius):
+                lon, lat = lonlat(x, y)
+                p = ogr.CreateGeometryFromWkt(f"POINT({lon} {lat})")
+                if clear(x, y, radius, {(layer_name, fid)}) and g.Contains(p):
+                    return x, y, f
+                x += step
+            y += step
+    return None
+
+
+out = []
+land = area_point("LNDARE", lambda f: True)
+if land:
+    out.append(f"land {land[0]:.0f} {land[1]:.0f} 0")
+# Depth areas by DRVAL1: drying, then the bands the shallow (5 m), safety
+# (10 m) and deep (20 m) contours make.
+bands = {"drying": lambda a: a < 0, "veryshallow": lambda a: 0 <= a < 5, "medium": lambda a: 5 <= a < 10,
+         "deep": lambda a: 10 <= a < 20, "verydeep": lambda a: a >= 20}
+for band, test in bands.items():
+    found = area_point("DEPARE", lambda f: f.GetField("DRVAL1") is not None and f.GetField("DRVAL2") is not None
+                       and test(f.GetField("DRVAL1")))
+    if found:
+        out.append(f"{band} {found[0]:.0f} {found[1]:.0f} {found[2].GetField('DRVAL1')}")
+
+
+def point_on(layer_name, test, radius, what):
+    for name, fid, g, _, f in FEATURES:
+        if name != layer_name or not test(f):
+            continue
+        if g.GetGeometryName() == "MULTIPOINT":
+            g = g.GetGeometryRef(0)
+        x, y = pixel(g.GetX(), g.GetY())
+        if not inside(x, y, radius + 4):
+            continue
+        # The depth area under it, whose colour must not be the symbol's.
+        lon, lat = lonlat(x, y)
+        p = ogr.CreateGeometryFromWkt(f"POINT({lon} {lat})")
+        under = [d for n, d, dg, _, _ in FEATURES if n == "DEPARE" and dg.Contains(p)]
+        if len(under) != 1 or not clear(x, y, radius, {(layer_name, fid), ("DEPARE", under[0])}):
+            continue
+        out.append(f"{what} {x:.0f} {y:.0f} {f.GetField(test.field)}")
+        return
+
+
+def field_test(field, test):
+    def t(f):
+        return f.GetField(field) is not None and test(f.GetField(field))
+    t.field = field
+    return t
+
+
+point_on("SOUNDG", field_test("DEPTH", lambda d: d < 4), 22, "shallowsounding")
+point_on("SOUNDG", field_test("DEPTH", lambda d: d > 15), 22, "deepsounding")
+point_on("WRECKS", field_test("VALSOU", lambda d: 0 < d < 10), 16, "wreck")
+print("\n".join(out))
