@@ -5,6 +5,7 @@
 #include "weather/WindGrib.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -115,9 +116,38 @@ void WindGrib::DrawIsobars(RenderContext& rc, const Viewport& view, double time)
     if (!IsobarSegments(view, time, segments))
         return;
     const gfx::Brush& brush = rc.Theme(ThemeSlotId::WindsColorIsobars);
+    PictureKey key;
+    key.AddBrush(brush);
+    for (double d : {view.Zoom, view.TransX, view.TransY})
+        key.Add(d);
+    for (float f : {view.North, view.South, view.West, view.East})
+        key.Add(f);
+    key.Add(segments.size());
     for (const IsobarSegment& s : segments) {
-        float ax = 0, ay = 0, bx = 0, by = 0;
-        if (view.SegmentToScreen(s.a, s.b, ax, ay, bx, by))
-            rc.Target.DrawLine({ax, ay}, {bx, by}, brush, s.level == 1015 ? 2.0f : 1.0f);
+        key.Add(s.a);
+        key.Add(s.b);
+        key.Add(s.level == 1015);
     }
+    isobarPicture_.Draw(rc, key.Value(), [&](RenderContext& target) {
+        // Stroked a few hundred lines at a time, the 1015 hPa line apart at
+        // its double width: a stroke per line costs more than the line.
+        constexpr std::size_t BatchEnds = 512;
+        std::vector<gfx::PointF> thin, thick;
+        const auto flush = [&](std::vector<gfx::PointF>& ends, float width) {
+            target.Target.DrawLines(ends, brush, width);
+            ends.clear();
+        };
+        for (const IsobarSegment& s : segments) {
+            float ax = 0, ay = 0, bx = 0, by = 0;
+            if (!view.SegmentToScreen(s.a, s.b, ax, ay, bx, by))
+                continue;
+            std::vector<gfx::PointF>& ends = s.level == 1015 ? thick : thin;
+            ends.push_back({ax, ay});
+            ends.push_back({bx, by});
+            if (ends.size() >= BatchEnds)
+                flush(ends, s.level == 1015 ? 2.0f : 1.0f);
+        }
+        flush(thin, 1.0f);
+        flush(thick, 2.0f);
+    });
 }

@@ -5,6 +5,7 @@
 
 #include "core/DateTime.h"
 #include "weather/WindGrib.h"
+#include "support/AntialiasedPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +171,39 @@ TEST(Isobars, CrossingsLieOnGdalContours)
         ++checked;
     }
     EXPECT_GT(checked, 200u);
+}
+
+// The layer strokes its lines in batches: the picture is that of a line
+// stroked at a time, the 1015 hPa line twice as wide.
+TEST(Isobars, BatchedLinesDrawTheSamePictureAsOneLineAtATime)
+{
+    GribFolder dir;
+    const GridKeys grid{41, 31, 45, 0, 30, 20, 0.5, 0.5, 0};
+    const auto p = [](double lon, double lat) {
+        return 101300 + 1200 * std::sin(lon / 3) * std::cos(lat / 2.5) + 30 * lon;
+    };
+    ASSERT_TRUE(MakeFieldFile(dir, "field.grb2", grid, WindAndPressure(p, {0})));
+    WindGrib g;
+    ASSERT_TRUE(g.Load(dir / "field.grb2"));
+    const Viewport view = ViewAt(800, 800, 10, 37.5, 30);
+
+    RenderContext& rc = BeginFrame(800, 800);
+    g.DrawIsobars(rc, view, Day(5, 12));
+    rc.Target.EndDraw();
+    const gfx::Bitmap batched = rc.Target.TargetBitmap();
+
+    std::vector<IsobarSegment> segments;
+    ASSERT_TRUE(g.IsobarSegments(view, Day(5, 12), segments));
+    RenderContext& one = BeginFrame(800, 800);
+    bool thick = false;
+    for (const IsobarSegment& s : segments) {
+        float ax = 0, ay = 0, bx = 0, by = 0;
+        if (view.SegmentToScreen(s.a, s.b, ax, ay, bx, by))
+            one.Target.DrawLine({ax, ay}, {bx, by}, one.Theme(ThemeSlotId::WindsColorIsobars),
+                                s.level == 1015 ? 2.0f : 1.0f);
+        thick = thick || s.level == 1015;
+    }
+    one.Target.EndDraw();
+    ASSERT_TRUE(thick) << "the field reaches 1015 hPa";
+    EXPECT_TRUE(SameButForAntialiasing(one.Target.TargetBitmap(), batched));
 }
