@@ -196,6 +196,10 @@ struct FramePair {
             std::printf("complete 1920 x 1080 frame with a routing of 300 x 400 isochrone points, its fronts and ten "
                         "stored tracks: time ratio to the frame without them %.3f\n",
                         (with / double(withFrames)) / (without / double(withoutFrames)));
+        if (withFrames > 0)
+            std::printf("complete 1920 x 1080 frame with a routing of 300 x 400 isochrone points, its fronts and ten "
+                        "stored tracks: time ratio to a 16 ms frame %.3f\n",
+                        with / double(withFrames) / 16e-3);
     }
 } framePair;
 
