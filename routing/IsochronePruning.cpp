@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
@@ -140,24 +141,26 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
     };
     if (pruning) pruning->Stop();
 
-    // The first point at each end's exact position, through a sorted index.
-    std::vector<std::int32_t> order(n);
-    for (size_t i = 0; i < n; ++i) order[i] = std::int32_t(i);
-    auto less = [&](std::int32_t a, std::int32_t b) {
-        const LonLat pa = isochrone[size_t(a)].positionDrawn, pb = isochrone[size_t(b)].positionDrawn;
-        if (pa.lon != pb.lon) return pa.lon < pb.lon;
-        if (pa.lat != pb.lat) return pa.lat < pb.lat;
-        return a < b;
+    // The first point at each end's exact position (the triangulation keeps
+    // one vertex of duplicates), by the position's bits.
+    const auto bits = [](double x, double y) {
+        const float fx = float(x) + 0.0f, fy = float(y) + 0.0f;  // -0 and 0 are one position
+        std::uint32_t ux, uy;
+        std::memcpy(&ux, &fx, 4);
+        std::memcpy(&uy, &fy, 4);
+        return std::uint64_t(ux) << 32 | uy;
     };
-    std::sort(order.begin(), order.end(), less);
+    firstAtPosition_.clear();
+    firstAtPosition_.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const LonLat p = isochrone[i].positionDrawn;
+        firstAtPosition_.emplace(bits(p.lon, p.lat), std::int32_t(i));
+    }
     auto find = [&](double x, double y) -> std::int32_t {
-        auto it = std::lower_bound(order.begin(), order.end(), 0, [&](std::int32_t a, int) {
-            const LonLat pa = isochrone[size_t(a)].positionDrawn;
-            return double(pa.lon) < x || (double(pa.lon) == x && double(pa.lat) < y);
-        });
-        if (it == order.end()) return -1;
-        const LonLat pa = isochrone[size_t(*it)].positionDrawn;
-        return double(pa.lon) == x && double(pa.lat) == y ? *it : -1;
+        const auto it = firstAtPosition_.find(bits(x, y));
+        if (it == firstAtPosition_.end()) return -1;
+        const LonLat pa = isochrone[size_t(it->second)].positionDrawn;
+        return double(pa.lon) == x && double(pa.lat) == y ? it->second : -1;
     };
 
     results_.alphaShapeSegments.clear();
