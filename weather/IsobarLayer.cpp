@@ -56,15 +56,22 @@ bool WindGrib::IsobarSegments(const Viewport& view, double time, std::vector<Iso
         return true;
     };
     const size_t nx = size_t(grid.nx);
+    // A cell is drawn when a corner is in view; the test is one of latitude
+    // and one of longitude, so each row and column is tested once.
     std::vector<float> lons(nx);
-    for (size_t j = 0; j < nx; ++j)
+    std::vector<char> lonInView(nx);
+    for (size_t j = 0; j < nx; ++j) {
         lons[j] = float(grid.LongitudeOf(int(j)));
+        lonInView[j] = view.IsLonLatInView(lons[j], view.South);
+    }
+    const auto latInView = [&](float lat) { return lat >= view.South && lat <= view.North; };
     for (int i = 0; i + 1 < grid.ny; ++i) {
         const float south = float(grid.LatitudeOf(i)), north = float(grid.LatitudeOf(i + 1));
+        if (!latInView(south) && !latInView(north))
+            continue;
         for (size_t j = 0; j + 1 < nx; ++j) {
             const float west = lons[j], east = lons[j + 1];
-            if (!view.IsLonLatInView(west, south) && !view.IsLonLatInView(east, south) &&
-                !view.IsLonLatInView(west, north) && !view.IsLonLatInView(east, north))
+            if (!lonInView[j] && !lonInView[j + 1])
                 continue;
             const size_t sw = size_t(i) * nx + j, se = sw + 1, nw = sw + nx, ne = nw + 1;
             double pSW = 0, pSE = 0, pNW = 0, pNE = 0;
