@@ -52,6 +52,17 @@ std::string Joins(const std::vector<IsobarSegment>& segments)
     return out;
 }
 
+// A field of pressure rolling between about 990 and 1040 hPa over 0 to
+// 20 E, 30 to 45 N, as field.grb2.
+bool MakeRollingField(const GribFolder& dir)
+{
+    const GridKeys grid{41, 31, 45, 0, 30, 20, 0.5, 0.5, 0};
+    const auto p = [](double lon, double lat) {
+        return 101300 + 1200 * std::sin(lon / 3) * std::cos(lat / 2.5) + 30 * lon;
+    };
+    return MakeFieldFile(dir, "field.grb2", grid, WindAndPressure(p, {0}));
+}
+
 }  // namespace
 
 TEST(Isobars, CellsCrossTheirLevelsAndPairSaddlesByTheMiddle)
@@ -111,11 +122,7 @@ TEST(Isobars, CornersAreInterpolatedInTime)
 TEST(Isobars, CrossingsLieOnGdalContours)
 {
     GribFolder dir;
-    const GridKeys grid{41, 31, 45, 0, 30, 20, 0.5, 0.5, 0};
-    const auto p = [](double lon, double lat) {
-        return 101300 + 1200 * std::sin(lon / 3) * std::cos(lat / 2.5) + 30 * lon;
-    };
-    ASSERT_TRUE(MakeFieldFile(dir, "field.grb2", grid, WindAndPressure(p, {0})));
+    ASSERT_TRUE(MakeRollingField(dir));
     std::string levels;
     for (int hPa = 990; hPa <= 1040; ++hPa)
         levels += " " + std::to_string(hPa * 100);
@@ -178,11 +185,7 @@ TEST(Isobars, CrossingsLieOnGdalContours)
 TEST(Isobars, BatchedLinesDrawTheSamePictureAsOneLineAtATime)
 {
     GribFolder dir;
-    const GridKeys grid{41, 31, 45, 0, 30, 20, 0.5, 0.5, 0};
-    const auto p = [](double lon, double lat) {
-        return 101300 + 1200 * std::sin(lon / 3) * std::cos(lat / 2.5) + 30 * lon;
-    };
-    ASSERT_TRUE(MakeFieldFile(dir, "field.grb2", grid, WindAndPressure(p, {0})));
+    ASSERT_TRUE(MakeRollingField(dir));
     WindGrib g;
     ASSERT_TRUE(g.Load(dir / "field.grb2"));
     const Viewport view = ViewAt(800, 800, 10, 37.5, 30);
