@@ -167,14 +167,19 @@ std::uint64_t LayerKey(RenderContext& rc, const RoutingResults& results)
                 key.Add(isochrone.size());
                 for (const RoutingPoint& p : isochrone) {
                     SegmentPen pen;
-                    const bool drawn = p.kept && picker.Pick(p, pen);
-                    key.Add(drawn);
-                    if (!drawn)
+                    if (!(p.kept && picker.Pick(p, pen))) {
+                        key.Add(false);
                         continue;
-                    key.Add(p.previousPositionDrawn);
-                    key.Add(p.positionDrawn);
-                    key.AddBrush(*pen.brush);
-                    key.Add(pen.dotted);
+                    }
+                    // One record a step: its ends and its pen.
+                    const gfx::Color c = pen.brush->GetColor();
+                    const struct {
+                        LonLat from, to;
+                        float r, g, b, a, opacity;
+                        std::uint32_t kind;
+                    } step{p.previousPositionDrawn, p.positionDrawn, c.r, c.g, c.b, c.a, pen.brush->Opacity(),
+                           std::uint32_t(pen.brush->GetKind()) << 1 | std::uint32_t(pen.dotted)};
+                    key.Add(step);
                 }
             }
         }

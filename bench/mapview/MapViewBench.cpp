@@ -208,7 +208,7 @@ void RegisterLayersOnce()
 }
 
 struct FramePair {
-    double with = 0, without = 0;
+    double with = 0, without = 0, first = 0;
     long long withFrames = 0, withoutFrames = 0;
     ~FramePair()
     {
@@ -220,6 +220,9 @@ struct FramePair {
             std::printf("complete 1920 x 1080 frame with a routing of 300 x 400 isochrone points, its fronts and ten "
                         "stored tracks: time ratio to a 16 ms frame %.3f\n",
                         with / double(withFrames) / 16e-3);
+        if (first > 0)
+            std::printf("the first such frame (the routing layers drawn): time ratio to a 16 ms frame %.3f\n",
+                        first / 16e-3);
     }
 } framePair;
 
@@ -242,6 +245,13 @@ void RoutingFrame(benchmark::State& state, bool routing)
         MapSources.routingNumber = [] { return 0; };
     }
     CurrentTime.dayCount = 16000 + 150.5 / 24;
+    // The first frame draws the routing layers, the next ones paint their
+    // kept pictures while nothing changes: that frame is timed apart.
+    const auto first = std::chrono::steady_clock::now();
+    PartialRenderRequested = false;
+    RenderFrame();
+    if (routing && framePair.first == 0)  // the benchmark runs more than once
+        framePair.first = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         PartialRenderRequested = false;
