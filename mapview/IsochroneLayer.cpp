@@ -226,5 +226,11 @@ void DrawIsochronesAndSegments(RenderContext& rc)
     const Viewport& v = MainViewport;
     if (!v.Routing.ShowSegments && !v.Routing.ShowIsochrones)
         return;
-    Kept.Draw(rc, LayerKey(rc, *results), [results](RenderContext& target) { DrawLayerLines(target, *results); });
+    Kept.Draw(rc, LayerKey(rc, *results), [results](RenderContext& target) {
+        // Hundreds of thousands of short lines: fewer samples an edge.
+        const gfx::AntialiasMode mode = target.Target.GetAntialiasMode();
+        target.Target.SetAntialiasMode(gfx::AntialiasMode::Fast);
+        DrawLayerLines(target, *results);
+        target.Target.SetAntialiasMode(mode);
+    });
 }

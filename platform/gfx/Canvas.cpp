@@ -235,7 +235,9 @@ void Canvas::Flush()
 void Canvas::ApplyState()
 {
     SetCairoMatrix(cr_, transform_);
-    cairo_set_antialias(cr_, antialias_ == AntialiasMode::Aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_antialias(cr_, antialias_ == AntialiasMode::Aliased ? CAIRO_ANTIALIAS_NONE
+                             : antialias_ == AntialiasMode::Fast  ? CAIRO_ANTIALIAS_FAST
+                                                                  : CAIRO_ANTIALIAS_DEFAULT);
 }
 
 void Canvas::SetTransform(const Matrix3x2& m)
