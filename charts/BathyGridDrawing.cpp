@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -48,23 +50,35 @@ void DrawSamples(BathyGrid& grid, gfx::Canvas& target, const Viewport& view, Col
         gfx::PixelLock lock(bitmap);
         if (!lock.Data())
             return;
-        for (int p = 0; p + step <= height; p += step) {
-            const double m = -((p + top - view.TransY) / view.Zoom);
-            const float lat = float((2 * std::atan(std::exp(m * kPi / 180)) - kPi / 2) * 180 / kPi);
-            const BathyGrid::AxisSample y = grid.SampleLatitude(lat);
-            auto* row = reinterpret_cast<uint32_t*>(lock.Row(uint32_t(p)));
-            if (!y.inside)
-                continue;
-            for (int q = 0; q + step <= width; q += step) {
-                float value = 0;
-                const uint32_t pixel = grid.DepthAt(columns[std::size_t(q)], y, value) ? colour(value) : 0;
-                row[q] = pixel;
+        // Bands of rows on a few threads: each writes its own rows, and the
+        // grid and the colours are only read.
+        const auto band = [&](int first, int last) {
+            for (int p = first; p < last && p + step <= height; p += step) {
+                const double m = -((p + top - view.TransY) / view.Zoom);
+                const float lat = float((2 * std::atan(std::exp(m * kPi / 180)) - kPi / 2) * 180 / kPi);
+                const BathyGrid::AxisSample y = grid.SampleLatitude(lat);
+                auto* row = reinterpret_cast<uint32_t*>(lock.Row(uint32_t(p)));
+                if (!y.inside)
+                    continue;
+                for (int q = 0; q + step <= width; q += step) {
+                    float value = 0;
+                    const uint32_t pixel = grid.DepthAt(columns[std::size_t(q)], y, value) ? colour(value) : 0;
+                    row[q] = pixel;
+                    if (step == 2)
+                        row[q + 1] = pixel;
+                }
                 if (step == 2)
-                    row[q + 1] = pixel;
+                    std::memcpy(lock.Row(uint32_t(p + 1)), row, std::size_t(width) * 4);
             }
-            if (step == 2)
-                std::memcpy(lock.Row(uint32_t(p + 1)), row, std::size_t(width) * 4);
-        }
+        };
+        const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        const int rows = (height / step + threads - 1) / threads * step;  // a multiple of the step
+        std::vector<std::thread> workers;
+        for (int t = 1; t < threads && t * rows < height; ++t)
+            workers.emplace_back(band, t * rows, (t + 1) * rows);
+        band(0, rows);
+        for (std::thread& w : workers)
+            w.join();
     }
     grid.bitmap = bitmap;
     target.DrawBitmap(bitmap, {left, top, right, bottom}, view.Bathymetry.Opacity, gfx::Interpolation::Linear);

@@ -6,6 +6,7 @@
 //   if (code.Decode(text, true)) ... code.systems, code.fronts ...
 //   code.Draw(rc, MainViewport, !MainViewport.Winds.ShowIsobars);
 
+#include "render/KeptPicture.h"
 #include "core/LonLat.h"
 
 #include <string>
@@ -63,6 +64,7 @@ public:
 
 private:
     bool held_ = false;
+    mutable KeptPicture picture_;  // the last drawing, painted again while nothing it shows changes
 };
 
 // The program's one decoder.

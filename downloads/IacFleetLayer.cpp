@@ -8,6 +8,7 @@
 #include "render/RenderContext.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -115,15 +116,66 @@ void DrawSystem(RenderContext& rc, const Viewport& view, const IacPressureSystem
 
 }  // namespace
 
+namespace {
+
+void AddChain(PictureKey& key, const std::vector<LonLat>& points)
+{
+    key.Add(points.size());
+    for (const LonLat& p : points)
+        key.Add(p);
+}
+
+void AddFormat(PictureKey& key, const gfx::TextFormat& format)
+{
+    key.Add(format.NativeFont());
+    key.Add(format.Size());
+    key.Add(format.Weight());
+    key.Add(std::hash<std::string>()(format.Family()));
+}
+
+}  // namespace
+
 void IACFleetCode::Draw(RenderContext& rc, const Viewport& view, bool drawIsobars) const
 {
     if (!held_ || !ExtentMeetsView(*this, view))
         return;
+    // Everything the picture is drawn from besides the target.
+    PictureKey key;
+    for (double d : {view.Zoom, view.TransX, view.TransY})
+        key.Add(d);
+    for (float f : {view.North, view.South, view.West, view.East, view.DpiX, view.DpiY})
+        key.Add(f);
+    key.Add(view.ClientWidth);
+    key.Add(view.ClientHeight);
+    key.Add(drawIsobars);
+    for (const gfx::Brush* b : {&rc.White, &rc.Black, &rc.Red, &rc.Blue, &rc.Purple,
+                                &rc.Theme(ThemeSlotId::WindsColorIsobars)})
+        key.AddBrush(*b);
+    for (const gfx::TextFormat* f : {&rc.TextShell10, &rc.TextShell11, &rc.TextShell22Bold})
+        AddFormat(key, *f);
+    for (const gfx::StrokeStyle* s : {&rc.StrokeDot, &rc.StrokeDash})
+        key.Add(s->Properties().dashes.size());
     if (drawIsobars)
-        for (const IacIsobar& isobar : isobars)
-            DrawIsobar(rc, view, isobar);
-    for (const IacFront& front : fronts)
-        DrawFront(rc, view, front);
-    for (const IacPressureSystem& system : systems)
-        DrawSystem(rc, view, system);
+        for (const IacIsobar& isobar : isobars) {
+            key.Add(isobar.pressure);
+            AddChain(key, isobar.points);
+        }
+    for (const IacFront& front : fronts) {
+        key.Add(front.type);
+        AddChain(key, front.points);
+    }
+    for (const IacPressureSystem& system : systems) {
+        key.Add(system.type);
+        key.Add(system.pressure);
+        AddChain(key, system.points);
+    }
+    picture_.Draw(rc, key.Value(), [&](RenderContext& target) {
+        if (drawIsobars)
+            for (const IacIsobar& isobar : isobars)
+                DrawIsobar(target, view, isobar);
+        for (const IacFront& front : fronts)
+            DrawFront(target, view, front);
+        for (const IacPressureSystem& system : systems)
+            DrawSystem(target, view, system);
+    });
 }

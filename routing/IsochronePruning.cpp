@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
-#include <CGAL/Alpha_shape_2.h>
 #include <CGAL/Alpha_shape_face_base_2.h>
 #include <CGAL/Alpha_shape_vertex_base_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
@@ -20,7 +20,6 @@ using AlphaVertex = CGAL::Alpha_shape_vertex_base_2<Kernel>;
 using AlphaFace = CGAL::Alpha_shape_face_base_2<Kernel>;
 using AlphaTds = CGAL::Triangulation_data_structure_2<AlphaVertex, AlphaFace>;
 using AlphaTriangulation = CGAL::Delaunay_triangulation_2<Kernel, AlphaTds>;
-using AlphaShape = CGAL::Alpha_shape_2<AlphaTriangulation>;
 
 constexpr double BoxMargin = 1e-4;  // degrees
 
@@ -124,33 +123,53 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
     const double alpha = 2.0 * diagonal / double(n);
     Stopwatch* const pruning = Watch(&RoutingTimings::pruning);
     if (pruning) pruning->Start();
-    const AlphaShape shape(points.begin(), points.end(), Kernel::FT(alpha), AlphaShape::REGULARIZED);
+    // The regularized alpha shape's edges straight from the Delaunay
+    // triangulation (built as the alpha-shape class builds it): a face is
+    // inside when its squared circumradius is at most alpha, and an edge is
+    // on the outline when one of its faces is inside and the other is not
+    // (or is the infinite face). The alpha-shape class would first build the
+    // whole spectrum of alpha values, which costs far more than the answer.
+    AlphaTriangulation triangulation(points.begin(), points.end());
+    const auto squaredRadius = Kernel().compute_squared_radius_2_object();
+    const Kernel::FT limit(alpha);
+    for (auto f = triangulation.finite_faces_begin(); f != triangulation.finite_faces_end(); ++f) {
+        const bool in = !(limit < squaredRadius(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point()));
+        f->set_alpha(in ? 0 : 1);  // the face's side, read across its edges below
+    }
+    const auto inside = [&](AlphaTriangulation::Face_handle f) {
+        return !triangulation.is_infinite(f) && f->get_alpha() == 0;
+    };
     if (pruning) pruning->Stop();
 
-    // The first point at each end's exact position, through a sorted index.
-    std::vector<std::int32_t> order(n);
-    for (size_t i = 0; i < n; ++i) order[i] = std::int32_t(i);
-    auto less = [&](std::int32_t a, std::int32_t b) {
-        const LonLat pa = isochrone[size_t(a)].positionDrawn, pb = isochrone[size_t(b)].positionDrawn;
-        if (pa.lon != pb.lon) return pa.lon < pb.lon;
-        if (pa.lat != pb.lat) return pa.lat < pb.lat;
-        return a < b;
+    // The first point at each end's exact position (the triangulation keeps
+    // one vertex of duplicates), by the position's bits.
+    const auto bits = [](double x, double y) {
+        const float fx = float(x) + 0.0f, fy = float(y) + 0.0f;  // -0 and 0 are one position
+        std::uint32_t ux, uy;
+        std::memcpy(&ux, &fx, 4);
+        std::memcpy(&uy, &fy, 4);
+        return std::uint64_t(ux) << 32 | uy;
     };
-    std::sort(order.begin(), order.end(), less);
+    firstAtPosition_.clear();
+    firstAtPosition_.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const LonLat p = isochrone[i].positionDrawn;
+        firstAtPosition_.emplace(bits(p.lon, p.lat), std::int32_t(i));
+    }
     auto find = [&](double x, double y) -> std::int32_t {
-        auto it = std::lower_bound(order.begin(), order.end(), 0, [&](std::int32_t a, int) {
-            const LonLat pa = isochrone[size_t(a)].positionDrawn;
-            return double(pa.lon) < x || (double(pa.lon) == x && double(pa.lat) < y);
-        });
-        if (it == order.end()) return -1;
-        const LonLat pa = isochrone[size_t(*it)].positionDrawn;
-        return double(pa.lon) == x && double(pa.lat) == y ? *it : -1;
+        const auto it = firstAtPosition_.find(bits(x, y));
+        if (it == firstAtPosition_.end()) return -1;
+        const LonLat pa = isochrone[size_t(it->second)].positionDrawn;
+        return double(pa.lon) == x && double(pa.lat) == y ? it->second : -1;
     };
 
     results_.alphaShapeSegments.clear();
     const StageTimer edgeStage(Watch(&RoutingTimings::edges));
-    for (auto e = shape.alpha_shape_edges_begin(); e != shape.alpha_shape_edges_end(); ++e) {
-        const auto segment = shape.segment(*e);
+    // Collinear candidates make no face: no edge is on a regularized outline.
+    const bool faces = triangulation.dimension() == 2;
+    for (auto e = triangulation.finite_edges_begin(); faces && e != triangulation.finite_edges_end(); ++e) {
+        if (inside(e->first) == inside(e->first->neighbor(e->second))) continue;
+        const auto segment = triangulation.segment(*e);
         const AlphaShapeSegment s{segment.source().x(), segment.source().y(), segment.target().x(),
                                   segment.target().y()};
         results_.alphaShapeSegments.push_back(s);

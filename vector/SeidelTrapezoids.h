@@ -1,7 +1,7 @@
 #pragma once
-// Seidel's trapezoidal map of a polygon with holes: segments inserted in
-// numbering order into the trapezoids and their point-location structure,
-// in log* n phases. Shared by the triangulation (double coordinates,
+// Seidel's trapezoidal map of a polygon with holes: segments inserted in a
+// fixed pseudo-random order into the trapezoids and their point-location
+// structure, in log* n phases. Shared by the triangulation (double coordinates,
 // comparisons within 1e-8) and the trapezoidation (int coordinates, exact).
 //
 // Every table index is checked: a polygon the map cannot be built for
@@ -164,14 +164,34 @@ public:
     {
         const int n = SegmentCount();
         if (n < 1) throw SeidelFailure{};
-        const int root = InitQueryStructure(1);
+        const std::vector<int> order = InsertionOrder(n);
+        const int root = InitQueryStructure(order[1]);
         for (int i = 1; i <= n; ++i) S(i).root0 = S(i).root1 = root;
         const int phases = LogStar(n);
         for (int h = 1; h <= phases; ++h) {
-            for (int i = PhaseEnd(n, h - 1) + 1; i <= PhaseEnd(n, h); ++i) AddSegment(i);
+            for (int i = PhaseEnd(n, h - 1) + 1; i <= PhaseEnd(n, h); ++i) AddSegment(order[std::size_t(i)]);
             for (int i = 1; i <= n; ++i) FindNewRoots(i);
         }
-        for (int i = PhaseEnd(n, phases) + 1; i <= n; ++i) AddSegment(i);
+        for (int i = PhaseEnd(n, phases) + 1; i <= n; ++i) AddSegment(order[std::size_t(i)]);
+    }
+
+    // Segment numbers by insertion position (from 1): shuffled with a fixed
+    // seed, so a call is repeatable. Inserted along the contour the query
+    // structure grows as deep as the segment count and each location walks
+    // it: the map costs n^2; in random order its depth stays near log n.
+    static std::vector<int> InsertionOrder(int n)
+    {
+        std::vector<int> order(std::size_t(n) + 1);
+        for (int i = 0; i <= n; ++i) order[std::size_t(i)] = i;
+        std::uint64_t state = 0x9E3779B97F4A7C15ull;
+        const auto next = [&state] {  // splitmix64
+            std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return z ^ (z >> 31);
+        };
+        for (int i = n; i > 1; --i) std::swap(order[std::size_t(i)], order[1 + std::size_t(next() % std::uint64_t(i))]);
+        return order;
     }
 
     int LocateEndpoint(const P& v, const P& vo, int r)

@@ -5,6 +5,7 @@
 #include "weather/WindGrib.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -55,15 +56,22 @@ bool WindGrib::IsobarSegments(const Viewport& view, double time, std::vector<Iso
         return true;
     };
     const size_t nx = size_t(grid.nx);
+    // A cell is drawn when a corner is in view; the test is one of latitude
+    // and one of longitude, so each row and column is tested once.
     std::vector<float> lons(nx);
-    for (size_t j = 0; j < nx; ++j)
+    std::vector<char> lonInView(nx);
+    for (size_t j = 0; j < nx; ++j) {
         lons[j] = float(grid.LongitudeOf(int(j)));
+        lonInView[j] = view.IsLonLatInView(lons[j], view.South);
+    }
+    const auto latInView = [&](float lat) { return lat >= view.South && lat <= view.North; };
     for (int i = 0; i + 1 < grid.ny; ++i) {
         const float south = float(grid.LatitudeOf(i)), north = float(grid.LatitudeOf(i + 1));
+        if (!latInView(south) && !latInView(north))
+            continue;
         for (size_t j = 0; j + 1 < nx; ++j) {
             const float west = lons[j], east = lons[j + 1];
-            if (!view.IsLonLatInView(west, south) && !view.IsLonLatInView(east, south) &&
-                !view.IsLonLatInView(west, north) && !view.IsLonLatInView(east, north))
+            if (!lonInView[j] && !lonInView[j + 1])
                 continue;
             const size_t sw = size_t(i) * nx + j, se = sw + 1, nw = sw + nx, ne = nw + 1;
             double pSW = 0, pSE = 0, pNW = 0, pNE = 0;
@@ -115,9 +123,38 @@ void WindGrib::DrawIsobars(RenderContext& rc, const Viewport& view, double time)
     if (!IsobarSegments(view, time, segments))
         return;
     const gfx::Brush& brush = rc.Theme(ThemeSlotId::WindsColorIsobars);
+    PictureKey key;
+    key.AddBrush(brush);
+    for (double d : {view.Zoom, view.TransX, view.TransY})
+        key.Add(d);
+    for (float f : {view.North, view.South, view.West, view.East})
+        key.Add(f);
+    key.Add(segments.size());
     for (const IsobarSegment& s : segments) {
-        float ax = 0, ay = 0, bx = 0, by = 0;
-        if (view.SegmentToScreen(s.a, s.b, ax, ay, bx, by))
-            rc.Target.DrawLine({ax, ay}, {bx, by}, brush, s.level == 1015 ? 2.0f : 1.0f);
+        key.Add(s.a);
+        key.Add(s.b);
+        key.Add(s.level == 1015);
     }
+    isobarPicture_.Draw(rc, key.Value(), [&](RenderContext& target) {
+        // Stroked a few hundred lines at a time, the 1015 hPa line apart at
+        // its double width: a stroke per line costs more than the line.
+        constexpr std::size_t BatchEnds = 512;
+        std::vector<gfx::PointF> thin, thick;
+        const auto flush = [&](std::vector<gfx::PointF>& ends, float width) {
+            target.Target.DrawLines(ends, brush, width);
+            ends.clear();
+        };
+        for (const IsobarSegment& s : segments) {
+            float ax = 0, ay = 0, bx = 0, by = 0;
+            if (!view.SegmentToScreen(s.a, s.b, ax, ay, bx, by))
+                continue;
+            std::vector<gfx::PointF>& ends = s.level == 1015 ? thick : thin;
+            ends.push_back({ax, ay});
+            ends.push_back({bx, by});
+            if (ends.size() >= BatchEnds)
+                flush(ends, s.level == 1015 ? 2.0f : 1.0f);
+        }
+        flush(thin, 1.0f);
+        flush(thick, 2.0f);
+    });
 }

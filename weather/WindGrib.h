@@ -14,6 +14,7 @@
 
 #include "core/LonLat.h"
 #include "platform/gfx/Bitmap.h"
+#include "render/KeptPicture.h"
 #include "weather/GribData.h"
 #include "weather/WeatherColorTables.h"
 #include "weather/WeatherSample.h"
@@ -150,6 +151,7 @@ protected:
     void ClearPresent() override;
 
 private:
+    KeptPicture isobarPicture_;  // the last isobars drawn, painted again while their lines stay
     void DrawSymbols(RenderContext& rc, const Viewport& view, double time, bool gust, bool centred);
     void DrawScalar(RenderContext& rc, const Viewport& view, double time, const ScalarLayer& layer);
     bool Cell(float lon, float lat, int step, GribCell& cell, const float*& values) const;

@@ -1,7 +1,8 @@
 // IAC FLEET bulletins: one near the text limit (300 fronts, 300 isobars,
 // 200 centres), decoded against splitting the same text into words with
 // the standard library; it and one of a tenth of its size (about a busy
-// day's analysis) drawn in a 1920 x 1080 frame against a 16 ms frame.
+// day's analysis) drawn in a 1920 x 1080 frame against a 16 ms frame: the
+// first frame, and the frames after it while the view stays.
 #include "core/Viewport.h"
 #include "downloads/IACFleetCode.h"
 #include "render/RenderContext.h"
@@ -54,11 +55,14 @@ struct Ratio {
     double seconds = 0, peerSeconds = 0;
     long long runs = 0, peerRuns = 0;
     double peerPerRun = 0;  // set for a fixed limit
+    double firstSeconds = 0;
     ~Ratio()
     {
         const double peer = peerPerRun > 0 ? peerPerRun : (peerRuns ? peerSeconds / double(peerRuns) : 0);
         if (runs > 0 && peer > 0)
             std::printf("%s: time ratio %.3f\n", what, seconds / double(runs) / peer);
+        if (firstSeconds > 0 && peerPerRun > 0)
+            std::printf("%s, the first frame (the bulletin drawn): time ratio %.3f\n", what, firstSeconds / peerPerRun);
     }
 };
 Ratio decoding{"IACFleetCode::Decode to splitting the text into words"};
@@ -120,6 +124,13 @@ void DrawBulletin(benchmark::State& state, const std::string& text, Ratio& ratio
     UpdateViewport(view, in);
     IACFleetCode code;
     code.Decode(text, true);
+    // The first frame draws the bulletin, the next ones paint its kept
+    // picture while the view stays: that frame is timed apart.
+    const auto start = std::chrono::steady_clock::now();
+    rc.Target.BeginDraw();
+    code.Draw(rc, view, true);
+    rc.Target.EndDraw();
+    ratio.firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Timed(state, ratio.seconds, ratio.runs, [&] {
         rc.Target.BeginDraw();
         code.Draw(rc, view, true);

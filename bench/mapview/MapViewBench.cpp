@@ -1,4 +1,11 @@
 #include "shellstate/ShellState.h"
+#include "app/ViewModes.h"
+#include "charts/ChartDatabase.h"
+#include "mapview/ChartLayer.h"
+#include "s52/S52plib.h"
+#include "vector/S57ChartDriver.h"
+#include "vector/S57ClassRegistrar.h"
+#include "vector/SencCacheFolder.h"
 #include "charts/CoastlineReader.h"
 #include "core/Configuration.h"
 #include "core/Settings.h"
@@ -25,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 // Map frames of the compositor over the shipped coastline cells around
 // Brittany, with the grid, the toolbars, the time bar and the panels:
@@ -32,7 +40,10 @@
 // again) and partial frames, at two window sizes and two DPIs; and a
 // complete 1920 x 1080 frame with a routing result (300 isochrones of 400
 // points, their fronts, the track and ten shown stored tracks) against the
-// same frame without it, the ratio printed at the end.
+// same frame without it, the ratio printed at the end; and complete frames
+// of an S-57 cell of a hydrographic office (a real one beside the
+// repository) after a zoom step and after a 100-pixel pan, against a 50 ms
+// limit.
 namespace {
 
 const std::filesystem::path kSource = CORVANE_BENCH_SOURCE_DIR;
@@ -187,8 +198,17 @@ struct RoutingScene {
     }
 };
 
+void RegisterLayersOnce()
+{
+    static bool registered = false;
+    if (!registered) {
+        RegisterMapLayers();
+        registered = true;
+    }
+}
+
 struct FramePair {
-    double with = 0, without = 0;
+    double with = 0, without = 0, first = 0;
     long long withFrames = 0, withoutFrames = 0;
     ~FramePair()
     {
@@ -196,6 +216,13 @@ struct FramePair {
             std::printf("complete 1920 x 1080 frame with a routing of 300 x 400 isochrone points, its fronts and ten "
                         "stored tracks: time ratio to the frame without them %.3f\n",
                         (with / double(withFrames)) / (without / double(withoutFrames)));
+        if (withFrames > 0)
+            std::printf("complete 1920 x 1080 frame with a routing of 300 x 400 isochrone points, its fronts and ten "
+                        "stored tracks: time ratio to a 16 ms frame %.3f\n",
+                        with / double(withFrames) / 16e-3);
+        if (first > 0)
+            std::printf("the first such frame (the routing layers drawn): time ratio to a 16 ms frame %.3f\n",
+                        first / 16e-3);
     }
 } framePair;
 
@@ -203,11 +230,7 @@ void RoutingFrame(benchmark::State& state, bool routing)
 {
     static RoutingScene scene;
     Prepare(1920, 1080, 96);
-    static bool registered = false;
-    if (!registered) {
-        RegisterMapLayers();
-        registered = true;
-    }
+    RegisterLayersOnce();
     MainViewport.Routing.RenderMode = 1;
     MainViewport.Routing.ShowSegments = MainViewport.Routing.ShowIsochrones = true;
     MainViewport.Routing.Thickness = 3;
@@ -222,6 +245,13 @@ void RoutingFrame(benchmark::State& state, bool routing)
         MapSources.routingNumber = [] { return 0; };
     }
     CurrentTime.dayCount = 16000 + 150.5 / 24;
+    // The first frame draws the routing layers, the next ones paint their
+    // kept pictures while nothing changes: that frame is timed apart.
+    const auto first = std::chrono::steady_clock::now();
+    PartialRenderRequested = false;
+    RenderFrame();
+    if (routing && framePair.first == 0)  // the benchmark runs more than once
+        framePair.first = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         PartialRenderRequested = false;
@@ -234,5 +264,116 @@ void RoutingFrame(benchmark::State& state, bool routing)
 }
 BENCHMARK_CAPTURE(RoutingFrame, without_routing, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RoutingFrame, with_routing, true)->Unit(benchmark::kMillisecond);
+
+// The real cell: the database built over its folder once (its SENC file
+// made then), the program's presentation library and settings.
+const std::filesystem::path kRealCell =
+    kSource.parent_path() / "shared" / "realdata" / "s57" / "US4MD81M";
+
+struct S57View {
+    std::unique_ptr<S52plib> lib;
+    std::unique_ptr<S57ChartDriver> driver;
+    std::unique_ptr<ChartDatabase> db;
+    bool ready = false;
+
+    S57View()
+    {
+        if (!std::filesystem::exists(kRealCell / "US4MD81M.000"))
+            return;
+        Prepare(1920, 1080, 96);
+        const std::filesystem::path enc = kSource / "Data" / "Enc";
+        lib = std::make_unique<S52plib>(enc / "S52RAZDS.RLE", false);
+        if (!lib->loaded)
+            return;
+        InitS57ClassRegistrar(enc);
+        lib->SetColourScheme(L"DAY_BRIGHT");
+        driver = std::make_unique<S57ChartDriver>(&lib->Lookups());
+        db = std::make_unique<ChartDatabase>(*driver);
+        const std::filesystem::path home = std::getenv("HOME");
+        SencFolder = home / "SENC";
+        std::filesystem::create_directories(SencFolder);
+        if (db->Build({kRealCell.string() + "/"}, home / "DatabaseS57") != 1 || db->Load(home / "DatabaseS57") != 1)
+            return;
+        ready = true;
+    }
+};
+
+struct S57Frames {
+    const char* what;
+    double seconds = 0;
+    long long frames = 0;
+    ~S57Frames()
+    {
+        if (frames > 0)
+            std::printf("complete 1920 x 1080 frame of the S-57 cell US4MD81M %s: time ratio to a 50 ms limit %.3f\n",
+                        what, seconds / double(frames) / 50e-3);
+    }
+};
+S57Frames afterZoom{"after a zoom step"}, afterPan{"after a 100-pixel pan"};
+
+// The cell across the window, the vector charts on, a frame drawn (the
+// cell opened from its SENC file).
+bool ShowCell(S57View& view)
+{
+    if (!view.ready)
+        return false;
+    Prepare(1920, 1080, 96);
+    RegisterLayersOnce();
+    ChartSources.s57Database = view.db.get();
+    ChartSources.s52Ready = true;
+    const ChartTableEntry& cell = view.db->Entry(0);
+    MainViewport.VectorActive = true;
+    MainViewport.TypeVector = 0;
+    // A 1920 x 1080 screen at 96 DPI: the view's scale picks the cell.
+    MainViewport.DesktopWidth = 1920;
+    MainViewport.DesktopHeight = 1080;
+    MainViewport.ScreenWidthMm = 508;
+    MainViewport.ScreenHeightMm = 286;
+    SetViewportClientSize(MainViewport, 1920, 1080);
+    MainViewport.Zoom = 1920 / (cell.eastLon - cell.westLon);
+    MainViewport.TransX = 960 - (cell.westLon + cell.eastLon) / 2 * MainViewport.Zoom;
+    MainViewport.TransY = 540 + MercatorY((cell.southLat + cell.northLat) / 2) * MainViewport.Zoom;
+    ViewUpdateInputs inputs;
+    inputs.measureMemory = false;
+    UpdateViewport(MainViewport, inputs);
+    MainViewport.ViewChanged = true;
+    PartialRenderRequested = false;
+    RenderFrame();
+    if (const char* png = std::getenv("CORVANE_BENCH_PNG"))  // to look at the frame measured
+        MainRenderContext.Target.TargetBitmap().WritePng(png);
+    return true;
+}
+
+void S57Frame(benchmark::State& state, bool zoom)
+{
+    static S57View view;
+    if (!ShowCell(view)) {
+        state.SkipWithError("no real S-57 cell US4MD81M beside the repository");
+        return;
+    }
+    S57Frames& timing = zoom ? afterZoom : afterPan;
+    bool forth = true;
+    ViewUpdateInputs inputs;
+    inputs.measureMemory = false;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (zoom) {
+            ZoomStep(forth, false);
+        } else {
+            MainViewport.TransX += forth ? 100 : -100;
+            UpdateViewport(MainViewport, inputs);
+            MainViewport.ViewChanged = true;
+        }
+        PartialRenderRequested = false;
+        RenderFrame();
+        timing.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++timing.frames;
+        forth = !forth;
+    }
+    ChartSources.s57Database = nullptr;
+    MainViewport.VectorActive = false;
+}
+BENCHMARK_CAPTURE(S57Frame, after_zoom, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(S57Frame, after_pan, false)->Unit(benchmark::kMillisecond);
 
 } // namespace

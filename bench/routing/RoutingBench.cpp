@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -157,6 +158,18 @@ Passage& ThePassage()
     return passage;
 }
 
+// The open-sea run with each pruning method (the spline polar, no sails),
+// mean seconds a run, for the ratio printed at the end.
+struct PruningRuns {
+    double seconds[2] = {0, 0};
+    ~PruningRuns()
+    {
+        if (seconds[0] > 0 && seconds[1] > 0)
+            std::printf("open-sea passage pruned by alpha shapes / by the Delaunay triangles: time ratio %.3f\n",
+                        seconds[1] / seconds[0]);
+    }
+} pruningRuns;
+
 void RunPassage(benchmark::State& state, bool coastline, bool spline, bool sails, int pruning)
 {
     Passage& p = ThePassage();
@@ -184,6 +197,8 @@ void RunPassage(benchmark::State& state, bool coastline, bool spline, bool sails
         benchmark::DoNotOptimize(results.track.data());
     }
     if (results.track.empty()) state.SkipWithError("no track");
+    if (!coastline && spline && !sails && (pruning == 0 || pruning == 1) && state.iterations() > 0)
+        pruningRuns.seconds[pruning] = seconds / double(state.iterations());
     const double runs = double(state.iterations());
     state.counters["isochrones"] = double(isochrones) / runs;
     state.counters["candidates"] = double(candidates) / runs;

@@ -277,6 +277,8 @@ int main(int argc, char** argv)
           "wind gradient frame / its bare queries on one thread:");
     ratio("Frame/PressureAndIsobars/real_time", "Queries/Pressure/real_time",
           "pressure field and isobars frame / the field's bare queries on one thread:");
+    if (const auto f = reporter.seconds.find("Frame/PressureAndIsobars/real_time"); f != reporter.seconds.end())
+        std::printf("pressure field and isobars frame 1920 x 1080 / a 16 ms frame: %.2f\n", f->second / 16.0);  // in ms
     ratio("Frame/WaveHeights/real_time", "Queries/WaveHeights/real_time",
           "wave heights frame / their bare queries on one thread:");
     ratio("Isobars/WholeGrid/real_time", "Gdal/ContourGenerate/real_time",

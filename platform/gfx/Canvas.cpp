@@ -4,6 +4,8 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace gfx {
 namespace {
@@ -129,6 +131,38 @@ void AddTriangleCaps(cairo_t* cr, cairo_path_t* path, float width, bool atStart,
     finish(false);
 }
 
+// Laying text out costs far more than drawing it, and frames draw the same
+// labels again and again: the layouts of recent texts are kept, by text,
+// font, alignment and box. Each holds a copy of its format, so the font a
+// key names stays alive as long as the entry. One cache per drawing thread.
+const TextLayout* CachedLayout(std::string_view utf8, const TextFormat& format, float width, float height)
+{
+    constexpr std::size_t Capacity = 4096;  // emptied when full
+    thread_local std::unordered_map<std::string, TextLayout> layouts;
+    std::string key(utf8);
+    const auto append = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    append(format.NativeFont());
+    append(format.Fonts().NativeContext());
+    append(format.GetTextAlignment());
+    append(format.GetParagraphAlignment());
+    append(format.GetWordWrapping());
+    append(width);
+    append(height);
+    append(utf8.size());
+    key += format.Locale();
+    const auto it = layouts.find(key);
+    if (it != layouts.end())
+        return &it->second;
+    TextLayout layout;
+    if (!Succeeded(TextLayout::Create(utf8, format, width, height, layout)))
+        return nullptr;
+    if (layouts.size() >= Capacity)
+        layouts.clear();
+    return &layouts.emplace(std::move(key), std::move(layout)).first->second;
+}
+
 } // namespace
 
 Canvas::Canvas(Bitmap target) : target_(std::move(target)) {}
@@ -201,7 +235,9 @@ void Canvas::Flush()
 void Canvas::ApplyState()
 {
     SetCairoMatrix(cr_, transform_);
-    cairo_set_antialias(cr_, antialias_ == AntialiasMode::Aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_antialias(cr_, antialias_ == AntialiasMode::Aliased ? CAIRO_ANTIALIAS_NONE
+                             : antialias_ == AntialiasMode::Fast  ? CAIRO_ANTIALIAS_FAST
+                                                                  : CAIRO_ANTIALIAS_DEFAULT);
 }
 
 void Canvas::SetTransform(const Matrix3x2& m)
@@ -446,9 +482,10 @@ void Canvas::DrawText(std::string_view utf8, const TextFormat& format, const Rec
 {
     if (!cr_ || !format || !brush)
         return;
-    TextLayout layout;
-    if (!Succeeded(TextLayout::Create(utf8, format, box.Width(), box.Height(), layout)))
+    const TextLayout* found = CachedLayout(utf8, format, box.Width(), box.Height());
+    if (!found)
         return;
+    const TextLayout& layout = *found;
     if (options == TextOptions::Clip) {
         PushAxisAlignedClip(box);
         DrawTextLayout({box.left, box.top}, layout, brush);

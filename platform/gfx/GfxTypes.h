@@ -113,7 +113,8 @@ struct Matrix3x2 {
     friend bool operator==(const Matrix3x2&, const Matrix3x2&) = default;
 };
 
-enum class AntialiasMode { PerPrimitive, Aliased };
+// Fast: antialiased with fewer samples an edge, for layers of many lines.
+enum class AntialiasMode { PerPrimitive, Aliased, Fast };
 enum class Interpolation { NearestNeighbor, Linear, Cubic };
 
 } // namespace gfx

@@ -540,3 +540,48 @@ TEST(BathyGridDrawing, TheSafetyMaskIsPremultipliedRed)
     EXPECT_EQ(At(b, view, 1.3, 43.2), 0u);             // -30: deep enough
     EXPECT_EQ(At(b, view, 0.0, 43.6), 0u);             // no data
 }
+
+// The layer samples its rows on several threads: every pixel is the one
+// the grid gives at its place (or at its 2 x 2 block's), across the bands'
+// joins and in an odd last row and column.
+TEST(BathyGridDrawing, EveryRowIsTheGridsSampleWhateverThreadDrewIt)
+{
+    BathyGrid g;
+    g.ncols = 300;
+    g.nrows = 200;
+    g.xllcorner = -1;
+    g.yllcorner = 42;
+    g.cellsize = 0.01;
+    g.halfCell = 0.005;
+    for (int r = 0; r < 200; ++r)
+        for (int c = 0; c < 300; ++c)
+            g.cells.push_back(r % 37 == 5 ? BathyNoData : float(-60 + 70 * std::sin(r * 0.05) * std::cos(c * 0.04)));
+    g.loaded = true;
+    for (double factor4 : {100.0, 1e9}) {  // every pixel, then 2 x 2 blocks
+        Viewport view = ViewAt(0.5, 43.0, 301, 203, 180);
+        view.Factor4 = factor4;
+        DrawGrid(g, view, false);
+        ASSERT_TRUE(g.bitmap);
+        const gfx::SizeU size = g.bitmap.PixelSize();
+        const int step = view.Zoom < view.Factor4 ? 2 : 1;
+        const float left = std::clamp(view.LonToX(view.West), 0.0f, float(view.WidthDips()));
+        const float top = std::clamp(view.LatToY(view.North), 0.0f, float(view.HeightDips()));
+        int compared = 0;
+        for (uint32_t y = 0; y < size.height; ++y)
+            for (uint32_t x = 0; x < size.width; ++x) {
+                const int p = int(y) - int(y) % step, q = int(x) - int(x) % step;
+                uint32_t expected = 0;
+                if (p + step <= int(size.height) && q + step <= int(size.width)) {
+                    const double m = -((p + top - view.TransY) / view.Zoom);
+                    const float lat = float((2 * std::atan(std::exp(m * M_PI / 180)) - M_PI / 2) * 180 / M_PI);
+                    float value = 0;
+                    const BathyGrid::AxisSample row = g.SampleLatitude(lat);
+                    if (row.inside && g.DepthAt(g.SampleLongitude(float((q + left - view.TransX) / view.Zoom)), row, value))
+                        expected = BathyBandPixel(value, -10, -20, -50);
+                }
+                ASSERT_EQ(g.bitmap.PixelAt(x, y), expected) << x << "," << y << " step " << step;
+                compared += expected != 0;
+            }
+        EXPECT_GT(compared, 20000);
+    }
+}

@@ -17,6 +17,7 @@
 #include "render/LegendPanels.h"
 #include "routing/RoutingEngine.h"
 #include "routing/StoredRouting.h"
+#include "support/AntialiasedPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -503,6 +504,65 @@ TEST_F(RoutingLayersTest, AFrontOfStepsUnderAPixelStillSpansItsWholeLength)
     for (int x : {301, 400, 499, 550, 790})
         EXPECT_EQ(Pixel(uint32_t(x), 299), front) << x;
     EXPECT_EQ(Pixel(299, 299), Grey);
+}
+
+// The isochrone segments go out as polylines along each chain of parent
+// and child: the picture is that of a line stroked at a time, in every
+// colour rule, with parents of two children, steps under a pixel and
+// steps that leave the view.
+TEST_F(RoutingLayersTest, ChainedSegmentsDrawTheSamePictureAsOneLineAtATime)
+{
+    MainViewport.Routing.ShowSegments = true;
+    // 30 isochrones of 48 curving rays from (0, 0): ray k's step on ring r starts
+    // where its step on ring r - 1 ended; odd rays fork from the even ray
+    // before them on the first rings (one parent, two children).
+    const auto at = [](int ring, int ray) {
+        const double a = 2 * 3.141592653589793 * ray / 48 + 0.06 * ring, r = 0.12 * ring * (1 + 0.3 * std::sin(ray));
+        return LonLat{float(r * std::cos(a)), float(r * std::sin(a))};
+    };
+    results.allIsochrones.clear();
+    for (int ring = 1; ring <= 30; ++ring) {
+        std::vector<RoutingPoint>& isochrone = results.allIsochrones.emplace_back();
+        for (int ray = 0; ray < 48; ++ray) {
+            const int from = ring <= 3 && ray % 2 ? ray - 1 : ray;
+            const LonLat a = at(ring - 1, from), b = at(ring, ray);
+            RoutingPoint p = Step(a.lon, a.lat, b.lon, b.lat);
+            p.speedOverGround = (ray % 7) * 1.5;
+            p.sailName = ray % 3 ? L"Jib" : L"Genoa";
+            isochrone.push_back(p);
+        }
+    }
+    RoutingPoint tiny = Step(0.3f, 0.3f, 0.3001f, 0.3001f);  // under a pixel
+    results.allIsochrones.back().push_back(tiny);
+    // The last case prunes half the outer steps after a frame: the kept
+    // picture of the layer must not stand in for the new one.
+    for (int mode : {1, 3, 10, 10}) {
+        if (MainViewport.Routing.RenderMode == mode)
+            for (std::size_t ring = 15; ring < 30; ++ring)
+                for (RoutingPoint& p : results.allIsochrones[ring])
+                    p.kept = ring % 2 == 0;
+        MainViewport.Routing.RenderMode = mode;
+        Draw(DrawIsochronesAndSegments);
+        const gfx::Bitmap chained = MainRenderContext.Target.TargetBitmap().Clone();
+        Draw([this](RenderContext& rc) {
+            const SegmentColourOptions options =
+                ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
+                                   SegmentColourOptions::Dotted::Mode10Only, SegmentColourOptions::Contrast::None);
+            SegmentColourPicker picker(rc, options);
+            for (const std::vector<RoutingPoint>& isochrone : results.allIsochrones) {
+                picker.Restart();
+                for (const RoutingPoint& p : isochrone) {
+                    float ax, ay, bx, by;
+                    SegmentPen pen;
+                    if (p.kept && MainViewport.SegmentToScreen(p.previousPositionDrawn, p.positionDrawn, ax, ay, bx, by) &&
+                        picker.Pick(p, pen))
+                        rc.Target.DrawLine({ax, ay}, {bx, by}, *pen.brush, 1.0f,
+                                           pen.dotted ? rc.StrokeDot : gfx::StrokeStyle{});
+                }
+            }
+        });
+        EXPECT_TRUE(SameButForAntialiasing(MainRenderContext.Target.TargetBitmap(), chained)) << "mode " << mode;
+    }
 }
 
 class SensitivityBandTest : public RoutingLayersTest {

@@ -1,6 +1,14 @@
+#include <CGAL/Alpha_shape_2.h>
+#include <CGAL/Alpha_shape_face_base_2.h>
+#include <CGAL/Alpha_shape_vertex_base_2.h>
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 
 #include "EngineHarness.h"
 
@@ -82,4 +90,54 @@ TEST(Pruning, AlphaShapeUsesTheFirstOfDuplicatePositions)
     e.PruneIsochroneAlphaShape(1, cloud);
     ASSERT_FALSE(cloud.empty());
     for (const auto& p : cloud) EXPECT_LT(size_t(p.poolIndex), n);  // never the second copy
+}
+
+// The outline is CGAL's regularized alpha shape of the same points, edge
+// for edge, on clouds with holes, duplicates and points on one grid.
+TEST(Pruning, AlphaShapeOutlineIsCgalsRegularizedAlphaShape)
+{
+    using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using Tds = CGAL::Triangulation_data_structure_2<CGAL::Alpha_shape_vertex_base_2<Kernel>,
+                                                     CGAL::Alpha_shape_face_base_2<Kernel>>;
+    using Shape = CGAL::Alpha_shape_2<CGAL::Delaunay_triangulation_2<Kernel, Tds>>;
+    using Segment = std::array<double, 4>;
+    const auto unordered = [](Segment s) {
+        if (std::pair(s[2], s[3]) < std::pair(s[0], s[1])) s = {s[2], s[3], s[0], s[1]};
+        return s;
+    };
+    std::mt19937 random(76);
+    std::uniform_real_distribution<float> spread(-0.05f, 0.05f);
+    for (int round = 0; round < 6; ++round) {
+        EngineHarness h;
+        h.config.PruningMethod = 1;
+        h.SetRoute({{-3, 47}, {-3.0f, 48.0f}});
+        std::vector<RoutingPoint> cloud;
+        for (int i = 0; i < 400 * (round + 1); ++i) {
+            float x = spread(random), y = spread(random);
+            if (round % 2) x = std::round(x * 400) / 400, y = std::round(y * 400) / 400;  // on a grid
+            if (std::hypot(x, y) < 0.015f) continue;                                      // a hole
+            cloud.push_back(At(-3 + x, 47 + y));
+        }
+        std::vector<Kernel::Point_2> points;
+        double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+        for (const RoutingPoint& p : cloud) {
+            const double x = p.positionDrawn.lon, y = p.positionDrawn.lat;
+            points.emplace_back(x, y);
+            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+        const double alpha = 2.0 * std::hypot(maxX - minX, maxY - minY) / double(cloud.size());
+        const Shape shape(points.begin(), points.end(), Kernel::FT(alpha), Shape::REGULARIZED);
+        std::vector<Segment> expected, actual;
+        for (auto e = shape.alpha_shape_edges_begin(); e != shape.alpha_shape_edges_end(); ++e) {
+            const auto s = shape.segment(*e);
+            expected.push_back(unordered({s.source().x(), s.source().y(), s.target().x(), s.target().y()}));
+        }
+        h.Engine().PruneIsochroneAlphaShape(1, cloud);
+        for (const AlphaShapeSegment& s : h.results.alphaShapeSegments)
+            actual.push_back(unordered({s.x1, s.y1, s.x2, s.y2}));
+        std::sort(expected.begin(), expected.end());
+        std::sort(actual.begin(), actual.end());
+        EXPECT_GT(expected.size(), 20u) << round;
+        EXPECT_EQ(actual, expected) << round;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "core/DateTime.h"
 #include "weather/WindGrib.h"
+#include "support/AntialiasedPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,17 @@ std::string Joins(const std::vector<IsobarSegment>& segments)
     for (const IsobarSegment& s : segments)
         out += std::to_string(s.level) + Edge(s.a) + Edge(s.b) + (s.saddle ? "s " : " ");
     return out;
+}
+
+// A field of pressure rolling between about 990 and 1040 hPa over 0 to
+// 20 E, 30 to 45 N, as field.grb2.
+bool MakeRollingField(const GribFolder& dir)
+{
+    const GridKeys grid{41, 31, 45, 0, 30, 20, 0.5, 0.5, 0};
+    const auto p = [](double lon, double lat) {
+        return 101300 + 1200 * std::sin(lon / 3) * std::cos(lat / 2.5) + 30 * lon;
+    };
+    return MakeFieldFile(dir, "field.grb2", grid, WindAndPressure(p, {0}));
 }
 
 }  // namespace
@@ -110,11 +122,7 @@ TEST(Isobars, CornersAreInterpolatedInTime)
 TEST(Isobars, CrossingsLieOnGdalContours)
 {
     GribFolder dir;
-    const GridKeys grid{41, 31, 45, 0, 30, 20, 0.5, 0.5, 0};
-    const auto p = [](double lon, double lat) {
-        return 101300 + 1200 * std::sin(lon / 3) * std::cos(lat / 2.5) + 30 * lon;
-    };
-    ASSERT_TRUE(MakeFieldFile(dir, "field.grb2", grid, WindAndPressure(p, {0})));
+    ASSERT_TRUE(MakeRollingField(dir));
     std::string levels;
     for (int hPa = 990; hPa <= 1040; ++hPa)
         levels += " " + std::to_string(hPa * 100);
@@ -170,4 +178,35 @@ TEST(Isobars, CrossingsLieOnGdalContours)
         ++checked;
     }
     EXPECT_GT(checked, 200u);
+}
+
+// The layer strokes its lines in batches: the picture is that of a line
+// stroked at a time, the 1015 hPa line twice as wide.
+TEST(Isobars, BatchedLinesDrawTheSamePictureAsOneLineAtATime)
+{
+    GribFolder dir;
+    ASSERT_TRUE(MakeRollingField(dir));
+    WindGrib g;
+    ASSERT_TRUE(g.Load(dir / "field.grb2"));
+    const Viewport view = ViewAt(800, 800, 10, 37.5, 30);
+
+    RenderContext& rc = BeginFrame(800, 800);
+    g.DrawIsobars(rc, view, Day(5, 12));
+    rc.Target.EndDraw();
+    const gfx::Bitmap batched = rc.Target.TargetBitmap();
+
+    std::vector<IsobarSegment> segments;
+    ASSERT_TRUE(g.IsobarSegments(view, Day(5, 12), segments));
+    RenderContext& one = BeginFrame(800, 800);
+    bool thick = false;
+    for (const IsobarSegment& s : segments) {
+        float ax = 0, ay = 0, bx = 0, by = 0;
+        if (view.SegmentToScreen(s.a, s.b, ax, ay, bx, by))
+            one.Target.DrawLine({ax, ay}, {bx, by}, one.Theme(ThemeSlotId::WindsColorIsobars),
+                                s.level == 1015 ? 2.0f : 1.0f);
+        thick = thick || s.level == 1015;
+    }
+    one.Target.EndDraw();
+    ASSERT_TRUE(thick) << "the field reaches 1015 hPa";
+    EXPECT_TRUE(SameButForAntialiasing(one.Target.TargetBitmap(), batched));
 }

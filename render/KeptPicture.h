@@ -1,0 +1,58 @@
+#pragma once
+// A layer's last picture, kept over a transparent ground with a key of
+// everything it was drawn from: a frame whose key matches paints the kept
+// picture instead of drawing the layer again. Drawing a layer into its own
+// surface and painting that over the frame gives the frame the layer would
+// have given (the layers draw with the over operator), up to rounding.
+#include "platform/gfx/Brush.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+#include "platform/gfx/Bitmap.h"
+
+class RenderContext;
+
+// A running hash of plain values (their bytes, padding included: hash only
+// types without padding or values set whole).
+class PictureKey {
+public:
+    template <class T>
+    void Add(const T& value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (std::size_t i = 0; i < sizeof(T); i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, sizeof(T) - i < 8 ? sizeof(T) - i : 8);
+            hash_ = (std::rotl(hash_, 23) ^ word) * 0x9E3779B97F4A7C15ull;
+        }
+    }
+    void AddBrush(const gfx::Brush& b)
+    {
+        Add(b.GetKind());
+        Add(b.GetColor());
+        Add(b.Opacity());
+    }
+    std::uint64_t Value() const { return hash_ ^ (hash_ >> 29); }
+
+private:
+    std::uint64_t hash_ = 0x243F6A8885A308D3ull;
+};
+
+class KeptPicture {
+public:
+    // Paints the kept picture when it was drawn under `key` for a target of
+    // this size and scale; else draws the layer into it first (`draw` draws
+    // on rc.Target, which is the kept surface meanwhile). Without memory for
+    // the surface the layer is drawn straight onto the target.
+    void Draw(RenderContext& rc, std::uint64_t key, const std::function<void(RenderContext&)>& draw);
+    void Forget() { bitmap_.Reset(); }
+
+private:
+    gfx::Bitmap bitmap_;
+    std::uint64_t key_ = 0;
+};
