@@ -33,18 +33,18 @@ MANUAL = {
          'T and the others are listed on the keyboard shortcuts page of the options dialog.'),
     ]),
     'fr': ('Corvane - Manuel', [
-        ('La fenetre principale', 'La carte occupe la fenetre. La barre principale en haut affiche les couches '
-         'meteo (vent, rafales, nuages, pluie, CAPE, humidite, temperature, isobares, vagues, courants), la date, '
-         'les marees, les cartes, les marques, le bateau, les repetiteurs et l\'AIS. La barre de temps choisit '
-         'l\'heure affichee; la barre de routage a gauche choisit le dessin du resultat.'),
-        ('Les options', 'La touche Tab ouvre les options. Les six categories (previsions, routage, route, '
-         'bateau, cartes, options) contiennent des pages; chaque changement est enregistre aussitot. La '
-         'categorie Options regle la langue, les barres, le fuseau horaire et l\'affichage de nuit, les '
+        ('La fenêtre principale', 'La carte occupe la fenêtre. La barre principale en haut affiche les couches '
+         'météo (vent, rafales, nuages, pluie, CAPE, humidité, température, isobares, vagues, courants), la date, '
+         'les marées, les cartes, les marques, le bateau, les répétiteurs et l\'AIS. La barre de temps choisit '
+         'l\'heure affichée; la barre de routage à gauche choisit le dessin du résultat.'),
+        ('Les options', 'La touche Tab ouvre les options. Les six catégories (prévisions, routage, route, '
+         'bateau, cartes, options) contiennent des pages; chaque changement est enregistré aussitôt. La '
+         'catégorie Options règle la langue, les barres, le fuseau horaire et l\'affichage de nuit, les '
          'couleurs, les dossiers, et ouvre ce manuel.'),
-        ('Routage', 'Placez une route d\'au moins deux points, choisissez l\'heure de depart et la polaire, puis '
+        ('Routage', 'Placez une route d\'au moins deux points, choisissez l\'heure de départ et la polaire, puis '
          'lancez le routage depuis les options ou avec F5. Les isochrones s\'affichent sur la carte; la '
-         'meilleure route est conservee.'),
-        ('Touches', 'Les touches sont listees sur la page des raccourcis clavier des options.'),
+         'meilleure route est conservée.'),
+        ('Touches', 'Les touches sont listées sur la page des raccourcis clavier des options.'),
     ]),
 }
 

@@ -113,6 +113,9 @@ TEST_F(GribServiceTest, RequestedFilesArriveWholeAndUnpacked)
     ASSERT_TRUE(report.ok) << report.message;
     EXPECT_EQ(report.arrived, (std::vector<std::string>{"wind.grb2", "packed.grb2", "zipped.grb2"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"packed.grb2", "wind.grb2", "zipped.grb2"}));  // nothing else
+    EXPECT_EQ(report.message, "3 GRIB files downloaded");
+    Reply("wind.grb2\n");
+    EXPECT_EQ(DownloadGribFiles(session_, request, gribs_).message, "1 GRIB file downloaded");
     for (const char* name : {"wind.grb2", "packed.grb2", "zipped.grb2"}) {
         int status = 0;
         CommandOutput("cmp -s '" + (made_ / "wind.grb2") + "' '" + (gribs_ / name).string() + "'", &status);
