@@ -257,7 +257,6 @@ TEST_F(ProgramRun, AGribServiceThatNeverAnswersLeavesTheMapWorkingAndTheDialogSa
     const WindowBox grown = FindWindow(d, "GRIB request zone", scratch);
     EXPECT_GT(grown.height, dialog.height) << said;
     EXPECT_EQ(grown.width, dialog.width) << said;
-    SettledScreenshot(d, scratch / "failed.ppm");
 
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
