@@ -19,6 +19,17 @@ std::uint32_t Pixel(const gfx::Bitmap& picture, gfx::PointF p)
     return picture.PixelAt(std::uint32_t(std::lround(p.x * s)), std::uint32_t(std::lround(p.y * s))) & 0xFFFFFF;
 }
 
+// The day drawn on a 600 x 300 window, into TideCurveContext's target.
+bool DrawDay(gfx::OffscreenWindow& control, const TideDay& day)
+{
+    if (!gfx::Succeeded(TideCurveContext.Initialize(CORVANE_SOURCE_DIR)) ||
+        !gfx::Succeeded(TideCurveContext.CreateDeviceResources(control)))
+        return false;
+    TideCurveContext.Target.BeginDraw();
+    DrawTideDay(TideCurveContext, day);
+    return gfx::Succeeded(TideCurveContext.Target.EndDraw());
+}
+
 TEST(TideWindow, TheLocalDayHasThePredictorsHighAndLowWatersAndThePictureMarksThem)
 {
     TideStationList ports;
@@ -59,12 +70,8 @@ TEST(TideWindow, TheLocalDayHasThePredictorsHighAndLowWatersAndThePictureMarksTh
         }
     }
 
-    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.Initialize(CORVANE_SOURCE_DIR)));
     gfx::OffscreenWindow control({600, 300});
-    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.CreateDeviceResources(control)));
-    TideCurveContext.Target.BeginDraw();
-    DrawTideDay(TideCurveContext, day);
-    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.Target.EndDraw()));
+    ASSERT_TRUE(DrawDay(control, day));
     const gfx::Bitmap& picture = TideCurveContext.Target.TargetBitmap();
     const TidePlot plot = TidePlotFor(day, 600, 300);
     for (const TideExtreme& e : day.extremes) {
@@ -107,12 +114,8 @@ TEST(TideWindow, MarksAtTheEdgesOfTheScaleKeepTheirLabelsInsideTheFrame)
     day.low = 0;
     day.high = 5;
 
-    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.Initialize(CORVANE_SOURCE_DIR)));
     gfx::OffscreenWindow control({600, 300});
-    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.CreateDeviceResources(control)));
-    TideCurveContext.Target.BeginDraw();
-    DrawTideDay(TideCurveContext, day);
-    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.Target.EndDraw()));
+    ASSERT_TRUE(DrawDay(control, day));
     const gfx::Bitmap& picture = TideCurveContext.Target.TargetBitmap();
     const TidePlot plot = TidePlotFor(day, 600, 300);
     EXPECT_EQ(MarkPixels(picture, plot.box.bottom + 1, 300, 600), 0) << "a label under the frame";
