@@ -176,6 +176,15 @@ private:
         boxText_->SetLabel(text);
     }
 
+    // A long message (a transfer error) wraps inside the dialog, which grows to hold it.
+    void ShowStatus(const wxString& text)
+    {
+        status_->SetLabel(text);
+        status_->Wrap(FromDIP(320));
+        GetSizer()->SetSizeHints(this);
+        Layout();
+    }
+
     void Save()
     {
         if (!form_.Save(AreaBox))
@@ -188,18 +197,18 @@ private:
         if (Settings.GreatCircle.Provider == 0) {
             const std::string url = form_.MailUrl(AreaBox);
             if (url.empty())
-                status_->SetLabel("No e-mail address for the requests ([GreatCircle] MailAddress)");
+                ShowStatus("No e-mail address for the requests ([GreatCircle] MailAddress)");
             else
-                status_->SetLabel(OpenMailRequest(url) ? "The request is in your mail program"
+                ShowStatus(OpenMailRequest(url) ? "The request is in your mail program"
                                                        : "The mail program could not be opened");
             return;
         }
         GribDownloadRun::Handlers handlers;
         handlers.progress = [this](int request, int requests, std::int64_t done, std::int64_t) {
-            status_->SetLabel(wxString::Format("%d/%d: %lld kB", request + 1, requests, (long long)(done / 1024)));
+            ShowStatus(wxString::Format("%d/%d: %lld kB", request + 1, requests, (long long)(done / 1024)));
         };
         handlers.finished = [this](const GribDownloadReport& report) {
-            status_->SetLabel(wxString::FromUTF8(report.message));
+            ShowStatus(wxString::FromUTF8(report.message));
             action_->Enable();
             ProgramLog::Line("GRIB request: " + report.message);
             if (!report.arrived.empty())
@@ -207,7 +216,7 @@ private:
         };
         if (run_.Start(form_.Requests(models_, AreaBox), GribsFolder, handlers)) {
             action_->Disable();
-            status_->SetLabel("...");
+            ShowStatus("...");
         }
     }
 

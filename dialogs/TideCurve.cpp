@@ -115,7 +115,10 @@ void DrawTideDay(DialogRenderContext& c, const TideDay& day)
         char height[16];
         std::snprintf(height, sizeof height, " %.2f m", e.Height);
         const std::string text = TimeText(e.Time, day.offset) + height;
-        const float y = e.IsHighWater ? p.y - 20 : p.y + 6;
+        // Above a high water and below a low one, flipped where that would
+        // leave the frame (onto the hour labels under it).
+        const bool below = e.IsHighWater ? p.y - 20 < box.top : p.y + 22 <= box.bottom;
+        const float y = below ? p.y + 6 : p.y - 20;
         target.DrawText(std::string_view(text), c.DialogText, {p.x - 40, y, p.x + 60, y + 16}, brush);
     }
 }

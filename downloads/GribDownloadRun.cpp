@@ -29,6 +29,9 @@ bool GribDownloadRun::Start(std::vector<GribRequest> requests, std::filesystem::
             for (std::size_t k = 0; k < all.kinds.size(); ++k)
                 all.kinds[k] = all.kinds[k] || one.kinds[k];
         }
+        // Several requests that all passed: the count of every file.
+        if (all.ok && n > 1)
+            all.message = GribFilesDownloadedText(all.arrived.size());
         job.Post([all = std::move(all), finished = handlers.finished] {
             ApplyGribDownloadReport(all);
             if (finished)

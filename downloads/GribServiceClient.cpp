@@ -118,6 +118,11 @@ LoginReport TestGribServiceLogin(const GribServiceSession& session, const std::f
     return report;
 }
 
+std::string GribFilesDownloadedText(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " GRIB file downloaded" : " GRIB files downloaded");
+}
+
 std::array<bool, 3> RequestedKinds(const std::string& parameters)
 {
     std::array<bool, 3> kinds{};
@@ -177,7 +182,7 @@ GribDownloadReport DownloadGribFiles(const GribServiceSession& session, const Gr
         report.kinds = RequestedKinds(request.parameters);
     }
     report.ok = true;
-    report.message = std::to_string(report.arrived.size()) + " GRIB files downloaded";
+    report.message = GribFilesDownloadedText(report.arrived.size());
     return report;
 }
 

@@ -52,6 +52,9 @@ struct GribDownloadReport {
 GribDownloadReport DownloadGribFiles(const GribServiceSession& session, const GribRequest& request,
                                      const std::filesystem::path& gribsFolder);
 
+// "1 GRIB file downloaded", "3 GRIB files downloaded".
+std::string GribFilesDownloadedText(std::size_t count);
+
 // The kinds of data a parameter list asks for.
 std::array<bool, 3> RequestedKinds(const std::string& parameters);
 

@@ -5,6 +5,7 @@
 // from its fixed start.
 #include "LoopbackFeed.h"
 #include "ProgramRunFixture.h"
+#include "SilentServer.h"
 #include "support/ShellCommand.h"
 
 #include <arpa/inet.h>
@@ -146,33 +147,6 @@ TEST_F(BoatPagesRun, TheRacesPageReadsTheLastPositionsOfTheRace)
     EXPECT_EQ(Saved("Race", "Url"), "ftp.race.example") << "the DCC header read at start-up";
 }
 
-// A race server that takes the connection and never says a word: the
-// listening socket's queue completes the handshake, nothing accepts.
-class SilentRaceServer {
-public:
-    SilentRaceServer()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 4) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-            port_ = ntohs(a.sin_port);
-    }
-    ~SilentRaceServer()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 // The races page against a server that never answers: the dialog keeps
 // working while the download waits, and the download ends with its
 // message; "Display last positions" without a downloaded file says so.
@@ -180,7 +154,7 @@ TEST_F(BoatPagesRun, ARaceServerThatNeverAnswersEndsWithAMessageAndTheDialogKeep
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    SilentRaceServer server;
+    SilentServer server;
     ASSERT_NE(server.Port(), 0);
     ProvideLaterRun(WindowKeys("[BoatData]\nLon=5\nLat=43\n[Race]\nDccFile=Fastnet\n"));
     std::filesystem::create_directories(data_ / "Races");

@@ -3,6 +3,7 @@
 // "Analysis" fetches and draws the analysis and shows checked, chosen again
 // clears it; "Forecast" likewise.
 #include "ProgramRunFixture.h"
+#include "SilentServer.h"
 #include "downloads/BulletinServer.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
@@ -115,34 +116,6 @@ TEST_F(ProgramRun, WeatherBulletinsFetchDrawAndClearTheDaysAnalysisAndForecast)
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
     Stop(pid);
 }
-
-// A server that takes the connection and never answers: the listening
-// socket's queue completes the handshake, nothing accepts or reads.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
-    }
-    ~SilentServer()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 TEST_F(ProgramRun, ABulletinServerThatNeverAnswersLeavesTheWindowWorkingAndEndsWithItsMessage)
 {

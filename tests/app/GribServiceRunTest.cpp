@@ -4,6 +4,7 @@
 // bulletins" downloaded and drawn, and the request area's menu opening
 // dialog 612.
 #include "ProgramRunFixture.h"
+#include "SilentServer.h"
 #include "downloads/ServiceServers.h"
 #include "support/ShellCommand.h"
 #include "weather/CatalogueFixtures.h"
@@ -185,6 +186,81 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
     Stop(pid);
     EXPECT_FALSE(servicetest::AnyFileHolds(data_, kPassword));
+}
+
+TEST_F(ProgramRun, AGribServiceThatNeverAnswersLeavesTheMapWorkingAndTheDialogSaysWhy)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    SilentServer server;
+    ASSERT_NE(server.Port(), 0);
+    ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
+                         "[GreatCircle]\nServiceUrl=http://127.0.0.1:" + std::to_string(server.Port()) + "/api\n");
+    std::ofstream(data_ / "Config" / "Account.xml")
+        << "<account validity=\"30\" user=\"\"><model name=\"Custom\" provider=\"1\" parameters=\"wind\""
+           " resolution=\"1 1\" steps=\"2\" steptext=\"6 h\" stepfirst=\"0\" steplast=\"6\" north=\"1\" west=\"0\""
+           " south=\"0\" east=\"1\"/></account>";
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const ClientPointer pointer{d};
+    const auto failure = [&] {
+        for (const std::string& e : LogEvents(log_))
+            if (e.rfind("GRIB request: ", 0) == 0)
+                return e;
+        return std::string();
+    };
+
+    // A drawn zone, its dialog, and Start the download.
+    ASSERT_TRUE(pointer.Choose(500, 300, 7));
+    ASSERT_TRUE(pointer.Move(500, 300));
+    ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
+    ASSERT_TRUE(pointer.Move(600, 350));
+    ASSERT_TRUE(pointer.Move(700, 400));
+    ASSERT_TRUE(XDoTool(d, {"mouseup", "1"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(pointer.Choose(600, 350, 2));
+    const WindowBox dialog = FindWindow(d, "GRIB request zone", scratch);
+    ASSERT_FALSE(dialog.id.empty()) << "no request dialog\n" << Output();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, {"windowfocus", "--sync", dialog.id}));
+    ASSERT_TRUE(XDoTool(d, {"windowraise", dialog.id}));
+    ASSERT_TRUE(XDoTool(d, {"key", "alt+s"}));
+    const auto asked = std::chrono::steady_clock::now();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+
+    // While the service keeps silent the map pans under a drag beside the
+    // dialog and the box.
+    const int x = dialog.x + dialog.width < 900 ? 1100 : 300;
+    ASSERT_TRUE(pointer.Move(x, 600));
+    ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
+    std::this_thread::sleep_for(250ms);
+    for (int dx : {40, 100}) {
+        ASSERT_TRUE(pointer.Move(x + dx, 600 + dx / 2));
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_TRUE(XDoTool(d, {"mouseup", "1"}));
+    const Picture panned = SettledScreenshot(d, scratch / "panned.ppm");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 15s) << "the window waited for the service";
+    EXPECT_GT(Differing(before, panned, 100, 60, 1300, 860), 1000) << "the map did not follow the drag";
+    EXPECT_EQ(failure(), "") << "no end before the stall time";
+
+    // Then the request gives up within the stall time, and its message
+    // wraps inside the dialog, which grows to hold it.
+    while (failure().empty() && std::chrono::steady_clock::now() - asked < 35s)
+        std::this_thread::sleep_for(250ms);
+    const std::string said = failure();
+    EXPECT_EQ(said.rfind("GRIB request: Request failed: ", 0), 0u) << Output();
+    EXPECT_GT(std::chrono::steady_clock::now() - asked, 18s) << "the request gave up early";
+    std::this_thread::sleep_for(500ms);
+    const WindowBox grown = FindWindow(d, "GRIB request zone", scratch);
+    EXPECT_GT(grown.height, dialog.height) << said;
+    EXPECT_EQ(grown.width, dialog.width) << said;
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -16,6 +17,17 @@ std::uint32_t Pixel(const gfx::Bitmap& picture, gfx::PointF p)
 {
     const float s = picture.DeviceScale();
     return picture.PixelAt(std::uint32_t(std::lround(p.x * s)), std::uint32_t(std::lround(p.y * s))) & 0xFFFFFF;
+}
+
+// The day drawn on a 600 x 300 window, into TideCurveContext's target.
+bool DrawDay(gfx::OffscreenWindow& control, const TideDay& day)
+{
+    if (!gfx::Succeeded(TideCurveContext.Initialize(CORVANE_SOURCE_DIR)) ||
+        !gfx::Succeeded(TideCurveContext.CreateDeviceResources(control)))
+        return false;
+    TideCurveContext.Target.BeginDraw();
+    DrawTideDay(TideCurveContext, day);
+    return gfx::Succeeded(TideCurveContext.Target.EndDraw());
 }
 
 TEST(TideWindow, TheLocalDayHasThePredictorsHighAndLowWatersAndThePictureMarksThem)
@@ -58,12 +70,8 @@ TEST(TideWindow, TheLocalDayHasThePredictorsHighAndLowWatersAndThePictureMarksTh
         }
     }
 
-    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.Initialize(CORVANE_SOURCE_DIR)));
     gfx::OffscreenWindow control({600, 300});
-    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.CreateDeviceResources(control)));
-    TideCurveContext.Target.BeginDraw();
-    DrawTideDay(TideCurveContext, day);
-    ASSERT_TRUE(gfx::Succeeded(TideCurveContext.Target.EndDraw()));
+    ASSERT_TRUE(DrawDay(control, day));
     const gfx::Bitmap& picture = TideCurveContext.Target.TargetBitmap();
     const TidePlot plot = TidePlotFor(day, 600, 300);
     for (const TideExtreme& e : day.extremes) {
@@ -74,6 +82,45 @@ TEST(TideWindow, TheLocalDayHasThePredictorsHighAndLowWatersAndThePictureMarksTh
     const double t = (day.extremes[0].Time + day.extremes[1].Time) / 2;
     const std::uint32_t c = Pixel(picture, {plot.X(t), plot.Y(TideHeight(ports, station, t))});
     EXPECT_GT(c & 0xFF, ((c >> 16) & 0xFF) + 0x60) << std::hex << c;
+    TideCurveContext.ReleaseDeviceResources();
+}
+
+// Pixels of the marks' colours (red and green text) in a band of rows.
+int MarkPixels(const gfx::Bitmap& picture, float top, float bottom, float width)
+{
+    int n = 0;
+    const float s = picture.DeviceScale();
+    for (int y = int(top * s); y < int(bottom * s); ++y)
+        for (int x = 0; x < int(width * s); ++x) {
+            const std::uint32_t c = picture.PixelAt(std::uint32_t(x), std::uint32_t(y)) & 0xFFFFFF;
+            const int r = int(c >> 16), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+            n += (g > r + 40 && g > b + 40) || (r > g + 60 && r > b + 60);
+        }
+    return n;
+}
+
+TEST(TideWindow, MarksAtTheEdgesOfTheScaleKeepTheirLabelsInsideTheFrame)
+{
+    // A low water just over the scale's floor and a high water just under its
+    // top: their labels flip inside rather than onto the hour labels under
+    // the frame or the margin over it.
+    TideDay day;
+    day.start = DateTime(14, 3, 2026, 0, 0, 0, 0).dayCount;
+    const auto height = [](double t) { return 2.5 + 2.35 * std::cos(4 * std::numbers::pi * t); };
+    for (int i = 0; i <= 1440 / kTideSampleMinutes; ++i)
+        day.heights.push_back(height(i * kTideSampleMinutes / 1440.0));
+    for (double t : {0.25, 0.5, 0.75})
+        day.extremes.push_back({t == 0.5, day.start + t, height(t)});
+    day.low = 0;
+    day.high = 5;
+
+    gfx::OffscreenWindow control({600, 300});
+    ASSERT_TRUE(DrawDay(control, day));
+    const gfx::Bitmap& picture = TideCurveContext.Target.TargetBitmap();
+    const TidePlot plot = TidePlotFor(day, 600, 300);
+    EXPECT_EQ(MarkPixels(picture, plot.box.bottom + 1, 300, 600), 0) << "a label under the frame";
+    EXPECT_EQ(MarkPixels(picture, 0, plot.box.top - 1, 600), 0) << "a label over the frame";
+    EXPECT_GT(MarkPixels(picture, plot.box.top + 1, plot.box.bottom - 1, 600), 50) << "the labels are drawn";
     TideCurveContext.ReleaseDeviceResources();
 }
 

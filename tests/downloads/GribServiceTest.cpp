@@ -3,6 +3,8 @@
 // GRIB folder only whole, unpacked, and never over an old file otherwise.
 #include "ServiceServers.h"
 #include "downloads/GribServiceClient.h"
+#include "core/Settings.h"
+#include "downloads/GribDownloadRun.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
 #include "weather/CatalogueFixtures.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -113,6 +117,9 @@ TEST_F(GribServiceTest, RequestedFilesArriveWholeAndUnpacked)
     ASSERT_TRUE(report.ok) << report.message;
     EXPECT_EQ(report.arrived, (std::vector<std::string>{"wind.grb2", "packed.grb2", "zipped.grb2"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"packed.grb2", "wind.grb2", "zipped.grb2"}));  // nothing else
+    EXPECT_EQ(report.message, "3 GRIB files downloaded");
+    Reply("wind.grb2\n");
+    EXPECT_EQ(DownloadGribFiles(session_, request, gribs_).message, "1 GRIB file downloaded");
     for (const char* name : {"wind.grb2", "packed.grb2", "zipped.grb2"}) {
         int status = 0;
         CommandOutput("cmp -s '" + (made_ / "wind.grb2") + "' '" + (gribs_ / name).string() + "'", &status);
@@ -175,6 +182,30 @@ TEST_F(GribServiceTest, WhatIsNoWholeGribNeverReplacesAFile)
     ApplyGribDownloadReport(report);
     EXPECT_FALSE(GribDownloadOk);
     EXPECT_EQ(DownloadedDataFlags, (std::array<bool, 3>{false, false, true}));
+}
+
+TEST_F(GribServiceTest, ARunOfSeveralRequestsCountsEveryFileThatArrived)
+{
+    const auto saved = Settings.GreatCircle;
+    Settings.GreatCircle.ServiceUrl = session_.address;
+    Settings.GreatCircle.Username = kUser;
+    Settings.GreatCircle.Password = kPassword;
+    Reply("wind.grb2\n");
+    std::vector<std::function<void()>> posted;  // by the worker only, read once it has ended
+    GribDownloadRun run([&](std::function<void()> fn) { posted.push_back(std::move(fn)); });
+    std::optional<GribDownloadReport> finished;
+    GribDownloadRun::Handlers handlers;
+    handlers.finished = [&](const GribDownloadReport& report) { finished = report; };
+    ASSERT_TRUE(run.Start({GribRequest(), GribRequest()}, gribs_, handlers, session_.options));
+    for (int i = 0; i < 1500 && run.Running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    run.Stop();
+    for (const auto& fn : posted)
+        fn();
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(finished->ok) << finished->message;
+    EXPECT_EQ(finished->message, "2 GRIB files downloaded");
+    Settings.GreatCircle = saved;
 }
 
 TEST_F(GribServiceTest, RefusedCertificateCancelAndWrongLogin)

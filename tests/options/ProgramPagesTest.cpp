@@ -21,6 +21,7 @@
 #include "render/ToolbarSetup.h"
 #include "render/VerticalToolbar.h"
 #include "support/ConfigParser.h"
+#include "support/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,23 @@ TEST_F(ProgramPages, TimeZoneVersionAndDocumentTexts)
     EXPECT_EQ(HelpDocumentPath(HelpDocument::Manual, p, "French"), p / "Manuel.pdf");
     EXPECT_EQ(HelpDocumentPath(HelpDocument::VersionHistory, p, "French"), p / "Version history.pdf");
     EXPECT_EQ(HelpDocumentPath(HelpDocument::Licenses, p, "English"), p / "Licenses.pdf");
+}
+
+// The French manual as written by the documents script and read back by
+// poppler: its accented words come out whole.
+TEST_F(ProgramPages, TheFrenchManualKeepsItsAccents)
+{
+    if (!ToolExists("pdftotext"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    TempFolder folder{"documents"};
+    int status = 1;
+    CommandOutput("/usr/bin/python3 '" + std::string(CORVANE_SOURCE_DIR) + "/scripts/docs/make_documents.py' '" +
+                      folder.path().string() + "'",
+                  &status);
+    ASSERT_EQ(status, 0);
+    const std::string text = CommandOutput("pdftotext -enc UTF-8 '" + (folder.path() / "Manuel.pdf").string() + "' -");
+    for (const char* word : {"fenêtre", "météo", "marées", "répétiteurs", "à gauche", "aussitôt", "règle"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
 }
 
 TEST_F(ProgramPages, TheWindowsPageStepsStopAtTheirEndsAndWriteEachKey)
