@@ -147,6 +147,10 @@ int Bsb::ReadHeaderText(std::vector<char>& header)
 void Bsb::ParseLine(const char* line, int& code, bool& stop)
 {
     const char* at;
+    // "KNQ/" lines hold codes under the same keys (SC= the sounding datum,
+    // GD= a datum code): read as the chart's own values they would make its
+    // scale unreadable and its datum unknown.
+    if (StartsWith(line, "KNQ/")) return;
     if (std::strstr(line, "SHOM")) shom = true;
     if ((at = std::strstr(line, "NA="))) description = Utf8ToWide(FieldText(at, "NA="));
     if ((at = std::strstr(line, "RA="))) {

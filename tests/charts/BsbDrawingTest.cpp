@@ -22,6 +22,7 @@ struct Chart {
     {
         grid.width = width;
         grid.height = height;
+        grid.MakeSquare();  // square pixels, as charts have: drawn through the source rectangle
         image = bsbfix::Pattern(width, height, colours);
         file = folder / "chart.kap";
         kap::Save(file, kap::File(bsbfix::MercatorHeader(grid, colours).Text(), image, bsbfix::BitsFor(colours)));
