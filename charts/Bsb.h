@@ -177,6 +177,7 @@ public:
     DateTime chartEditionDate;  // "ED="
     double projectionParameter = 0.0;  // "PP="
     double projectionReference = 0.0;  // the reference latitude or longitude, from "PP="
+    bool otherProjection = false;      // "PR=" names none of the three projections read
     std::string unitsText, soundingDatumText;  // "UN=", "SD="
     double dx = 0.0, dy = 0.0;
     int rasterWidth = -1, rasterHeight = -1;

@@ -187,6 +187,8 @@ void Bsb::ParseLine(const char* line, int& code, bool& stop)
             projection = ProjectionTransverseMercator;
         else if (rest.find("POLYCONIC") != std::string::npos)
             projection = ProjectionPolyconic;
+        else
+            otherProjection = true;
     }
     if ((at = std::strstr(line, "PP=")) && std::sscanf(at, "PP=%lf", &projectionParameter) != 1) {
         std::printf("failed to read projection parameter\n");
@@ -314,8 +316,12 @@ int Bsb::ParseHeader()
     if (shom && versionTimesTen == 11) applyDtm = false;
     if (pwx.count > 0 && pwy.count > 0) polynomial = true;
     projectionReference = projectionParameter;
+    // Another projection (a Lambert conic, say) is placed by its header
+    // polynomials, or by a Mercator fit of its reference points; its "PP="
+    // value (a central meridian) is no Mercator latitude.
+    if (otherProjection) projection = ProjectionMercator;
     if (projection == ProjectionMercator)
-        referenceLat = projectionReference;
+        referenceLat = otherProjection ? 0.0 : projectionReference;
     else
         referenceLon = projectionReference;
     if (plyPoints.size() < 3) return fail(BsbTooFewPlyPoints);
