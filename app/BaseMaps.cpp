@@ -305,8 +305,10 @@ void RegisterBaseMapLayers()
         inputs.showZoom = ZoomField();
         DrawMbTilesLayer(rc, MainViewport, inputs, MbTilesFailures);
         // Told after the frame, once per package.
-        for (std::wstring& text : MbTilesFailures.TakePending())
+        for (std::wstring& text : MbTilesFailures.TakePending()) {
+            ProgramLog::Line(WideToUtf8(text));
             ui::PostToUi([text = std::move(text)] { ShowMessage(L"MBTiles", text, 0); });
+        }
     };
     MapSources.depthAt = [](float lon, float lat, double& depth) {
         float value = 0;
