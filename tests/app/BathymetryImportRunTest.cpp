@@ -34,12 +34,7 @@ TEST_F(ProgramRun, AnAsciiGridCopiedIntoTheBathyFolderIsImportedFromThePageAndDr
     // 6 W to 2 W, 46 N to 50 N in cells of 0.05 degrees: a quarter in each
     // band, an island in the middle.
     const double zoom = 150, transX = 600 + 4 * zoom, transY = 400 + MercatorY(48) * zoom;
-    std::ostringstream config;
-    config.precision(17);
-    config << WindowKeys("Borderless=0\n") << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
-           << "[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY
-           << "\n[Bathymetry]\nOpacity=1\n";
-    ProvideLaterRun(config.str());
+    ProvideLaterRun(ToolbarRunKeys(zoom, transX, transY, "", "[Bathymetry]\nOpacity=1\n"));
     std::filesystem::create_directories(data_ / "Bathy");
     const std::filesystem::path grid = data_ / "Bathy" / "Iroise.asc";
     {

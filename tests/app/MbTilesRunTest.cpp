@@ -92,11 +92,8 @@ TEST_F(ProgramRun, AMbTilesFolderWithADamagedPackageShowsTheValidOneAtTwoLevels)
         std::filesystem::create_symlink(RealDataFile(std::string("misc/") + name), tiles / name);
     // Level 4: 256 DIPs a tile, the world's middle at the client's middle.
     double zoom = 256 * 16 / 360.0, transX = kWidth / 2, transY = kHeight / 2;
-    std::ostringstream config;
-    config.precision(17);
-    config << WindowKeys("Borderless=0\n") << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
-           << "[Map]\nZoomFactor=1.5\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n";
-    ProvideLaterRun(config.str());
+    const std::string config = ToolbarRunKeys(zoom, transX, transY, "ZoomFactor=1.5\n");
+    ProvideLaterRun(config);
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
@@ -115,7 +112,7 @@ TEST_F(ProgramRun, AMbTilesFolderWithADamagedPackageShowsTheValidOneAtTwoLevels)
     EXPECT_TRUE(WindowIds(d, "Options", scratch).empty());
 
     // The MBTiles button: one message names the damaged package.
-    const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnMBTiles];
+    const WidgetRect button = MainToolbarOnScreen(config)[MainBtnMBTiles];
     const std::string rest[] = {std::to_string(kLeft + kWidth - 5), std::to_string(kTop + kHeight - 5)};
     WindowBox message;
     for (int i = 0; i < 3 && message.id.empty(); ++i) {

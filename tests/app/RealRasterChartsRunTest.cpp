@@ -123,12 +123,9 @@ class RealRasterCharts : public ProgramRun {
 protected:
     std::string Config(const MapView& v) const
     {
-        std::ostringstream config;
-        config.precision(17);
-        config << WindowKeys("Borderless=0\n") << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
-               << "[Map]\nZoomFactor=" << kZoomFactor << "\nZoom=" << v.zoom << "\nTransX=" << v.transX
-               << "\nTransY=" << v.transY << "\n";
-        return config.str();
+        std::ostringstream zoomFactor;
+        zoomFactor << "ZoomFactor=" << kZoomFactor << "\n";
+        return ToolbarRunKeys(v.zoom, v.transX, v.transY, zoomFactor.str());
     }
     WidgetRect RasterButton(const MapView& v) const { return MainToolbarOnScreen(Config(v))[MainBtnRasterChart]; }
     void Click(const WidgetRect& b) const
