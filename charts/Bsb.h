@@ -102,6 +102,9 @@ struct WarpView {
 };
 WarpView MakeWarpView(const ChartViewPort& vp, const Viewport& view);
 
+// What a header code says, for the log ("no raster size", ...).
+const char* BsbHeaderText(int code);
+
 // A BSB/KAP raster chart: the text header (keywords, palette, coverage,
 // reference points, polynomials, datum), the run-length coded rows with a
 // cache of the rows read, the georeference, and its drawing through a
@@ -171,6 +174,7 @@ public:
     std::string path;   // UTF-8
     std::string title;  // the file name without folder and extension
     bool valid = false;
+    int headerCode = 0;      // of the last ParseHeader
     bool selected = false;   // drawn in the current view (the chart set's selection)
     bool highlight = false;  // the shell shows this chart's information
     std::string datumName = "WGS84";

@@ -107,8 +107,34 @@ bool Bsb::Open(const std::string& file)
     fullPath = Utf8ToWide(file);
     description = fullPath;
     name = Utf8ToWide(title);
-    valid = ParseHeader() == BsbHeaderOk;
+    headerCode = ParseHeader();
+    valid = headerCode == BsbHeaderOk;
     return valid;
+}
+
+const char* BsbHeaderText(int code)
+{
+    switch (code) {
+    case BsbHeaderOk: return "read";
+    case BsbNo1CannotOpen:
+    case BsbCannotOpen: return "the file cannot be opened";
+    case BsbEmptyHeader: return "no header";
+    case BsbNoMemory: return "no memory for the header";
+    case BsbHeaderUnreadable: return "the header cannot be read";
+    case BsbBadRasterLine: return "an unreadable RA= line";
+    case BsbBadProjectionParameter: return "a PP= line without a number";
+    case BsbBadDx: return "a DX= line without a number";
+    case BsbBadDy: return "a DY= line without a number";
+    case BsbNoRasterSize: return "no raster size";
+    case BsbTooFewPlyPoints: return "fewer than 3 coverage points";
+    case BsbNoExtent: return "no extent";
+    case BsbCannotSeekEnd:
+    case BsbCannotReadEnd: return "the end of the file cannot be read";
+    case BsbBadReferencePoints: return "reference points that place nothing";
+    case BsbBadBitsPerPixel: return "bits per pixel outside 1 to 7";
+    case BsbRasterOutsideFile: return "a raster larger than the file";
+    default: return "an unknown fault";
+    }
 }
 
 // The bytes before the first byte 26 (all of them when there is none), and
