@@ -119,6 +119,14 @@ Comparison Compare(const Picture& shot, const Picture& plain, const std::filesys
     return c;
 }
 
+// Whether the map differs between two shots, away from the bars and the
+// status strip (which follows the pointer).
+bool MapDiffers(const Picture& a, const Picture& b)
+{
+    if (!a.Valid() || !b.Valid()) return true;
+    return Differing(a, b, kLeft + 50, kTop + 80, kLeft + kWidth - 10, kTop + kHeight - 40) > 0;
+}
+
 class RealRasterCharts : public ProgramRun {
 protected:
     std::string Config(const MapView& v) const
@@ -145,8 +153,8 @@ protected:
         for (int i = 0; i < 3; ++i) {
             Click(b);
             now = SettledScreenshotWhen(display_.Name(), home_.path() / "toggled.ppm",
-                                        [&](const Picture& p) { return p.rgb != from.rgb; }, 15);
-            if (now.rgb != from.rgb) break;
+                                        [&](const Picture& p) { return MapDiffers(p, from); }, 15);
+            if (MapDiffers(now, from)) break;
         }
         return now;
     }
@@ -168,7 +176,7 @@ protected:
         for (int step = 0; step < 3; ++step) {
             // The new view drawn: unlike the shot before.
             const Picture shot = SettledScreenshotWhen(d, home_.path() / "on.ppm", [&](const Picture& p) {
-                return !previous.Valid() || p.rgb != previous.rgb;
+                return !previous.Valid() || MapDiffers(p, previous);
             });
             ASSERT_TRUE(shot.Valid());
             Picture plain;
@@ -241,6 +249,7 @@ TEST_F(RealRasterCharts, EachChartAddedOnThePageIsDrawnAsGdalWarpsIt)
         WriteRunConfig(Config(charts[k].Native()));
         pid = StartToLoop();
         ASSERT_GT(pid, 0) << Output();
+        Rest();
         const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
         Toggle(RasterButton(charts[k].Native()), before);
         CheckViews(charts[k], real / charts[k].file);
