@@ -212,6 +212,7 @@ void LoadDefaultSails()
             return;
     }
     ProgramLog::Line("Sail file not read: " + name);
+    ShowMessage(L"Corvane", LanguageTable.Wide(988), 0);  // "The set of sails cannot be read."
 }
 
 bool AppInitialise()

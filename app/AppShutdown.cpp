@@ -6,6 +6,7 @@
 #include "app/ShellHooks.h"
 #include "app/WeatherLibraries.h"
 #include "shellstate/ShellState.h"
+#include "app/BulletinWiring.h"
 #include "app/WorkerThreads.h"
 #include "core/Configuration.h"
 #include "core/ProgramLog.h"
@@ -32,6 +33,7 @@ void AppShutdown()
     StopAndJoinWorkers();
     JoinEscapeWatcher();
     StopTileDownloads();
+    StopBulletinDownload();
     // The NMEA input: recording, parser and the serial link, which is closed
     // whether or not it received anything.
     if (Hooks.StopNmeaInput)

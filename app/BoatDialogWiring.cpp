@@ -78,7 +78,10 @@ void ChooseLogExclusions()
     for (const NmeaMonitor* m : {&live.serialMonitor, &live.networkMonitor})
         for (const auto& entry : m->latestByIdentifier)
             rows.emplace_back(entry.first, std::find(excluded.begin(), excluded.end(), entry.first) != excluded.end());
-    live.recorder.exclusions = ChooseRecordExclusions(rows);
+    const std::optional<std::vector<std::string>> chosen = ChooseRecordExclusions(rows);
+    if (!chosen)
+        return;
+    live.recorder.exclusions = *chosen;
     ConfigIni.WriteString(L"BoatData", L"RecordToExclude", Utf8ToWide(JoinRecordToExclude(live.recorder.exclusions)));
 }
 
@@ -104,11 +107,14 @@ void CompareRecords()
 
 } // namespace
 
-std::vector<std::string> ChooseRecordExclusions(const std::vector<std::pair<std::string, bool>>& identifiers)
+std::optional<std::vector<std::string>> ChooseRecordExclusions(
+    const std::vector<std::pair<std::string, bool>>& identifiers)
 {
-    return RunCheckListDialog(DialogOwner(), 618, CheckList(RecordExclusionRows(identifiers)), LanguageTable.Wide(377),
-                              true, {})
-        .CheckedKeys();
+    const std::optional<CheckList> list = RunCheckListDialog(
+        DialogOwner(), 618, CheckList(RecordExclusionRows(identifiers)), LanguageTable.Wide(377), true, {});
+    if (!list)
+        return std::nullopt;
+    return list->CheckedKeys();
 }
 
 void InstallBoatDialogs()

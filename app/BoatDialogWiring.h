@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 void InstallBoatDialogs();
 
 // The "Select parameters to export" window over the identifiers being
-// received, each with its check: the checked ones (also on Cancel). The
+// received, each with its check: the checked ones, nothing on Cancel. The
 // chooser NmeaRecordingDialogs takes.
-std::vector<std::string> ChooseRecordExclusions(const std::vector<std::pair<std::string, bool>>& identifiers);
+std::optional<std::vector<std::string>> ChooseRecordExclusions(
+    const std::vector<std::pair<std::string, bool>>& identifiers);

@@ -72,6 +72,7 @@ bool StartRecording()
         -> std::optional<std::filesystem::path> {
         ui::FileChoice choice;
         choice.save = true;
+        choice.title = LanguageTable.Wide(628);
         choice.filterName = L"NMEA (*.txt)";
         choice.pattern = L"*.txt";
         choice.defaultExtension = L"txt";

@@ -1,21 +1,46 @@
 #include "app/BulletinWiring.h"
 
+#include "app/Redraw.h"
 #include "app/ShellHooks.h"
 #include "app/ShowMessage.h"
+#include "core/ProgramLog.h"
 #include "core/Viewport.h"
 #include "downloads/Bulletins.h"
+#include "downloads/TransferJob.h"
 #include "mapview/FrameLayers.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/PostToUi.h"
+
+#include <memory>
 
 namespace {
 
-void Fetch(BulletinResult (*download)())
+// The bulletin downloads run here, off the user-interface thread, so that a
+// server slow to answer never holds the window; the decoded bulletin then
+// replaces the one held, on that thread.
+std::unique_ptr<TransferJob> BulletinJob;
+
+void Fetch(const BulletinFetch& fetch)
 {
-    ui::SetWaitCursor();
-    const BulletinResult result = download();
-    ui::SetArrowCursor();
-    if (result != BulletinResult::Decoded)
-        ShowMessage(L"Corvane", BulletinResultText(result), 0);
+    if (!BulletinJob)
+        BulletinJob = std::make_unique<TransferJob>([](std::function<void()> fn) { ui::PostToUi(std::move(fn)); });
+    if (BulletinJob->Running()) {
+        ProgramLog::Line("bulletin download still running: the new one is not started");
+        return;
+    }
+    BulletinJob->Start([fetch](TransferJob& job) {
+        auto code = std::make_shared<IACFleetCode>();
+        net::DownloadOptions options;
+        options.progress = job.Progress(nullptr);
+        const BulletinResult result = RunBulletinFetch(fetch, *code, options);
+        if (job.Stopped())
+            return;
+        job.Post([code, result] {
+            TheIacFleetCode = std::move(*code);
+            RedrawMainWindow();
+            if (result != BulletinResult::Decoded)
+                ShowMessage(L"Corvane", BulletinResultText(result), 0);
+        });
+    });
 }
 
 }  // namespace
@@ -24,9 +49,18 @@ void InstallBulletinHooks()
 {
     Hooks.BulletinHeld = [] { return TheIacFleetCode.HoldsAnalysis() ? 1 : TheIacFleetCode.HoldsForecast() ? 2 : 0; };
     Hooks.ClearBulletin = [] { TheIacFleetCode.Clear(); };
-    Hooks.DownloadAnalysisBulletin = [] { Fetch(DownloadAnalysisBulletin); };
-    Hooks.DownloadForecastBulletin = [] { Fetch(DownloadForecastBulletin); };
+    Hooks.DownloadAnalysisBulletin = [] { Fetch(AnalysisBulletinFetch()); };
+    Hooks.DownloadForecastBulletin = [] { Fetch(ForecastBulletinFetch()); };
     RegisterLayer(LayerId::IacAnalysis, [](RenderContext& rc) {
         TheIacFleetCode.Draw(rc, MainViewport, !MainViewport.Winds.ShowIsobars);
     });
+}
+
+void StopBulletinDownload()
+{
+    if (BulletinJob) {
+        BulletinJob->Cancel();
+        BulletinJob->Join();
+        BulletinJob.reset();
+    }
 }

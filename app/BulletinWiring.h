@@ -4,3 +4,6 @@
 // menu's checks, its clear, the two downloads (a message when one fails)
 // and its layer of the map.
 void InstallBulletinHooks();
+// Cancels a bulletin download still running and waits for its thread (at
+// shut-down).
+void StopBulletinDownload();

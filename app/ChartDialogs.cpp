@@ -5,6 +5,8 @@
 #include "app/Redraw.h"
 #include "app/ShellHooks.h"
 #include "app/ToolDialogs.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
 #include "core/Viewport.h"
 #include "dialogs/TileMapsDialog.h"
 #include "dialogs/VectorChartDialog.h"
@@ -51,6 +53,20 @@ void InstallChartDialogs()
     Hooks.ToggleLightsDisplay = [] {
         if (TheS52plib) {
             ToggleLightsShown(*TheS52plib);
+            LibraryChanged(*TheS52plib);
+        }
+    };
+    // The S and T keys over vector charts.
+    Hooks.ToggleSoundings = [] {
+        if (TheS52plib) {
+            TheS52plib->ShowSoundg = Settings.S57.ShowSoundg = !TheS52plib->ShowSoundg;
+            LibraryChanged(*TheS52plib);
+            WriteSetting(L"S57", L"ShowSoundg");
+        }
+    };
+    Hooks.ToggleS57Text = [] {
+        if (TheS52plib) {
+            TheS52plib->ShowS57Text = Settings.S57.ShowS57Text = !TheS52plib->ShowS57Text;
             LibraryChanged(*TheS52plib);
         }
     };

@@ -44,10 +44,29 @@ bool CancelEditByEscape()
     };
     if (CancelFirst(order, std::size(order)))
         return true;
-    if (!PolarDiagramShown)
-        return false;
-    LeavePolarDiagram();
-    return true;
+    if (PolarDiagramShown) {
+        LeavePolarDiagram();
+        return true;
+    }
+    if (PolarViewMode) {
+        LeaveSailSetView();
+        return true;
+    }
+    return false;
+}
+
+void LeaveSailSetView()
+{
+    LiveMode = SavedLiveMode;
+    PolarViewMode = false;
+    RedrawMainWindow();
+    if (ReopenOptionsAfterSails) {  // the sails' Edit button's hand-over
+        ReopenOptionsAfterSails = false;
+        if (MainWindow)
+            MainWindow->ReleaseMouse();
+        if (Hooks.OpenOptionsDialog)
+            Hooks.OpenOptionsDialog(-1, -1);
+    }
 }
 
 void LeavePolarDiagram()

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 std::filesystem::path PrepareDataFolder(const std::filesystem::path& programFolder)
@@ -19,10 +20,13 @@ std::filesystem::path PrepareDataFolder(const std::filesystem::path& programFold
         std::filesystem::create_directories(data / sub, ec);
     if (!std::filesystem::is_directory(data / "Config", ec))
         return {};
-    for (const char* file : {"Config.ini", "Define.ini"}) {
-        const std::filesystem::path path = data / "Config" / file;
+    // Config.ini starts with the program's version keys (the help page and
+    // the about box show them); Define.ini starts empty.
+    struct Initial { const char* file; std::string text; };
+    for (const Initial& f : {Initial{"Config.ini", FirstRunVersionKeys()}, Initial{"Define.ini", ""}}) {
+        const std::filesystem::path path = data / "Config" / f.file;
         if (!std::filesystem::exists(path, ec))
-            std::ofstream(path, std::ios::binary).flush();
+            std::ofstream(path, std::ios::binary) << f.text;
     }
     struct Shipped { const char* from; const char* to; };
     for (const Shipped& s : {Shipped{"Polars", "Polars"}, Shipped{"Sails", "Sails"}})
@@ -31,6 +35,12 @@ std::filesystem::path PrepareDataFolder(const std::filesystem::path& programFold
                 std::filesystem::copy_file(entry.path(), data / s.to / entry.path().filename(),
                                            std::filesystem::copy_options::skip_existing, ec);
     return data;
+}
+
+std::string FirstRunVersionKeys()
+{
+    return std::string("[Version]\r\nName=Corvane\r\nVersion=") + CORVANE_VERSION + "\r\nBuild=" +
+           std::to_string(CORVANE_BUILD) + "\r\nBeta=\r\n";
 }
 
 std::string LanguageForLocale(std::string_view name)

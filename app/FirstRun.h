@@ -4,10 +4,14 @@
 #include <string_view>
 
 // The user's data folder: the one FindDataFolder finds, or, on a machine
-// that has none, <Documents>/Corvane made with its folders, empty
-// Config/Config.ini and Config/Define.ini, and the shipped default polar
-// and sail set copied into Polars and Sails. Empty when it cannot be made.
+// that has none, <Documents>/Corvane made with its folders,
+// Config/Config.ini holding the version keys, an empty Config/Define.ini,
+// and the shipped default polar and sail set copied into Polars and Sails. Empty when it cannot be made.
 std::filesystem::path PrepareDataFolder(const std::filesystem::path& programFolder);
+
+// The [Version] section of the first run's Config.ini: the program's name,
+// version and build (CRLF lines).
+std::string FirstRunVersionKeys();
 
 // The first run's language for a locale name written as "fr-FR": French
 // for fr-FR, fr-BE, fr-LU, fr-CA; Dutch for nl-NL; Spanish for es-ES and

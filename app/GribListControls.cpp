@@ -5,6 +5,7 @@
 #include "app/StatusTitle.h"
 #include "core/Configuration.h"
 #include "core/RoutingConfig.h"
+#include "core/TextConversions.h"
 #include "platform/ui/BookPages.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WindLibrary.h"
@@ -14,6 +15,7 @@
 #include <wx/settings.h>
 #include <wx/timectrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -66,9 +68,12 @@ void FillGribEntryList(wxListCtrl& list, const std::vector<GribEntry>& entries)
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const GribEntry& e = entries[i];
         const long row = long(i);
+        // Files of one title ("gfs.grb", "gfs.grb2") are told apart by their whole names.
+        const bool shared = std::count_if(entries.begin(), entries.end(),
+                                          [&](const GribEntry& other) { return other.Path == e.Path; }) > 1;
         ui::InsertListRow(list, row, L"");
         ui::SetListCheck(list, row, e.Selected);
-        ui::SetListCell(list, row, 1, e.Path);
+        ui::SetListCell(list, row, 1, shared ? Utf8ToWide(e.Name) : e.Path);
         ui::SetListCell(list, row, 2, Step(e.Dx));
         ui::SetListCell(list, row, 3, Number(int(e.Duration.dayCount * 24)));
         ui::SetListCell(list, row, 4, Number(e.Intensity));

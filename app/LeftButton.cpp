@@ -3,6 +3,7 @@
 // handles it; what is left is the free map (an edit click or a pan start).
 // Button-up ends the first drag in its order.
 #include "app/DialogHooks.h"
+#include "app/EditCancel.h"
 #include "app/MapFitting.h"
 #include "app/MapMouse.h"
 #include "app/MapPicking.h"
@@ -141,15 +142,7 @@ bool PolarViewClick(int mx, int my)
     PolarGridClick = false;
     PolarViewRects& p = PolarViewButtons;
     if (p.close.StrictlyContains(x, y)) {
-        LiveMode = SavedLiveMode;
-        PolarViewMode = false;
-        Redraw();
-        if (ReopenOptionsAfterSails) {
-            ReopenOptionsAfterSails = false;
-            ReleaseForDialog();
-            if (Hooks.OpenOptionsDialog)
-                Hooks.OpenOptionsDialog(-1, -1);
-        }
+        LeaveSailSetView();
         return true;
     }
     for (std::size_t i = 0; i < p.sails.size(); ++i)

@@ -81,14 +81,16 @@ void LockItem(ui::MenuModel& m)
         Item(m, 75, 955, 991);
 }
 
-bool SelectedShapeHasPoints()
+// A vertex other than the first: the first point of every object gives the
+// object's own menu (move, edit, delete), so that menu stays reachable.
+bool SelectedVertexBeyondFirst()
 {
     const ShapeList& list = *DrawingObjects;
     const int i = list.SelectedIndex;
     if (i < 0 || i >= int(list.Shapes.size()))
         return false;
     const auto& shape = list.Shapes[std::size_t(i)];
-    return shape && !shape->Points.empty();
+    return shape && shape->SelectedVertex > 0 && shape->SelectedVertex < int(shape->Points.size());
 }
 
 // Step 8 of the map menu: the nearer of the nearest tide station and the
@@ -220,9 +222,9 @@ MapMenuCase PickMapMenuCase()
     if (v.Marks.Show && TheUserMarks.HitTest(mx, my, v) >= 0)
         return MapMenuCase::Mark;
     if (DrawingObjects) {
-        if (DrawingObjects->HitTestFigureVertex(mx, my, v) && SelectedShapeHasPoints())
+        if (DrawingObjects->HitTestFigureVertex(mx, my, v) && SelectedVertexBeyondFirst())
             return MapMenuCase::Figure;
-        if (DrawingObjects->HitTestMultiRblVertex(mx, my, v) && SelectedShapeHasPoints())
+        if (DrawingObjects->HitTestMultiRblVertex(mx, my, v) && SelectedVertexBeyondFirst())
             return MapMenuCase::MultiRbl;
         if (DrawingObjects->HitTestOrigin(mx, my, v))
             return MapMenuCase::Object;

@@ -54,6 +54,7 @@ void RefreshNmeaInputSettings()
     in.Port = Settings.Serial.Port;
     in.BaudRate = Settings.Serial.BaudRate;
     in.Parity = Settings.Serial.Parity;
+    in.Device = Settings.Serial.Device;
     in.ConnectAtStart = Settings.Serial.ConnectAtStart;
     const int ip[4] = {Settings.Wifi.IP0, Settings.Wifi.IP1, Settings.Wifi.IP2, Settings.Wifi.IP3};
     for (int i = 0; i < 4; ++i)
@@ -158,7 +159,7 @@ bool ConnectNmeaTcpOnUiLoop()
         return false;
     }
     live.receivingNetwork = false;
-    live.traceSampleDue = true;
+    *live.traceSampleDue = true;
     live.inputStarted = true;
     return true;
 }
@@ -199,6 +200,9 @@ void InstallNmeaInput(bool cleanFinishAtStart)
 {
     MainNmeaInputs();
     InstallShellSide();
+    // The trace timer and the Trace option set the shell's flag; the
+    // handler reads the same one.
+    live.traceSampleDue = &TraceSampleDue;
     // The map's AIS layer and tooltips read the live targets.
     MapSources.aisTargets = [] { return &live.aisTargets; };
     // The waypoint line reads the destination the input names.

@@ -49,6 +49,7 @@ void InstallOptionsServices()
     };
     OptionsShell.applyLanguageChange = [] { RefreshLanguageTexts(); };
     OptionsShell.refreshDisplay = RefreshDisplay;
+    OptionsShell.timeZoneChanged = ApplyTimeZoneChange;
     OptionsShell.setBusyCursor = SetBusyCursor;
     OptionsShell.reloadGribLibraries = [] {
         LoadWinds();

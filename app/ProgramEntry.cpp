@@ -282,6 +282,7 @@ bool StartCorvane()
     // The desktop's scale (GTK's integer factor) as a DPI.
     const double scale = wxTheApp ? std::max(1.0, wxDisplay(0u).GetScaleFactor()) : 1.0;
     gfx::SetDesktopDpi({float(96 * scale), float(96 * scale)});
+    MainRenderContext.Hull = HullOfBoat(MainViewport);  // the scaled hulls are built at the boat's size
     if (!gfx::Succeeded(MainRenderContext.Initialize(ProgramFolder))) {
         ShowMessage(ProgramName, LanguageTable.Wide(225), 0);
         return false;

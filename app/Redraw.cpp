@@ -4,6 +4,7 @@
 #include "app/MapFitting.h"
 #include "shellstate/ShellState.h"
 #include "app/WorkerThreads.h"
+#include "core/RoutingPoint.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/SystemUtilities.h"
@@ -36,8 +37,25 @@ void RedrawMainWindow()
     inputs.boatLat = Settings.BoatData.Lat;
     inputs.followFractionX = FollowFractionX;
     inputs.followFractionY = FollowFractionY;
+    // The routing bar's centring: the middle of the selected track segment.
+    if (RoutingCentered && MapSources.trackPoints) {
+        const std::vector<RoutingPoint>* track = MapSources.trackPoints();
+        const int selected = SelectedTrackPointNow();
+        if (track && selected >= 0 && std::size_t(selected) < track->size()) {
+            const RoutingPoint& p = (*track)[std::size_t(selected)];
+            inputs.centreOnSegment = true;
+            inputs.segmentFrom = p.previousPosition;
+            inputs.segmentTo = p.position;
+        }
+    }
     if (UpdateViewport(MainViewport, inputs))
         PartialRenderRequested = false;
+    if (inputs.centreOnSegment) {
+        // The centring moved the offsets after the bounds were derived: derive
+        // them again so this frame draws what it shows (the shift is now 0).
+        inputs.measureMemory = false;
+        UpdateViewport(MainViewport, inputs);
+    }
     AdvanceMobDrift(UtcNowDayCount());
     if (LiveMode && KeepBoatCentred) {
         float x = 0, y = 0;

@@ -9,6 +9,7 @@
 #include "app/ToolbarStates.h"
 #include "core/RoutingConfig.h"
 #include "core/RoutingPoint.h"
+#include "routing/RoutingState.h"
 #include "render/ToolbarSetup.h"
 #include "weather/ManualWind.h"
 #include "shellstate/ShellState.h"
@@ -89,6 +90,14 @@ void RefreshDisplay(int kind)
     if (Hooks.RefreshAisDialogs)
         Hooks.RefreshAisDialogs();
     RedrawMainWindow();
+}
+
+void ApplyTimeZoneChange()
+{
+    for (StoredRouting& routing : StoredRoutingList)
+        routing.timeZoneDays = TimeZoneOffset;
+    // With a track its selected point stays where it is.
+    RefreshDisplay(TrackPointCount() > 0 ? 0 : 2);
 }
 
 void StopBoatSimulation()

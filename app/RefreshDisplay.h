@@ -6,6 +6,10 @@
 // the bars follow it. Every kind refreshes the date text of the main bar.
 void RefreshDisplay(int kind);
 
+// After the user set another time zone (TimeZoneOffset): the routings on
+// screen are shown in it too, and the date and bars follow at once.
+void ApplyTimeZoneChange();
+
 // The date shown on the main bar (at most 50 characters).
 extern std::wstring DateButtonText;
 

@@ -2,11 +2,13 @@
 // that replace the map, the elements drawn over it, an edit cancelled, and
 // only then the context menu of what lies under the pointer. The command
 // chosen in a menu comes back as a command record once the menu closes.
+#include "app/CatalogZoneClicks.h"
 #include "app/EditCancel.h"
 #include "app/GribFileOpening.h"
 #include "app/MainWindowProc.h"
 #include "app/MapCommands.h"
 #include "app/MapMenus.h"
+#include "app/MapSourceWiring.h"
 #include "app/MapPicking.h"
 #include "app/MeteogramWiring.h"
 #include "app/MouseSupport.h"
@@ -110,6 +112,8 @@ void InstallMapCommands()
     MapSources.updateZoneHandles = UpdateAreaBoxHandles;
     InstallWindFileHooks();
     InstallWaveFileHooks();
+    InstallCatalogZoneHooks();
+    InstallMapSourceWiring();
     InstallWindAnimationHooks();
     InstallMeteogramHooks();
 }

@@ -35,6 +35,7 @@
 #include "routing/SailSet.h"
 #include "routing/StoredRoutings.h"
 #include "shellstate/ShellState.h"
+#include "weather/CurrentLibrary.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WindLibrary.h"
 
@@ -107,6 +108,7 @@ public:
         RoutingEnvironment env;
         env.wind = &wind_;
         env.waves = &waves_;
+        env.currents = &currents_;
         env.coastline = &coast_;
         env.almanac = &almanac_;
         if (CurrentBathyGrid) {
@@ -136,6 +138,7 @@ public:
     void LoadSelectedWeather() override
     {
         TheWindLibrary.LoadSelected();
+        TheCurrentLibrary.LoadSelected();
         TheWaveLibrary.LoadSelected();
     }
     void PrepareCoastlineAndDepth() override
@@ -173,6 +176,7 @@ public:
         for (auto& slot : TheWindLibrary.dataObjects)
             if (slot.object && k < savedFactors_.size()) slot->intensityFactor = savedFactors_[k++];
     }
+    void SetCurrentFactor(double factor) override { TheCurrentLibrary.SetCurrentFactor(factor); }
     void SetSecondWindFactor(double factor) override
     {
         for (auto& slot : TheWindLibrary.dataObjects)
@@ -257,6 +261,7 @@ public:
 private:
     WindForRouting wind_{TheWindLibrary};
     WavesForRouting waves_{TheWaveLibrary};
+    CurrentsForRouting currents_{TheCurrentLibrary};
     CoastlineForRouting coast_{RoutingCoastlines};
     AlmanacForRouting almanac_{SunAlmanac};
     std::unique_ptr<BathymetryForRouting> bathy_;

@@ -79,6 +79,9 @@ void SaveRoutingFileDialog()
     const auto& track = CurrentRoutingResults.track;
     if (track.empty())
         return;
+    // The box opens in the Routings folder, made first when it is missing.
+    std::error_code ec;
+    std::filesystem::create_directories(RoutingsFolder, ec);
     std::vector<std::string> names;
     ListFilesNarrow(RoutingsFolder / "*", names);
     ui::FileChoice choice = RoutingFileChoice(true);

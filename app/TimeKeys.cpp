@@ -41,16 +41,18 @@ DateTime StepDisplayedTimeWithin(const DateTime& t, bool forward, bool control, 
 
 double NextWeatherStep(double t, const std::vector<double>& steps, bool up)
 {
-    const std::size_t n = steps.size();
+    // A time within a second of a step stands on it: day counts rebuilt
+    // from calendar fields may miss it in the last bits.
+    constexpr double second = 1.0 / 86400;
     if (up) {
-        for (std::size_t i = 0; n >= 2 && i + 1 < n; ++i)
-            if (t <= steps[i])
-                return steps[i + 1];
+        for (const double step : steps)
+            if (step > t + second)
+                return step;
         return t;
     }
-    for (std::size_t i = 1; i < n; ++i)
-        if (t <= steps[i])
-            return steps[i - 1];
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        if (*step < t - second)
+            return *step;
     return t;
 }
 

@@ -19,9 +19,8 @@ DateTime StepDisplayedTimeWithin(const DateTime& time, bool forward, bool contro
                                  double last);
 
 // Up and Down over the file's time steps (day counts, in order) from t:
-// Up goes to the step after the first step at or after t (steps 0, 3, 6, 9 h
-// from 4 h give 9 h), Down to the step before the first step at or after t
-// from the second on (4 h gives 3 h); t stays when there is none.
+// the first step after t, or the last before it (steps 0, 3, 6, 9 h from
+// 4 h give 6 h up and 3 h down); t stays when there is none.
 double NextWeatherStep(double t, const std::vector<double>& steps, bool up);
 
 // The manual wind: three hours up or down, minutes and seconds 0.

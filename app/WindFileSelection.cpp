@@ -7,9 +7,12 @@
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
+#include "app/ShowMessage.h"
 #include "app/StatusTitle.h"
+#include "core/ProgramLog.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
+#include "core/TextConversions.h"
 #include "core/Viewport.h"
 #include "render/TimeScaleBar.h"
 #include "render/ToolbarSetup.h"
@@ -56,6 +59,23 @@ bool SelectWindEntry(int n)
         Call(Hooks.ComputeMeteogram);
     ShowTimeAfterEntryChoice();
     return true;
+}
+
+bool SelectWindEntryFromPage(int n)
+{
+    if (SelectWindEntry(n))
+        return true;
+    std::string name, reason = TheWindLibrary.LoadFailure(n);
+    {
+        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+        if (n >= 0 && std::size_t(n) < TheWindLibrary.entries.size())
+            name = TheWindLibrary.entries[std::size_t(n)].Name;
+    }
+    if (reason.empty())
+        reason = "the file cannot be read as a wind file";
+    ProgramLog::Line("Wind file refused: " + name + ": " + reason);
+    ShowMessage(L"Corvane", Utf8ToWide(name + "\n" + reason), 0);
+    return false;
 }
 
 void SelectNextWindEntry() { StepWindFile(1); }

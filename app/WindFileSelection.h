@@ -8,8 +8,9 @@
 // routing results cleared, the meteogram again while it is shown, and the
 // displayed time or track point kept in step. False when it does not load.
 bool SelectWindEntry(int n);
-// The weather pages choose an entry the same way.
-inline bool SelectWindEntryFromPage(int n) { return SelectWindEntry(n); }
+// The weather pages choose an entry the same way; a file that does not
+// load is named in a message with its reader's reason.
+bool SelectWindEntryFromPage(int n);
 // From the active entry one step on (+1) or back (-1), wrapping, to the
 // first entry that loads (each tried once), then a redraw.
 void SelectNextWindEntry();

@@ -75,11 +75,22 @@ bool GetFileDateTime(const fs::path& file, double& dayCount)
 
 int GetGribEdition(const fs::path& file)
 {
+    // The first message may follow a bulletin heading or other octets: its
+    // "GRIB" mark is looked for in the first megabyte.
     std::ifstream in(file, std::ios::binary);
-    char head[8] = {};
-    if (!in.read(head, sizeof head) || std::string_view(head, 4) != "GRIB")
-        return -1;
-    return static_cast<unsigned char>(head[7]);
+    std::string head(1 << 20, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(size_t(in.gcount()));
+    for (size_t at = head.find("GRIB"); at != std::string::npos; at = head.find("GRIB", at + 1)) {
+        if (at + 8 > head.size())
+            break;
+        const auto octet = [&](size_t k) { return static_cast<unsigned char>(head[at + k]); };
+        // Edition 0 has no edition octet: its first section (24 octets long) follows the mark.
+        if (octet(4) == 0 && octet(5) == 0 && octet(6) == 24)
+            return 0;
+        return octet(7);
+    }
+    return -1;
 }
 
 // ---- Folder listings ----------------------------------------------------

@@ -22,8 +22,9 @@ bool DeleteIfEmpty(const std::filesystem::path& file);
 
 // Last-write time, whole seconds, as a UTC day count.
 bool GetFileDateTime(const std::filesystem::path& file, double& dayCount);
-// The edition byte (8th) of a file that starts with "GRIB"; -1 when the
-// file cannot be read, is shorter than 8 bytes or is not GRIB.
+// The edition of a GRIB file's first message, found by its "GRIB" mark in
+// the file's first megabyte (0 for edition 0); -1 when the file cannot be
+// read or holds no mark there.
 int GetGribEdition(const std::filesystem::path& file);
 
 // Folder listings. The pattern is a folder followed by a file-name pattern

@@ -1,6 +1,9 @@
 #include "core/RoutingPoint.h"
 #include "core/LittleEndian.h"
+#include "core/NavMath.h"
 
+#include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
 
@@ -110,4 +113,22 @@ bool ReadRoutingPoint(RoutingPoint& point, std::istream& in)
         return false;
     point = DecodeRoutingPoint(record);
     return true;
+}
+
+double DistanceToWaypointAtStart(const RoutingPoint& p)
+{
+    if (p.previousPosition.lon == p.position.lon && p.previousPosition.lat == p.position.lat)
+        return p.distanceToWaypoint;
+    // Direct problem on the sphere from the step's end.
+    const double lat1 = p.position.lat * nav::DegToRad, lon1 = p.position.lon * nav::DegToRad;
+    const double course = p.bearingToWaypoint * nav::DegToRad, d = p.distanceToWaypoint / nav::EarthRadius;
+    const double lat2 =
+        std::asin(std::clamp(std::sin(lat1) * std::cos(d) + std::cos(lat1) * std::sin(d) * std::cos(course), -1.0, 1.0));
+    const double lon2 = lon1 + std::atan2(std::sin(course) * std::sin(d) * std::cos(lat1),
+                                          std::cos(d) - std::sin(lat1) * std::sin(lat2));
+    // In double throughout: the float form of the waypoint would cost metres.
+    const double plat = p.previousPosition.lat * nav::DegToRad, plon = p.previousPosition.lon * nav::DegToRad;
+    const double sdlat = std::sin((lat2 - plat) / 2), sdlon = std::sin((lon2 - plon) / 2);
+    const double h = sdlat * sdlat + std::cos(plat) * std::cos(lat2) * sdlon * sdlon;
+    return 2 * nav::EarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }

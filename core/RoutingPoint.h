@@ -91,6 +91,12 @@ struct RoutingPoint {
     }
 };
 
+// The distance (metres) from the start of the step, where the boat stands
+// at the point's start time, to the waypoint it heads for: the waypoint
+// found again from the end of the step along its bearing and distance
+// (great circles on the program's sphere). 0 at the arrival only.
+double DistanceToWaypointAtStart(const RoutingPoint& point);
+
 // The point record of routing files: 55 fields, 346 bytes, little-endian.
 // Times are stored as day counts only; the sail name, the humidity, the
 // weather validity flags and the drawing copies are not stored.

@@ -45,6 +45,7 @@ struct AppSettings {
     struct {
         int Port = 0, BaudRate = 0, Parity = 0;
         bool NoScroll = false, Identifiers = false, ConnectAtStart = false;
+        std::string Device;  // a device path in place of Port's; empty: Port's
     } Serial;
     struct {
         int IP0 = 0, IP1 = 0, IP2 = 0, IP3 = 0, Port = 0;

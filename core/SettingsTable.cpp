@@ -66,13 +66,15 @@ std::vector<Setting> BuildTable()
     I(L"ShortcutsH", &a.Windows.ShortcutsH, 652);
     I(L"AisListX", &a.Windows.AisListX, 0);
     I(L"AisListY", &a.Windows.AisListY, 0);
-    I(L"AisListW", &a.Windows.AisListW, 219);
+    // Wide enough for the ten columns at their default widths (826).
+    I(L"AisListW", &a.Windows.AisListW, 854);
     I(L"AisListH", &a.Windows.AisListH, 307);
     {
         static const wchar_t* const keys[10] = {L"AisListCol0", L"AisListCol1", L"AisListCol2", L"AisListCol3",
                                                 L"AisListCol4", L"AisListCol5", L"AisListCol6", L"AisListCol7",
                                                 L"AisListCol8", L"AisListCol9"};
-        static const int widths[10] = {154, 66, 42, 74, 65, 61, 67, 58, 62, 153};
+        // MMSI wide enough for its nine digits.
+        static const int widths[10] = {154, 90, 42, 74, 65, 61, 67, 58, 62, 153};
         for (int i = 0; i < 10; ++i)
             I(keys[i], &a.Windows.AisListCol[i], widths[i], ZeroIsDefault);
     }
@@ -144,6 +146,7 @@ std::vector<Setting> BuildTable()
     B(L"NoScroll", &a.Serial.NoScroll, true);
     B(L"Identifiers", &a.Serial.Identifiers, false);
     B(L"ConnectAtStart", &a.Serial.ConnectAtStart, false);
+    T(L"Device", &a.Serial.Device, L"");
 
     section = L"Wifi";
     I(L"IP0", &a.Wifi.IP0, 10);

@@ -33,6 +33,15 @@ public:
         filling_ = false;
         list_->Bind(wxEVT_LIST_ITEM_CHECKED, [this](wxListEvent& e) { Toggled(e.GetIndex()); });
         list_->Bind(wxEVT_LIST_ITEM_UNCHECKED, [this](wxListEvent& e) { Toggled(e.GetIndex()); });
+        // Space ticks the row that has the focus, as a check box does.
+        list_->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& e) {
+            const long row = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+            if (e.GetKeyCode() != WXK_SPACE || row < 0) {
+                e.Skip();
+                return;
+            }
+            list_->CheckItem(row, !list_->IsItemChecked(row));
+        });
         if (headerChecksAll)
             list_->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) {
                 if (e.GetColumn() == 0)
@@ -73,11 +82,13 @@ private:
 
 } // namespace
 
-CheckList RunCheckListDialog(wxWindow* owner, int templateId, CheckList list, const std::wstring& keyHeading,
-                             bool headerChecksAll, std::function<void(std::size_t row, bool checked)> toggled)
+std::optional<CheckList> RunCheckListDialog(wxWindow* owner, int templateId, CheckList list,
+                                            const std::wstring& keyHeading, bool headerChecksAll,
+                                            std::function<void(std::size_t row, bool checked)> toggled)
 {
     CheckListWindow window(owner, templateId, list, keyHeading, headerChecksAll, std::move(toggled));
     window.CentreOnParent();
-    window.ShowModal();
+    if (window.ShowModal() != wxID_OK)
+        return std::nullopt;
     return list;
 }

@@ -156,8 +156,21 @@ public:
 
     void Save()
     {
-        if (Say(editor_.SaveAs(fileName_->GetValue().ToStdWstring())))
+        if (Say(editor_.SaveAs(fileName_->GetValue().ToStdWstring()))) {
             fileName_->ChangeValue(wxString::FromUTF8(polar_.name));
+            KeepPolar();  // saved: Cancel no longer takes it back
+        }
+    }
+
+    // Cancel: the polar's table, name and spline as the dialog found them,
+    // or as last saved.
+    void TakeBack()
+    {
+        if (polar_.spline != keptSpline_)
+            editor_.SetSpline(keptSpline_);
+        polar_.name = keptName_;
+        polar_.RestoreWorkingCells(keptCells_);
+        editor_.ChangedPolar();
     }
 
 private:
@@ -190,6 +203,16 @@ private:
 
     PolarEditor editor_;
     Polar& polar_;
+    std::vector<float> keptCells_ = polar_.WorkingCells();
+    std::string keptName_ = polar_.name;
+    bool keptSpline_ = polar_.spline;
+
+    void KeepPolar()
+    {
+        keptCells_ = polar_.WorkingCells();
+        keptName_ = polar_.name;
+        keptSpline_ = polar_.spline;
+    }
     wxSlider* factor_ = nullptr;
     wxStaticText* factorText_ = nullptr;
     wxChoice *column_ = nullptr, *cellColumn_ = nullptr, *cellRow_ = nullptr;
@@ -204,5 +227,6 @@ void RunPolarEditDialog(wxWindow* owner, Polar& polar, PolarEditor::Services ser
 {
     PolarEditWindow window(owner, polar, std::move(services));
     window.CentreOnParent();
-    window.ShowModal();
+    if (window.ShowModal() != wxID_OK)
+        window.TakeBack();
 }

@@ -44,6 +44,8 @@ public:
     std::wstring SaveAs(const std::wstring& name);
 
     Polar& polar() { return polar_; }
+    // The polar was replaced outside the editor: the view is redrawn.
+    void ChangedPolar() const { Changed(); }
 
 private:
     void Changed() const;

@@ -20,6 +20,8 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 GribDialogServices GribDialogShell;
@@ -127,7 +129,9 @@ public:
         close->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { CloseRequestGribDialog(); });
         Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent&) { CloseRequestGribDialog(); });
 
-        SelectZone(0);
+        // A zone the user has just drawn on the map is the one requested:
+        // the first zone lends its settings, not its box.
+        SelectZone(0, AreaBoxShown);
     }
 
     void Stop() { run_.Stop(); }
@@ -140,10 +144,15 @@ public:
     }
 
 private:
-    void SelectZone(int n)
+    void SelectZone(int n, bool keepDrawnBox = false)
     {
+        const auto drawn = std::to_array(AreaBox);
         if (!form_.Select(n, AreaBox))
             return;
+        if (keepDrawnBox) {
+            std::copy(drawn.begin(), drawn.end(), AreaBox);
+            Save();
+        }
         zones_->SetSelection(n);
         const GribZoneConfig& zone = form_.Zone();
         for (std::size_t k = 0; k < checks_.size(); ++k)

@@ -18,12 +18,13 @@ std::wstring BulletinResultText(BulletinResult result)
 }
 
 BulletinResult DownloadBulletin(IACFleetCode& code, const std::string& url, const std::filesystem::path& file,
-                                bool analysis)
+                                bool analysis, net::DownloadOptions options)
 {
     code.Clear();
     if (url.empty())
         return BulletinResult::NoAddress;
-    if (!DownloadToFileChecked(url, file, 1))
+    options.maxBytes = kIacTextLimit;
+    if (!net::DownloadToFile(url, file, options) || !FileTimeNotAfterNowPlus(file, 1))
         return BulletinResult::DownloadFailed;
     std::ifstream in(file, std::ios::binary);
     std::string text(kIacTextLimit, '\0');
@@ -32,25 +33,25 @@ BulletinResult DownloadBulletin(IACFleetCode& code, const std::string& url, cons
     return code.Decode(text, analysis) ? BulletinResult::Decoded : BulletinResult::NotDecoded;
 }
 
-namespace {
-
-BulletinResult DownloadDaysBulletin(const std::string& url, const char* name, bool analysis)
+BulletinFetch AnalysisBulletinFetch()
 {
-    if (DataFolder.empty()) {  // never beside the program
-        TheIacFleetCode.Clear();
-        return url.empty() ? BulletinResult::NoAddress : BulletinResult::DownloadFailed;
+    return {Settings.Bulletins.AnalysisUrl, DataFolder.empty() ? DataFolder : DataFolder / "IacAnalysis.txt", true};
+}
+
+BulletinFetch ForecastBulletinFetch()
+{
+    return {Settings.Bulletins.ForecastUrl, DataFolder.empty() ? DataFolder : DataFolder / "IacForecast.txt", false};
+}
+
+BulletinResult RunBulletinFetch(const BulletinFetch& fetch, IACFleetCode& code, net::DownloadOptions options)
+{
+    if (fetch.file.empty()) {  // never beside the program
+        code.Clear();
+        return fetch.url.empty() ? BulletinResult::NoAddress : BulletinResult::DownloadFailed;
     }
-    return DownloadBulletin(TheIacFleetCode, url, DataFolder / name, analysis);
+    return DownloadBulletin(code, fetch.url, fetch.file, fetch.analysis, std::move(options));
 }
 
-}  // namespace
+BulletinResult DownloadAnalysisBulletin() { return RunBulletinFetch(AnalysisBulletinFetch(), TheIacFleetCode); }
 
-BulletinResult DownloadAnalysisBulletin()
-{
-    return DownloadDaysBulletin(Settings.Bulletins.AnalysisUrl, "IacAnalysis.txt", true);
-}
-
-BulletinResult DownloadForecastBulletin()
-{
-    return DownloadDaysBulletin(Settings.Bulletins.ForecastUrl, "IacForecast.txt", false);
-}
+BulletinResult DownloadForecastBulletin() { return RunBulletinFetch(ForecastBulletinFetch(), TheIacFleetCode); }

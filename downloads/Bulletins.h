@@ -3,6 +3,7 @@
 // settings into the user's data folder, then decoded.
 
 #include "downloads/IACFleetCode.h"
+#include "platform/Download.h"
 
 #include <filesystem>
 #include <string>
@@ -13,12 +14,26 @@ enum class BulletinResult { Decoded, NoAddress, DownloadFailed, NotDecoded };
 std::wstring BulletinResultText(BulletinResult result);
 
 // Downloads the text at url into the file (refused when dated more than a
-// second ahead), reads at most kIacTextLimit bytes of it and decodes it as
-// the kind given. Whatever fails leaves the decoder cleared.
+// second ahead, or longer than kIacTextLimit, all that is read of it) and
+// decodes it as the kind given. Whatever fails leaves the decoder cleared.
+// options: the transfer's time limits and its progress (a cancel).
 BulletinResult DownloadBulletin(IACFleetCode& code, const std::string& url, const std::filesystem::path& file,
-                                bool analysis);
+                                bool analysis, net::DownloadOptions options = {});
 
-// TheIacFleetCode from [Bulletins] AnalysisUrl or ForecastUrl, into
-// IacAnalysis.txt or IacForecast.txt of the user's data folder.
+// Where a day's bulletin comes from and goes, read from the settings (on
+// the user-interface thread), so that the transfer itself can run on
+// another thread into a decoder of its own.
+struct BulletinFetch {
+    std::string url;
+    std::filesystem::path file;  // empty: no user's data folder
+    bool analysis = true;
+};
+// [Bulletins] AnalysisUrl or ForecastUrl, into IacAnalysis.txt or
+// IacForecast.txt of the user's data folder.
+BulletinFetch AnalysisBulletinFetch();
+BulletinFetch ForecastBulletinFetch();
+BulletinResult RunBulletinFetch(const BulletinFetch& fetch, IACFleetCode& code, net::DownloadOptions options = {});
+
+// TheIacFleetCode from either, on the calling thread.
 BulletinResult DownloadAnalysisBulletin();
 BulletinResult DownloadForecastBulletin();

@@ -25,17 +25,17 @@ int Code(const net::DownloadResult& result)
 } // namespace
 
 int FtpDownloadFile(const std::string& user, const std::string& password, const std::string& server,
-                    const std::string& name, const std::filesystem::path& folder)
+                    const std::string& name, const std::filesystem::path& folder, const net::DownloadOptions& options)
 {
     if (!IsBareFileName(name)) {
         std::fprintf(stderr, "curl told us %d\n", kMalformedAddress);
         return kMalformedAddress;
     }
-    return Code(net::FtpDownloadToFile({server, user, password}, name, folder / name));
+    return Code(net::FtpDownloadToFile({server, user, password}, name, folder / name, options));
 }
 
 int FtpListDirectory(const std::string& user, const std::string& password, const std::string& server,
-                     std::string& text)
+                     std::string& text, const net::DownloadOptions& options)
 {
-    return Code(net::FtpListNames({server, user, password}, text, kFtpListingLimit));
+    return Code(net::FtpListNames({server, user, password}, text, kFtpListingLimit, options));
 }

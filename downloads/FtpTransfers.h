@@ -5,6 +5,8 @@
 // "/" and the file name (nothing after "/" for the listing); neither the
 // address nor the credentials are written anywhere. Plain FTP sends the
 // password in the clear: the race servers speak nothing else.
+#include "platform/Download.h"
+
 #include <filesystem>
 #include <string>
 
@@ -17,8 +19,8 @@ constexpr std::size_t kFtpListingLimit = 1 << 20;
 // server text: CURLE_URL_MALFORMAT), also printed as "curl told us %d" on
 // the error stream.
 int FtpDownloadFile(const std::string& user, const std::string& password, const std::string& server,
-                    const std::string& name, const std::filesystem::path& folder);
+                    const std::string& name, const std::filesystem::path& folder, const net::DownloadOptions& options = {});
 // The names of the server's folder, appended to text; 0 on success, else
 // as FtpDownloadFile.
 int FtpListDirectory(const std::string& user, const std::string& password, const std::string& server,
-                     std::string& text);
+                     std::string& text, const net::DownloadOptions& options = {});

@@ -10,7 +10,7 @@ bool GribDownloadRun::Start(std::vector<GribRequest> requests, std::filesystem::
     GribServiceSession session{Settings.GreatCircle.ServiceUrl, Settings.GreatCircle.Username,
                                Settings.GreatCircle.Password, std::move(options)};
     return job_.Start([session = std::move(session), requests = std::move(requests),
-                       folder = std::move(gribsFolder), handlers = std::move(handlers)](GribTransferJob& job) mutable {
+                       folder = std::move(gribsFolder), handlers = std::move(handlers)](TransferJob& job) mutable {
         GribDownloadReport all;
         all.ok = !requests.empty();
         if (requests.empty())

@@ -3,7 +3,7 @@
 // the Download gribs and the Request a grib windows run it: progress and
 // the end reported on the user-interface thread, a Cancel.
 #include "downloads/GribServiceClient.h"
-#include "downloads/GribTransferJob.h"
+#include "downloads/TransferJob.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +19,7 @@ public:
         // (ok only when each one was).
         std::function<void(const GribDownloadReport&)> finished;
     };
-    explicit GribDownloadRun(GribTransferJob::Poster post) : job_(std::move(post)) {}
+    explicit GribDownloadRun(TransferJob::Poster post) : job_(std::move(post)) {}
 
     // Starts the requests one after the other with the settings' service
     // and credentials into gribsFolder; false while a run is going.
@@ -31,5 +31,5 @@ public:
     void Stop();
 
 private:
-    GribTransferJob job_;
+    TransferJob job_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The GRIB service client: the login test that keeps the account and the
 // download of a request's files into the GRIB folder. Both run on a worker
-// thread (GribTransferJob.h); what they report is applied to the program's
+// thread (TransferJob.h); what they report is applied to the program's
 // state on the user-interface thread.
 #include "downloads/GribAccount.h"
 #include "downloads/GribServiceProtocol.h"

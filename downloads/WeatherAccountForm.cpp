@@ -3,7 +3,7 @@
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 
-WeatherAccountForm::WeatherAccountForm(GribTransferJob::Poster post, std::filesystem::path accountFile)
+WeatherAccountForm::WeatherAccountForm(TransferJob::Poster post, std::filesystem::path accountFile)
     : accountFile_(std::move(accountFile)), job_(std::move(post))
 {
 }
@@ -28,7 +28,7 @@ bool WeatherAccountForm::StartTest(std::function<void(const LoginReport&)> done,
         return false;
     GribServiceSession session{Settings.GreatCircle.ServiceUrl, Settings.GreatCircle.Username,
                                Settings.GreatCircle.Password, std::move(options)};
-    return job_.Start([this, session = std::move(session), done = std::move(done)](GribTransferJob& job) mutable {
+    return job_.Start([this, session = std::move(session), done = std::move(done)](TransferJob& job) mutable {
         session.options.progress = job.Progress({});
         LoginReport report = TestGribServiceLogin(session, accountFile_);
         job.Post([report = std::move(report), done] {

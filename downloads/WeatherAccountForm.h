@@ -3,7 +3,7 @@
 // name and the password, each stored through the credential cipher the
 // moment it changes, and the login test on a worker thread.
 #include "downloads/GribServiceClient.h"
-#include "downloads/GribTransferJob.h"
+#include "downloads/TransferJob.h"
 
 #include <filesystem>
 #include <functional>
@@ -13,7 +13,7 @@ class WeatherAccountForm {
 public:
     // post hands work to the user-interface thread; accountFile is
     // Config/Account.xml.
-    WeatherAccountForm(GribTransferJob::Poster post, std::filesystem::path accountFile);
+    WeatherAccountForm(TransferJob::Poster post, std::filesystem::path accountFile);
 
     const std::string& User() const;
     // Held in memory in the clear; written as the cipher's text
@@ -32,5 +32,5 @@ public:
 
 private:
     std::filesystem::path accountFile_;
-    GribTransferJob job_;
+    TransferJob job_;
 };

@@ -80,10 +80,11 @@ void Georeference(Bsb& chart)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
-    std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The first byte frames the input; the file is what follows it.
     const bool no1 = (data[0] & 1) != 0;
+    std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (no1)
-        for (std::size_t k = 1; k < bytes.size(); ++k) bytes[k] = char(std::uint8_t(bytes[k]) + 9);
+        for (char& c : bytes) c = char(std::uint8_t(c) + 9);
     const std::filesystem::path path = fuzz::WriteScratch(no1 ? "chart.NO1" : "chart.kap", bytes);
 
     Bsb chart;

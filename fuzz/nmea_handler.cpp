@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t n = blockSeed == 0 ? text.size() - at
                                              : 1 + (std::size_t(blockSeed) * (block + 3) * 17) % 512;
         const std::size_t take = std::min(n, text.size() - at);
-        live.traceSampleDue = true;
+        *live.traceSampleDue = true;
         OnNmeaData(live, int(take), text.data() + at);
         now += 1.0 / 86400.0;
         at += take;

@@ -66,6 +66,8 @@ void DrawDrawingObjects(RenderContext& rc)
     if (!DrawingObjects)
         return;
     ShapeDrawInputs inputs;
+    inputs.figureMode = FigureAddMode;
+    inputs.rblMode = RblEndPending;
     inputs.mouse = {float(MouseGeoPosition.x), float(MouseGeoPosition.y)};
     DrawingObjects->Draw(rc, MainViewport, inputs);
 }
@@ -149,6 +151,9 @@ void RegisterBuiltInLayers(std::array<LayerFunction, kLayerCount>& slots)
     set(L::InstrumentGraphTooltip, DrawInstrumentGraphTooltip);
     set(L::MainToolbar, DrawMainToolbar);
     set(L::RoutingToolbar, [](RenderContext& rc) {
+        // Shown only while there is a routing result or a track to display.
+        const auto count = [](const std::function<int()>& f) { return f ? f() : 0; };
+        RoutingToolbar.Shown = count(MapSources.trackPointCount) > 0 || count(MapSources.storedRoutingCount) > 0;
         RoutingToolbar.Draw(rc, MouseGeoPosition.x, MouseGeoPosition.y, MainViewport);
     });
     set(L::LiveIndicator, DrawLiveIndicator);

@@ -116,8 +116,8 @@ void WriteResultPanel(const std::vector<RoutingPoint>& track, int point, double 
         return;
     const RoutingPoint& p = track[std::size_t(point)];
     Caption(PointTime, DateTime::FromDayCount(tz + p.startTime.dayCount).FormatDayMonthTimeSecW());
-    Value(Btw, DirectionText(Wrapped(p.bearingToWaypoint)));
-    Value(Dtw, Fixed(p.distanceToWaypoint * Miles, 6, 1, L" M"));
+    Value(Btw, DirectionText(Wrapped(p.bearingAtStart)));
+    Value(Dtw, Fixed(DistanceToWaypointAtStart(p) * Miles, 6, 1, L" M"));
     Value(Cd, DirectionText(p.currentDirection));
     Value(Cs, Fixed(p.currentSpeed * Knots, 6, 1, L" kt"));
     Value(Twd, DirectionText(p.windDirection));

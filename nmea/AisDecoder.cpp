@@ -206,7 +206,10 @@ bool DecodeAidToNavigation(SixBitState& bits, AisMessage& m)
     m.utcSecond = std::uint8_t(SixBitGet(bits, 6));
     m.offPosition = std::uint8_t(SixBitGet(bits, 1));
     Skip(bits, {8, 1, 1, 1, 1});
-    if (bitCount > 272) {
+    // The extension continues a name that fills all 20 characters; after
+    // a shorter name ('@' before the end) the bits are spare, not text.
+    const bool fullName = std::strlen(m.aidName) == 20;
+    if (bitCount > 272 && fullName) {
         int extension = (bitCount - 272) / 6;
         if (extension > 14) extension = 14;
         SixBitText(bits, extension, m.aidNameExtension);

@@ -210,8 +210,9 @@ void AisTarget::Update(const AisMessage& m, double now)
         becomeStation();
         aidType = m.aidType;
         SetAidTypeText();
-        aidName = TrimAisText(m.aidName);
         aidNameExtension = TrimAisText(m.aidNameExtension);
+        // A space at the end of a full name separates it from its extension.
+        aidName = aidNameExtension.empty() ? TrimAisText(m.aidName) : std::string(m.aidName);
         position();
         dimensions();
         utcSecond = m.utcSecond;

@@ -22,7 +22,7 @@ void NmeaLive::Start()
     info = NmeaInfo{};
     info.headingTrue = -double(FLT_MAX);
     parser.Init();
-    traceSampleDue = true;
+    *traceSampleDue = true;
 }
 
 namespace {
@@ -156,11 +156,11 @@ void OnNmeaData(NmeaLive& live, int length, const char* text)
         }
 
         // 7.2 Trace.
-        if (live.traceSampleDue) {
+        if (*live.traceSampleDue) {
             if (fix && OutsideGreenwichBand(own.MapCentre.lon) && OutsideGreenwichBand(own.MapCentre.lat))
                 live.traceLine.push_back(own.MapCentre);
             Call(shell.armTraceTimer, int(set.TraceTimestep * 1000.0));
-            live.traceSampleDue = false;
+            *live.traceSampleDue = false;
         }
 
         // 7.3 - 7.6 Instrument values.

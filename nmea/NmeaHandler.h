@@ -108,7 +108,10 @@ struct NmeaLive {
     bool receivingSerial = false;
     bool receivingNetwork = false;
     bool inputStarted = false;             // NmeaInputStarted
-    bool traceSampleDue = false;
+    // TraceSampleDue: set by the trace timer, read and cleared by the
+    // handler; the shell points it at its own flag.
+    bool traceSampleDueStorage = false;
+    bool* traceSampleDue = &traceSampleDueStorage;
     bool windRangesReset = false;
 
     NmeaHandlerSettings settings;

@@ -62,7 +62,9 @@ bool NmeaInputs::ConnectNmeaSerial()
 {
     CloseNmeaSocket();
     serialLink_.reset();
-    const std::string device = serialDevice.empty() ? SerialDeviceOfPort(settings.Port).string() : serialDevice;
+    const std::string device = !serialDevice.empty()     ? serialDevice
+                               : !settings.Device.empty() ? settings.Device
+                                                          : SerialDeviceOfPort(settings.Port).string();
     const auto parity = settings.Parity == 1   ? AsyncSerial::Parity::Odd
                         : settings.Parity == 2 ? AsyncSerial::Parity::Even
                                                : AsyncSerial::Parity::None;
@@ -77,7 +79,7 @@ bool NmeaInputs::ConnectNmeaSerial()
         serialLink_->SetCallback([this](const char* b, std::size_t n) { OnSerialData(b, n); });
         live_.receivingSerial = false;
         live_.inputStarted = true;
-        live_.traceSampleDue = true;
+        *live_.traceSampleDue = true;
     } else {
         serialLink_.reset();
         live_.receivingSerial = false;
@@ -106,7 +108,7 @@ void NmeaInputs::StartInputs(bool cleanFinish)
 void NmeaInputs::NetworkStarted()
 {
     live_.receivingNetwork = false;
-    live_.traceSampleDue = true;
+    *live_.traceSampleDue = true;
     live_.inputStarted = true;
     UpdateNmeaInputState(live_);
     if (live_.settings.ShowBoat && live_.shell.redrawMainWindow) live_.shell.redrawMainWindow();

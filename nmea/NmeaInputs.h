@@ -18,6 +18,7 @@ struct NmeaInputSettings {
     int Port = 3;              // [Serial], port number (see SerialDeviceOfPort)
     int BaudRate = 4800;       // [Serial]
     int Parity = 0;            // [Serial]: 1 odd, 2 even, else none
+    std::string Device;        // [Serial]: a device path used in place of Port's (/dev/ttyAMA0, a pty)
     bool ConnectAtStart = false;
     int IP[4] = {10, 0, 0, 1}; // [Wifi] IP0 to IP3
     int WifiPort = 10110;      // [Wifi] Port: TCP server port or UDP port listened on
@@ -39,7 +40,8 @@ public:
     NmeaInputs& operator=(const NmeaInputs&) = delete;
 
     NmeaInputSettings settings;
-    // The device of the serial input; empty: the configured port's device.
+    // The device of the serial input; empty: settings.Device, or else the
+    // configured port's device.
     std::string serialDevice;
 
     // Switches the input to the serial port; true when the port opened.

@@ -41,26 +41,28 @@ void NmeaRecorder::Write(std::string_view block)
     if (!IsRecording()) return;
     if (exclusions.empty()) {
         WriteWithoutCr(block);
-        if (++blockCounter_ > 1000) {
-            std::fflush(file_);
-            blockCounter_ = 0;
-        }
+        std::fflush(file_);
         return;
     }
 
     std::string text = pending_;
     text.append(block);
     std::vector<size_t> cuts;
-    if (!text.empty() && text[0] != '$') cuts.push_back(0);
+    // Each '$' and each '!' starts a piece: an AIS sentence is kept or left
+    // out by its own identifier, not with the sentence before it.
+    const auto starts = [](char c) { return c == '$' || c == '!'; };
+    if (!text.empty() && !starts(text[0])) cuts.push_back(0);
     for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '$') cuts.push_back(i);
+        if (starts(text[i])) cuts.push_back(i);
     cuts.push_back(text.size());
 
     std::vector<std::string_view> pieces;
     const std::string_view all(text);
     for (size_t k = 0; k + 1 < cuts.size(); ++k) pieces.push_back(all.substr(cuts[k], cuts[k + 1] - cuts[k]));
     std::string nextPending;
-    if (!pieces.empty() && pieces.back().find('*') == std::string_view::npos) {
+    // The last piece is whole once its line has ended: a block may end
+    // between the star and the checksum.
+    if (!pieces.empty() && pieces.back().find('\n') == std::string_view::npos) {
         nextPending = std::string(pieces.back());
         pieces.pop_back();
     }
@@ -72,6 +74,7 @@ void NmeaRecorder::Write(std::string_view block)
         if (piece.size() >= 10 && (piece[0] == '$' || piece[0] == '!')) WriteWithoutCr(piece);
     }
     pending_ = nextPending.size() <= PendingLimit ? std::move(nextPending) : std::string();
+    std::fflush(file_);
 }
 
 std::vector<std::string> SplitRecordToExclude(const std::string& text)

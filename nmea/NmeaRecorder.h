@@ -9,8 +9,9 @@
 
 // Recording of the received NMEA text into a log: the received sentences
 // as they arrived, one a line, CR LF line ends, nothing added. With an
-// exclusion list only whole pieces from one '$' to the next are kept, and
-// those that begin with an excluded identifier ("$GPGSV") are left out.
+// exclusion list only whole pieces from one '$' or '!' to the next are
+// kept, and those that begin with an excluded identifier ("$GPGSV",
+// "!AIVDM") are left out.
 class NmeaRecorder {
 public:
     NmeaRecorder() = default;
@@ -26,7 +27,8 @@ public:
     bool IsRecording() const { return recording_ && file_; }
     const std::filesystem::path& Path() const { return path_; }
 
-    // The recording step of a received block.
+    // The recording step of a received block; the file is flushed after
+    // each, so that a crash loses at most the block being written.
     void Write(std::string_view block);
 
     std::vector<std::string> exclusions;  // identifiers not to record
@@ -42,7 +44,6 @@ private:
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
     std::string pending_;
-    int blockCounter_ = 0;
 };
 
 // [BoatData] RecordToExclude: identifiers joined by single blanks.

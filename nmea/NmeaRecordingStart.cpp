@@ -15,7 +15,11 @@ bool StartNmeaRecording(NmeaLive& live, const std::filesystem::path& tracesFolde
         for (const auto& [id, line] : m->latestByIdentifier)
             rows.emplace_back(id, std::find(excluded.begin(), excluded.end(), id) != excluded.end());
     std::vector<std::string> chosen = excluded;
-    if (dialogs.chooseExclusions) chosen = dialogs.chooseExclusions(rows);
+    if (dialogs.chooseExclusions) {
+        std::optional<std::vector<std::string>> answer = dialogs.chooseExclusions(rows);
+        if (!answer) return false;
+        chosen = std::move(*answer);
+    }
     recordToExclude = JoinRecordToExclude(chosen);
     live.recorder.exclusions = chosen;
 

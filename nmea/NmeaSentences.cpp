@@ -57,6 +57,7 @@ bool ParseGll(std::string_view s, GllPacket& p)
         return false;
     if (NmeaScan(s, "GLL,%f,%C,%f,%C,%s,%s,%C*", {p.latitude, p.ns, p.longitude, p.ew, time, status, p.status}) != 7)
         return false;
+    p.dataStatus = status[0];
     return ScanTime(time, p.utc);
 }
 
@@ -260,6 +261,13 @@ struct Apply {
         SetTime(info, p.utc);
         info.latitude = NmeaPositionDegrees(p.latitude, p.ns, 'N', 'S');
         info.longitude = NmeaPositionDegrees(p.longitude, p.ew, 'E', 'W');
+        // A receiver that sends only GLL says by its status whether it has
+        // a fix, as RMC does; mode N is no fix either.
+        if (p.dataStatus == 'A' && p.status != 'N') {
+            if (info.fixQuality == 0) info.fixQuality = 2;
+        } else if (p.dataStatus == 'V' || p.status == 'N') {
+            info.fixQuality = 0;
+        }
     }
     void operator()(const GsaPacket& p)
     {

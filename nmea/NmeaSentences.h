@@ -36,7 +36,8 @@ struct GllPacket {
     double latitude = 0; char ns = 0;
     double longitude = 0; char ew = 0;
     NmeaTime utc;
-    char status = 0;
+    char status = 0;      // the mode letter of the seven-field form
+    char dataStatus = 0;  // 'A' valid, 'V' not
 };
 struct GsaPacket {
     char selectionMode = 0;

@@ -107,7 +107,9 @@ void EditConfigurations(OptionsPage& page, const PageRow&)
 
 void EditPolar(OptionsPage&, const PageRow&)
 {
-    PolarViewMode = true;
+    // The boat's polar over the window while its editor is open (cleared
+    // when the editor closes), not the sail-set view.
+    PolarDiagramShown = true;
     EndOptionsDialog(wxID_OK);
     ReopenOptions = true;
     Redraw();

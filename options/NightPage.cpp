@@ -40,7 +40,9 @@ void AfterTimeZone(OptionsPage&, const PageRow&)
     if (MainToolbar.Buttons.size() > std::size_t(MainBtnDateTime))
         MainToolbar.Buttons[MainBtnDateTime].Caption = L"UTC " + TimeZoneText(hours);
     TimeZoneOffset = hours / 24.0;
-    if (OptionsShell.refreshDisplay)
+    if (OptionsShell.timeZoneChanged)
+        OptionsShell.timeZoneChanged();
+    else if (OptionsShell.refreshDisplay)
         OptionsShell.refreshDisplay(2);
 }
 

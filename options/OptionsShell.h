@@ -31,6 +31,9 @@ struct OptionsShellServices {
     std::function<void()> applyLanguageChange;
     // RefreshDisplay of the shell (kind 2: the time stays, the bars follow).
     std::function<void(int kind)> refreshDisplay;
+    // After another time zone: the shown routings take it, the date and the
+    // bars follow.
+    std::function<void()> timeZoneChanged;
     std::function<void()> setBusyCursor;
     // What is read from the GRIB folder (winds, currents, waves) and the
     // current boat's polar from the polar folder, read again.

@@ -27,17 +27,7 @@ std::map<int, SettingChangeListener>& Listeners()
 
 void RebuildHullShapes()
 {
-    const auto& boat = MainViewport.Boat;
-    HullDimensions& hull = MainRenderContext.Hull;
-    hull.Length = boat.Length;
-    hull.Width = boat.Width;
-    hull.Width0 = boat.Width0;
-    hull.Width25 = boat.Width25;
-    hull.Width50 = boat.Width50;
-    hull.Width75 = boat.Width75;
-    hull.Width100 = boat.Width100;
-    hull.GPSFromBow = boat.GPSFromBow;
-    hull.GPSFromMidship = boat.GPSFromMidship;
+    MainRenderContext.Hull = HullOfBoat(MainViewport);
     MainRenderContext.BuildScaledHullGeometry();
     MainRenderContext.BuildScaledHullOutline();
 }

@@ -1,18 +1,23 @@
 #include "options/RacesPage.h"
 
 #include "core/Configuration.h"
+#include "core/FileNames.h"
 #include "core/LanguageTable.h"
 #include "core/Settings.h"
 #include "core/TextConversions.h"
 #include "dialogs/WindowTexts.h"
 #include "downloads/FtpTransfers.h"
+#include "downloads/TransferJob.h"
 #include "options/BoatPageRules.h"
 #include "options/BoatPagesShell.h"
+#include "options/OptionsDialog.h"
 #include "options/OptionsPage.h"
+#include "options/OptionsState.h"
 #include "options/OptionsShell.h"
 #include "options/RunOptionsDialog.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PostToUi.h"
 
 // Each row names only the fields it sets.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -30,16 +35,6 @@ void Redraw()
         OptionsShell.redrawMainWindow();
 }
 
-// The arrow comes back however the transfer ends.
-struct BusyCursor {
-    BusyCursor()
-    {
-        if (OptionsShell.setBusyCursor)
-            OptionsShell.setBusyCursor();
-    }
-    ~BusyCursor() { ui::SetArrowCursor(); }
-};
-
 void ShowRace()
 {
     if (BoatPages.setRaceDisplay)
@@ -48,13 +43,13 @@ void ShowRace()
     EndOptionsDialog(wxID_OK);
 }
 
-bool SetupPositions(const std::filesystem::path& path, OptionsPage* page)
+bool SetupPositions(const std::filesystem::path& path, wxWindow* stampControl)
 {
     std::wstring stamp;
     if (!BoatPages.setupRaceFolder || !BoatPages.setupRaceFolder(path, stamp))
         return false;
-    if (page)
-        SetControlText(page->Control(1798), stamp);
+    if (stampControl)
+        SetControlText(stampControl, stamp);
     return true;
 }
 
@@ -92,41 +87,119 @@ void ChooseIds(OptionsPage& page, const PageRow&)
     EnableButtons(page);
 }
 
-void DownloadPositions(OptionsPage& page, const PageRow&)
+void Say(const std::wstring& text, int kind = 0)
 {
-    BusyCursor busy;
-    const auto& r = Settings.Race;
-    const std::string name = PositionsName();
-    if (FtpDownloadFile(r.Username, r.Password, r.Url, name, RacesFolder) != 0)
-        return;
-    if (SetupPositions(RacesFolder / name, &page))
+    if (OptionsShell.showMessage)
+        OptionsShell.showMessage(L"Corvane", text, kind);
+}
+
+// The race servers are reached on a worker thread, so that the window
+// keeps drawing while one is slow or silent; what comes back is taken on
+// the user-interface thread.
+TransferJob& RaceTransfers()
+{
+    static TransferJob job([](std::function<void()> fn) { ui::PostToUi(std::move(fn)); });
+    return job;
+}
+
+bool StartRaceTransfer(std::function<void(TransferJob&)> work)
+{
+    if (RaceTransfers().Start(std::move(work)))
+        return true;
+    Say(L"A download of the race is still running.", 1);
+    return false;
+}
+
+std::wstring FailedText(const std::string& name, int code)
+{
+    return L"The race positions could not be downloaded (" + Utf8ToWide(name) + L"): " +
+           Utf8ToWide(net::TransferErrorText(code));
+}
+
+// The race shown from a positions file: the options dialog ended when it
+// is the one that asked, else the map only redrawn.
+void ShowDownloadedRace(const OptionsDialog* asked)
+{
+    if (OptionsWindow && OptionsWindow == asked) {
         ShowRace();
+        return;
+    }
+    if (BoatPages.setRaceDisplay)
+        BoatPages.setRaceDisplay(true);
+    Redraw();
+}
+
+wxWindow* StampControl(const OptionsDialog* asked)
+{
+    return OptionsWindow && OptionsWindow == asked ? OptionsWindow->FindWindow(1798) : nullptr;
+}
+
+void DownloadPositions(OptionsPage&, const PageRow&)
+{
+    const auto r = Settings.Race;
+    const std::string name = PositionsName();
+    const std::filesystem::path folder = RacesFolder;
+    const OptionsDialog* asked = OptionsWindow;
+    StartRaceTransfer([r, name, folder, asked](TransferJob& job) {
+        net::DownloadOptions options;
+        options.progress = job.Progress(nullptr);
+        const int code = FtpDownloadFile(r.Username, r.Password, r.Url, name, folder, options);
+        job.Post([code, name, folder, asked] {
+            if (code != 0) {
+                Say(FailedText(name, code));
+                return;
+            }
+            if (SetupPositions(folder / name, StampControl(asked)))
+                ShowDownloadedRace(asked);
+        });
+    });
 }
 
 void DownloadWithIds(OptionsPage&, const PageRow&)
 {
-    BusyCursor busy;
-    const auto& r = Settings.Race;
-    std::string listing;
-    if (FtpListDirectory(r.UsernameIds, r.PasswordIds, r.UrlIds, listing) != 0)
-        return;
-    // A listing that names no positions file downloads nothing.
-    const std::string name = PositionsFileFromListing(listing);
-    if (name.empty())
-        return;
-    if (FtpDownloadFile(r.UsernameIds, r.PasswordIds, r.UrlIds, name, RacesFolder) != 0)
-        return;
-    if (!BoatPages.parseRaceText || !BoatPages.parseRaceText(RacesFolder / name))
-        return;
-    if (OptionsShell.showMessage)
-        OptionsShell.showMessage(L"Corvane", Utf8ToWide(name), 1);
-    ShowRace();
+    const auto r = Settings.Race;
+    const std::filesystem::path folder = RacesFolder;
+    const OptionsDialog* asked = OptionsWindow;
+    StartRaceTransfer([r, folder, asked](TransferJob& job) {
+        net::DownloadOptions options;
+        options.progress = job.Progress(nullptr);
+        std::string listing;
+        int code = FtpListDirectory(r.UsernameIds, r.PasswordIds, r.UrlIds, listing, options);
+        // A listing that names no positions file downloads nothing.
+        const std::string name = code == 0 ? PositionsFileFromListing(listing) : std::string();
+        if (code == 0 && !name.empty())
+            code = FtpDownloadFile(r.UsernameIds, r.PasswordIds, r.UrlIds, name, folder, options);
+        job.Post([code, name, folder, asked] {
+            if (code != 0) {
+                Say(FailedText(name, code));
+                return;
+            }
+            if (name.empty()) {
+                Say(L"The race server's folder names no positions file.");
+                return;
+            }
+            if (!BoatPages.parseRaceText || !BoatPages.parseRaceText(folder / name)) {
+                Say(L"The race positions could not be read: " + Utf8ToWide(name));
+                return;
+            }
+            Say(Utf8ToWide(name), 1);
+            ShowDownloadedRace(asked);
+        });
+    });
 }
 
 void DisplayLast(OptionsPage& page, const PageRow&)
 {
-    if (SetupPositions(RacesFolder / PositionsName(), &page))
+    const std::filesystem::path file = RacesFolder / PositionsName();
+    std::error_code ec;
+    if (PositionsName().empty() || !std::filesystem::is_regular_file(file, ec)) {
+        Say(L"No race positions have been downloaded yet: " + PathToWide(file));
+        return;
+    }
+    if (SetupPositions(file, page.Control(1798)))
         ShowRace();
+    else
+        Say(L"The race positions could not be read: " + PathToWide(file));
 }
 
 void OpenReport(OptionsPage&, const PageRow&)

@@ -27,7 +27,8 @@ struct CurlFree {
 struct Sink {
     int fd = -1;            // the temporary file, or
     std::string* text = nullptr;  // the text the body is appended to
-    std::size_t limit = 0;  // of text; 0 none
+    std::size_t limit = 0;  // bytes of the body; 0 none
+    std::uint64_t written = 0;
     bool failed = false;
     bool tooLarge = false;
 };
@@ -36,11 +37,12 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* user)
 {
     auto* sink = static_cast<Sink*>(user);
     const size_t total = size * count;
+    if (sink->limit && sink->written + total > sink->limit) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->written += total;
     if (sink->text) {
-        if (sink->limit && sink->text->size() + total > sink->limit) {
-            sink->tooLarge = true;
-            return 0;
-        }
         sink->text->append(data, total);
         return total;
     }
@@ -94,6 +96,10 @@ void SetCommonOptions(CURL* c, Scheme scheme, const DownloadOptions& options, ch
         curl_easy_setopt(c, CURLOPT_CAINFO, options.caFile.c_str());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, options.timeoutSeconds);
+    if (options.stallSeconds > 0) {
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
+    }
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Corvane");
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
@@ -147,6 +153,7 @@ DownloadResult TransferToFile(Scheme scheme, const std::filesystem::path& target
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     Sink sink;
+    sink.limit = std::size_t(options.maxBytes);
     sink.fd = ::mkstemp(temp.data());
     if (sink.fd < 0)
         return Fail(DownloadStatus::WriteFailed, std::string("cannot create a file: ") + std::strerror(errno));
@@ -198,6 +205,8 @@ void SetFtpLogin(CURL* c, const FtpServer& server)
 }
 
 } // namespace
+
+std::string TransferErrorText(int curlCode) { return curl_easy_strerror(CURLcode(curlCode)); }
 
 bool IsWebUrl(const std::string& url)
 {

@@ -34,8 +34,14 @@ struct DownloadResult {
 };
 
 struct DownloadOptions {
-    long connectTimeoutSeconds = 30;
+    long connectTimeoutSeconds = 10;
     long timeoutSeconds = 600;  // whole transfer
+    // No byte for this long ends the transfer (a server that accepts the
+    // connection and never answers, a link gone dead); 0: no such limit.
+    long stallSeconds = 20;
+    // A body longer than this fails as TooLarge before it is written
+    // whole; 0: no limit.
+    std::uint64_t maxBytes = 0;
     // Certificates to trust in place of the system's (tests' own CA); empty:
     // the system store.
     std::filesystem::path caFile;
@@ -46,6 +52,9 @@ struct DownloadOptions {
 
 // One field of a multipart/form-data post: name and value.
 using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+// libcurl's text for one of its codes (DownloadResult::curlCode).
+std::string TransferErrorText(int curlCode);
 
 // True for URLs whose scheme is http or https (in any case).
 bool IsWebUrl(const std::string& url);

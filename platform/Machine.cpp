@@ -80,6 +80,33 @@ int BatteryPercent(const std::filesystem::path& powerSupplies)
     return 255;
 }
 
+std::optional<bool> OnMainsPower(const std::filesystem::path& powerSupplies)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> supplies;
+    for (std::filesystem::directory_iterator it(powerSupplies, ec), end; !ec && it != end; it.increment(ec))
+        supplies.push_back(it->path());
+    std::sort(supplies.begin(), supplies.end());
+    std::optional<bool> mains, battery;
+    for (const auto& supply : supplies) {
+        const std::string type = ReadFirstLine(supply / "type").value_or("");
+        if (type == "Mains") {
+            const std::string online = ReadFirstLine(supply / "online").value_or("");
+            if (online == "1")
+                return true;
+            if (online == "0")
+                mains = false;
+        } else if (type == "Battery" && !battery) {
+            const std::string status = ReadFirstLine(supply / "status").value_or("");
+            if (status == "Discharging")
+                battery = false;
+            else if (status == "Charging" || status == "Full" || status == "Not charging")
+                battery = true;
+        }
+    }
+    return mains ? mains : battery;
+}
+
 std::optional<std::string> MachineId(const std::filesystem::path& file)
 {
     auto id = ReadFirstLine(file);

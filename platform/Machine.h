@@ -22,6 +22,11 @@ std::optional<MemoryFigures> ReadMemory(const std::filesystem::path& proc = "/pr
 // batteries, the first by name that reports its capacity.
 int BatteryPercent(const std::filesystem::path& powerSupplies = "/sys/class/power_supply");
 
+// Whether the machine runs on mains power: a mains supply that is online
+// says yes and one that is not says no; without one, a battery's status
+// tells (discharging: no; charging or full: yes). Empty when nothing tells.
+std::optional<bool> OnMainsPower(const std::filesystem::path& powerSupplies = "/sys/class/power_supply");
+
 // The 32 lower-case hex digits of the machine id; empty when the file is
 // missing or does not hold a valid id.
 std::optional<std::string> MachineId(const std::filesystem::path& file = "/etc/machine-id");

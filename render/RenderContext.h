@@ -25,6 +25,10 @@ struct HullDimensions {
     float GPSFromMidship = 1.0f;
 };
 
+struct Viewport;
+// The outline settings of the view's boat ([BoatData]).
+HullDimensions HullOfBoat(const Viewport& view);
+
 // The map window's drawing context: every surface, brush, stroke style, text
 // format and shape the map and its widgets draw with. All geometry is in DIP.
 //

@@ -1,5 +1,7 @@
 #include "render/RenderContext.h"
 
+#include "core/Viewport.h"
+
 #include <initializer_list>
 
 namespace {
@@ -17,6 +19,22 @@ gfx::PathGeometry ClosedFigure(std::initializer_list<gfx::PointF> points)
 }
 
 } // namespace
+
+HullDimensions HullOfBoat(const Viewport& view)
+{
+    const auto& boat = view.Boat;
+    HullDimensions hull;
+    hull.Length = boat.Length;
+    hull.Width = boat.Width;
+    hull.Width0 = boat.Width0;
+    hull.Width25 = boat.Width25;
+    hull.Width50 = boat.Width50;
+    hull.Width75 = boat.Width75;
+    hull.Width100 = boat.Width100;
+    hull.GPSFromBow = boat.GPSFromBow;
+    hull.GPSFromMidship = boat.GPSFromMidship;
+    return hull;
+}
 
 void RenderContext::BuildGeometries()
 {

@@ -121,7 +121,33 @@ double HoursToGo(const NavData& s)
     return s.DTW.value / (std::cos(d * kPi / 180.0) * s.SOG.value);
 }
 
+// Relative luminance of a 0x00BBGGRR colour (sRGB), 0 to 1.
+double Luminance(uint32_t colour)
+{
+    const auto linear = [](uint32_t byte) {
+        const double v = double(byte & 0xFF) / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour) + 0.7152 * linear(colour >> 8) + 0.0722 * linear(colour >> 16);
+}
+
+double ContrastRatio(uint32_t a, uint32_t b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
+
+uint32_t RepeaterInkColour(uint32_t background)
+{
+    return ContrastRatio(0x00FFFFFF, background) >= ContrastRatio(0, background) ? 0x00FFFFFF : 0;
+}
+
+uint32_t ReadableValueColour(uint32_t colour, uint32_t background)
+{
+    return ContrastRatio(colour, background) < 1.5 ? RepeaterInkColour(background) : colour;
+}
 
 std::string FormatRepeaterNumber(int32_t type, int32_t digits, int32_t decimals, double value)
 {
@@ -139,7 +165,7 @@ void RepeaterPanel::Init(const gfx::Window* window, bool largeCells, const Viewp
     window_ = window;
     for (int32_t r = 0; r < kMaxRows; ++r)
         for (int32_t c = 0; c < kMaxColumns; ++c)
-            SetCell(r, c, RepeaterEmpty, 0);
+            SetCell(r, c, RepeaterEmpty, kRepeaterValueColour);
     largeCells_ = largeCells;
     cellWidth_ = largeCells ? 150 : 120;
     cellHeight_ = largeCells ? 75 : 60;
@@ -157,7 +183,7 @@ void RepeaterPanel::Load(const IniFile& file)
     for (int32_t r = 0; r < kMaxRows; ++r) {
         for (int32_t c = 0; c < kMaxColumns; ++c) {
             const std::wstring section = Utf8ToWide(CellSection(r, c));
-            const uint32_t colour = uint32_t(settings.ReadInt(section, L"Color", 0));
+            const uint32_t colour = uint32_t(settings.ReadInt(section, L"Color", int(kRepeaterValueColour)));
             const std::wstring text = settings.ReadString(section, L"Type", L"");
             int32_t type = RepeaterEmpty;
             if (!text.empty()) {
@@ -465,14 +491,15 @@ void RepeaterPanel::Draw(RenderContext& rc) const
     rc.TextShell48Bold.SetTextAlignment(gfx::TextAlignment::Center);
 
     gfx::Brush brush = ColorRefBrush(background_);
+    gfx::Brush ink = ColorRefBrush(RepeaterInkColour(background_));
     {
         AliasedScope aliased(c);
         c.FillRectangle(gridRectF_, brush);
-        c.DrawRectangle({float(L), float(T), R, float(T + gridHeight_)}, rc.White, 2.0f);
+        c.DrawRectangle({float(L), float(T), R, float(T + gridHeight_)}, ink, 2.0f);
         for (int32_t i = 1; i < rows; ++i)
-            c.DrawLine({float(L), float(T + i * H)}, {R, float(T + i * H)}, rc.White, 1.0f);
+            c.DrawLine({float(L), float(T + i * H)}, {R, float(T + i * H)}, ink, 1.0f);
         for (int32_t j = 1; j < columns; ++j)
-            c.DrawLine({float(L + j * W), float(T)}, {float(L + j * W), float(T + rows * H)}, rc.White, 1.0f);
+            c.DrawLine({float(L + j * W), float(T)}, {float(L + j * W), float(T + rows * H)}, ink, 1.0f);
     }
 
     gfx::TextFormat& captionFormat = largeCells_ ? rc.TextShell13 : rc.TextShell11;
@@ -487,20 +514,20 @@ void RepeaterPanel::Draw(RenderContext& rc) const
             gfx::TextMetrics m;
             int32_t h0 = 0;
             if (ShrunkLayout(cell.caption, captionFormat, float(W), float(H), layout, m)) {
-                c.DrawTextLayout({x0 + 4, y0 + 2}, layout, rc.White);
+                c.DrawTextLayout({x0 + 4, y0 + 2}, layout, ink);
                 h0 = int32_t(m.height);
             }
             if (cell.valid && cell.kind == 1) {
                 const std::wstring text =
                     Utf8ToWide(FormatRepeaterNumber(cell.type, cell.digits, cell.decimals, cell.value));
                 if (ShrunkLayout(text, numberFormat, float(W) * 4, float(H) * 2, layout, m)) {
-                    brush.SetColor(gfx::Color::FromColorRef(cell.colour));
+                    brush.SetColor(gfx::Color::FromColorRef(ReadableValueColour(cell.colour, background_)));
                     c.DrawTextLayout({x0 + std::trunc((W - m.width) / 2),
                                       y0 + float(h0 / 4) + std::trunc((H - m.height) / 2)},
                                      layout, brush);
                 }
             } else if (cell.valid && cell.kind == 2) {
-                brush.SetColor(gfx::Color::FromColorRef(cell.colour));
+                brush.SetColor(gfx::Color::FromColorRef(ReadableValueColour(cell.colour, background_)));
                 const int32_t half = H / 2;
                 const std::wstring first = Windows1252ToWide(cell.first).substr(0, 49);
                 if (ShrunkLayout(first, textFormat, float(W) * 4, float(H), layout, m)) {
@@ -514,7 +541,7 @@ void RepeaterPanel::Draw(RenderContext& rc) const
                                      layout, brush);
             }
             if (ShrunkLayout(cell.unit, unitFormat, float(W), float(H), layout, m))
-                c.DrawTextLayout({x0 + W - m.width - 4, y0}, layout, rc.White);
+                c.DrawTextLayout({x0 + W - m.width - 4, y0}, layout, ink);
         }
     }
 

@@ -33,8 +33,12 @@ enum RepeaterTypeId : int32_t {
 constexpr int32_t kRepeaterTypeCount = 60;
 extern const std::array<RepeaterType, kRepeaterTypeCount> RepeaterTypes;
 
+// A cell's value colour when its section names none: white, readable on
+// the default black background.
+constexpr uint32_t kRepeaterValueColour = 0x00FFFFFF;
+
 struct RepeaterCell {
-    uint32_t colour = 0;  // of the value, 0x00BBGGRR
+    uint32_t colour = kRepeaterValueColour;  // of the value, 0x00BBGGRR
     int32_t type = RepeaterEmpty;
     int32_t kind = 1;
     std::wstring caption, unit;
@@ -43,6 +47,13 @@ struct RepeaterCell {
     std::string first, second;     // kind 2, Windows-1252 (the degree sign of positions)
     int32_t digits = 0, decimals = 0;
 };
+
+// Captions, units and grid lines: white on a dark background, black on a
+// light one.
+uint32_t RepeaterInkColour(uint32_t background);
+// The value's colour, or the ink when it would hardly show on the
+// background (a luminance contrast below 1.5 : 1, black on black).
+uint32_t ReadableValueColour(uint32_t colour, uint32_t background);
 
 // The number as a kind-1 cell prints it: "%" ["0" digits] "." decimals "f".
 // A result of exactly "000" reads "360", except for the two angles that

@@ -507,6 +507,14 @@ void Polar::ResetToLoaded()
     Recompute();
 }
 
+void Polar::RestoreWorkingCells(const std::vector<float>& cells)
+{
+    if (cells.size() != working_.size())
+        return;
+    working_ = cells;
+    Recompute();
+}
+
 void Polar::Recompute()
 {
     CopyToSplineGrid();

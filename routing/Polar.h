@@ -71,6 +71,10 @@ public:
     void ScaleColumn(int column, double factor);
     void SetCell(int column, int row, double value);
     void ResetToLoaded();
+    // The working table whole, for an editor's Cancel; a table of another
+    // shape is ignored. Followed by Recompute.
+    const std::vector<float>& WorkingCells() const { return working_; }
+    void RestoreWorkingCells(const std::vector<float>& cells);
     // Spline grid and coefficients, the spline test, VMG tables, weighted
     // speed. The spline is switched off when it gives no number at 90
     // degrees (coinciding knots); SplineRefused then tells the caller to

@@ -181,6 +181,38 @@ bool LoadRaceIdsText(std::string_view text)
     return true;
 }
 
+namespace {
+
+bool IsPlainText(std::string_view text)
+{
+    for (unsigned char c : text)
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool LooksLikeRaceDcc(std::string_view text)
+{
+    if (!IsPlainText(text))
+        return false;
+    const auto lines = Lines(text);
+    return lines.size() >= 2 && Fields(lines[0]).size() >= 11;
+}
+
+bool LooksLikeRaceIds(std::string_view text)
+{
+    if (!IsPlainText(text))
+        return false;
+    for (std::string_view line : Lines(text)) {
+        const auto f = Fields(line);
+        if (Int(Field(f, 1)) && !Trim(Field(f, 2)).empty())
+            return true;
+    }
+    return false;
+}
+
 std::optional<float> ParseRaceCoordinate(std::string_view field)
 {
     field = Trim(field);

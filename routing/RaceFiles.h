@@ -29,6 +29,13 @@ void LoadRaceDccText(std::string_view text);
 // no boat is known.
 bool LoadRaceIdsText(std::string_view text);
 
+// Whether a file can be what it is chosen as: text without control bytes
+// (tabs and line ends apart); a DCC file with a header of the eleven
+// fields read from it and at least one boat line after it; an IDS file
+// with at least one line of a numeric id and a name.
+bool LooksLikeRaceDcc(std::string_view text);
+bool LooksLikeRaceIds(std::string_view text);
+
 // Latitude or longitude of a report ("47.3512N"), negative for S and W.
 std::optional<float> ParseRaceCoordinate(std::string_view field);
 

@@ -3,6 +3,7 @@
 #include "charts/BathyGrid.h"
 #include "charts/CoastlineReader.h"
 #include "core/SunAlmanac.h"
+#include "weather/CurrentLibrary.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WeatherSample.h"
 #include "weather/WindLibrary.h"
@@ -39,9 +40,19 @@ bool AlmanacForRouting::IsDark(float lon, float lat, const DateTime& utc) const
 int WindForRouting::WeatherAt(float lon, float lat, double dayCount, const RoutingConfig& config,
                               RoutingWeatherSample& sample) const
 {
-    WeatherSample s;
     // The library reads the settings only; its signature predates const.
-    const int from = library_->WeatherAt(lon, lat, dayCount, const_cast<RoutingConfig&>(config), s);
+    RoutingConfig& settings = const_cast<RoutingConfig&>(config);
+    WeatherSample s;
+    // The file the map shows first; the other ticked files where it has no data.
+    if (!config.UniqueWind && !config.HistoricalSelection) {
+        const int active = library_->ActiveWeatherAt(lon, lat, dayCount, settings, s);
+        if (active >= 0) {
+            CopyWeatherSample(s, sample);
+            return active;
+        }
+        s = WeatherSample();
+    }
+    const int from = library_->WeatherAt(lon, lat, dayCount, settings, s);
     CopyWeatherSample(s, sample);
     return from;
 }
@@ -62,6 +73,13 @@ int WavesForRouting::WavesAt(float lon, float lat, double dayCount, RoutingWeath
                           StepWeather::SwellDirection, StepWeather::SwellPeriod})
         sample.Value(w) = waves.Value(w);
     return from;
+}
+
+int CurrentsForRouting::CurrentAt(float lon, float lat, double dayCount, double& direction, double& knots) const
+{
+    double coefficient = 0.0;
+    const int active = library_->ActiveCurrentAt(lon, lat, dayCount, direction, knots, coefficient);
+    return active >= 0 ? active : library_->CurrentAt(lon, lat, dayCount, direction, knots, coefficient);
 }
 
 bool BathymetryForRouting::IsTooShallow(float lon, float lat, double safetyDepth) const

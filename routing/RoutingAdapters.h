@@ -3,6 +3,7 @@
 
 class BathyGrid;
 class CoastlineReader;
+class CurrentLibrary;
 class SunCalc;
 class WaveLibrary;
 class WindLibrary;
@@ -36,7 +37,8 @@ private:
     SunCalc* almanac_;  // keeps its last inputs
 };
 
-// The wind library: the first selected, loaded file that answers, or the
+// The wind library: the file the map shows when it answers, else the first
+// selected, loaded file that does (by age of data when so set), or the
 // manual wind.
 class WindForRouting : public RoutingWind {
 public:
@@ -57,6 +59,18 @@ public:
 
 private:
     WaveLibrary* library_;
+};
+
+// The current library: the entry the map shows when it answers, else the
+// first selected, loaded entry in catalogue order that does (GRIB currents
+// and the tidal-current atlases alike), each with its own lag and intensity.
+class CurrentsForRouting : public RoutingCurrents {
+public:
+    explicit CurrentsForRouting(CurrentLibrary& library) : library_(&library) {}
+    int CurrentAt(float lon, float lat, double dayCount, double& direction, double& knots) const override;
+
+private:
+    CurrentLibrary* library_;  // its queries take its lock
 };
 
 // The loaded depth grid.

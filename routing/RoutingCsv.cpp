@@ -112,7 +112,7 @@ std::string ColumnValue(std::size_t column, const RoutingPoint& p, const Routing
     auto w = [&p](StepWeather which) { return p.Weather(which); };
     switch (column) {
     case 0: return Fixed(Wrap360(p.bearingAtStart), 6, 1) + " " + Degree;
-    case 1: return Fixed(p.distanceToWaypoint * MetresToMiles, 6, 1) + " M";
+    case 1: return Fixed(DistanceToWaypointAtStart(p) * MetresToMiles, 6, 1) + " M";
     case 2: return Fixed(p.currentDirection, 6, 1) + " " + Degree;
     case 3: return Fixed(p.currentSpeed * MsToKnots, 6, 1) + " kt";
     case 4: return Fixed(p.windDirection, 6, 1) + " " + Degree;
@@ -176,9 +176,16 @@ std::string RoutingCsvText(const std::vector<RoutingPoint>& track, const Routing
         AppendFields(text, RoutingCsvFields(p, options));
         text += "\r\n";
     }
+    // The end of the last step, without a line end; a track that closes on
+    // a step of no length has shown it in its last row already.
     const RoutingPoint& last = track.back();
-    const auto [lat, lon] = PositionFields(last.position, options.latLonFormat);
-    AppendFields(text, {TimeField(last.time.dayCount + options.timeZoneOffset), lat, lon});
+    if (last.time.dayCount != last.startTime.dayCount || last.position.lon != last.previousPosition.lon ||
+        last.position.lat != last.previousPosition.lat) {
+        const auto [lat, lon] = PositionFields(last.position, options.latLonFormat);
+        AppendFields(text, {TimeField(last.time.dayCount + options.timeZoneOffset), lat, lon});
+    } else {
+        text.resize(text.size() - 2);
+    }
     return text;
 }
 

@@ -204,6 +204,16 @@ RoutingFileLoad LoadRoutingFile(const std::filesystem::path& path)
     }
     bytes = {};
 
+    // A file already open (the same route and track) is selected again
+    // rather than stored twice.
+    if (const int stored = FindStoredRouting(file.routePoints, file.track); stored >= 0) {
+        SelectedStoredRouting = stored;
+        StoredRoutingList[std::size_t(stored)].shown = true;
+        RestoreStoredRouting();
+        if (StoredRoutingShell.rebuildPanel)
+            StoredRoutingShell.rebuildPanel();
+        return RoutingFileLoad::Loaded;
+    }
     const Route savedRoute = UserRoute;
     const RoutingConfig savedConfig = CurrentRoutingConfig;
     try {

@@ -59,7 +59,8 @@ enum class RoutingFileLoad { Loaded, NotOpened, Refused };
 // Reads a file into the program: the configuration made current, the user
 // route with its legs, the result, then a stored routing under the next run
 // number with the file's time-zone offset, selected, and last the route
-// written through StoredRoutingShell.saveUserRoute. A file that cannot be
+// written through StoredRoutingShell.saveUserRoute. A file whose route and
+// track are those of a stored routing selects and restores that one. A file that cannot be
 // opened changes nothing; a file that does not parse changes nothing either
 // and gives Refused (the caller shows line 490), as does storage running out
 // (the results are then cleared, route and configuration kept).

@@ -10,10 +10,10 @@
 
 namespace {
 
-std::string LocalName(double dayCount, double timeZoneOffset, bool arrival)
+// Every point, the arrival too, by its full local date and time.
+std::string LocalName(double dayCount, double timeZoneOffset)
 {
-    const DateTime t = DateTime::FromDayCount(dayCount + timeZoneOffset);
-    return WideToUtf8(arrival ? t.FormatDayTimeW() : t.FormatIsoW());
+    return WideToUtf8(DateTime::FromDayCount(dayCount + timeZoneOffset).FormatIsoW());
 }
 
 void AppendRoutePoint(pugi::xml_node rte, LonLat p, const std::string& name)
@@ -66,10 +66,10 @@ bool WriteRoutingGpx(const std::filesystem::path& path, const std::vector<Routin
         if (i > 0 && p.positionDrawn.lon == track[i - 1].positionDrawn.lon &&
             p.positionDrawn.lat == track[i - 1].positionDrawn.lat)
             continue;
-        AppendRoutePoint(rte, p.previousPosition, LocalName(p.startTime.dayCount, timeZoneOffset, false));
+        AppendRoutePoint(rte, p.previousPosition, LocalName(p.startTime.dayCount, timeZoneOffset));
     }
     if (!track.empty() && routePoints.size() >= 2)
-        AppendRoutePoint(rte, routePoints.back(), LocalName(track.back().time.dayCount, timeZoneOffset, true));
+        AppendRoutePoint(rte, routePoints.back(), LocalName(track.back().time.dayCount, timeZoneOffset));
     return SaveXmlDocument(doc, path);
 }
 
@@ -84,10 +84,10 @@ bool WriteRoutingKml(const std::filesystem::path& path, const std::vector<Routin
     pugi::xml_node document = kml.append_child("Document");
     document.append_child("name").text().set(FileNameOf(PathToText(path)).c_str());
     for (const RoutingPoint& p : track)
-        AppendKmlPoint(AppendPlacemark(document, LocalName(p.startTime.dayCount, timeZoneOffset, false)),
+        AppendKmlPoint(AppendPlacemark(document, LocalName(p.startTime.dayCount, timeZoneOffset)),
                        p.previousPosition);
     if (!track.empty()) {
-        pugi::xml_node arrival = AppendPlacemark(document, LocalName(track.back().time.dayCount, timeZoneOffset, true));
+        pugi::xml_node arrival = AppendPlacemark(document, LocalName(track.back().time.dayCount, timeZoneOffset));
         if (routePoints.size() >= 2)
             AppendKmlPoint(arrival, routePoints.back());
     }

@@ -13,6 +13,7 @@
 #include "routing/RoutingState.h"
 #include "shellstate/ShellState.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -95,6 +96,24 @@ bool RestoreStoredRouting()
         CurrentRoutingConfig = savedConfig;
     }
     return true;
+}
+
+int FindStoredRouting(const std::vector<LonLat>& routePoints, const std::vector<RoutingPoint>& track)
+{
+    const auto same = [](const std::vector<RoutingPoint>& a, const std::vector<RoutingPoint>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (EncodeRoutingPoint(a[i]) != EncodeRoutingPoint(b[i])) return false;
+        return true;
+    };
+    for (std::size_t n = 0; n < StoredRoutingList.size(); ++n) {
+        const StoredRouting& e = StoredRoutingList[n];
+        if (e.fromSweep || e.fromNmeaLog || e.route.Points.size() != routePoints.size()) continue;
+        if (std::equal(routePoints.begin(), routePoints.end(), e.route.Points.begin(), SamePosition) &&
+            same(e.track, track))
+            return int(n);
+    }
+    return -1;
 }
 
 void DeselectStoredRouting()

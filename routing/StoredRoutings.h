@@ -3,10 +3,13 @@
 // (routing/RoutingState.h), which the user can show, compare and make the
 // current result again.
 
+#include "core/LonLat.h"
+#include "core/RoutingPoint.h"
 #include "routing/RoutingRunInfo.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CoastlineReader;
 
@@ -34,6 +37,9 @@ void StoreSensitivityTrack(int variant);
 // message of line 490 is shown, the results cleared and the route and
 // configuration kept.
 bool RestoreStoredRouting();
+// The stored routing of a run (not of a sweep or a log) with this route
+// and this very track, or -1: a file opened again finds its entry.
+int FindStoredRouting(const std::vector<LonLat>& routePoints, const std::vector<RoutingPoint>& track);
 // Hides the selected entry and clears the selection.
 void DeselectStoredRouting();
 // The current track as a locked polyline drawing object named after the

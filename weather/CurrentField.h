@@ -122,8 +122,6 @@ private:
     void SetCorners(float west, float south, float east, float north);
 
     bool LoadGribCurrents(const std::filesystem::path& path);
-    bool LoadGrib1Currents(const std::filesystem::path& path);
-    bool LoadGrib2Currents(const std::filesystem::path& path);
 
     // The tide of a port for the grid atlas: null where there is none.
     using TideHourOf = std::function<const TideHour*(std::int32_t port)>;

@@ -26,52 +26,42 @@ double ValidTime(int year, int month, int day, int hour, int minute, int forecas
     return DayCountFromFields(day, month, year, hour, minute + forecastMinutes, 0, 0);
 }
 
-void ReadGrib1Records(const std::filesystem::path& path, std::vector<CurrentRecord>& records)
+void ReadGrib1Record(int fd, const Grib2Span& at, Grib1Message& m, std::vector<CurrentRecord>& records)
 {
-    StdioFile file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    Grib1Span span;
+    span.offset = at.offset;
+    span.length = uint32_t(at.length);
+    if (ReadGrib1MessageAt(fd, span, m) != kGrib1Decoded || !DecodeGrib1Pds(m) || m.edition != 1 ||
+        (m.parameter != 49 && m.parameter != 50) || !m.hasGds || !DecodeGrib1Gds(m) || m.gridType != 0 ||
+        (m.scanningMode & 0x1F) || !DecodeGrib1Data(m, true))
         return;
-    Grib1Message m;
-    for (;;) {
-        const long before = std::ftell(file.get());
-        const int read = ReadGrib1Message(file.get(), m, true);
-        if (read == kGrib1End || read == kGrib1Truncated)
-            break;
-        if (read == kGrib1Refused) {
-            if (std::ftell(file.get()) <= before)
-                break;
-            continue;
-        }
-        if (m.edition != 1 || (m.parameter != 49 && m.parameter != 50) || !m.hasGds || m.gridType != 0 ||
-            (m.scanningMode & 0x1F))
-            continue;
-        CurrentRecord r;
-        std::string why;
-        if (!MakeGribGrid(m.ni, m.nj, m.la1, m.lo1, m.la2, m.lo2, m.scanningMode, r.grid, why) ||
-            m.values.size() != r.grid.PointCount())
-            continue;
-        r.east = m.parameter == 49;
-        r.time = ValidTime(m.year, m.month, m.day, m.hour, m.minute, Grib1ForecastMinutes(m));
-        r.values.resize(r.grid.PointCount());
-        ReorderToGrid(m.values.data(), r.values.data(), r.grid.nx, r.grid.ny, m.scanningMode, kGrib1Missing);
-        records.push_back(std::move(r));
-    }
+    CurrentRecord r;
+    std::string why;
+    if (!MakeGribGrid(m.ni, m.nj, m.la1, m.lo1, m.la2, m.lo2, m.scanningMode, r.grid, why) ||
+        m.values.size() != r.grid.PointCount())
+        return;
+    r.east = m.parameter == 49;
+    r.time = ValidTime(m.year, m.month, m.day, m.hour, m.minute, Grib1ForecastMinutes(m));
+    r.values.resize(r.grid.PointCount());
+    ReorderToGrid(m.values.data(), r.values.data(), r.grid.nx, r.grid.ny, m.scanningMode, kGrib1Missing);
+    records.push_back(std::move(r));
 }
 
-void ReadGrib2Records(const std::filesystem::path& path, std::vector<CurrentRecord>& records)
+// Every field of the message; false when it cannot be read on.
+bool ReadGrib2Records(int fd, const Grib2Span& span, Grib2Message& m, const std::filesystem::path& path,
+                      std::vector<CurrentRecord>& records)
 {
-    Grib2File file;
-    if (!file.Open(path.string()))
-        return;
     Grib2Field f;
-    for (;;) {
-        const Grib2File::Status status = file.Next(f);
-        if (status == Grib2File::kEnd)
-            break;
-        if (status == Grib2File::kDamaged) {
-            std::fprintf(stderr, "GRIB current file %s: %s\n", path.string().c_str(), file.Error().c_str());
-            break;
-        }
+    m.SelectField(1);
+    if (!ReadGrib2MessageAt(fd, span, m) || !m.Parse(f)) {
+        std::fprintf(stderr, "GRIB current file %s: message %d: %s\n", path.string().c_str(), span.number,
+                     m.Error().c_str());
+        return false;
+    }
+    for (int k = 1, fields = m.FieldCount(); k <= fields; ++k) {
+        m.SelectField(k);
+        if (k > 1 && !m.Parse(f))
+            return false;
         if (f.discipline != 10 || f.category != 1 || (f.number != 2 && f.number != 3) || !f.productKnown ||
             !f.forecastMinutes || f.gridTemplate != 0)
             continue;
@@ -79,14 +69,43 @@ void ReadGrib2Records(const std::filesystem::path& path, std::vector<CurrentReco
         std::string why;
         if (!MakeGribGrid(f.ni, f.nj, f.la1, f.lo1, f.la2, f.lo2, f.scanningMode, r.grid, why))
             continue;
-        if (!file.DecodeValues(r.grid, r.values)) {
-            std::fprintf(stderr, "GRIB current file %s: %s\n", path.string().c_str(), file.Error().c_str());
+        if (!m.DecodeValues(r.grid, r.values)) {
+            std::fprintf(stderr, "GRIB current file %s: %s\n", path.string().c_str(), m.Error().c_str());
             continue;
         }
         r.east = f.number == 2;
         r.time = ValidTime(f.year, f.month, f.day, f.hour, f.minute, *f.forecastMinutes);
         records.push_back(std::move(r));
     }
+    return true;
+}
+
+// The current fields of every message, of either edition; false when the
+// file holds no GRIB message at all.
+bool ReadRecords(const std::filesystem::path& path, std::vector<CurrentRecord>& records)
+{
+    Grib2File file;
+    if (!file.Open(path.string()))
+        return false;
+    Grib1Message m1;
+    Grib2Message m2;
+    bool found = false;
+    for (;;) {
+        Grib2Span span;
+        const Grib2File::Status status = file.Skip(span);
+        if (status == Grib2File::kEnd)
+            break;
+        found = true;
+        if (status == Grib2File::kDamaged) {
+            std::fprintf(stderr, "GRIB current file %s: %s\n", path.string().c_str(), file.Error().c_str());
+            break;
+        }
+        if (span.edition == 1)
+            ReadGrib1Record(file.Descriptor(), span, m1, records);
+        else if (span.edition == 2 && !ReadGrib2Records(file.Descriptor(), span, m2, path, records))
+            break;
+    }
+    return found;
 }
 
 // Each eastward record with the first unused northward one of its time and
@@ -129,33 +148,12 @@ std::vector<CurrentGribStep> PairSteps(std::vector<CurrentRecord>& records, Grib
 
 }  // namespace
 
-bool CurrentField::LoadGrib1Currents(const std::filesystem::path& path)
-{
-    std::vector<CurrentRecord> records;
-    ReadGrib1Records(path, records);
-    Steps = PairSteps(records, Grid);
-    return !Steps.empty();
-}
-
-bool CurrentField::LoadGrib2Currents(const std::filesystem::path& path)
-{
-    std::vector<CurrentRecord> records;
-    ReadGrib2Records(path, records);
-    Steps = PairSteps(records, Grid);
-    return !Steps.empty();
-}
-
 bool CurrentField::LoadGribCurrents(const std::filesystem::path& path)
 {
     Steps.clear();
     StepTimes.clear();
-    const int edition = GetGribEdition(path);
-    bool loaded = false;
-    if (edition == 1)
-        loaded = LoadGrib1Currents(path);
-    else if (edition == 2)
-        loaded = LoadGrib2Currents(path);
-    if (edition != 1 && edition != 2) {
+    std::vector<CurrentRecord> records;
+    if (!ReadRecords(path, records)) {
         const std::wstring text = L"Wrong grib or grib doesn't contain currents";
         if (CurrentLoadMessage)
             CurrentLoadMessage(text);
@@ -163,6 +161,8 @@ bool CurrentField::LoadGribCurrents(const std::filesystem::path& path)
             std::fprintf(stderr, "%s: Wrong grib or grib doesn't contain currents\n", path.string().c_str());
         return false;
     }
+    Steps = PairSteps(records, Grid);
+    const bool loaded = !Steps.empty();
     if (!loaded)
         return false;
     for (const CurrentGribStep& s : Steps)

@@ -1,5 +1,6 @@
 #include "weather/Grib2Message.h"
 
+#include "weather/Grib1Message.h"
 #include "weather/GribForecastTime.h"
 #include "weather/GribGrid.h"
 #include "weather/GribLimits.h"
@@ -111,6 +112,7 @@ bool Grib2File::Open(const std::string& path)
 Grib2File::Status Grib2File::Skip(Grib2Span& span)
 {
     error_.clear();
+    unsupported_ = false;
     if (!file_)
         return kEnd;
     // Find the next "GRIB" from the current position: most often right there.
@@ -159,8 +161,28 @@ Grib2File::Status Grib2File::Skip(Grib2Span& span)
         error_ = "message " + std::to_string(messageNumber_) + " is cut short";
         return kDamaged;
     }
-    if (head[7] != 2) {
-        error_ = "message " + std::to_string(messageNumber_) + " is not of GRIB edition 2";
+    const int edition = (uint32_t(head[4]) << 16 | uint32_t(head[5]) << 8 | head[6]) == 24 ? 0 : head[7];
+    if (edition == 0 || edition == 1) {
+        // Edition 1 (and 0, its first sections alike): that reader knows their lengths.
+        Grib1Span found;
+        std::string why;
+        const int result = std::fseek(file_, start, SEEK_SET) == 0 ? SkipGrib1Message(file_, found, why)
+                                                                   : int(kGrib1Truncated);
+        if (result != kGrib1Decoded) {
+            error_ = "message " + std::to_string(messageNumber_) +
+                     (result == kGrib1Refused ? ": " + why : std::string(" is cut short"));
+            return kDamaged;
+        }
+        span.offset = start;
+        span.length = found.length;
+        span.number = messageNumber_;
+        span.edition = edition;
+        position_ = start + (long long)found.length;
+        return kMessage;
+    }
+    if (edition != 2) {
+        error_ = "GRIB edition " + std::to_string(edition) + " is not supported";
+        unsupported_ = true;
         return kDamaged;
     }
     const uint64_t length = U64(head + 8);
@@ -172,6 +194,7 @@ Grib2File::Status Grib2File::Skip(Grib2Span& span)
     span.offset = start;
     span.length = length;
     span.number = messageNumber_;
+    span.edition = 2;
     position_ = start + (long long)length;
     return kMessage;
 }
@@ -179,9 +202,12 @@ Grib2File::Status Grib2File::Skip(Grib2Span& span)
 Grib2File::Status Grib2File::Next(Grib2Field& field)
 {
     Grib2Span span;
-    const Status status = Skip(span);
+    Status status;
+    while ((status = Skip(span)) == kMessage && span.edition != 2) {
+    }
     if (status != kMessage)
         return status;
+    current_.SelectField(1);
     if (!ReadGrib2MessageAt(::fileno(file_), span, current_)) {
         error_ = current_.Error();
         return kDamaged;
@@ -269,7 +295,14 @@ bool Grib2Message::Parse(Grib2Field& field)
     size_t offset = 16;
     int last = 0;
     bool haveField = false;
-    sec3_ = sec4_ = sec5_ = sec6_ = sec7_ = 0;
+    fieldCount_ = 0;
+    sec3_ = sec4_ = sec5_ = sec6_ = sec7_ = bitmap6_ = 0;
+    // The sections of the field being walked; a field takes the latest
+    // grid (and local) section before it, and a bit map of 254 the latest
+    // bit map defined before it.
+    size_t at3 = 0, at4 = 0, at5 = 0, at6 = 0, bitmapAt = 0;
+    bitmapLen6_ = 0;
+    size_t length3 = 0, length4 = 0, length5 = 0, length6 = 0;
     // Walk every section up to the end section: g2c reads them all.
     while (offset < end - 4) {
         if (offset + 5 > end - 4) {
@@ -297,11 +330,6 @@ bool Grib2Message::Parse(Grib2Field& field)
             error_ = "section " + std::to_string(number) + " out of order";
             return false;
         }
-        if (haveField) {
-            last = number;
-            offset += length;
-            continue;
-        }
         switch (number) {
         case 1: {
             if (length < 21) {
@@ -321,18 +349,47 @@ bool Grib2Message::Parse(Grib2Field& field)
             field.minute = s[17];
             break;
         }
-        case 3: sec3_ = offset; len3_ = length; break;
-        case 4: sec4_ = offset; len4_ = length; break;
-        case 5: sec5_ = offset; len5_ = length; break;
-        case 6: sec6_ = offset; len6_ = length; break;
-        case 7: sec7_ = offset; len7_ = length; haveField = true; break;
+        case 3: at3 = offset; length3 = length; break;
+        case 4: at4 = offset; length4 = length; break;
+        case 5: at5 = offset; length5 = length; break;
+        case 6:
+            at6 = offset;
+            length6 = length;
+            if (haveField)
+                break;
+            if (offset + 6 > loaded) {
+                needed_ = offset + 6;
+                error_ = "message " + std::to_string(this->number) + " not read far enough";
+                return false;
+            }
+            if (length >= 6 && m[offset + 5] == 0)
+                bitmapAt = offset;
+            break;
+        case 7:
+            if (++fieldCount_ == fieldNumber_) {
+                sec3_ = at3; len3_ = length3;
+                sec4_ = at4; len4_ = length4;
+                sec5_ = at5; len5_ = length5;
+                sec6_ = at6; len6_ = length6;
+                sec7_ = offset; len7_ = length;
+                const bool earlier = length6 >= 6 && m[at6 + 5] == 254;
+                bitmap6_ = earlier ? bitmapAt : at6;
+                bitmapLen6_ = earlier ? (bitmapAt ? U32(m + bitmapAt) : 0) : length6;
+                haveField = true;
+            }
+            break;
         default: break;
         }
         last = number;
         offset += length;
     }
-    if (!haveField || last != 7 || offset != end - 4) {
+    if (last != 7 || offset != end - 4) {
         error_ = "no complete field";
+        return false;
+    }
+    if (!haveField) {
+        error_ = "no field " + std::to_string(fieldNumber_) + " (the message holds " +
+                 std::to_string(fieldCount_) + ")";
         return false;
     }
 
@@ -474,12 +531,16 @@ bool Grib2Message::CheckPacking(const Grib2Field& field, uint64_t points, uint64
         return false;
     }
     const int indicator = m[sec6_ + 5];
-    if (indicator == 0) {
-        if (len6_ < 6 + (points + 7) / 8) {
+    if (indicator == 254 && bitmap6_ == 0) {
+        error_ = "bit map of an earlier field missing";
+        return false;
+    }
+    if (indicator == 0 || indicator == 254) {
+        if (bitmapLen6_ < 6 + (points + 7) / 8) {
             error_ = "bit map shorter than the grid";
             return false;
         }
-        const uint64_t set = CountSetBits(m + sec6_ + 6, points);
+        const uint64_t set = CountSetBits(m + bitmap6_ + 6, points);
         if (set != packed) {
             error_ = "bit map marks " + std::to_string(set) + " points for " +
                      std::to_string(packed) + " packed values";
@@ -492,8 +553,7 @@ bool Grib2Message::CheckPacking(const Grib2Field& field, uint64_t points, uint64
             return false;
         }
     } else {
-        error_ = "bit map " + std::to_string(indicator) + " (predefined or from an earlier field)"
-                 " is not supported";
+        error_ = "predefined bit map " + std::to_string(indicator) + " is not supported";
         return false;
     }
 
@@ -651,13 +711,14 @@ bool Grib2Message::CheckPacking(const Grib2Field& field, uint64_t points, uint64
             error_ = "PNG image does not hold the packed values";
             return false;
         }
-        // The pixel layout must be the one the packing names: grey of the
-        // value's width, or 8-bit RGB or RGBA for 24 and 32 bits.
+        // A pixel must hold a value of the packing's width: grey of that
+        // depth or wider (ecCodes rounds the width up to whole octets), or
+        // 8-bit RGB or RGBA up to 24 and 32 bits.
         const int nbits = s5[19], depth = data[24], colour = data[25], interlace = data[28];
-        const bool layout = (colour == 0 && depth == nbits && (nbits == 1 || nbits == 2 || nbits == 4 ||
-                                                               nbits == 8 || nbits == 16)) ||
-                            (colour == 2 && depth == 8 && nbits == 24) ||
-                            (colour == 6 && depth == 8 && nbits == 32);
+        const bool grey = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        const bool layout = (colour == 0 && grey && nbits <= depth) ||
+                            (colour == 2 && depth == 8 && nbits <= 24) ||
+                            (colour == 6 && depth == 8 && nbits <= 32);
         if (!layout || interlace != 0) {
             error_ = "PNG image of a kind GRIB data do not use";
             return false;
@@ -750,7 +811,7 @@ bool Grib2Message::SimpleRows(int nx, int ny, GribSimplePacking& packing, const 
         return false;
     if (constant)
         TakeConstant(packing);
-    bitmap = bytes[sec6_ + 5] == 0 ? bytes.data() + sec6_ + 6 : nullptr;
+    bitmap = Bitmap();
     scanningMode = field.scanningMode;
     return true;
 }
@@ -767,7 +828,7 @@ bool Grib2Message::DecodeRows(int nx, int ny, GribRowSink& sink)
         return false;
     const uint8_t* m = bytes.data();
     const uint64_t points = uint64_t(field.gridPoints);
-    const uint8_t* bitmap = m[sec6_ + 5] == 0 ? m + sec6_ + 6 : nullptr;
+    const uint8_t* bitmap = Bitmap();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     GribScanRows rows(nx, ny, field.scanningMode, sink);
 
@@ -809,13 +870,13 @@ bool Grib2Message::UnpackWithG2c(const Grib2Field& field, GribScanRows& rows)
     }
     g2int listsec0[3], listsec1[13], numfields = 0, numlocal = 0;
     g2int result = g2_info(bytes.data(), listsec0, listsec1, &numfields, &numlocal);
-    if (result != 0 || numfields < 1) {
+    if (result != 0 || numfields < fieldNumber_) {
         error_ = "message " + std::to_string(number) + " cannot be read (g2_info error " +
                  std::to_string(result) + ")";
         return false;
     }
     gribfield* gfld = nullptr;
-    result = g2_getfld(bytes.data(), 1, 1, 1, &gfld);
+    result = g2_getfld(bytes.data(), fieldNumber_, 1, 1, &gfld);
     if (result != 0 || !gfld || !gfld->fld || !gfld->expanded ||
         gfld->ngrdpts != g2int(field.gridPoints)) {
         error_ = "message " + std::to_string(number) + " cannot be unpacked (g2_getfld error " +

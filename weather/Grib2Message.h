@@ -48,7 +48,8 @@ struct Grib2Field {
 struct Grib2Span {
     long long offset = 0;
     uint64_t length = 0;
-    int number = 0;  // from 1
+    int number = 0;   // from 1
+    int edition = 2;  // 0, 1 or 2: a file may mix them
 };
 
 class Grib2Message;
@@ -68,8 +69,14 @@ public:
     int number = 0;  // from 1, in its file
 
     // Walks the chain of sections to the end section and describes the
-    // first field; false, with Error() telling why, when they do not fit.
+    // selected field; false, with Error() telling why, when they do not fit.
     bool Parse(Grib2Field& field);
+    // The field (from 1) that Parse describes and the decoders unpack: a
+    // message may hold several, its sections 2 to 7 repeated.
+    void SelectField(int field) { fieldNumber_ = field; }
+    int SelectedField() const { return fieldNumber_; }
+    // Fields of the message, after a Parse.
+    int FieldCount() const { return fieldCount_; }
     // Checks the first field's data sections before anything is unpacked:
     // point counts, bit map, the group layout of complex packing, the image
     // size of JPEG 2000 and PNG. False, with Error() telling why, for a
@@ -105,8 +112,18 @@ private:
     bool IsConstant(const Grib2Field& field) const;
     void TakeConstant(GribSimplePacking& packing) const;
 
+    // The bit map's flags, null when every point has a value.
+    const uint8_t* Bitmap() const
+    {
+        const int indicator = bytes[sec6_ + 5];
+        return indicator == 0 || indicator == 254 ? bytes.data() + bitmap6_ + 6 : nullptr;
+    }
+
+    int fieldNumber_ = 1;  // the field described, from 1
+    int fieldCount_ = 0;
     size_t sec3_ = 0, sec4_ = 0, sec5_ = 0, sec6_ = 0, sec7_ = 0;
     size_t len3_ = 0, len4_ = 0, len5_ = 0, len6_ = 0, len7_ = 0;
+    size_t bitmap6_ = 0, bitmapLen6_ = 0;  // the bit map section that applies (an earlier one for 254)
     long long productOctets_ = -1;  // of the product template, -1 when its layout is unknown
     uint64_t length_ = 0;           // of the message, when only its first octets are read
     uint8_t tail_[4] = {};          // then its last four
@@ -124,12 +141,17 @@ public:
     Grib2File& operator=(const Grib2File&) = delete;
 
     bool Open(const std::string& path);
-    // Reads the next message and describes its first field. kDamaged, with
+    // Reads the next edition 2 message and describes its selected field (the
+    // first unless the caller selects another and parses again). kDamaged, with
     // Error() telling why, for a message cut short or whose sections do not
     // fit together.
     Status Next(Grib2Field& field);
-    // Finds the next message and notes where it lies without reading it.
+    // Finds the next message of any edition by its "GRIB" mark (bulletin
+    // headings and other octets between messages are passed over) and
+    // notes where it lies without reading it.
     Status Skip(Grib2Span& span);
+    // Whether the last kDamaged was a message of an edition not read here.
+    bool Unsupported() const { return unsupported_; }
     int Descriptor() const { return file_ ? ::fileno(file_) : -1; }
     // The message just read (its bytes move to the caller).
     Grib2Message TakeMessage() { return std::move(current_); }
@@ -148,6 +170,7 @@ private:
     long long fileSize_ = 0;
     long long position_ = 0;
     int messageNumber_ = 0;
+    bool unsupported_ = false;
     Grib2Message current_;
     std::string error_;
 };

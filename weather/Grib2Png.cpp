@@ -60,7 +60,10 @@ bool ReadRows(png_structp png, png_infop info, PngJob& job)
     png_read_update_info(png, info);
     job.row.resize(png_get_rowbytes(png, info));
     job.values.resize(width);
-    const int octets = job.nbits <= 8 ? 1 : job.nbits / 8;
+    // Each pixel is one value, whatever the width the packing gives it: an
+    // image's depth may exceed it (ecCodes writes 16-bit grey for 9 to 16 bits).
+    const int depth = png_get_bit_depth(png, info);
+    const int octets = std::max(1, depth / 8) * int(png_get_channels(png, info));
     for (png_uint_32 y = 0; y < height; ++y) {
         png_read_row(png, job.row.data(), nullptr);
         const png_byte* p = job.row.data();

@@ -10,8 +10,8 @@
 class GribPointValues;
 
 // Reads the image row by row and hands each pixel, as reference + pixel x
-// scale, to out: grey pixels of nbits bits, or 8-bit RGB (24) and RGBA (32)
-// as one big-endian number. The image's header has been checked against the
+// scale, to out: a grey pixel of any depth, or 8-bit RGB and RGBA as one
+// big-endian number; the pixel may be wider than the field's nbits. The image's header has been checked against the
 // field (its size, layout and chunks). False, with libpng's reason, when
 // libpng finds the image damaged.
 bool ReadGrib2PngValues(const uint8_t* data, size_t size, int nbits, double reference, double scale,

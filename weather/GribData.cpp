@@ -23,20 +23,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The edition byte of a file that begins "GRIB"; -1 otherwise.
-int ReadGribEdition(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return -1;
-    unsigned char head[8];
-    const size_t got = std::fread(head, 1, 8, file);
-    std::fclose(file);
-    if (got != 8 || head[0] != 'G' || head[1] != 'R' || head[2] != 'I' || head[3] != 'B')
-        return -1;
-    return head[7];
-}
-
 }  // namespace
 
 double FoldDegrees360(double degrees)
@@ -124,16 +110,8 @@ bool GribData::LoadFile(const std::string& path)
     selectedStep = -1;
     ClearPresent();
     name = FileNameOf(path);
-    edition = ReadGribEdition(path);
-    bool loaded = false;
-    if (edition == 1)
-        loaded = LoadGrib1(path);
-    else if (edition == 2)
-        loaded = LoadGrib2(path);
-    else
-        return Refuse(edition < 0 ? "not a GRIB file" : "GRIB edition " + std::to_string(edition) +
-                                                            " is not supported");
-    if (!loaded)
+    edition = 0;
+    if (!LoadMessages(path))
         return false;
     // A record whose values cannot be read is damage like a message cut
     // short: the steps are built again from the messages before it.
@@ -189,15 +167,15 @@ bool GribData::Reserve(uint64_t bytes)
 bool GribData::Gather(std::vector<Outcome>& outcomes)
 {
     for (Outcome& o : outcomes) {
+        for (GribRecord& r : o.records) {
+            MarkPresent(r.code);
+            r.index = int(records.size());
+            records.push_back(std::move(r));
+        }
         if (!o.error.empty()) {
-            NoteDamage(o.record.message, o.error);
+            NoteDamage(o.message, o.error);
             break;
         }
-        if (!o.kept)
-            continue;
-        MarkPresent(o.record.code);
-        o.record.index = int(records.size());
-        records.push_back(std::move(o.record));
     }
     if (records.empty())
         return Refuse(damage_.empty() ? "the file holds no field of this kind" : damage_);
@@ -258,95 +236,11 @@ bool GribData::PackSteps(size_t count, uint64_t stepBytes, uint64_t buffersPerWo
     return false;
 }
 
-// Messages are found one after another, then read and described on worker
-// threads, each into its own record; the records keep the file's order. The
-// values stay in the file until the grid builder reads them.
-bool GribData::LoadGrib1(const std::string& path)
-{
-    StdioFile file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return Refuse("the file cannot be opened");
-    std::vector<Grib1Span> spans;
-    for (;;) {
-        Grib1Span span;
-        std::string why;
-        const int found = SkipGrib1Message(file.get(), span, why);
-        if (found == kGrib1End)
-            break;
-        const int number = int(spans.size()) + 1;
-        if (found == kGrib1Truncated) {
-            NoteDamage(number, "the file ends inside message " + std::to_string(number));
-            break;
-        }
-        if (found == kGrib1Refused) {
-            NoteDamage(number, "message " + std::to_string(number) + ": " + why);
-            break;
-        }
-        spans.push_back(span);
-    }
-    const int fd = ::fileno(file.get());
-    std::vector<Outcome> outcomes(spans.size());
-    std::vector<Grib1Message> scratch(ParallelWorkerCount(spans.size()));
-    std::atomic<size_t> firstFailed{spans.size()};
-    ParallelFor(spans.size(), [&](size_t k, size_t worker) {
-        if (k > firstFailed)
-            return;  // the load ends before this message
-        Outcome& o = outcomes[k];
-        Grib1Message& m = scratch[worker];
-        GribRecord& r = o.record;
-        r.edition = 1;
-        r.message = int(k) + 1;
-        r.offset = spans[k].offset;
-        r.length = spans[k].length;
-        const std::string where = "message " + std::to_string(k + 1) + ": ";
-        const auto refuse = [&](std::string why) {
-            o.error = std::move(why);
-            for (size_t seen = firstFailed; k < seen && !firstFailed.compare_exchange_weak(seen, k);) {
-            }
-        };
-        if (ReadGrib1HeadAt(fd, spans[k], m) != kGrib1Decoded)
-            return refuse("the file ends inside message " + std::to_string(k + 1));
-        if (!DecodeGrib1Pds(m))
-            return refuse(where + m.error);
-        if (m.edition == 0)
-            return;
-        if (m.hasGds && !DecodeGrib1Gds(m))
-            return refuse(where + m.error);
-        const int code = ChooseGrib1(m);
-        if (code < 0)
-            return;
-        if (!m.hasGds)
-            return refuse(where + "no grid description");
-        if (m.gridType != 0)
-            return refuse(where + "grid type " + std::to_string(m.gridType) +
-                          " is not supported (only regular latitude/longitude grids are)");
-        // Edition 1 defines the three top flags only.
-        if (m.scanningMode & 0x1F)
-            return refuse(where + "scanning mode " + std::to_string(m.scanningMode) + " is not supported");
-        std::string why;
-        if (!MakeGribGrid(m.ni, m.nj, m.la1, m.lo1, m.la2, m.lo2, m.scanningMode, r.grid, why))
-            return refuse(where + why);
-        if (!DecodeGrib1Data(m, false))
-            return refuse(where + m.error);
-        r.decodedWhole = (m.scanningMode & 0x20) != 0;
-        r.code = code;
-        r.year = m.year;
-        r.month = m.month;
-        r.day = m.day;
-        r.hour = m.hour;
-        r.minute = m.minute;
-        r.forecastHours = Grib1ForecastHours(m);
-        r.periodStart = Grib1PeriodStartHours(m);
-        o.kept = true;
-    });
-    if (!Gather(outcomes))
-        return false;
-    source_ = std::move(file);
-    edition = 1;
-    return true;
-}
-
-bool GribData::LoadGrib2(const std::string& path)
+// Messages of both editions are found one after another, then read and
+// described on worker threads, each into its own records (one a field);
+// the records keep the file's order. The values stay in the file until the
+// grid builder reads them.
+bool GribData::LoadMessages(const std::string& path)
 {
     Grib2File file;
     if (!file.Open(path))
@@ -358,57 +252,162 @@ bool GribData::LoadGrib2(const std::string& path)
         if (status == Grib2File::kEnd)
             break;
         if (status == Grib2File::kDamaged) {
+            if (spans.empty() && file.Unsupported())
+                return Refuse(file.Error());
             NoteDamage(file.MessageNumber(), file.Error());
             break;
         }
         spans.push_back(span);
     }
+    if (spans.empty() && damage_.empty())
+        return Refuse("not a GRIB file");
     const int fd = file.Descriptor();
     std::vector<Outcome> outcomes(spans.size());
-    std::vector<Grib2Message> scratch(ParallelWorkerCount(spans.size()));
+    std::vector<Grib1Message> scratch1(ParallelWorkerCount(spans.size()));
+    std::vector<Grib2Message> scratch2(scratch1.size());
     std::atomic<size_t> firstFailed{spans.size()};
     ParallelFor(spans.size(), [&](size_t k, size_t worker) {
         if (k > firstFailed)
             return;  // the load ends before this message
         Outcome& o = outcomes[k];
-        Grib2Message& m = scratch[worker];
-        GribRecord& r = o.record;
-        r.edition = 2;
-        r.message = spans[k].number;
-        r.offset = spans[k].offset;
-        r.length = spans[k].length;
-        const std::string where = "message " + std::to_string(spans[k].number) + ": ";
-        const auto refuse = [&](std::string why) {
-            o.error = std::move(why);
-            for (size_t seen = firstFailed; k < seen && !firstFailed.compare_exchange_weak(seen, k);) {
-            }
-        };
-        Grib2Field field;
-        if (!ReadGrib2HeadAt(fd, spans[k], m, field))
-            return refuse(m.Error());
-        if (!field.productKnown || !field.forecastHours)
+        o.message = spans[k].number;
+        if (spans[k].edition == 2)
+            DescribeGrib2(fd, spans[k], scratch2[worker], o);
+        else
+            DescribeGrib1(fd, spans[k], scratch1[worker], o);
+        if (o.error.empty())
             return;
+        for (size_t seen = firstFailed; k < seen && !firstFailed.compare_exchange_weak(seen, k);) {
+        }
+    });
+    if (!Gather(outcomes))
+        return false;
+    source_.reset(::fdopen(::dup(fd), "rb"));
+    if (!source_)
+        return Refuse("the file cannot be opened");
+    edition = spans.front().edition == 2 ? 2 : 1;
+    return true;
+}
+
+void GribData::DescribeGrib1(int fd, const Grib2Span& at, Grib1Message& m, Outcome& o) const
+{
+    Grib1Span span;
+    span.offset = at.offset;
+    span.length = uint32_t(at.length);
+    GribRecord r;
+    r.edition = 1;
+    r.message = at.number;
+    r.offset = at.offset;
+    r.length = at.length;
+    const std::string where = "message " + std::to_string(at.number) + ": ";
+    if (ReadGrib1HeadAt(fd, span, m) != kGrib1Decoded) {
+        o.error = "the file ends inside message " + std::to_string(at.number);
+        return;
+    }
+    if (!DecodeGrib1Pds(m)) {
+        o.error = where + m.error;
+        return;
+    }
+    if (m.edition == 0)
+        return;
+    if (m.hasGds && !DecodeGrib1Gds(m)) {
+        o.error = where + m.error;
+        return;
+    }
+    const int code = ChooseGrib1(m);
+    if (code < 0)
+        return;
+    std::string why;
+    if (!m.hasGds)
+        why = "no grid description";
+    else if (m.gridType != 0)
+        why = "grid type " + std::to_string(m.gridType) +
+              " is not supported (only regular latitude/longitude grids are)";
+    else if (m.scanningMode & 0x1F)  // edition 1 defines the three top flags only
+        why = "scanning mode " + std::to_string(m.scanningMode) + " is not supported";
+    else if (!MakeGribGrid(m.ni, m.nj, m.la1, m.lo1, m.la2, m.lo2, m.scanningMode, r.grid, why))
+        ;
+    else if (!DecodeGrib1Data(m, false))
+        why = m.error;
+    if (!why.empty()) {
+        o.error = where + why;
+        return;
+    }
+    r.decodedWhole = (m.scanningMode & 0x20) != 0;
+    r.code = code;
+    r.year = m.year;
+    r.month = m.month;
+    r.day = m.day;
+    r.hour = m.hour;
+    r.minute = m.minute;
+    r.forecastHours = Grib1ForecastHours(m);
+    r.periodStart = Grib1PeriodStartHours(m);
+    o.records.push_back(std::move(r));
+}
+
+void GribData::DescribeGrib2(int fd, const Grib2Span& span, Grib2Message& m, Outcome& o) const
+{
+    const std::string where = "message " + std::to_string(span.number) + ": ";
+    Grib2Field field;
+    m.SelectField(1);
+    if (!ReadGrib2HeadAt(fd, span, m, field)) {
+        o.error = m.Error();
+        return;
+    }
+    const int fields = m.FieldCount();
+    // Several fields: the message is read whole once for all of them.
+    if (fields > 1 && !m.Whole() && !ReadGrib2MessageAt(fd, span, m)) {
+        o.error = m.Error();
+        return;
+    }
+    for (int k = 1; k <= fields; ++k) {
+        m.SelectField(k);
+        const std::string at = fields > 1 ? where + "field " + std::to_string(k) + ": " : where;
+        if (k > 1 && !m.Parse(field)) {
+            o.error = at + m.Error();
+            return;
+        }
+        if (!field.productKnown || !field.forecastHours)
+            continue;
         const int code = ChooseGrib2(field);
         if (code < 0)
+            continue;
+        GribRecord r;
+        r.edition = 2;
+        r.message = span.number;
+        r.field = k;
+        r.offset = span.offset;
+        r.length = span.length;
+        if (field.gridTemplate < 0) {
+            o.error = at + "grids with a list of row lengths are not supported";
             return;
-        if (field.gridTemplate < 0)
-            return refuse(where + "grids with a list of row lengths are not supported");
-        if (field.gridTemplate != 0)
-            return refuse(where + "grid template 3." + std::to_string(field.gridTemplate) +
-                          " is not supported (only regular latitude/longitude grids are)");
+        }
+        if (field.gridTemplate != 0) {
+            o.error = at + "grid template 3." + std::to_string(field.gridTemplate) +
+                      " is not supported (only regular latitude/longitude grids are)";
+            return;
+        }
         std::string why;
         if (!MakeGribGrid(field.ni, field.nj, field.la1, field.lo1, field.la2, field.lo2,
-                          field.scanningMode, r.grid, why))
-            return refuse(where + why);
-        // What the data section holds is checked now: other packings whole.
-        if (!m.SimplePacked(field)) {
-            if (!ReadGrib2MessageAt(fd, spans[k], m))
-                return refuse(m.Error());
-            if (!m.Parse(field))
-                return refuse(where + m.Error());
+                          field.scanningMode, r.grid, why)) {
+            o.error = at + why;
+            return;
         }
-        if (!m.CheckData(field))
-            return refuse(where + m.Error());
+        // What the data section holds is checked now: other packings whole.
+        if (!m.SimplePacked(field) && !m.Whole()) {
+            if (!ReadGrib2MessageAt(fd, span, m)) {
+                o.error = m.Error();
+                return;
+            }
+            if (!m.Parse(field)) {
+                o.error = at + m.Error();
+                return;
+            }
+        }
+        if (!m.CheckData(field)) {
+            o.error = at + m.Error();
+            return;
+        }
         r.decodedWhole = !m.SimplePacked(field) || (field.scanningMode & 0x30) != 0;
         r.code = code;
         r.year = field.year;
@@ -418,16 +417,10 @@ bool GribData::LoadGrib2(const std::string& path)
         r.minute = field.minute;
         r.forecastHours = *field.forecastHours;
         r.periodStart = field.periodStartHours.value_or(0);
-        o.kept = true;
-    });
-    if (!Gather(outcomes))
-        return false;
-    source_.reset(::fdopen(::dup(fd), "rb"));
-    if (!source_)
-        return Refuse("the file cannot be opened");
-    edition = 2;
-    return true;
+        o.records.push_back(std::move(r));
+    }
 }
+
 
 void GribData::SortStepsByTime()
 {

@@ -28,6 +28,8 @@
 
 struct Grib1Message;
 struct Grib2Field;
+struct Grib2Span;
+class Grib2Message;
 class GribRecordReader;
 
 struct GribTimeStep {
@@ -129,21 +131,23 @@ protected:
     virtual bool BuildGrid() = 0;
 
     bool LoadFile(const std::string& path);
-    bool LoadGrib1(const std::string& path);
-    bool LoadGrib2(const std::string& path);
+    // Describes every field of every message, of either edition, into records.
+    bool LoadMessages(const std::string& path);
     // Orders the steps by valid time (stable: file order among equals).
     void SortStepsByTime();
     bool Refuse(std::string why);
     // Whether n more bytes of decoded data fit the memory budget; counts
     // them (worker threads call it).
     bool Reserve(uint64_t bytes);
-    // What a worker made of one message: a record, nothing (a field of no
-    // interest), or why the message cannot be read.
+    // What a worker made of one message: a record for each field kept (none
+    // for fields of no interest), then why the message cannot be read on.
     struct Outcome {
-        bool kept = false;
-        GribRecord record;
+        int message = 0;
+        std::vector<GribRecord> records;
         std::string error;
     };
+    void DescribeGrib1(int fd, const Grib2Span& span, Grib1Message& message, Outcome& o) const;
+    void DescribeGrib2(int fd, const Grib2Span& span, Grib2Message& message, Outcome& o) const;
     // The records of the messages in file order up to the first that
     // cannot be read (the damage, noted); false when there is none.
     bool Gather(std::vector<Outcome>& outcomes);

@@ -63,6 +63,9 @@ std::optional<int> Grib2ForecastHours(int unit, long long value)
     case 0: return int(value / 60);
     case 1: return int(value);
     case 2: return int(value * 24);
+    case 10: return int(value * 3);
+    case 11: return int(value * 6);
+    case 12: return int(value * 12);
     default: return std::nullopt;
     }
 }
@@ -73,6 +76,9 @@ std::optional<int> Grib2ForecastMinutes(int unit, long long value)
     case 0: return int(value);
     case 1: return int(value * 60);
     case 2: return int(value * 24 * 60);
+    case 10: return int(value * 3 * 60);
+    case 11: return int(value * 6 * 60);
+    case 12: return int(value * 12 * 60);
     case 13: return int(value / 60);
     default: return std::nullopt;
     }

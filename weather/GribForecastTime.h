@@ -24,8 +24,9 @@ int Grib1PeriodStartHours(int timeRangeIndicator, int timeUnit, int p1);
 int Grib1PeriodStartHours(const Grib1Message& message);
 
 // Edition 2, a time of the unit indicator (code table 4.4): minute (integer
-// hours), hour or day; any other unit has no usable time.
+// hours), hour, day, or 3, 6 and 12 hours (units 10 to 12); any other unit
+// has no usable time.
 std::optional<int> Grib2ForecastHours(int unit, long long value);
-// In whole minutes: minute, hour, day, or second (unit 13, truncated to the
+// In whole minutes: the same units, or second (unit 13, truncated to the
 // minute); any other unit has no usable time.
 std::optional<int> Grib2ForecastMinutes(int unit, long long value);

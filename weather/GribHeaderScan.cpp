@@ -74,15 +74,15 @@ struct GridCorners {
 // Dates and grid of the counted records.
 class ScanState {
 public:
-    ScanState(GribEntry& entry, GribScanKind kind, int edition) : e_(entry), kind_(kind), edition_(edition) {}
+    ScanState(GribEntry& entry, GribScanKind kind) : e_(entry), kind_(kind) {}
 
-    // A counted record: its reference time and its valid time (day counts).
-    void Add(const DateTime& reference, double valid, const GridCorners& grid, double di)
+    // A counted record of an edition: its reference time and its valid time (day counts).
+    void Add(int edition, const DateTime& reference, double valid, const GridCorners& grid, double di)
     {
         if (!counted_) {
-            if (kind_ == GribScanKind::Wind || (kind_ == GribScanKind::Wave && edition_ == 1))
+            if (kind_ == GribScanKind::Wind || (kind_ == GribScanKind::Wave && edition == 1))
                 e_.Ref_date = reference;
-            TakeGrid(grid, di);
+            TakeGrid(edition, grid, di);
         }
         counted_ = true;
         if (valid < first_) {
@@ -98,7 +98,7 @@ public:
     bool Counted() const { return counted_; }
 
 private:
-    void TakeGrid(const GridCorners& g, double di)
+    void TakeGrid(int edition, const GridCorners& g, double di)
     {
         e_.Nx = g.ni;
         e_.Ny = g.nj;
@@ -108,7 +108,7 @@ private:
         e_.Lat_2 = float(g.la2);
         if (e_.Lat_1 > e_.Lat_2)
             std::swap(e_.Lat_1, e_.Lat_2);
-        if (edition_ == 1) {
+        if (edition == 1) {
             e_.Dx = e_.Dy = di;
             return;
         }
@@ -120,7 +120,6 @@ private:
 
     GribEntry& e_;
     GribScanKind kind_;
-    int edition_;
     bool counted_ = false;
     double first_ = std::numeric_limits<double>::max();
     double last_ = 0;
@@ -144,37 +143,49 @@ double ValidTime(GribScanKind kind, int day, int month, int year, int hour, int 
     return DayCountFromFields(day, month, year, hour + forecast, 0, 0, 0);
 }
 
-void ScanGrib1(GribEntry& entry, const std::filesystem::path& file, GribScanKind kind, ScanState& state)
+// False when the message cannot be read, where the loaders stop.
+bool ScanGrib1(int fd, const Grib2Span& at, Grib1Message& m, GribEntry& entry, GribScanKind kind,
+               ScanState& state)
 {
-    StdioFile in(std::fopen(file.c_str(), "rb"));
-    if (!in)
-        return;
-    Grib1Message m;
-    while (ReadGrib1Message(in.get(), m, false) == kGrib1Decoded) {
-        if (m.edition != 1)
-            continue;  // edition 0: the loaders skip it
-        const int code = kind == GribScanKind::Wind   ? WindChoice().ChooseGrib1(m)
-                         : kind == GribScanKind::Wave ? WaveChoice().ChooseGrib1(m)
-                                                      : CurrentCode(m.parameter);
-        const GridCorners grid{m.ni, m.nj, m.la1, m.lo1, m.la2, m.lo2, m.scanningMode};
-        if (code < 0 || !m.hasGds || m.gridType != 0 || (m.scanningMode & 0x1F) || !Buildable(grid))
-            continue;
-        if (!Count(entry, kind, code))
-            continue;
-        const int forecast = kind == GribScanKind::Current ? Grib1ForecastMinutes(m) : Grib1ForecastHours(m);
-        DateTime reference;
-        reference.Set(m.day, m.month, m.year, m.hour, m.minute, 0, 0);
-        state.Add(reference, ValidTime(kind, m.day, m.month, m.year, m.hour, m.minute, forecast), grid, m.di);
-    }
+    Grib1Span span;
+    span.offset = at.offset;
+    span.length = uint32_t(at.length);
+    if (ReadGrib1HeadAt(fd, span, m, false) != kGrib1Decoded || !DecodeGrib1Pds(m))
+        return false;
+    if (m.edition != 1)
+        return true;  // edition 0: the loaders skip it
+    if (m.hasGds && !DecodeGrib1Gds(m))
+        return false;
+    const int code = kind == GribScanKind::Wind   ? WindChoice().ChooseGrib1(m)
+                     : kind == GribScanKind::Wave ? WaveChoice().ChooseGrib1(m)
+                                                  : CurrentCode(m.parameter);
+    const GridCorners grid{m.ni, m.nj, m.la1, m.lo1, m.la2, m.lo2, m.scanningMode};
+    if (code < 0 || !m.hasGds || m.gridType != 0 || (m.scanningMode & 0x1F) || !Buildable(grid))
+        return true;
+    if (!Count(entry, kind, code))
+        return true;
+    const int forecast = kind == GribScanKind::Current ? Grib1ForecastMinutes(m) : Grib1ForecastHours(m);
+    DateTime reference;
+    reference.Set(m.day, m.month, m.year, m.hour, m.minute, 0, 0);
+    state.Add(1, reference, ValidTime(kind, m.day, m.month, m.year, m.hour, m.minute, forecast), grid, m.di);
+    return true;
 }
 
-void ScanGrib2(GribEntry& entry, const std::filesystem::path& file, GribScanKind kind, ScanState& state)
+// Every field of the message; false when its sections do not fit together.
+bool ScanGrib2(int fd, const Grib2Span& span, Grib2Message& m, GribEntry& entry, GribScanKind kind,
+               ScanState& state)
 {
-    Grib2File in;
-    if (!in.Open(file.string()))
-        return;
     Grib2Field f;
-    while (in.Next(f) == Grib2File::kMessage) {
+    m.SelectField(1);
+    if (!ReadGrib2HeadAt(fd, span, m, f))
+        return false;
+    const int fields = m.FieldCount();
+    if (fields > 1 && !ReadGrib2MessageAt(fd, span, m))
+        return false;
+    for (int k = 1; k <= fields; ++k) {
+        m.SelectField(k);
+        if (k > 1 && !m.Parse(f))
+            return false;
         const std::optional<int> forecast = kind == GribScanKind::Current ? f.forecastMinutes : f.forecastHours;
         if (!f.productKnown || !forecast)
             continue;
@@ -190,7 +201,25 @@ void ScanGrib2(GribEntry& entry, const std::filesystem::path& file, GribScanKind
             continue;
         DateTime reference;
         reference.Set(f.day, f.month, f.year, f.hour, f.minute, 0, 0);
-        state.Add(reference, ValidTime(kind, f.day, f.month, f.year, f.hour, f.minute, *forecast), grid, 0);
+        state.Add(2, reference, ValidTime(kind, f.day, f.month, f.year, f.hour, f.minute, *forecast), grid, 0);
+    }
+    return true;
+}
+
+// The messages of both editions, in file order, up to the first damaged one.
+void ScanMessages(GribEntry& entry, const std::filesystem::path& file, GribScanKind kind, ScanState& state)
+{
+    Grib2File in;
+    if (!in.Open(file.string()))
+        return;
+    Grib1Message m1;
+    Grib2Message m2;
+    Grib2Span span;
+    while (in.Skip(span) == Grib2File::kMessage) {
+        const bool read = span.edition == 2 ? ScanGrib2(in.Descriptor(), span, m2, entry, kind, state)
+                                            : ScanGrib1(in.Descriptor(), span, m1, entry, kind, state);
+        if (!read)
+            break;
     }
 }
 
@@ -226,11 +255,8 @@ bool ScanGribFile(GribEntry& entry, const std::filesystem::path& folder, GribSca
     if (edition == 1 || edition == 2) {
         entry.Type = 4;
         entry.Edition = edition;
-        ScanState state(entry, kind, edition);
-        if (edition == 1)
-            ScanGrib1(entry, file, kind, state);
-        else
-            ScanGrib2(entry, file, kind, state);
+        ScanState state(entry, kind);
+        ScanMessages(entry, file, kind, state);
         counted = state.Counted();
     }
     double written = 0;

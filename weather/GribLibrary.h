@@ -88,6 +88,17 @@ public:
             return nullptr;
         return dataObjects[size_t(activeIndex)].object.get();
     }
+    // Why entry n's file could not be loaded, as its reader said; empty
+    // when it loads or its reader gives no reason.
+    std::string LoadFailure(int n) const
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        if (n < 0 || size_t(n) >= dataObjects.size() || !dataObjects[size_t(n)].object)
+            return {};
+        if constexpr (requires(const Data& d) { d.LastError(); })
+            return dataObjects[size_t(n)]->LastError();
+        return {};
+    }
     // Loads the selected entries that are not loaded (before a routing run).
     void LoadSelected();
     // Refresh, sort by date, fresh data objects, the active entry loaded.

@@ -43,6 +43,7 @@ struct GribRecord {
     bool decodedWhole = false;  // unpacked whole (not row by row) before its rows are read
     int edition = 0;
     int message = 0;  // number in the file, from 1
+    int field = 1;    // in its message (edition 2), from 1
     long long offset = 0;
     uint64_t length = 0;
 };

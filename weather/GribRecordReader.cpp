@@ -78,6 +78,7 @@ bool GribFieldRows::OpenGrib2(const GribRecord& r, Whole& whole, std::string& er
     span.number = r.message;
     Grib2Message& m = grib2_;
     Grib2Field field;
+    m.SelectField(r.field);
     if (!ReadGrib2HeadAt(fd_, span, m, field)) {
         error = m.Error();
         return false;
@@ -94,6 +95,7 @@ bool GribFieldRows::OpenGrib2(const GribRecord& r, Whole& whole, std::string& er
         return true;
     }
     Grib2Message& w = whole.grib2;
+    w.SelectField(r.field);
     if (!ReadGrib2MessageAt(fd_, span, w)) {
         error = w.Error();
         return false;

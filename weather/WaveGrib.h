@@ -28,8 +28,6 @@ public:
 
     WaveGrib() = default;
 
-    bool LoadGrib1(const std::string& path) { return GribData::LoadGrib1(path); }
-    bool LoadGrib2(const std::string& path) { return GribData::LoadGrib2(path); }
     bool BuildGrid() override;
     void InitColourScale();
 

@@ -57,8 +57,6 @@ public:
 
     WindGrib() = default;
 
-    bool LoadGrib1(const std::string& path) { return GribData::LoadGrib1(path); }
-    bool LoadGrib2(const std::string& path) { return GribData::LoadGrib2(path); }
     bool BuildGrid() override;
     void SetColorTables(int count, const uint32_t* colours, int interval)
     {

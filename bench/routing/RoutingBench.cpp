@@ -6,7 +6,9 @@
 // candidates per isochrone and microseconds per candidate; apart from the
 // run, the cost of one boat step, one acceptance test and the pruning per
 // candidate, the polar's spline against its bilinear speed, and reading
-// the polar file. The router against the analytic optimum is in
+// the polar file. The presets of the routing page (every Quality with the
+// Fast and the Complete pruning) time a 300 NM Biscay passage against the
+// shipped coastlines. The router against the analytic optimum is in
 // OptimumBench.cpp.
 
 #include <benchmark/benchmark.h>
@@ -19,8 +21,10 @@
 #include <vector>
 
 #include "core/NavMath.h"
+#include "charts/CoastlineReader.h"
 #include "core/PolygonTests.h"
 #include "routing/Polar.h"
+#include "routing/RoutingAdapters.h"
 #include "routing/RoutingEngine.h"
 #include "routing/SailSet.h"
 
@@ -192,6 +196,51 @@ BENCHMARK_CAPTURE(RunPassage, islands_spline, true, true, false, 0)->Unit(benchm
 BENCHMARK_CAPTURE(RunPassage, open_sea_bilinear, false, false, false, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunPassage, open_sea_spline_sails, false, true, true, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunPassage, open_sea_alpha_shapes, false, true, false, 1)->Unit(benchmark::kMillisecond);
+
+// The routing page's presets: Quality 0 (lowest) to 6 (highest) with the
+// Fast (0) or Complete (1) pruning, the program's other defaults, from off
+// Quiberon to off Finisterre (296 NM) in the moving field, against the
+// shipped low-resolution coastlines.
+void Preset(benchmark::State& state)
+{
+    Passage& p = ThePassage();
+    static CoastlineReader reader;
+    if (!reader.HasFile()) {
+        reader.Init(CORVANE_SOURCE_DIR "/Data/Gshhs", {});
+        reader.SetResolution(1);
+    }
+    if (!reader.HasFile()) {
+        state.SkipWithError("no coastline file");
+        return;
+    }
+    CoastlineForRouting coast(reader);
+    RoutingEnvironment env;
+    env.wind = p.wind.get();
+    env.coastline = &coast;
+    RoutingConfig config;
+    config.PowerInEffect = 100;
+    config.Quality = int(state.range(0));
+    config.PruningMethod = int(state.range(1));
+    const RoutingRoute route = RoutingRoute::FromWaypoints({{-3.5f, 47.3f}, {-9.0f, 44.2f}}, config);
+    RoutingResults results;
+    RoutingRunFlags flags;
+    for (auto _ : state) {
+        results.Clear();
+        RoutingEngine engine(config, p.polar, nullptr, env, route, p.barriers, results, flags);
+        engine.RunRoutingOverRoute(p.departure);
+        benchmark::DoNotOptimize(results.track.data());
+    }
+    if (results.track.empty()) state.SkipWithError("no track");
+    state.counters["candidates"] = double(results.boatStepCount);
+    state.counters["isochrones"] = double(results.legIsochrones.size());
+    if (!results.track.empty())
+        state.counters["eta_h"] = (results.track.back().time.dayCount - p.departure.dayCount) * 24;
+}
+BENCHMARK(Preset)
+    ->ArgNames({"quality", "complete"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // One front of the run and the candidates its fans send, for the per-part costs.
 struct Front {

@@ -19,6 +19,8 @@ public:
     // longer than the fuzzers take are cut to that length.
     void Add(const std::string& target, const std::string& name, std::string_view bytes);
     void Add(const std::string& target, const std::string& name, const std::vector<std::uint8_t>& bytes);
+    // The seeds written so far for `other`, added to `target` too.
+    void AddFrom(const std::string& target, const std::string& other);
     // A folder for the files a generator makes before it adds them.
     std::filesystem::path Scratch(const std::string& name) const;
     int Count() const { return count_; }
@@ -58,5 +60,8 @@ void AddS52Seeds(Corpus& corpus);
 void AddSencSeeds(Corpus& corpus);
 void AddTessellationSeeds(Corpus& corpus);
 void AddCM93Seeds(Corpus& corpus);
+// Real producers' files, and seeds of the whole-file targets; last, as it
+// takes the other targets' seeds.
+void AddRealDataSeeds(Corpus& corpus);
 
 }  // namespace seeds

@@ -31,6 +31,16 @@ void Corpus::Add(const std::string& target, const std::string& name, const std::
     Add(target, name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+void Corpus::AddFrom(const std::string& target, const std::string& other)
+{
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(root_ / other, ec))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) Add(target, other + "_" + f.filename().string(), FileBytes(f));
+}
+
 fs::path Corpus::Scratch(const std::string& name) const
 {
     const fs::path folder = root_ / ".scratch" / name;
@@ -74,6 +84,7 @@ int main(int argc, char** argv)
     seeds::AddTessellationSeeds(corpus);
     seeds::AddCM93Seeds(corpus);
     seeds::AddChartLibrarySeeds(corpus);
+    seeds::AddRealDataSeeds(corpus);
     std::error_code ec;
     fs::remove_all(fs::path(argv[1]) / ".scratch", ec);
     std::printf("%d seeds in %s\n", corpus.Count(), argv[1]);

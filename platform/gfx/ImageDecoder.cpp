@@ -77,7 +77,7 @@ Status DecodeImageData(std::span<const uint8_t> bytes, Bitmap& out)
         return Status::BadData;
     if (!FitsBitmap(header.width, header.height))
         return Status::TooLarge;
-    if (header.pixelsEnd > bytes.size())
+    if (header.pixelsEnd > bytes.size() || header.leastBytes > bytes.size())
         return Status::BadData;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     bool tooLarge = false;

@@ -60,6 +60,8 @@ Status ReadBmp(std::span<const uint8_t> b, ImageHeader& out)
     // Run-length and embedded codings: their length says nothing.
     if ((compression == 0 || compression == 3) && bits > 0)
         out.pixelsEnd = offset + (uint64_t(width) * bits + 31) / 32 * 4 * uint64_t(height);
+    if (compression == 1 || compression == 2)  // RLE8, RLE4
+        out.leastBytes = offset + 2 * uint64_t(height);
     return Status::Ok;
 }
 
@@ -113,6 +115,7 @@ Status ReadJpeg(std::span<const uint8_t> b, ImageHeader& out)
             out.format = ImageFormat::Jpeg;
             out.width = width;
             out.height = height;
+            out.leastBytes = (uint64_t(width + 7) / 8 * ((height + 7) / 8) + 7) / 8;
             return Status::Ok;
         }
         if (length < 2)

@@ -18,6 +18,13 @@ struct ImageHeader {
     // does not tell (the BMP decoder takes a file cut short and leaves the
     // missing rows undefined).
     uint64_t pixelsEnd = 0;
+    // The fewest bytes a file of this size can hold: a Huffman-coded JPEG
+    // codes each 8 x 8 block of its finest component in a bit at least, a
+    // run-length BMP each row in two bytes (its end-of-line code). The
+    // decoders fill what a short file lacks and allocate the whole picture
+    // first, so a few bytes declaring a huge picture cost seconds and
+    // gigabytes.
+    uint64_t leastBytes = 0;
 };
 
 // Ok with the format and size of a BMP, PNG or JPEG, or with format Other

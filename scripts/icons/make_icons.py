@@ -1215,6 +1215,51 @@ def pointer(cr):
     cr.fill()
 
 
+def tablet(touch):
+    """The touch-screen switch: a tablet, with a fingertip when touch mode is on."""
+    def draw(cr):
+        cr.rectangle(7, 3, 18, 26)
+        cr.stroke()
+        cr.rectangle(10, 6, 12, 18)
+        cr.stroke()
+        cr.arc(16, 26.5, 1.2, 0, 2 * math.pi)
+        cr.fill()
+        if touch:
+            cr.arc(18, 14, 4.5, 0, 2 * math.pi)
+            cr.fill()
+            cr.rectangle(13.5, 14, 9, 14)
+            cr.fill()
+    return draw
+
+
+def battery(level):
+    """The status strip's power icon: 0 the mains plug, 1 (full) to 4 (low) a battery."""
+    def draw(cr):
+        if level == 0:
+            cr.move_to(16, 30)
+            cr.line_to(16, 22)
+            cr.stroke()
+            cr.rectangle(9, 12, 14, 10)
+            cr.fill()
+            cr.rectangle(11, 4, 3, 8)
+            cr.rectangle(18, 4, 3, 8)
+            cr.fill()
+            return
+        cr.rectangle(3, 9, 24, 14)
+        cr.stroke()
+        cr.rectangle(27, 13, 3, 6)
+        cr.fill()
+        bars = 5 - level  # 4 bars full, 1 bar below a quarter
+        for k in range(bars):
+            cr.rectangle(5.5 + k * 5.3, 11.5, 4.3, 9)
+        cr.fill()
+        if level == 4:
+            cr.set_source_rgb(0.85, 0.1, 0.1)
+            cr.rectangle(5.5, 11.5, 4.3, 9)
+            cr.fill()
+    return draw
+
+
 IMAGES = {
     "RTG_Result": rtg_result,
     "RTG_Line": rtg_line,
@@ -1240,6 +1285,13 @@ IMAGES = {
     "PNG_Boat1": boat_button(2),
     "PNG_Boat2": boat_button(3),
     "PNG_Boat3": boat_button(4),
+    "Tablet100": tablet(False),
+    "Tablet300": tablet(True),
+    "BAT_Battery0": battery(0),
+    "BAT_Battery1": battery(1),
+    "BAT_Battery2": battery(2),
+    "BAT_Battery3": battery(3),
+    "BAT_Battery4": battery(4),
 }
 
 

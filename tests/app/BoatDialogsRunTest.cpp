@@ -142,6 +142,69 @@ TEST_F(BoatDialogsRun, PShowsThePolarAndItsEditorSavesATunedPolar)
     Stop(pid);
 }
 
+// The largest difference between the speeds of two polar files, each
+// speed of the first times `factor`; "False" first when their tables differ
+// in shape.
+std::pair<std::string, double> PolarDifference(const std::filesystem::path& from, const std::filesystem::path& to,
+                                               double factor)
+{
+    const std::string script =
+        "import sys\n"
+        "def table(p):\n"
+        "    rows = [r.split('\\t') for r in open(p, newline='').read().splitlines() if r]\n"
+        "    return rows[0][1:], [(float(r[0]), [float(c) for c in r[1:]]) for r in rows[1:]]\n"
+        "h0, t0 = table(sys.argv[1]); h1, t1 = table(sys.argv[2]); f = float(sys.argv[3])\n"
+        "assert [float(x) for x in h0] == [float(x) for x in h1], (h0, h1)\n"
+        "worst = max(abs(b - a * f) for (_, r0), (_, r1) in zip(t0, t1) for a, b in zip(r0, r1))\n"
+        "print(len(t0) == len(t1), '%.4f' % worst)\n";
+    const auto out = CommandOutputWithInput("/usr/bin/python3 - '" + from.string() + "' '" + to.string() + "' " +
+                                                std::to_string(factor),
+                                            script);
+    std::pair<std::string, double> result{"", 1e9};
+    if (out) {
+        std::istringstream in(*out);
+        in >> result.first >> result.second;
+    }
+    return result;
+}
+
+TEST_F(BoatDialogsRun, CancelInPolarEditGivesThePolarBackAsItWas)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideBorderlessRun(Zoom, TransX, TransY, "[Routing]\nPolar=First 31.7\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto open = [&] {
+        KeyOnMap("p");
+        const WindowBox editor = FindWindow(d, "Polar Edit", home_.path());
+        ASSERT_FALSE(editor.id.empty()) << "no polar editor\n" << Output();
+        std::this_thread::sleep_for(500ms);
+        Focus(editor);
+    };
+    // Every speed x 1.12 on the slider, then Cancel.
+    open();
+    Keys(std::vector<std::string>(12, "Right"));
+    Keys({"Escape"});
+    ASSERT_TRUE(Gone(d, "Polar Edit", home_.path())) << Output();
+    // Opened again, the polar is saved as it now is (the name field is the
+    // twelfth control after the slider, its button the next).
+    open();
+    Keys(std::vector<std::string>(12, "Tab"));
+    Keys({"ctrl+a"});
+    Type("AfterCancel");
+    Keys({"Tab", "space"});
+    const std::filesystem::path saved = data_ / "Polars" / "AfterCancel.pol";
+    ASSERT_TRUE(FileHolds(saved, "TWS/TWA")) << "no AfterCancel.pol\n" << Output();
+    const auto [same, worst] =
+        PolarDifference(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data/Polars/First 31.7.pol", saved, 1.0);
+    EXPECT_EQ(same, "True");
+    EXPECT_LE(worst, 0.0051) << "the scaling Cancel dropped is still in the polar";
+    Keys({"Escape"});
+    Stop(pid);
+}
+
 TEST_F(BoatDialogsRun, TheRouteMenusLateralGapDrawsTheCorridor)
 {
     if (!ToolExists("xdotool"))

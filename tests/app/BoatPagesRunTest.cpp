@@ -146,6 +146,105 @@ TEST_F(BoatPagesRun, TheRacesPageReadsTheLastPositionsOfTheRace)
     EXPECT_EQ(Saved("Race", "Url"), "ftp.race.example") << "the DCC header read at start-up";
 }
 
+// A race server that takes the connection and never says a word: the
+// listening socket's queue completes the handshake, nothing accepts.
+class SilentRaceServer {
+public:
+    SilentRaceServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 4) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentRaceServer()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The races page against a server that never answers: the dialog keeps
+// working while the download waits, and the download ends with its
+// message; "Display last positions" without a downloaded file says so.
+TEST_F(BoatPagesRun, ARaceServerThatNeverAnswersEndsWithAMessageAndTheDialogKeepsWorking)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    SilentRaceServer server;
+    ASSERT_NE(server.Port(), 0);
+    ProvideLaterRun(WindowKeys("[BoatData]\nLon=5\nLat=43\n[Race]\nDccFile=Fastnet\n"));
+    std::filesystem::create_directories(data_ / "Races");
+    std::ofstream(data_ / "Races" / "Fastnet.dcc") << "1;2;3;4;5;6;7;127.0.0.1:" << server.Port()
+                                                     << ";crew;10;pos.txt\nAlbatros;A;;;;255;;;;;;Anne\n";
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const WindowBox options = OnBoatPage(d, 700, 460, 7, {}, scratch);
+    ASSERT_FALSE(options.id.empty()) << Output();
+    std::this_thread::sleep_for(500ms);
+    const auto click = [&](int x, int y) {
+        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(options.x + x), std::to_string(options.y + y)}));
+        ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    };
+    const auto boxes = [&] { return WindowIds(d, "^Corvane$", scratch).size(); };
+    const std::size_t windows = boxes();
+    const auto waitForBox = [&](std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (boxes() == windows && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(200ms);
+        return boxes() > windows;
+    };
+    // The box given the keyboard (no window manager does it here), then
+    // one Return: a second would reach the dialog below.
+    const std::vector<std::string> before = WindowIds(d, "^Corvane$", scratch);
+    const auto closeBox = [&] {
+        for (const std::string& id : WindowIds(d, "^Corvane$", scratch))
+            if (std::find(before.begin(), before.end(), id) == before.end()) {
+                XDoTool(d, {"windowfocus", "--sync", id});
+                std::this_thread::sleep_for(200ms);
+                XDoTool(d, {"key", "Return"});
+            }
+        for (int k = 0; k < 40 && boxes() > windows; ++k)
+            std::this_thread::sleep_for(250ms);
+        // Without a window manager nothing keeps the dialog above the map.
+        XDoTool(d, {"windowraise", options.id});
+        std::this_thread::sleep_for(300ms);
+    };
+
+    // "Display last positions": nothing downloaded yet.
+    click(194, 290);
+    EXPECT_TRUE(waitForBox(5s)) << "no message for the missing positions\n" << VisibleWindowNames(d, scratch);
+    closeBox();
+
+    // "Download positions and Display", then the Wi-Fi tab while it waits.
+    const Picture page = SettledScreenshot(d, scratch / "page.ppm");
+    click(221, 235);
+    const auto asked = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(500ms);
+    click(376, 24);
+    const Picture wifi = SettledScreenshot(d, scratch / "wifi.ppm");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s) << "the dialog waited for the server";
+    EXPECT_GT(Differing(page, wifi, options.x, options.y, options.x + options.width, options.y + options.height), 2000)
+        << "the dialog did not show the tab clicked";
+    EXPECT_EQ(boxes(), windows) << "a message before the stall time";
+    EXPECT_TRUE(waitForBox(35s)) << "the download never gave up\n" << VisibleWindowNames(d, scratch);
+    // FTP counts the server's greeting into the connection: its 10 s.
+    EXPECT_GT(std::chrono::steady_clock::now() - asked, 9s) << "the download gave up early";
+    closeBox();
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+}
+
 // A session ending while the dialog is open: the dialog ends first, then the
 // window closes as the user would, and the settings are saved.
 TEST_F(BoatPagesRun, ASessionEndWithTheDialogOpenEndsCleanly)

@@ -116,4 +116,91 @@ TEST_F(ProgramRun, WeatherBulletinsFetchDrawAndClearTheDaysAnalysisAndForecast)
     Stop(pid);
 }
 
+// A server that takes the connection and never answers: the listening
+// socket's queue completes the handshake, nothing accepts or reads.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(ProgramRun, ABulletinServerThatNeverAnswersLeavesTheWindowWorkingAndEndsWithItsMessage)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    SilentServer server;
+    ASSERT_NE(server.Port(), 0);
+    ProvideBorderlessRun(20, 900, 400 + MercatorY(47) * 20,
+                         "[Bulletins]\nForecastUrl=http://127.0.0.1:" + std::to_string(server.Port()) +
+                             "/forecast.txt\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const ClientPointer pointer{d};
+    const auto messages = [&] { return WindowIds(d, "^Corvane$", scratch).size(); };
+    const std::size_t windows = messages();
+
+    // Map menu (item 8, "Weather bulletins") > "Forecast".
+    ASSERT_TRUE(pointer.Click(800, 200, "3"));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+    std::vector<std::string> keys = {"key", "--delay", "100"};
+    keys.insert(keys.end(), 8, "Down");
+    keys.insert(keys.end(), {"Right", "Down", "Return"});
+    ASSERT_TRUE(XDoTool(d, keys));
+    const auto asked = std::chrono::steady_clock::now();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+
+    // While the server keeps silent the map still pans under a drag.
+    ASSERT_TRUE(pointer.Move(600, 400));
+    ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
+    std::this_thread::sleep_for(250ms);
+    for (auto [x, y] : {std::pair{640, 420}, std::pair{700, 450}}) {
+        ASSERT_TRUE(pointer.Move(x, y));
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_TRUE(XDoTool(d, {"mouseup", "1"}));
+    const Picture panned = SettledScreenshot(d, scratch / "panned.ppm");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 15s) << "the window waited for the server";
+    EXPECT_GT(Differing(before, panned, 100, 60, 1300, 860), 1000) << "the map did not follow the drag";
+    EXPECT_EQ(messages(), windows) << "no message before the stall time";
+
+    // Then the transfer gives up, with its message, within the stall time.
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() - asked < 35s) {
+        std::this_thread::sleep_for(250ms);
+        shown = messages() > windows;
+    }
+    EXPECT_TRUE(shown) << VisibleWindowNames(d, scratch);
+    EXPECT_GT(std::chrono::steady_clock::now() - asked, 18s) << "the transfer gave up early";
+    for (int k = 0; k < 20 && messages() > windows; ++k) {
+        XDoTool(d, {"key", "Return"});
+        std::this_thread::sleep_for(250ms);
+    }
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+}
+
 }  // namespace

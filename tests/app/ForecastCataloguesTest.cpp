@@ -9,6 +9,7 @@
 
 #include "app/ForecastPagesWiring.h"
 #include "app/GribListControls.h"
+#include "weather/GribCatalog.h"
 #include "core/Configuration.h"
 #include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
@@ -141,6 +142,19 @@ TEST_F(ForecastCatalogues, TheListFollowsTheCatalogueFile)
     // A command without a menu row and without a selected row does nothing.
     list_->Command(308);
     EXPECT_EQ(Xml("Intensity"), (std::vector<std::string>{"85", "100"}));
+}
+
+TEST_F(ForecastCatalogues, FilesOfOneTitleShowTheirWholeNames)
+{
+    std::vector<GribEntry> entries(3);
+    const char* names[] = {"gfs.grb", "gfs.grb2", "arpege.grb2"};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].Name = names[i];
+        entries[i].Path = GribEntryLabel(names[i]);
+    }
+    list_->DeleteAllItems();
+    FillGribEntryList(*list_, entries);
+    EXPECT_EQ(Cells(1), (std::vector<std::string>{"gfs.grb", "gfs.grb2", "arpege"}));
 }
 
 TEST_F(ForecastCatalogues, TheInfoTipTellsTheRunAndTheGrid)

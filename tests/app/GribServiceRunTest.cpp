@@ -143,6 +143,7 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
     // The request zone: "GRIB request zone" (7), a drag, then its own menu's
     // "Request a GRIB..." (2) opens dialog 612.
     ASSERT_TRUE(pointer.Choose(500, 300, 7));
+    move(500, 300);
     ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
     move(600, 350);
     move(700, 400);
@@ -162,6 +163,18 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
     const std::string zoneRequest = ReadFile(served / "last-request.txt");
     EXPECT_NE(zoneRequest.find("model=Custom\n"), std::string::npos) << zoneRequest;
     EXPECT_NE(zoneRequest.find("parameters=wind\n"), std::string::npos) << zoneRequest;
+    // The zone drawn from (500, 300) to (700, 400): 25 W to 15 W, 47 N up
+    // to the latitude 100 pixels north of it; not the saved zone's box.
+    const auto field = [&](const std::string& key) {
+        const std::string lines = "\n" + zoneRequest;
+        const std::size_t at = lines.find("\n" + key + "=");
+        return at == std::string::npos ? 1e9 : std::atof(lines.c_str() + at + key.size() + 2);
+    };
+    const double pixel = 1.0 / 20;
+    EXPECT_NEAR(field("west"), -25, pixel) << zoneRequest;
+    EXPECT_NEAR(field("east"), -15, pixel) << zoneRequest;
+    EXPECT_NEAR(field("south"), 47, pixel) << zoneRequest;
+    EXPECT_NEAR(field("north"), InverseMercatorY(MercatorY(47) + 100.0 / 20), pixel) << zoneRequest;
     ASSERT_TRUE(WaitForFile(data_ / "Config" / "GribsConfig.xml"));
     int lint = 1;
     CommandOutput("xmllint --noout '" + (data_ / "Config" / "GribsConfig.xml").string() + "'", &lint);

@@ -6,9 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace loopbackfeed {
 
@@ -69,5 +73,34 @@ inline std::string NetworkInputAt(int port)
 {
     return "[Wifi]\nIP0=127\nIP1=0\nIP2=0\nIP3=1\nPort=" + std::to_string(port) + "\nUDP=0\n";
 }
+
+// The block `make` gives sent to the peer twice a second on a thread of its
+// own, from construction to destruction (also when an assertion leaves the
+// test early): a silence of 3 s would mark the input lost.
+class RepeatingFeed {
+public:
+    RepeatingFeed(int peer, std::function<std::string()> make)
+        : thread_([this, peer, make = std::move(make)] {
+              while (on_) {
+                  const std::string block = make();
+                  if (::send(peer, block.data(), block.size(), MSG_NOSIGNAL) != ssize_t(block.size()))
+                      return;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+              }
+          })
+    {
+    }
+    ~RepeatingFeed()
+    {
+        on_ = false;
+        thread_.join();
+    }
+    RepeatingFeed(const RepeatingFeed&) = delete;
+    RepeatingFeed& operator=(const RepeatingFeed&) = delete;
+
+private:
+    std::atomic<bool> on_{true};
+    std::thread thread_;
+};
 
 } // namespace loopbackfeed

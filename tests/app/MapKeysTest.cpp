@@ -140,8 +140,8 @@ TEST_F(KeysTest, UpAndDownWalkTheWeatherSteps)
         double to;
     };
     const Case cases[] = {
-        {4, kUp, 9},  {4, kDown, 3}, {0, kUp, 3},   {0, kDown, 0},  // before the second step: no step down
-        {9, kUp, 9},  {10, kUp, 10}, {10, kDown, 10}, {9, kDown, 6},
+        {4, kUp, 6},  {7, kUp, 9},  {4, kDown, 3}, {0, kUp, 3}, {0, kDown, 0},  // between steps: the next one
+        {9, kUp, 9},  {10, kUp, 10}, {10, kDown, 9}, {9, kDown, 6}, {-1, kUp, 0},  // past the ends
     };
     for (const Case& c : cases) {
         CurrentTime = DateTime::FromDayCount(day + c.from / 24);

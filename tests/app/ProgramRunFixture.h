@@ -443,15 +443,17 @@ struct ClientPointer {
         return done;
     }
     // The n-th item (a title counts) of the menu the right button opens at
-    // (x, y), chosen from the keyboard with the pointer off the menu; then
-    // the pointer back at (x, y), over the window the keys went to.
-    bool Choose(int x, int y, int n) const
+    // (x, y), chosen from the keyboard with the pointer off the menu (the
+    // keys `more` after it, into a submenu); then the pointer back at
+    // (x, y), over the window the keys went to.
+    bool Choose(int x, int y, int n, const std::vector<std::string>& more = {}) const
     {
         if (!Click(x, y, "3"))
             return false;
         std::this_thread::sleep_for(300ms);
         std::vector<std::string> keys = {"key", "--delay", "100"};
         keys.insert(keys.end(), std::size_t(n), "Down");
+        keys.insert(keys.end(), more.begin(), more.end());
         keys.push_back("Return");
         const bool done = XDoTool(display, {"mousemove", "1590", "5"}) && XDoTool(display, keys);
         std::this_thread::sleep_for(600ms);

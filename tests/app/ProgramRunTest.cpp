@@ -7,6 +7,7 @@
 
 #include <iomanip>
 
+#include "app/FirstRun.h"
 #include "core/DateTime.h"
 #include "core/LanguageTable.h"
 #include "mapview/StatusStrip.h"
@@ -34,8 +35,11 @@ TEST_F(ProgramRun, AFirstRunMakesTheDataFolderAndStartsInOrder)
                             "Gribs", "Routings", "Boats"})
         EXPECT_TRUE(std::filesystem::exists(data_ / sub)) << sub;
 
+    // The build number the first run's Config.ini gives the program.
+    const std::string keys = FirstRunVersionKeys();
+    const std::size_t build = keys.find("Build=") + 6;
     const std::vector<std::string> order = {
-        "First opening", "Default directories", "Init parameters", "Build: 0", "Parameters", "Language", "D2D",
+        "First opening", "Default directories", "Init parameters", "Build: " + keys.substr(build, keys.find('\r', build) - build), "Parameters", "Language", "D2D",
         "Window", "Delete old gribs", "Gshhs rendering", "Gshhs routing", "TSS", "MarkMgr", "MarkUser", "Tides",
         "Route", "Barriers", "Colors", "Winds", "Waves", "Polar", "Sails", "Delete temp routings", "BSB no",
         "Plexa no", "Boat", "Initialise", "Show", "Synchronize", "Loop"};

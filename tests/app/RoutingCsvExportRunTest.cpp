@@ -2,8 +2,7 @@
 // the stored-routings panel's menu opens "Select parameters to export"
 // first; a column unticked there and OK, the file box takes a typed name
 // and the file holds exactly the columns left ticked.
-#include "FileBoxRun.h"
-#include "RoutingRunScreen.h"
+#include "RoutingTableExport.h"
 #include "support/ShellCommand.h"
 
 #include <fstream>
@@ -48,47 +47,19 @@ TEST_F(ProgramRun, RoutingCsvExportWritesTheChosenColumns)
     ASSERT_TRUE(RoutingEnded(log_)) << Output();
     std::this_thread::sleep_for(1000ms);
 
-    // The selected row's menu in the stored-routings panel: its third item
-    // exports the table.
-    const int rowY = Top + 765, labelX = Left + 130;
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(labelX), std::to_string(rowY)}));
-    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
-    std::this_thread::sleep_for(700ms);
-    for (const char* key : {"Up", "Up", "Return"}) ASSERT_TRUE(XDoTool(d, {"key", key}));
-    const WindowBox list = FindWindow(d, "Select parameters to export", scratch);
-    ASSERT_FALSE(list.id.empty()) << "the column list first\n" << Output();
-    EXPECT_FALSE(WindowShown(d, "Export the routing table...", scratch)) << "no file box before the list is closed";
-
-    // The first row's check box.
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(list.x + CheckX), std::to_string(list.y + CheckY)}));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    // The first row's check box is unticked in the column list, and the
+    // setting follows before OK.
     const auto config = data_ / "Config" / "Config.ini";
-    for (int i = 0; i < 50 && IniValue(ReadFile(config), "RoutingExport", "BTW") != "0"; ++i)
-        std::this_thread::sleep_for(100ms);
-    ASSERT_EQ(IniValue(ReadFile(config), "RoutingExport", "BTW"), "0") << "BTW unticked";
-    // OK, at the right of the buttons at the bottom.
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(list.x + list.width - 50),
-                            std::to_string(list.y + list.height - 25)}));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    // The file box is slow to open on a busy machine; OK again if the list
-    // did not take the click.
-    bool box = false;
-    for (int i = 0; i < 3 && !box; ++i) {
-        box = !FindWindow(d, "Export the routing table...", scratch).id.empty();
-        if (!box && WindowShown(d, "Select parameters to export", scratch)) {
-            ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-        }
-    }
-    ASSERT_TRUE(box) << "no file box";
-    std::this_thread::sleep_for(1000ms);  // the box takes the keys once it is drawn
     const auto csv = out / "Table.csv";  // the box opens in the download folder
-    ASSERT_TRUE(XDoTool(d, {"key", "ctrl+a"}));
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", "Table.csv"}));
-    ASSERT_TRUE(ConfirmBox(d, "Export the routing table...", scratch));
-    for (int i = 0; i < 100 && !std::filesystem::exists(csv); ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(std::filesystem::exists(csv)) << Output();
-    std::this_thread::sleep_for(300ms);
+    const bool exported = ExportRoutingTable(d, scratch, csv, [&](const WindowBox& list) {
+        if (!XDoTool(d, {"mousemove", std::to_string(list.x + CheckX), std::to_string(list.y + CheckY)}) ||
+            !XDoTool(d, {"click", "1"}))
+            return false;
+        for (int i = 0; i < 50 && IniValue(ReadFile(config), "RoutingExport", "BTW") != "0"; ++i)
+            std::this_thread::sleep_for(100ms);
+        return IniValue(ReadFile(config), "RoutingExport", "BTW") == "0";
+    });
+    ASSERT_TRUE(exported) << "BTW unticked, OK, the file written\n" << Output();
     Stop(pid);
 
     const std::string header = CommandOutput(

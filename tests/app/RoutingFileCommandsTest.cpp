@@ -156,10 +156,13 @@ TEST_F(RoutingFileCommands, SavedRoutingIsLoadedOnAFreshStartAndExported)
     EXPECT_EQ(LastBox().folder, DownloadFolder);
     EXPECT_EQ(LastBox().fileName.substr(0, 8), L"Routing ");
     const auto rows = PythonCsvRows(csv);
-    ASSERT_EQ(rows.size(), result.track.size() + 2);
+    // The track closes on the arrival, a step of no length: its row ends
+    // the table, once.
+    ASSERT_EQ(rows.size(), result.track.size() + 1);
     EXPECT_EQ(rows[0], "Time|LAT|LON|HDG");
     EXPECT_EQ(std::count(rows[1].begin(), rows[1].end(), '|'), 4) << rows[1];  // the line's last ";"
-    EXPECT_EQ(std::count(rows.back().begin(), rows.back().end(), '|'), 3) << rows.back();
+    EXPECT_EQ(std::count(rows.back().begin(), rows.back().end(), '|'), 4) << rows.back();
+    EXPECT_NE(rows.back(), rows[rows.size() - 2]);
     const std::string bytes = ReadText(csv);
     EXPECT_NE(bytes.substr(bytes.size() - 2), "\r\n");
 

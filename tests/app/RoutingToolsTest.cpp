@@ -29,8 +29,10 @@ protected:
         InstallMapCommands();  // the menus' commands
         InstallRoutingToolbarActions();
         InstallStoredRoutingsPanel();
-        // The panel shows while there are routings.
+        // The panel shows while there are routings; the bar while a track is
+        // loaded (one of a single point).
         MapSources.storedRoutingCount = [] { return int(StoredRoutingList.size()); };
+        MapSources.trackPointCount = [] { return 1; };
         auto& r = MainViewport.Routing;
         r.RenderMode = 1;
         r.RenderWindDirection = r.RenderCurrentDirection = r.ShowHours = r.ShowIsochrones = r.ShowSegments = false;
@@ -41,6 +43,7 @@ protected:
     }
     void TearDown() override
     {
+        MapSources.trackPointCount = {};
         StoredRoutingList.clear();
         SelectedStoredRouting = -1;
         ToolbarTest::TearDown();

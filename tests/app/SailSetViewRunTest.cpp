@@ -80,4 +80,48 @@ TEST_F(SailSetViewRun, TheSailsEditButtonShowsTheSailSetViewAndASailIsAdded)
     Stop(pid);
 }
 
+TEST_F(SailSetViewRun, EscapeEndsTheSailSetViewAndThePolarsEditButtonShowsThePolar)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideLaterRun(WindowKeys("[BoatData]\nLon=5\nLat=43\n"));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+
+    // Escape over the sail-set view ends it and gives the options back.
+    ASSERT_TRUE(EditSails()) << "the options dialog is still open\n" << Output();
+    ASSERT_GT(InWindow(SettledScreenshot(d, scratch / "view.ppm"), Blue), 20000) << "no sail-set view";
+    XDoTool(d, {"mousemove", "700", "460"});
+    XDoTool(d, {"key", "Escape"});
+    const WindowBox again = FindWindow(d, "Options", scratch);
+    ASSERT_FALSE(again.id.empty()) << "Escape left the sail-set view\n" << Output();
+    ASSERT_TRUE(CloseOptionsDialog(d, again));
+    EXPECT_EQ(InWindow(SettledScreenshot(d, scratch / "map.ppm"), Blue), 0) << "the sail-set view stays";
+
+    // The polar's Edit button (after the polar list, the page's first
+    // control): the boat's polar fills the window behind Polar Edit, not
+    // the sail-set view; Cancel gives the options back, and after Close the
+    // map is there again.
+    const WindowBox options = OnBoatPage(d, 700, 460, 0, {"Tab", "Tab", "space"}, scratch);
+    ASSERT_FALSE(options.id.empty());
+    const WindowBox editor = FindWindow(d, "Polar Edit", scratch);
+    ASSERT_FALSE(editor.id.empty()) << "no polar editor\n" << Output();
+    const Picture polar = SettledScreenshot(d, scratch / "polar.ppm");
+    EXPECT_LT(InWindow(polar, Blue), 1000) << "the sail-set view behind Polar Edit";
+    EXPECT_GT(Count(polar, 100, 60, 1300, 860, [](uint32_t c) { return c == 0xFFFFFF; }), 300000)
+        << "no polar diagram (white) over the window";
+    ASSERT_TRUE(XDoTool(d, {"windowfocus", "--sync", editor.id}));
+    XDoTool(d, {"key", "Escape"});
+    const WindowBox reopened = FindWindow(d, "Options", scratch);
+    ASSERT_FALSE(reopened.id.empty()) << "the options did not come back\n" << Output();
+    ASSERT_TRUE(CloseOptionsDialog(d, reopened));
+    const Picture map = SettledScreenshot(d, scratch / "map-again.ppm");
+    EXPECT_EQ(InWindow(map, Blue), 0);
+    EXPECT_LT(Count(map, 100, 60, 1300, 860, [](uint32_t c) { return c == 0xFFFFFF; }), 300000)
+        << "the polar stays over the map";
+    Stop(pid);
+}
+
 } // namespace

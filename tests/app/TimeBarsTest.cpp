@@ -5,6 +5,9 @@
 #include "app/RefreshDisplay.h"
 #include "app/StatusTitle.h"
 #include "core/RoutingPoint.h"
+#include "weather/WindLibrary.h"
+#include "core/TextConversions.h"
+#include "routing/RoutingState.h"
 #include "routing/StoredRouting.h"
 
 #include <cmath>
@@ -149,6 +152,27 @@ TEST_F(TimeBarTest, DraggingTheTrackBarSelectsThePointUnderTheCursor)
     EXPECT_FLOAT_EQ(SecondTimeBar.GetCursorFraction(), float(24.0 / 30.0));
 }
 
+TEST_F(TimeBarTest, AnotherTimeZoneMovesTheShownRoutingsDateAtOnce)
+{
+    const double start = 16000.0;
+    UseTrack(start, 5);
+    StoredRoutingList.assign(1, StoredRouting{});
+    MapSources.selectedStoredRouting = [] { return 0; };
+    MapSources.storedRouting = [](int n) { return n == 0 ? &StoredRoutingList[0] : nullptr; };
+    selected_ = 1;
+    RefreshDisplay(0);
+    const auto at = [&](double zone) {
+        return DateTime::FromDayCount(start + 0.25 + zone).FormatWeekdayDayMonthTimeW(LanguageTable);
+    };
+    EXPECT_EQ(DateButtonText, at(0));
+    // UTC + 2 h on the options page: the date shows the point two hours on.
+    TimeZoneOffset = 2.0 / 24;
+    ApplyTimeZoneChange();
+    EXPECT_EQ(DateButtonText, at(2.0 / 24));
+    EXPECT_DOUBLE_EQ(StoredRoutingList[0].timeZoneDays, 2.0 / 24);
+    StoredRoutingList.clear();
+}
+
 TEST_F(TimeBarTest, TheWaveFilesSpanIsTheSecondRange)
 {
     EXPECT_FALSE(UpdateTimeBarRange());
@@ -262,6 +286,21 @@ TEST_F(TimeBarTest, TheTitleNamesTheFilesInUseExceptWhenBorderless)
     CurrentCatalog.activeSourceType = [] { return 2; };
     UpdateStatusBar();
     EXPECT_NE(window.title.find(LanguageTable.Wide(442) + L" SHOM (120%)"), std::wstring::npos);
+
+    // A routing shown on the second of two ticked files: the title names
+    // the file its point read, not the one drawn.
+    ASSERT_TRUE(MakeGrib(Gribs() / "other.grb", {U, V}, {0, 6}));
+    LoadWeather();
+    ASSERT_EQ(TheWindLibrary.entries.size(), 2u);
+    const int drawn = TheWindLibrary.activeIndex, read = 1 - drawn;
+    TheWindLibrary.LoadSelected();
+    TheWindLibrary.entries[std::size_t(read)].Loaded = TheWindLibrary.LoadEntry(read) && TheWindLibrary.LoadEntry(drawn);
+    UseTrack(16000.0, 2);
+    track_[0].windResult = track_[1].windResult = read;
+    UpdateStatusBar();
+    const std::wstring readName = Utf8ToWide(TheWindLibrary.entries[std::size_t(read)].Name);
+    EXPECT_NE(window.title.find(LanguageTable.Wide(220) + L" " + readName), std::wstring::npos) << window.title;
+    MapSources.trackPoints = {};
 
     MainViewport.Borderless = true;
     window.title = L"kept";

@@ -4,11 +4,15 @@
 // the view to its grid, and the meteogram item needs the file to hold the
 // pointer.
 #include "MapCommandsFixture.h"
+#include "platform/ui/MessageBox.h"
+
+#include <fstream>
 
 #include "weather/CatalogueFixtures.h"
 
 #include "core/WindColorScale.h"
 #include "app/WeatherLibraries.h"
+#include "app/WindFileSelection.h"
 #include "weather/WindLibrary.h"
 
 namespace {
@@ -66,7 +70,7 @@ TEST_F(WindFileKeys, TheKeysWalkTheActiveFile)
     EXPECT_NEAR(Hours(), offset, 1e-6) << "the first date holds";
     CurrentTime = DateTime::FromDayCount(noon_ + (offset + 4) / 24);
     Key(0x26);
-    EXPECT_NEAR(Hours(), offset + 9, 1e-6) << "Up from 4 h over 0, 3, 6, 9";
+    EXPECT_NEAR(Hours(), offset + 6, 1e-6) << "Up from 4 h over 0, 3, 6, 9: the next step";
     CurrentTime = DateTime::FromDayCount(noon_ + (offset + 4) / 24);
     Key(0x28);
     EXPECT_NEAR(Hours(), offset + 3, 1e-6);
@@ -83,6 +87,26 @@ TEST_F(WindFileKeys, TheKeysWalkTheActiveFile)
     EXPECT_EQ(ActiveName(), start);
     Key(0x21);
     EXPECT_NE(ActiveName(), start) << "wrapping";
+}
+
+TEST_F(WindFileKeys, AFileThatCannotBeUsedSaysWhyWhenChosen)
+{
+    const int other = TheWindLibrary.activeIndex == 0 ? 1 : 0;
+    const std::string name = TheWindLibrary.entries[std::size_t(other)].Name;
+    TheWindLibrary.entries[std::size_t(other)].Loaded = false;
+    std::ofstream(folder_.path() / name, std::ios::binary | std::ios::trunc) << "GRIB but no more";
+    std::wstring shown;
+    ui::SetMessageBoxHandler([&](const std::wstring&, const std::wstring& text, ui::BoxKind) {
+        shown = text;
+        return int(ui::BoxOk);
+    });
+    const int active = TheWindLibrary.activeIndex;
+    EXPECT_FALSE(SelectWindEntryFromPage(other));
+    ui::SetMessageBoxHandler({});
+    EXPECT_EQ(TheWindLibrary.activeIndex, active) << "the shown file stays";
+    const std::string text(shown.begin(), shown.end());
+    EXPECT_NE(text.find(name), std::string::npos) << text;
+    EXPECT_GT(text.size(), name.size() + 10) << "the loader's reason follows the name: " << text;
 }
 
 TEST_F(WindFileKeys, PageKeysEndWhenNoFileLoads)

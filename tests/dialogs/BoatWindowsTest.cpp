@@ -150,12 +150,14 @@ TEST_F(BoatWindows, TheCheckListTogglesAtOnceAndItsFirstHeaderChecksAllThenNone)
         list->CheckItem(0, false);
         Press(d, wxID_OK);
     });
-    const CheckList chosen = RunCheckListDialog(nullptr, 623, rows, L"Parameter", false,
-                                                [&](std::size_t row, bool checked) { toggles.emplace_back(row, checked); });
+    const std::optional<CheckList> chosen =
+        RunCheckListDialog(nullptr, 623, rows, L"Parameter", false,
+                           [&](std::size_t row, bool checked) { toggles.emplace_back(row, checked); });
     EXPECT_EQ(toggles, (std::vector<std::pair<std::size_t, bool>>{{1, true}, {0, false}}));
-    EXPECT_EQ(chosen.CheckedKeys(), (std::vector<std::string>{"DTW", "CD"}));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->CheckedKeys(), (std::vector<std::string>{"DTW", "CD"}));
 
-    // 618: the first header, twice; Cancel returns the list as left.
+    // 618: the first header, twice; Cancel returns nothing.
     std::vector<int> counts;
     WhenOpen(618, [&](wxDialog& d) {
         auto* list = dynamic_cast<wxListCtrl*>(d.FindWindow(2210));
@@ -170,12 +172,20 @@ TEST_F(BoatWindows, TheCheckListTogglesAtOnceAndItsFirstHeaderChecksAllThenNone)
                 checked += list->IsItemChecked(i);
             counts.push_back(checked);
         }
+        // Space ticks the focused row and again clears it.
+        list->SetItemState(1, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+        for (const bool expected : {true, false}) {
+            wxListEvent space(wxEVT_LIST_KEY_DOWN, list->GetId());
+            space.SetEventObject(list);
+            space.m_code = WXK_SPACE;
+            list->GetEventHandler()->ProcessEvent(space);
+            EXPECT_EQ(list->IsItemChecked(1), expected);
+        }
         list->CheckItem(2, true);
         Press(d, wxID_CANCEL);
     });
-    const CheckList left = RunCheckListDialog(nullptr, 618, rows, L"Parameter", true, {});
+    EXPECT_FALSE(RunCheckListDialog(nullptr, 618, rows, L"Parameter", true, {}));
     EXPECT_EQ(counts, (std::vector<int>{3, 0}));
-    EXPECT_EQ(left.CheckedKeys(), (std::vector<std::string>{"CD"}));
 }
 
 TEST_F(BoatWindows, PolarEditorShowsItsFiguresAndSaysWhenTheSplineIsRefused)

@@ -55,8 +55,12 @@ protected:
     std::vector<ui::FileChoice> asked;
 };
 
+constexpr const char* kDcc = "Fastnet;2025;3;4;5;6;7;ftp.race.example;crew;10;pos.txt\n1;Albatros;ALB\n";
+
 TEST_F(RaceDialogs, PickedFilesSetTheirPathsAndTitles)
 {
+    Write(RacesFolder / "Fastnet 2025.dcc", kDcc);
+    Write(RacesFolder / "ids.txt", "17;Albatros\n");
     Answer(RacesFolder / "Fastnet 2025.dcc");
     ASSERT_TRUE(ChooseRaceDccFile());
     EXPECT_EQ(RaceDccPath, PathToText(RacesFolder / "Fastnet 2025.dcc"));
@@ -74,6 +78,50 @@ TEST_F(RaceDialogs, PickedFilesSetTheirPathsAndTitles)
     Answer({});
     EXPECT_FALSE(ChooseRaceDccFile());
     EXPECT_EQ(Settings.Race.DccFile, "Fastnet 2025");
+}
+
+TEST_F(RaceDialogs, AFileOfAnotherKindIsRefusedAndOneFromElsewhereIsCopiedIntoTheRacesFolder)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool dcc;
+    };
+    const Case refused[] = {
+        {"text without the DCC header's fields", "hello\nworld\n", true},
+        {"a DCC header and no boat", "Fastnet;2;3;4;5;6;7;ftp.race.example;crew;10;pos.txt\n", true},
+        {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+        {"an IDS file without an id and a name", "Albatros;17\n", false},
+        {"binary bytes as IDS", std::string("17;\x01\x02Albatros\0", 13), false},
+    };
+    for (const Case& c : refused) {
+        Write(DownloadFolder / "chosen.txt", c.bytes);
+        Answer(DownloadFolder / "chosen.txt");
+        boxes.clear();
+        EXPECT_FALSE(c.dcc ? ChooseRaceDccFile() : ChooseRaceIdsFile()) << c.what;
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_NE(boxes[0].find(L"This is not a race's"), std::wstring::npos) << c.what;
+        EXPECT_TRUE(Settings.Race.DccFile.empty() && Settings.Race.IdsFile.empty()) << c.what;
+        EXPECT_FALSE(fs::exists(RacesFolder / "chosen.txt")) << c.what;
+    }
+
+    // A DCC chosen in the downloads is copied into the Races folder, where
+    // its title finds it again.
+    Write(DownloadFolder / "Fastnet.dcc", kDcc);
+    Answer(DownloadFolder / "Fastnet.dcc");
+    ASSERT_TRUE(ChooseRaceDccFile());
+    EXPECT_EQ(RaceDccPath, PathToText(RacesFolder / "Fastnet.dcc"));
+    EXPECT_EQ(Settings.Race.DccFile, "Fastnet");
+    std::ifstream copy(RacesFolder / "Fastnet.dcc", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), kDcc);
+    // A different file of the same name there is left alone.
+    Write(DownloadFolder / "Fastnet.dcc", std::string(kDcc) + "2;Boreas;BOR\n");
+    boxes.clear();
+    EXPECT_FALSE(ChooseRaceDccFile());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(L"Another file of this name"), std::wstring::npos);
+    std::ifstream kept(RacesFolder / "Fastnet.dcc", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), kDcc);
 }
 
 TEST_F(RaceDialogs, IdsWithoutBoatsSaySo)

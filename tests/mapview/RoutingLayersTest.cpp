@@ -628,7 +628,10 @@ TEST_F(ResultPanelTest, DirectionAndSailTexts)
 TEST_F(ResultPanelTest, ThePointsValuesAndTheSummary)
 {
     RoutingPoint p = Step(-1, 0, 1, 0, Day0 + 0.5, Day0 + 0.5 + 1.0 / 24);
-    p.bearingToWaypoint = -5;
+    // The waypoint 12.34 M east of the step's end: the panel gives the
+    // bearing and distance from its start, where the boat is at its time.
+    p.bearingAtStart = -5;
+    p.bearingToWaypoint = 90;
     p.distanceToWaypoint = 1852 * 12.34;
     p.windDirection = 5;
     p.windSpeed = 10 / Knots;
@@ -659,7 +662,7 @@ TEST_F(ResultPanelTest, ThePointsValuesAndTheSummary)
         {13, true, L"23/10 - 18:00"},
         {14, true, L"22/10 - 12:00:00"},
         {15, false, L" 355.0 \u00B0"},
-        {16, false, L"  12.3 M"},
+        {16, false, L" 132.6 M"},  // 2 degrees of the equator more
         {19, false, L" 005.0 \u00B0"},
         {20, false, L"  10.0 kt"},
         {23, true, L"====== J1 ======="},

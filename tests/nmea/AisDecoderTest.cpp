@@ -103,6 +103,18 @@ std::vector<Message> SampleMessages()
         if (*extension) b.Text(extension, int(std::string(extension).size()));
         m.push_back({"aid to navigation", b, *extension ? 2 : 1});
     }
+    struct AidName { const char* what; const char* name; const char* extension; };
+    const AidName aidNames[] = {
+        {"aid name ended by '@', spare bits after it", "AHAAHA ROCKS NORTH", " >S+>N"},
+        {"full aid name ending in a space, then its extension", "PORT OF ST MALO EST ", "ENTRANCE"},
+    };
+    for (const auto& a : aidNames) {
+        AisBits b;
+        b.Put(21, 6).Put(0, 2).Put(992271235, 30).Put(1, 5).Text(a.name, 20).Put(0, 1).Position(-2.03, 28)
+            .Position(48.64, 27).Put(0, 9).Put(0, 9).Put(0, 6).Put(0, 6).Put(7, 4).Put(60, 6).Put(0, 1).Put(0, 8)
+            .Put(0, 1).Put(0, 1).Put(0, 1).Put(0, 1).Text(a.extension, int(std::string(a.extension).size()));
+        m.push_back({a.what, b, 2});
+    }
     {
         AisBits b;  // static report part A
         b.Put(24, 6).Put(0, 2).Put(244123456, 30).Put(0, 2).Text("KEES", 20);

@@ -48,7 +48,7 @@ TEST(NmeaHandler, PositionOnlyFromAValidFix)
     EXPECT_FALSE(l.own().positionValid) << "a receiver without fix places no boat at 0, 0";
     l.Feed(S("$GPGGA,123519,4807.038,N,00311.000,W,0,00,,,M,,M,,"));
     EXPECT_FALSE(l.own().positionValid);
-    l.live.traceSampleDue = true;
+    *l.live.traceSampleDue = true;
     l.Feed(Rmc);
     ASSERT_TRUE(l.own().positionValid);
     EXPECT_NEAR(l.own().MapCentre.lat, 48.1173f, 1e-5);
@@ -74,7 +74,7 @@ TEST(NmeaHandler, GreenwichBandIsNeitherTracedNorRun)
 {
     Live l;
     l.Feed(S("$GPRMC,123519,A,4807.038,N,00000.600,E,5.0,090.0,230394,,"));  // longitude 0.01
-    l.live.traceSampleDue = true;
+    *l.live.traceSampleDue = true;
     l.Feed(S("$GPRMC,123520,A,4807.538,N,00000.600,E,5.0,090.0,230394,,"));
     EXPECT_TRUE(l.live.traceLine.empty());
     EXPECT_FALSE(l.own().gpsLog.valid);

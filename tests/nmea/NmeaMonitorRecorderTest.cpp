@@ -50,6 +50,7 @@ TEST(NmeaRecorder, WholeStreamWithoutExclusions)
     ASSERT_TRUE(r.Start(path));
     r.Write(Rmc1.substr(0, 25));
     r.Write(Rmc1.substr(25) + "junk\n");
+    EXPECT_EQ(ReadText(path), Rmc1 + "junk\r\n") << "not on disk before the recording stops";
     r.Close();
     EXPECT_EQ(ReadText(path), Rmc1 + "junk\r\n");
     EXPECT_FALSE(r.IsRecording());
@@ -69,8 +70,11 @@ TEST(NmeaRecorder, Exclusions)
         {"GSV left out", {Gsv + Rmc1}, {"$GPGSV"}, Rmc1},
         {"an unfinished sentence waits for its end", {Gsv + Rmc1.substr(0, 30)}, {"$GPGSV"}, ""},
         {"and is stored once complete", {Gsv + Rmc1.substr(0, 30), Rmc1.substr(30)}, {"$GPGSV"}, Rmc1},
-        {"AIS travels with the sentence before it", {Rmc1 + Vdm + Gga1}, {"$GPGSV"}, Rmc1 + Vdm + Gga1},
-        {"and is dropped with it", {Rmc1 + Vdm + Gga1}, {"$GPRMC"}, Gga1},
+        {"a block ending inside the checksum", {Gsv + Rmc1.substr(0, Rmc1.size() - 3), Rmc1.substr(Rmc1.size() - 3)},
+         {"$GPGSV"}, Rmc1},
+        {"AIS kept between two sentences", {Rmc1 + Vdm + Gga1}, {"$GPGSV"}, Rmc1 + Vdm + Gga1},
+        {"AIS kept when the sentence before it is left out", {Rmc1 + Vdm + Gga1}, {"$GPRMC"}, Vdm + Gga1},
+        {"AIS left out by its own identifier", {Rmc1 + Vdm + Gga1}, {"!AIVDM"}, Rmc1 + Gga1},
         {"a block beginning with AIS", {Vdm + Gga1}, {"$GPRMC"}, Vdm + Gga1},
         {"short pieces dropped", {"$GPXX*00" + Gga1}, {"$GPGSV"}, Gga1},
     };
@@ -121,8 +125,12 @@ TEST(NmeaRecorder, StartingARecording)
     std::vector<std::pair<std::string, bool>> offered;
     NmeaRecordingDialogs dialogs;
     dialogs.showNoData = [&] { ++noData; };
-    dialogs.chooseExclusions = [&](const std::vector<std::pair<std::string, bool>>& rows) {
+    bool cancelExclusions = false;
+    dialogs.chooseExclusions = [&](const std::vector<std::pair<std::string, bool>>& rows)
+        -> std::optional<std::vector<std::string>> {
         offered = rows;
+        if (cancelExclusions)
+            return std::nullopt;
         return std::vector<std::string>{"$GPGSV"};
     };
     std::string proposed;
@@ -147,6 +155,16 @@ TEST(NmeaRecorder, StartingARecording)
     live.recorder.Close();
     EXPECT_EQ(ReadText(home.path() / "2024-07-05.txt"), Rmc1);
 
+    // Cancel in the sentence list: no file is asked for, the list stays.
+    cancelExclusions = true;
+    proposed.clear();
+    setting = "$GPGGA";
+    EXPECT_FALSE(StartNmeaRecording(live, home.path(), day, setting, dialogs)) << "list cancelled";
+    EXPECT_TRUE(proposed.empty()) << "the save box came after Cancel";
+    EXPECT_EQ(setting, "$GPGGA");
+    EXPECT_FALSE(live.recorder.IsRecording());
+
+    cancelExclusions = false;
     dialogs.chooseFile = [](const std::filesystem::path&, const std::string&) {
         return std::optional<std::filesystem::path>();
     };

@@ -61,7 +61,10 @@ TEST(NmeaSentences, ValuesPerType)
          [](const NmeaInfo& i) {
              EXPECT_NEAR(i.latitude, 49.274166666666666, 1e-9); EXPECT_NEAR(i.longitude, -123.18533333333333, 1e-9);
              EXPECT_EQ(i.hour, 22);
+             EXPECT_EQ(i.fixQuality, 2);  // a GLL-only receiver still gives a fix
          }},
+        {"GLL with a void status", S("$GPGLL,4916.45,N,12311.12,W,225444,V,N*"), NMEA_GLL,
+         [](const NmeaInfo& i) { EXPECT_EQ(i.fixQuality, 0); }},
         {"GLL of the older six-field form", S("$GPGLL,4916.45,N,12311.12,W,225444,A*"), 0, nullptr},
         {"MWV relative 300", S("$IIMWV,300,R,10,N,A*"), NMEA_MWV,
          [](const NmeaInfo& i) {

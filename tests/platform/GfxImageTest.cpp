@@ -221,6 +221,55 @@ TEST_F(ImageFiles, BadPicturesAreRefused)
     EXPECT_FALSE(b);  // untouched by every failure
 }
 
+// An RLE8 BMP of w x h pixels with a two-colour palette (black, red), its
+// rows coded as `codes` says.
+std::vector<uint8_t> Rle8Bmp(uint32_t w, uint32_t h, const std::vector<uint8_t>& codes)
+{
+    std::vector<uint8_t> v{'B', 'M'};
+    const uint32_t offset = 14 + 40 + 2 * 4;
+    PutLE(v, offset + uint32_t(codes.size()), 4);
+    PutLE(v, 0, 4);
+    PutLE(v, offset, 4);
+    PutLE(v, 40, 4);
+    PutLE(v, w, 4);
+    PutLE(v, h, 4);
+    PutLE(v, 1, 2);
+    PutLE(v, 8, 2);
+    PutLE(v, 1, 4);  // RLE8
+    PutLE(v, uint32_t(codes.size()), 4);
+    PutLE(v, 2835, 4);
+    PutLE(v, 2835, 4);
+    PutLE(v, 2, 4);
+    PutLE(v, 0, 4);
+    PutLE(v, 0, 4);
+    PutLE(v, 0x00FF0000, 4);
+    v.insert(v.end(), codes.begin(), codes.end());
+    return v;
+}
+
+TEST(ImageHeaders, AFewBytesDeclaringAHugePictureAreRefusedBeforeDecoding)
+{
+    // Each within the bitmap limits; the decoders would allocate and fill
+    // about 600 MB for each from a few bytes.
+    std::vector<uint8_t> jpeg = Jpeg(16, 16, 9, 9, 9);
+    for (std::size_t k = 0; k + 8 < jpeg.size(); ++k)
+        if (jpeg[k] == 0xFF && jpeg[k + 1] == 0xC0) {
+            jpeg[k + 5] = 15617 >> 8, jpeg[k + 6] = 15617 & 0xFF;  // height
+            jpeg[k + 7] = 10247 >> 8, jpeg[k + 8] = 10247 & 0xFF;  // width
+            break;
+        }
+    const std::vector<uint8_t> rle = Rle8Bmp(10029, 14850, {0x00, 0x01});  // end of bitmap at once
+    ASSERT_TRUE(FitsBitmap(10247, 15617));
+    Bitmap b;
+    EXPECT_EQ(DecodeImageData(jpeg, b), Status::BadData);
+    EXPECT_EQ(DecodeImageData(rle, b), Status::BadData);
+    EXPECT_FALSE(b);
+    // A run-length picture that codes its rows still decodes.
+    ASSERT_EQ(DecodeImageData(Rle8Bmp(4, 2, {4, 1, 0, 0, 4, 0, 0, 1}), b), Status::Ok);
+    EXPECT_EQ(b.PixelAt(0, 0) & 0xFFFFFF, 0x000000u);  // rows are stored bottom-up
+    EXPECT_EQ(b.PixelAt(3, 1) & 0xFFFFFF, 0xFF0000u);
+}
+
 // Kilobytes of a field of /proc/self/status.
 int64_t StatusKilobytes(const char* field)
 {

@@ -45,6 +45,41 @@ TEST(Machine, BatteryPercentFromPowerSupplies)
     EXPECT_EQ(machine::BatteryPercent(sys), 100);
 }
 
+TEST(Machine, MainsPowerFromTheMainsSupplyElseTheBatteryStatus)
+{
+    struct Case {
+        const char* name;
+        const char* mainsOnline;    // null: no mains supply
+        const char* batteryStatus;  // null: no battery
+        int expected;               // -1 unknown, 0 battery power, 1 mains
+    };
+    const Case cases[] = {
+        {"mains online", "1", "Discharging", 1},  // the mains supply wins
+        {"mains offline", "0", "Charging", 0},
+        {"battery discharging", nullptr, "Discharging", 0},
+        {"battery charging", nullptr, "Charging", 1},
+        {"battery full", nullptr, "Full", 1},
+        {"battery status unknown", nullptr, "Unknown", -1},
+        {"nothing", nullptr, nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        const auto sys = home.path() / "power_supply";
+        std::filesystem::create_directories(sys);
+        if (c.mainsOnline) {
+            WriteText(sys / "AC" / "type", "Mains\n");
+            WriteText(sys / "AC" / "online", std::string(c.mainsOnline) + "\n");
+        }
+        if (c.batteryStatus) {
+            WriteText(sys / "BAT0" / "type", "Battery\n");
+            WriteText(sys / "BAT0" / "status", std::string(c.batteryStatus) + "\n");
+        }
+        const std::optional<bool> mains = machine::OnMainsPower(sys);
+        EXPECT_EQ(mains ? int(*mains) : -1, c.expected) << c.name;
+    }
+    EXPECT_FALSE(machine::OnMainsPower("/nonexistent/power_supply"));
+}
+
 TEST(Machine, MachineIdMustBe32HexDigits)
 {
     TempHome home;

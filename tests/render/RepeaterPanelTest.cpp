@@ -36,6 +36,31 @@ TEST(RepeaterNumber, PrintsByDigitsAndDecimalsAndShowsNorthAs360)
         EXPECT_EQ(FormatRepeaterNumber(c.type, c.digits, c.decimals, c.value), c.text) << c.type << " " << c.value;
 }
 
+TEST(RepeaterColours, CaptionsAndValuesStayReadableOnTheirBackground)
+{
+    struct Case {
+        uint32_t background, value, ink, shown;  // 0x00BBGGRR
+    };
+    const Case cases[] = {
+        {0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF},  // the defaults of an old file: black on black
+        {0x000000, 0x0000FF, 0xFFFFFF, 0x0000FF},  // red on black as chosen
+        {0xFFFFFF, 0xFFFFFF, 0x000000, 0x000000},  // white background: black captions
+        {0xFFFFFF, 0x00FFFF, 0x000000, 0x000000},  // yellow on white hardly shows
+        {0xFFFFFF, 0xFF0000, 0x000000, 0xFF0000},  // blue on white as chosen
+        {0x402010, 0x402010, 0xFFFFFF, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RepeaterInkColour(c.background), c.ink) << std::hex << c.background;
+        EXPECT_EQ(ReadableValueColour(c.value, c.background), c.shown) << std::hex << c.value << " on " << c.background;
+    }
+    // A cell without a stored colour shows white values.
+    RepeaterPanel grid;
+    gfx::OffscreenWindow window;
+    grid.Init(&window, false, MainViewport);
+    grid.Load(IniFile(std::filesystem::path("/nonexistent/Config.ini")));
+    EXPECT_EQ(grid.GetCellColor(0, 0), kRepeaterValueColour);
+}
+
 class RepeaterTest : public WidgetTest {
 protected:
     void SetUp() override

@@ -78,6 +78,18 @@ TEST(RoutingCsv, PythonReadsTheColumnsAndTheirTexts)
     EXPECT_NE(rows[2].find("|    82 %|"), std::string::npos) << rows[2];
     EXPECT_EQ(rows[4], "01/10 - 13:00:00|47.750000|-3.125000|");
 
+    // A routing's track closes on a step of no length at the arrival: its
+    // row is the arrival, given once.
+    std::vector<RoutingPoint> routed = track;
+    routed.push_back(Step(track.back().time.dayCount, track.back().position, track.back().position));
+    routed.back().time = routed.back().startTime;
+    ASSERT_TRUE(ReplaceFileContents(folder / "routed.csv", RoutingCsvText(routed, o)));
+    EXPECT_NE(RoutingCsvText(routed, o).back(), '\n');
+    const auto routedRows = PythonCsvRows(folder / "routed.csv");
+    ASSERT_EQ(routedRows.size(), routed.size() + 1);
+    EXPECT_EQ(routedRows.back().rfind("01/10 - 13:00:00|47.750000|-3.125000|   0.0 °|Voile|", 0), 0u)
+        << routedRows.back();
+
     // Without a sail set there is no Sails column; without columns three
     // fields; format 3 leaves LAT and LON empty; format 0 and 1 give the
     // degree forms.
@@ -112,7 +124,7 @@ TEST(RoutingAsRoute, GpsbabelAndOgrReadTheGpxAndKml)
     const std::string text = ReadText(gpx);
     EXPECT_NE(text.find("<name>Passage 1</name>"), std::string::npos);
     EXPECT_NE(text.find("<name>2024-10-01 10:00</name>"), std::string::npos);
-    EXPECT_NE(text.find("<name>01-13:00</name>"), std::string::npos);  // the arrival, local
+    EXPECT_NE(text.find("<name>2024-10-01 13:00</name>"), std::string::npos);  // the arrival, local, dated as the others
     EXPECT_NE(text.find("xmlns:corvane="), std::string::npos);
 
     // A step ending where the one before ended is left out of the GPX, not
@@ -129,7 +141,7 @@ TEST(RoutingAsRoute, GpsbabelAndOgrReadTheGpxAndKml)
     EXPECT_NE(ReadText(kml).find("<name>Passage 1.kml</name>"), std::string::npos);
     ASSERT_TRUE(WriteRoutingKml(kml, track, {route[0]}, 0));
     EXPECT_EQ(gpxtools::OgrPoints(kml).size(), 3u);
-    EXPECT_NE(ReadText(kml).find("<name>01-11:00</name>"), std::string::npos);
+    EXPECT_NE(ReadText(kml).find("<name>2024-10-01 11:00</name>"), std::string::npos);
 
     EXPECT_FALSE(WriteRoutingGpx(folder / "missing" / "x.gpx", track, route, 0));
     struct Kind {

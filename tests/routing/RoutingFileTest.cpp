@@ -196,6 +196,17 @@ TEST_F(RoutingFile, EngineResultRoundTripsThroughSaveAndLoad)
     EXPECT_EQ(e.config.Timestep, 15);
     EXPECT_TRUE(SamePoints(e.track, a.track));
     EXPECT_EQ(SelectedStoredRouting, 0);
+
+    // Opened again, after another result took its place: the stored entry
+    // comes back selected, and is not stored twice.
+    CurrentRoutingResults = RoutingResults{};
+    StoredRoutingList[0].shown = false;
+    SelectedStoredRouting = -1;
+    ASSERT_EQ(LoadRoutingFile(path), RoutingFileLoad::Loaded);
+    EXPECT_EQ(StoredRoutingList.size(), 1u);
+    EXPECT_EQ(SelectedStoredRouting, 0);
+    EXPECT_TRUE(StoredRoutingList[0].shown);
+    EXPECT_TRUE(SamePoints(CurrentRoutingResults.track, a.track));
 }
 
 TEST_F(RoutingFile, SavesTheOffsetOfTheSelectionOrTheCurrentOneAndOneLegWithoutAllIsochrones)

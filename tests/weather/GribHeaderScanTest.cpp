@@ -114,6 +114,10 @@ TEST(GribHeaderScan, TimesAndGridsAsEcCodesReadsThem)
         {"ed2 hours", 2, W, Edition2(0, 2, 2, 1, 6)},
         {"ed2 minutes", 2, W, Edition2(0, 2, 3, 0, 90)},  // whole hours: 1 h
         {"ed2 days", 2, W, Edition2(0, 2, 2, 2, 2)},      // 48 h
+        {"ed2 in 3 hours", 2, W, Edition2(0, 2, 2, 10, 3)},   // 9 h
+        {"ed2 in 6 hours", 2, W, Edition2(0, 2, 3, 11, 2)},   // 12 h
+        {"ed2 in 12 hours", 2, W, Edition2(0, 2, 2, 12, 5)},  // 60 h
+        {"ed2 current in 3 hours", 2, C, Edition2(10, 1, 2, 10, 1)},
         {"ed2 rows from the south", 2, W, Edition2(0, 2, 2, 1, 3), kRowsFromSouth},
         {"ed2 0 to 359.5", 2, W, Edition2(0, 2, 2, 1, 0), kGlobalHalfDegree},
         {"ed2 170 to 190", 2, W, Edition2(0, 2, 2, 1, 0), kAcrossDateline},
@@ -222,8 +226,8 @@ TEST(GribHeaderScan, RecordsTheLoaderSkipsAreNotCounted)
          "set discipline=0; set parameterCategory=2; set parameterNumber=2; set typeOfFirstFixedSurface=103; "
          "set scaleFactorOfFirstFixedSurface=1; set scaledValueOfFirstFixedSurface=100; "
          "set indicatorOfUnitOfTimeRange=1; set forecastTime=6;"},
-        // Units of 3 hours: the loaders know no time for them.
-        {"three_hour_units", 2, Edition2(0, 2, 2, 10, 2)},
+        // Units of years: the loaders know no time for them.
+        {"year_units", 2, Edition2(0, 2, 2, 4, 2)},
         {"wind_at_2_m", 1, Edition1(33, 2, 0, 1, 6, 0)},
     };
     for (const Case& c : cases) {

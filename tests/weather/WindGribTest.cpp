@@ -303,7 +303,11 @@ TEST(WindGrib, ForecastHoursFollowOneRule)
             << c.timeRange << " " << c.unit << " " << c.p1 << " " << c.p2;
     EXPECT_EQ(Grib2ForecastHours(0, 90), 1);
     EXPECT_EQ(Grib2ForecastHours(2, 2), 48);
-    EXPECT_FALSE(Grib2ForecastHours(10, 1).has_value());
+    EXPECT_EQ(Grib2ForecastHours(10, 3), 9);
+    EXPECT_EQ(Grib2ForecastHours(11, 2), 12);
+    EXPECT_EQ(Grib2ForecastHours(12, 5), 60);
+    EXPECT_EQ(Grib2ForecastMinutes(10, 1), 180);
+    EXPECT_FALSE(Grib2ForecastHours(4, 1).has_value());  // years
 }
 
 TEST(WeatherColorTables, ScaleAndPerKnotColours)

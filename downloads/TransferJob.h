@@ -10,18 +10,18 @@
 #include <memory>
 #include <thread>
 
-class GribTransferJob {
+class TransferJob {
 public:
     using Poster = std::function<void(std::function<void()>)>;
 
-    explicit GribTransferJob(Poster post) : post_(std::move(post)) {}
-    ~GribTransferJob();
-    GribTransferJob(const GribTransferJob&) = delete;
-    GribTransferJob& operator=(const GribTransferJob&) = delete;
+    explicit TransferJob(Poster post) : post_(std::move(post)) {}
+    ~TransferJob();
+    TransferJob(const TransferJob&) = delete;
+    TransferJob& operator=(const TransferJob&) = delete;
 
     // Runs work on a new thread, after an earlier one has ended; false
     // while one still runs. work may call Post and Stopped.
-    bool Start(std::function<void(GribTransferJob&)> work);
+    bool Start(std::function<void(TransferJob&)> work);
     bool Running() const { return running_; }
     // Asks the running work to stop; its transfers end as cancelled.
     void Cancel() { stop_ = true; }

@@ -1,15 +1,15 @@
-#include "downloads/GribTransferJob.h"
+#include "downloads/TransferJob.h"
 
 #include <chrono>
 
-GribTransferJob::~GribTransferJob()
+TransferJob::~TransferJob()
 {
     Cancel();
     Join();
     *alive_ = false;
 }
 
-bool GribTransferJob::Start(std::function<void(GribTransferJob&)> work)
+bool TransferJob::Start(std::function<void(TransferJob&)> work)
 {
     if (running_)
         return false;
@@ -23,13 +23,13 @@ bool GribTransferJob::Start(std::function<void(GribTransferJob&)> work)
     return true;
 }
 
-void GribTransferJob::Join()
+void TransferJob::Join()
 {
     if (thread_.joinable())
         thread_.join();
 }
 
-void GribTransferJob::Post(std::function<void()> fn)
+void TransferJob::Post(std::function<void()> fn)
 {
     if (!post_)
         return;
@@ -40,7 +40,7 @@ void GribTransferJob::Post(std::function<void()> fn)
 }
 
 std::function<bool(std::int64_t, std::int64_t)>
-GribTransferJob::Progress(std::function<void(std::int64_t, std::int64_t)> report)
+TransferJob::Progress(std::function<void(std::int64_t, std::int64_t)> report)
 {
     // At most a few reports a second reach the window.
     auto last = std::make_shared<std::chrono::steady_clock::time_point>();

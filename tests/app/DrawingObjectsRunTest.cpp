@@ -1,0 +1,87 @@
+// Drawing a figure in the running program: the side to the cursor follows
+// the pointer while the figure is drawn and goes when the drawing ends; a
+// right click on a later vertex gives the vertex menu, one on the first
+// point the object's own menu, whose delete removes it from Objects.xml.
+#include "ProgramRunFixture.h"
+#include "support/ShellCommand.h"
+
+#include <regex>
+
+namespace {
+
+using namespace programrun;
+
+// Pixels that differ between two pictures at 9 points along a client
+// segment (screen pictures, the window's client at (100, 60)).
+int ChangedAlong(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int k = 1; k <= 9; ++k) {
+        const int x = 100 + x0 + (x1 - x0) * k / 10, y = 60 + y0 + (y1 - y0) * k / 10;
+        bool changed = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                changed = changed || a.At(x + dx, y + dy) != b.At(x + dx, y + dy);
+        n += changed;
+    }
+    return n;
+}
+
+// The first point is <Lon0>/<Lat0>, every other one a <Point>.
+int Vertices(const std::string& objects)
+{
+    const std::regex point("<Lon0>|<Point ");
+    return int(std::distance(std::sregex_iterator(objects.begin(), objects.end(), point), std::sregex_iterator()));
+}
+
+TEST_F(ProgramRun, AFigureFollowsThePointerWhileDrawnAndItsFirstPointGivesTheObjectMenu)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const View view{2000, 8600, 110200};
+    ProvideBorderlessRun(view.zoom, view.transX, view.transY, "[Toolbars]\nAlwaysVisible=0\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const ClientPointer pointer{d};
+    const auto move = [&](int x, int y) { ASSERT_TRUE(pointer.Move(x, y)); };
+    const auto choose = [&](int x, int y, int n, const std::vector<std::string>& more = {}) {
+        ASSERT_TRUE(pointer.Choose(x, y, n, more));
+    };
+    const auto objects = [&] { return ReadFile(data_ / "Config" / "Objects.xml"); };
+
+    move(900, 700);
+    const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
+    // "New figure": the objects submenu (3), its third item.
+    choose(400, 300, 3, {"Right", "Down", "Down"});
+    ASSERT_EQ(Vertices(objects()), 1) << objects();
+    move(700, 500);
+    const Picture drawing = SettledScreenshot(d, home_.path() / "drawing.ppm");
+    EXPECT_GE(ChangedAlong(before, drawing, 400, 300, 700, 500), 8) << "no side to the cursor";
+    // A second vertex where the pointer is; the side to the cursor moves on.
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(400ms);
+    move(900, 250);
+    const Picture second = SettledScreenshot(d, home_.path() / "second.ppm");
+    EXPECT_GE(ChangedAlong(before, second, 700, 500, 900, 250), 8) << "no side from the new vertex to the cursor";
+    ASSERT_TRUE(XDoTool(d, {"key", "Escape"}));
+    std::this_thread::sleep_for(300ms);
+    move(1000, 600);
+    const Picture done = SettledScreenshot(d, home_.path() / "done.ppm");
+    EXPECT_GE(ChangedAlong(before, done, 400, 300, 700, 500), 8) << "the figure's side";
+    EXPECT_LE(ChangedAlong(before, done, 700, 500, 1000, 600), 1) << "a side to the cursor after the drawing ended";
+    ASSERT_EQ(Vertices(objects()), 2) << objects();
+
+    // The second vertex's menu: "Delete the point" (3).
+    choose(700, 500, 3);
+    EXPECT_EQ(Vertices(objects()), 1) << objects();
+    // The first point's menu is the object's: "Delete the object" (4).
+    choose(400, 300, 4);
+    EXPECT_EQ(objects().find("figure"), std::string::npos) << objects();
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0);
+    Stop(pid);
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+// The routing display bar of the running program: absent while there is
+// no routing result, shown once a routing has run, and its "centred" button
+// brings the middle of the selected track segment (the last one, which
+// ends at the route's arrival) to the middle of the map.
+#include "RoutingRunScreen.h"
+#include "support/ShellCommand.h"
+
+#include "core/Viewport.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace programrun;
+using namespace routingrun;
+
+double IniNumber(const std::string& text, const std::string& section, const std::string& key)
+{
+    const std::string value = IniValue(text, section, key);
+    return value.empty() ? std::nan("") : std::stod(value);
+}
+
+TEST_F(ProgramRun, TheRoutingBarComesWithAResultAndCentresTheSelectedSegment)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    std::string wind;
+    for (const char* n : {"0", "1", "2", "3"})
+        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    ProvideBorderlessRun(Zoom, TransX, TransY, RoutingRunKeys(wind, "ShowIsochrones=0\n"));
+    ProvideRoutingRoute();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto shot = home_.path() / "shot.ppm";
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "500"}));
+    const Picture before = SettledScreenshot(d, shot);
+    ASSERT_TRUE(before.Valid());
+    // Without a result the bar's column is the map's: the same sea all down.
+    const uint32_t sea = before.At(Left + 20, Top + 400);
+    EXPECT_LT(Count(before, Left + 2, Top + 60, Left + 40, Top + 760, [&](uint32_t c) { return c != sea; }), 50)
+        << "a routing bar before any routing";
+
+    ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+    const auto limit = std::chrono::steady_clock::now() + 120s;
+    while (!RoutingEnded(log_) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(RoutingEnded(log_)) << Output();
+    ASSERT_TRUE(XDoTool(d, {"key", "End"}));  // the last track point selected
+    const Picture routed = SettledScreenshot(d, shot);
+    ASSERT_TRUE(routed.Valid());
+    // The bar: its first changed row is its top; twenty 32-DIP buttons 4 DIP apart.
+    int barTop = -1;
+    for (int y = Top + 30; y < Top + 200 && barTop < 0; ++y)
+        for (int x = Left + 2; x < Left + 40; ++x)
+            if (routed.At(x, y) != before.At(x, y)) {
+                barTop = y;
+                break;
+            }
+    ASSERT_GE(barTop, 0) << "no routing bar after the routing";
+    EXPECT_GT(Count(routed, Left + 2, barTop, Left + 40, barTop + 20 * 36, [&](uint32_t c) { return c != sea; }), 2000);
+
+    // The "centred" button, the seventeenth.
+    const int x = Left + 20, y = barTop + 4 + 16 * 36 + 16;
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "500"}));
+    const Picture centred = SettledScreenshot(d, shot);
+    ASSERT_TRUE(centred.Valid());
+    EXPECT_GT(Differing(routed, centred, Left + 100, Top + 100, Left + 1100, Top + 700), 1000) << "the map did not move";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0);
+    Stop(pid);
+
+    // The view written at the end: its middle within a step's run (10
+    // minutes) of the arrival at 46 N, 8 W. The map is 1200 DIP wide and
+    // about 780 high under the status strip.
+    const std::string config = ReadFile(data_ / "Config" / "Config.ini");
+    const double zoom = IniNumber(config, "Map", "Zoom"), tx = IniNumber(config, "Map", "TransX"),
+                 ty = IniNumber(config, "Map", "TransY");
+    ASSERT_TRUE(std::isfinite(zoom) && std::isfinite(tx) && std::isfinite(ty)) << config;
+    const double lon = (600 - tx) / zoom;
+    EXPECT_NEAR(lon, -8.0, 0.06) << config;
+    bool nearArrival = false;
+    for (double h = 760; h <= 800; h += 2)
+        nearArrival = nearArrival || std::fabs(InverseMercatorY((ty - h / 2) / zoom) - 46.0) < 0.06;
+    EXPECT_TRUE(nearArrival) << "the middle at " << InverseMercatorY((ty - 390) / zoom) << " N\n" << config;
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#pragma once
+// A loaded meteorological or wave file against ecCodes: each field the
+// loader keeps (by ecCodes' own reading of the keys that choose it: the last
+// of its kind in a step wins) equals grib_get_data at every grid point,
+// within half its packing precision.
+
+#include "EcCodesFixtures.h"
+
+#include "weather/WaveGrib.h"
+#include "weather/WindGrib.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+// ecCodes' keys of one field of a file (count from 1, fields of a message counted apart).
+struct OracleField {
+    int count = 0;
+    int edition = 0;
+    int discipline = 0, category = 0, number = 0;  // edition 1: parameter in number
+    int surfaceType = 0;
+    long long surfaceValue = 0;  // edition 1: the level
+    double halfStep = 0;         // half the packing precision
+    std::string validity;        // date and time
+};
+
+inline std::vector<OracleField> OracleFields(const std::string& path)
+{
+    std::vector<OracleField> fields;
+    std::istringstream in(Run("grib_get -f -p count,edition,discipline:i,parameterCategory:i,parameterNumber:i,"
+                              "typeOfFirstFixedSurface:i,scaledValueOfFirstFixedSurface:i,"
+                              "indicatorOfParameter:i,level:i,binaryScaleFactor:i,decimalScaleFactor:i,"
+                              "validityDate,validityTime " + path));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        OracleField f;
+        std::string discipline, category, number, type, value, parameter, level;
+        int binary = 0, decimal = 0;
+        std::string date, time;
+        if (!(row >> f.count >> f.edition >> discipline >> category >> number >> type >> value >> parameter >>
+              level >> binary >> decimal >> date >> time))
+            continue;
+        const auto num = [](const std::string& s) { return s == "not_found" ? -1LL : std::stoll(s); };
+        if (f.edition == 1) {
+            f.number = int(num(parameter));
+            f.surfaceValue = num(level);
+        } else {
+            f.discipline = int(num(discipline));
+            f.category = int(num(category));
+            f.number = int(num(number));
+            f.surfaceType = int(num(type));
+            f.surfaceValue = num(value);
+        }
+        f.halfStep = 0.5 * std::ldexp(1.0, binary) / std::pow(10.0, decimal);
+        f.validity = date + " " + time;
+        fields.push_back(f);
+    }
+    return fields;
+}
+
+// What the wind library keeps of a field: 0 u, 1 v, 2 pressure; -1 nothing.
+inline int WindKind(const OracleField& f)
+{
+    if (f.edition == 1)
+        return f.number == 33 && f.surfaceValue == 10 ? 0 : f.number == 34 && f.surfaceValue == 10 ? 1
+               : f.number == 2                                                                   ? 2
+                                                                                                 : -1;
+    if (f.discipline != 0)
+        return -1;
+    if (f.category == 2 && (f.number == 2 || f.number == 3) && f.surfaceType == 103 && f.surfaceValue == 10)
+        return f.number - 2;
+    return f.category == 3 && (f.number == 0 || f.number == 1) ? 2 : -1;
+}
+
+// What the wave library keeps: its field, or -1.
+inline int WaveKind(const OracleField& f)
+{
+    if (f.edition == 1)
+        return f.number == 100 ? WaveGrib::kFieldHeight : f.number == 101 ? WaveGrib::kFieldWindWaveDir
+               : f.number == 104                                        ? WaveGrib::kFieldSwellDir
+                                                                        : -1;
+    if (f.discipline != 10 || f.category != 0)
+        return -1;
+    switch (f.number) {
+    case 3: return WaveGrib::kFieldHeight;
+    case 4: return WaveGrib::kFieldWindWaveDir;
+    case 6: return WaveGrib::kFieldWindWavePeriod;
+    case 7: return WaveGrib::kFieldSwellDir;
+    case 9: return WaveGrib::kFieldSwellPeriod;
+    default: return -1;
+    }
+}
+
+// The last field of each kind of each validity time: the one a step keeps.
+inline std::map<std::pair<std::string, int>, OracleField> KeptFields(const std::vector<OracleField>& fields,
+                                                                     int (*kind)(const OracleField&))
+{
+    std::map<std::pair<std::string, int>, OracleField> kept;
+    for (const OracleField& f : fields) {
+        if (kind(f) >= 0)
+            kept[{f.validity, kind(f)}] = f;
+    }
+    return kept;
+}
+
+// Step of a loaded file whose valid time is ecCodes' "yyyymmdd hhmm".
+inline int StepOf(const GribData& grib, const std::string& validity)
+{
+    const int date = std::stoi(validity.substr(0, 8)), time = std::stoi(validity.substr(9));
+    const double day = DayCountFromFields(date % 100, date / 100 % 100, date / 10000, time / 100, time % 100, 0, 0);
+    for (size_t k = 0; k < grib.stepTimes.size(); ++k) {
+        if (std::fabs(grib.stepTimes[k] - day) < 1e-6)
+            return int(k);
+    }
+    return -1;
+}
+
+// The grid point of ecCodes' latitude and longitude in a step: rows from the south.
+inline size_t PointOf(const GribTimeStep& s, const OraclePoint& p)
+{
+    const GribGrid& g = s.grid;
+    double east = p.lon - g.west;
+    east -= 360.0 * std::floor(east / 360.0 + 1e-9);
+    const long col = std::lround(east / g.dx);
+    const long row = std::lround((p.lat - g.south) / g.dy);
+    return size_t(row) * size_t(g.nx) + size_t(col);
+}
+
+// Compares every point of each kept field: values(step, point, kind) reads
+// the loaded value, expect(kind, value) what the loader makes of ecCodes'
+// value (NaN for one it leaves out). Returns the number of fields compared.
+template <class Read, class Expect>
+int CompareKept(const GribData& grib, const std::string& path,
+                const std::map<std::pair<std::string, int>, OracleField>& kept, Read values, Expect expect)
+{
+    int compared = 0;
+    for (const auto& [key, f] : kept) {
+        SCOPED_TRACE(path + " field " + std::to_string(f.count) + " kind " + std::to_string(key.second));
+        const int step = StepOf(grib, f.validity);
+        EXPECT_GE(step, 0) << "no step at " << f.validity;
+        if (step < 0)
+            continue;
+        const GribTimeStep& s = grib.steps[size_t(step)];
+        const std::vector<OraclePoint> points = OracleValues(path, f.count);
+        EXPECT_EQ(points.size(), s.PointCount());
+        int wrong = 0;
+        for (const OraclePoint& p : points) {
+            const size_t at = PointOf(s, p);
+            if (at >= s.PointCount()) {
+                ADD_FAILURE() << "no grid point at " << p.lat << " " << p.lon;
+                return compared;
+            }
+            const double mine = values(step, at, key.second);
+            const double want = std::isnan(p.value) ? p.value : expect(key.second, p.value);
+            const double tolerance = f.halfStep * 1.01 + 1e-5 * (1.0 + std::fabs(p.value));
+            const bool same = std::isnan(want) ? std::isnan(mine) : std::fabs(mine - want) <= tolerance;
+            if (!same && ++wrong <= 3)
+                ADD_FAILURE() << "at " << p.lat << " " << p.lon << ": " << mine << ", ecCodes " << p.value;
+        }
+        EXPECT_EQ(wrong, 0);
+        ++compared;
+    }
+    return compared;
+}
+
+// The wind library's u, v (m/s, from its direction and speed) and pressure (Pa).
+inline int CompareWind(const WindGrib& grib, const std::string& path)
+{
+    const auto kept = KeptFields(OracleFields(path), WindKind);
+    return CompareKept(grib, path, kept, [&](int step, size_t point, int kind) {
+        const float* r = grib.PointRecord(step, point);
+        if (kind == 2) {
+            const int slot = grib.Slot(WindGrib::kFieldPressure);
+            return slot < 0 ? std::nan("") : double(r[slot]) * 100.0;
+        }
+        const double angle = r[WindGrib::kSlotAngle], speed = r[WindGrib::kSlotSpeed];
+        return speed * (kind == 0 ? std::cos(angle) : std::sin(angle));
+    }, [](int kind, double v) {
+        // Pressures outside 870 to 1085 hPa are left out.
+        return kind == 2 && !(v >= 87000.0 && v <= 108500.0) ? std::nan("") : v;
+    });
+}
+
+inline int CompareWaves(const WaveGrib& grib, const std::string& path)
+{
+    const auto kept = KeptFields(OracleFields(path), WaveKind);
+    return CompareKept(grib, path, kept, [&](int step, size_t point, int kind) {
+        const int slot = grib.Slot(WaveGrib::Field(kind));
+        return slot < 0 ? std::nan("") : double(grib.PointRecord(step, point)[slot]);
+    }, [](int kind, double v) {
+        // Heights above 0, directions within a turn, periods below 1000 s.
+        const bool kept = kind == WaveGrib::kFieldHeight ? v > 0.0 && v <= 100.0
+                          : kind == WaveGrib::kFieldWindWaveDir || kind == WaveGrib::kFieldSwellDir
+                              ? v >= 0.0 && v <= 360.0
+                              : v >= 0.0 && v < 1000.0;
+        return kept ? v : std::nan("");
+    });
+}
+
+}  // namespace fixtures
