@@ -25,6 +25,8 @@
 #include "render/ToolbarSetup.h"
 #include "shellstate/ShellState.h"
 
+#include <cctype>
+
 #include <wx/app.h>
 #include <wx/filedlg.h>
 
@@ -178,7 +180,16 @@ std::string ImportBathymetryGrid()
 {
     if (!wxTheApp)
         return {};
-    wxFileDialog dialog(ui::MainFrameWindow(), "Data file from the EMODnet DTM", DownloadFolder.string(), "",
+    // Grids copied into the bathymetry folder are offered there.
+    std::error_code ec;
+    bool gridsInBathy = false;
+    for (const auto& entry : std::filesystem::directory_iterator(BathyFolder, ec)) {
+        std::string extension = entry.path().extension().string();
+        for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+        gridsInBathy = gridsInBathy || extension == ".asc";
+    }
+    const std::filesystem::path start = gridsInBathy ? BathyFolder : DownloadFolder;
+    wxFileDialog dialog(ui::MainFrameWindow(), "Data file from the EMODnet DTM", start.string(), "",
                         "ESRI ASCII (*.asc)|*.asc", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return {};
@@ -191,7 +202,6 @@ std::string ImportBathymetryGrid()
     BathymetryImportBusy = true;
     BathymetryShown = false;
     RedrawMainWindow();
-    std::error_code ec;
     std::filesystem::create_directories(BathyFolder, ec);
     const std::string title = chosen.stem().string();
     const BathyStatus status = CurrentBathyGrid->ImportToDtm(chosen, BathyFolder / (title + ".dtm"));
@@ -305,8 +315,10 @@ void RegisterBaseMapLayers()
         inputs.showZoom = ZoomField();
         DrawMbTilesLayer(rc, MainViewport, inputs, MbTilesFailures);
         // Told after the frame, once per package.
-        for (std::wstring& text : MbTilesFailures.TakePending())
+        for (std::wstring& text : MbTilesFailures.TakePending()) {
+            ProgramLog::Line(WideToUtf8(text));
             ui::PostToUi([text = std::move(text)] { ShowMessage(L"MBTiles", text, 0); });
+        }
     };
     MapSources.depthAt = [](float lon, float lat, double& depth) {
         float value = 0;

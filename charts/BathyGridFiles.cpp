@@ -2,10 +2,15 @@
 // the .dtm cache in and out.
 #include "charts/BathyGrid.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/LittleEndian.h"
 #include "core/PendingFile.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -44,7 +49,11 @@ bool ScanNumber(std::string_view& text, T& value)
 template <class T>
 bool ScanHeaderLine(std::string_view line, std::string_view keyword, T& value)
 {
-    if (line.substr(0, keyword.size()) != keyword)
+    // Keywords in any case, as ESRI grids are written ("NODATA_value").
+    if (line.size() < keyword.size() ||
+        !std::equal(keyword.begin(), keyword.end(), line.begin(), [](char k, char c) {
+            return k == char(std::tolower(static_cast<unsigned char>(c)));
+        }))
         return false;
     line.remove_prefix(keyword.size());
     return ScanNumber(line, value);
@@ -155,19 +164,19 @@ BathyStatus BathyGrid::ReadAsciiGrid(std::istream& in, uint64_t byteSize, const 
     read.cells.assign(std::size_t(count), BathyNoData);  // what the file leaves unfilled has no data
     int64_t stored = 0;
     int reports = 0;
+    // The values follow one another whatever the lines hold: ten a line, or
+    // one grid row a line as GDAL and most tools write them. A line that
+    // holds something else than numbers ends the data.
     while (stored < count && std::getline(in, line)) {
         std::string_view rest = line;
-        float values[10];
-        int found = 0;
-        while (found < 10 && ScanNumber(rest, values[found]))
-            ++found;
-        if (found < 10)
-            break;  // a short line ends the data; its values are not kept
-        for (int k = 0; k < 10 && stored < count; ++k) {
-            read.cells[std::size_t(stored++)] = Elevation(values[k]);
+        float value = 0;
+        while (stored < count && ScanNumber(rest, value)) {
+            read.cells[std::size_t(stored++)] = Elevation(value);
             if (stored % kProgressStep == 0)
                 Report(progress, reports);
         }
+        if (stored < count && rest.find_first_not_of(" \t\r") != std::string_view::npos)
+            break;
     }
     read.loaded = true;
     read.bitmap = std::move(bitmap);

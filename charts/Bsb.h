@@ -93,6 +93,18 @@ enum BsbHeaderCode {
     BsbRasterOutsideFile = -18,   // a size not positive, or more rows than the file holds
 };
 
+// The view as the pixel-by-pixel drawing reads it: DIPs per degree, the
+// offsets (DIPs), window pixels per DIP, and the size in window pixels.
+struct WarpView {
+    double zoom = 0.0, transX = 0.0, transY = 0.0, dpiX = 1.0, dpiY = 1.0;
+    int width = 0, height = 0;
+    bool SameScale(const WarpView& o) const;
+};
+WarpView MakeWarpView(const ChartViewPort& vp, const Viewport& view);
+
+// What a header code says, for the log ("no raster size", ...).
+const char* BsbHeaderText(int code);
+
 // A BSB/KAP raster chart: the text header (keywords, palette, coverage,
 // reference points, polynomials, datum), the run-length coded rows with a
 // cache of the rows read, the georeference, and its drawing through a
@@ -146,6 +158,14 @@ public:
                          bool smoothing);
     // The buffer through each rectangle of `part` (window pixels).
     void DrawViewBuffer(gfx::Canvas& target, const ChartViewPort& vp, float opacity, const VOSKRegion& part) const;
+    // Whether the source rectangle misplaces some view pixel by more than
+    // half a pixel (a skewed chart, another projection, a large view); such
+    // views are drawn through the georeference pixel by pixel.
+    bool NeedsWarp(const ChartViewPort& vp, const Viewport& view) const;
+    int RenderWarped(gfx::Canvas& target, const ChartViewPort& vp, const Viewport& view, const VOSKRegion& part);
+    // Each pixel of rect (window pixels) from the raster pixel under its
+    // centre, black outside the raster.
+    void WarpIntoBuffer(std::uint32_t* pixels, int rowLength, const WarpView& w, const RegionRect& rect);
     void DrawOutline(RenderContext& rc, const Viewport& view, const ChartViewPort& vp) const;
     void DrawOutline(gfx::Canvas& target, const Viewport& view, const ChartViewPort& vp, const gfx::Brush& outline,
                      const gfx::Brush& label, const gfx::TextFormat& labelFormat) const;
@@ -154,12 +174,14 @@ public:
     std::string path;   // UTF-8
     std::string title;  // the file name without folder and extension
     bool valid = false;
+    int headerCode = 0;      // of the last ParseHeader
     bool selected = false;   // drawn in the current view (the chart set's selection)
     bool highlight = false;  // the shell shows this chart's information
     std::string datumName = "WGS84";
     DateTime chartEditionDate;  // "ED="
     double projectionParameter = 0.0;  // "PP="
     double projectionReference = 0.0;  // the reference latitude or longitude, from "PP="
+    bool otherProjection = false;      // "PR=" names none of the three projections read
     std::string unitsText, soundingDatumText;  // "UN=", "SD="
     double dx = 0.0, dy = 0.0;
     int rasterWidth = -1, rasterHeight = -1;
@@ -208,6 +230,8 @@ public:
     int maxSmoothingFactor = 8;
     VOSKRegion cachedRegion;
     VOSKRegion clipRegion;  // the part of the view given to this chart
+    WarpView warpView;        // of the pixels drawn through the georeference
+    bool warpValid = false;
 
 private:
     int ReadHeaderText(std::vector<char>& header);

@@ -3,6 +3,7 @@
 #include "charts/CoverageRegion.h"
 #include "core/FileNames.h"
 #include "core/FileUtilities.h"
+#include "core/ProgramLog.h"
 #include "core/Viewport.h"
 #include "platform/gfx/Canvas.h"
 #include "render/RenderContext.h"
@@ -19,6 +20,11 @@ std::string Lower(std::string text)
 {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+// A chart left out of the set, named in the program's log with the reason.
+void LogSkipped(const Bsb& chart)
+{
+    ProgramLog::Line("BSB chart not read: " + chart.path + ": " + BsbHeaderText(chart.headerCode));
 }
 }  // namespace
 
@@ -51,7 +57,10 @@ bool BsbChartSet::Rebuild()
         for (const std::string& fileName : names) {
             if (Lower(GetExtension(fileName)) != "kap") continue;
             auto chart = std::make_unique<Bsb>();
-            if (chart->Open(PathToText(ToPath(folder) / fileName))) charts.push_back(std::move(chart));
+            if (chart->Open(PathToText(ToPath(folder) / fileName)))
+                charts.push_back(std::move(chart));
+            else
+                LogSkipped(*chart);
         }
     }
     std::vector<ChartFileRecord> list;
@@ -66,7 +75,10 @@ bool BsbChartSet::LoadListFile()
     ReadChartListFile(listFile, records);
     for (const ChartFileRecord& record : records) {
         auto chart = std::make_unique<Bsb>();
-        if (chart->Open(record.path)) charts.push_back(std::move(chart));
+        if (chart->Open(record.path))
+            charts.push_back(std::move(chart));
+        else
+            LogSkipped(*chart);
     }
     return !records.empty();
 }

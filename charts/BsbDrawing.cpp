@@ -76,6 +76,8 @@ int Bsb::RenderRegion(gfx::Canvas& target, const ChartViewPort& vp, const Viewpo
         DrawViewBuffer(target, vp, view.OpacityRaster, part);
         return 0;
     }
+    if (NeedsWarp(vp, view)) return RenderWarped(target, vp, view, part);
+    warpValid = false;
     cachedRegion = part;
     const int n = part.BoxCount();
     const double f = whole.width > 0 ? double(source.width) / whole.width : 0.0;

@@ -107,8 +107,34 @@ bool Bsb::Open(const std::string& file)
     fullPath = Utf8ToWide(file);
     description = fullPath;
     name = Utf8ToWide(title);
-    valid = ParseHeader() == BsbHeaderOk;
+    headerCode = ParseHeader();
+    valid = headerCode == BsbHeaderOk;
     return valid;
+}
+
+const char* BsbHeaderText(int code)
+{
+    switch (code) {
+    case BsbHeaderOk: return "read";
+    case BsbNo1CannotOpen:
+    case BsbCannotOpen: return "the file cannot be opened";
+    case BsbEmptyHeader: return "no header";
+    case BsbNoMemory: return "no memory for the header";
+    case BsbHeaderUnreadable: return "the header cannot be read";
+    case BsbBadRasterLine: return "an unreadable RA= line";
+    case BsbBadProjectionParameter: return "a PP= line without a number";
+    case BsbBadDx: return "a DX= line without a number";
+    case BsbBadDy: return "a DY= line without a number";
+    case BsbNoRasterSize: return "no raster size";
+    case BsbTooFewPlyPoints: return "fewer than 3 coverage points";
+    case BsbNoExtent: return "no extent";
+    case BsbCannotSeekEnd:
+    case BsbCannotReadEnd: return "the end of the file cannot be read";
+    case BsbBadReferencePoints: return "reference points that place nothing";
+    case BsbBadBitsPerPixel: return "bits per pixel outside 1 to 7";
+    case BsbRasterOutsideFile: return "a raster larger than the file";
+    default: return "an unknown fault";
+    }
 }
 
 // The bytes before the first byte 26 (all of them when there is none), and
@@ -147,6 +173,10 @@ int Bsb::ReadHeaderText(std::vector<char>& header)
 void Bsb::ParseLine(const char* line, int& code, bool& stop)
 {
     const char* at;
+    // "KNQ/" lines hold codes under the same keys (SC= the sounding datum,
+    // GD= a datum code): read as the chart's own values they would make its
+    // scale unreadable and its datum unknown.
+    if (StartsWith(line, "KNQ/")) return;
     if (std::strstr(line, "SHOM")) shom = true;
     if ((at = std::strstr(line, "NA="))) description = Utf8ToWide(FieldText(at, "NA="));
     if ((at = std::strstr(line, "RA="))) {
@@ -183,6 +213,8 @@ void Bsb::ParseLine(const char* line, int& code, bool& stop)
             projection = ProjectionTransverseMercator;
         else if (rest.find("POLYCONIC") != std::string::npos)
             projection = ProjectionPolyconic;
+        else
+            otherProjection = true;
     }
     if ((at = std::strstr(line, "PP=")) && std::sscanf(at, "PP=%lf", &projectionParameter) != 1) {
         std::printf("failed to read projection parameter\n");
@@ -310,8 +342,12 @@ int Bsb::ParseHeader()
     if (shom && versionTimesTen == 11) applyDtm = false;
     if (pwx.count > 0 && pwy.count > 0) polynomial = true;
     projectionReference = projectionParameter;
+    // Another projection (a Lambert conic, say) is placed by its header
+    // polynomials, or by a Mercator fit of its reference points; its "PP="
+    // value (a central meridian) is no Mercator latitude.
+    if (otherProjection) projection = ProjectionMercator;
     if (projection == ProjectionMercator)
-        referenceLat = projectionReference;
+        referenceLat = otherProjection ? 0.0 : projectionReference;
     else
         referenceLon = projectionReference;
     if (plyPoints.size() < 3) return fail(BsbTooFewPlyPoints);

@@ -107,6 +107,7 @@ bool Bsb::BuildRowIndex()
 {
     maxSmoothingFactor = 8;
     viewBuffer.Reset();
+    warpValid = false;
     if (!raster_.IsOpen() && !raster_.Open(ToPath(path), shift_)) return false;
     if (!rowIndexBuilt) {
         rowOffsets.assign(std::size_t(rasterHeight) + 1, 0);
@@ -241,6 +242,7 @@ void Bsb::DecodeRect(const RegionRect& rect, std::uint32_t* out, int step)
 void Bsb::ReleaseRasterData()
 {
     viewBuffer.Reset();
+    warpValid = false;
     rowCache.clear();
     rowCache.shrink_to_fit();
     readyToRender = false;

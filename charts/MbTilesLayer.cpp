@@ -3,6 +3,7 @@
 #include "charts/MbTilesPackage.h"
 #include "charts/WebTileLayer.h"
 #include "charts/WebTiles.h"
+#include "core/FileNames.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
 #include "platform/gfx/ImageDecoder.h"
@@ -80,11 +81,9 @@ void DrawMbTilesLayer(RenderContext& rc, const Viewport& view, const MbTilesLaye
             if (DrawPackage(rc, view, package, z))
                 return;
         } catch (const std::exception& e) {
-            messages.Note(path, L"MBTiles exception: " + Utf8ToWide(e.what()));
-            return;
+            messages.Note(path, L"MBTiles exception: " + Utf8ToWide(FileNameOf(path)) + L": " + Utf8ToWide(e.what()));
         } catch (...) {
-            messages.Note(path, L"MBTiles exception: unknown error");
-            return;
+            messages.Note(path, L"MBTiles exception: " + Utf8ToWide(FileNameOf(path)) + L": unknown error");
         }
     }
 }

@@ -29,7 +29,8 @@ struct MbTilesLayerInputs {
 // The tiles of the first package that has any for the view, at the zoom
 // level that suits it, with [TileMap] Opacity and, with OutlinesRaster, a
 // black outline round each. A package whose zoom limits or bounds leave the
-// view out is passed over. Any failure of a package ("MBTiles exception: "
-// and the database's text) closes it and ends the layer for this frame.
+// view out is passed over, and so is a package that fails (a damaged or
+// missing file): it is told once ("MBTiles exception: ", its file name and
+// the database's text) and the next package is tried.
 void DrawMbTilesLayer(RenderContext& rc, const Viewport& view, const MbTilesLayerInputs& inputs,
                       MbTilesMessages& messages);

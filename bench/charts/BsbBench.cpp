@@ -5,6 +5,8 @@
 // our row cache, GDAL's block cache.
 #include "bench/RatioReporter.h"
 #include "charts/Bsb.h"
+#include "core/Viewport.h"
+#include "platform/gfx/Canvas.h"
 #include "tests/support/KapWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -111,6 +113,38 @@ void BM_KapPan(benchmark::State& state, int k)
     }
 }
 
+// The drawing through the georeference (skewed charts, other projections):
+// a pan of one window pixel to the right and back at factor 1, the buffer
+// moved and one column mapped; nothing drawn on screen.
+void BM_KapWarpPan(benchmark::State& state)
+{
+    Bsb chart;
+    chart.Open(ChartFile().string());
+    chart.BuildRowIndex();
+    Viewport view;
+    view.Zoom = kWidth / 2.0;  // a raster pixel a window pixel
+    view.TransX = kViewWidth / 2.0 + 5.0 * view.Zoom;
+    view.TransY = kViewHeight / 2.0 + MercatorY(48.45) * view.Zoom;
+    ChartViewPort vp;
+    vp.centreLon = -5.0;
+    vp.centreLat = 48.45;
+    vp.viewScalePpm = chart.rasterPixelsPerMetre;
+    vp.pixWidth = kViewWidth;
+    vp.pixHeight = kViewHeight;
+    vp.dpiX = vp.dpiY = 1.0f;
+    chart.PrepareView(vp);
+    gfx::Bitmap target = gfx::Bitmap::Create({kViewWidth, kViewHeight});
+    gfx::Canvas canvas(target);
+    const VOSKRegion none(0, 0, 0, 0);
+    chart.RenderWarped(canvas, vp, view, none);
+    double step = 1.0;
+    for (auto _ : state) {
+        view.TransX += step;
+        step = -step;
+        benchmark::DoNotOptimize(chart.RenderWarped(canvas, vp, view, none));
+    }
+}
+
 void BM_GdalWindow(benchmark::State& state, double f, GDALRIOResampleAlg resampling)
 {
     GDALAllRegister();
@@ -169,6 +203,9 @@ int main(int argc, char** argv)
         pairs.push_back({name, "GdalRasterIO/factor:" + std::to_string(k) + "/nearest",
                          "one-pixel pan at factor " + std::to_string(k) + " (GDAL reads the window)"});
     }
+    benchmark::RegisterBenchmark("KapWarpPanOnePixel/factor:1", BM_KapWarpPan)->Unit(benchmark::kMillisecond);
+    pairs.push_back({"KapWarpPanOnePixel/factor:1", "GdalRasterIO/factor:1/nearest",
+                     "one-pixel pan through the georeference at factor 1 (GDAL reads the window)"});
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Pairing& p : pairs) {

@@ -279,6 +279,19 @@ inline std::string WindowKeys(const std::string& more = "")
     return "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\n" + more;
 }
 
+// Config.ini keys of a run whose toolbars always show (no sounds, no
+// tooltips) over the view (zoom, transX, transY), with `map` after the
+// [Map] keys and `more` after them: the window keys first.
+inline std::string ToolbarRunKeys(double zoom, double transX, double transY, const std::string& map = "",
+                                  const std::string& more = "")
+{
+    std::ostringstream keys;
+    keys.precision(17);
+    keys << WindowKeys("Borderless=0\n") << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
+         << "[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n" << map << more;
+    return keys.str();
+}
+
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override

@@ -323,7 +323,6 @@ TEST(BathyGrid, RefusesBadHeadersAndShortFilesAndLeavesTheGridAsItWas)
         {"header_counts_overflow.asc", "ncols 100000\nnrows 100000\n" + tail + ten, BathyStatus::TooLarge},
         {"header_count_beyond_int.asc", "ncols 99999999999\nnrows 1\n" + tail + ten, BathyStatus::BadHeader},
         {"header_more_cells_than_bytes.asc", "ncols 1000\nnrows 1000\n" + tail + ten, BathyStatus::TooLarge},
-        {"header_upper_case_keyword.asc", "NCOLS 5\nnrows 2\n" + tail + ten, BathyStatus::BadHeader},
         {"header_cellsize_zero.asc", "ncols 5\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 0\nnodata_value 1\n" + ten,
          BathyStatus::BadHeader},
         {"header_missing_nodata.asc", "ncols 5\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n", BathyStatus::BadHeader},
@@ -335,6 +334,19 @@ TEST(BathyGrid, RefusesBadHeadersAndShortFilesAndLeavesTheGridAsItWas)
         EXPECT_EQ(g.ncols, 3) << c.file;
         EXPECT_EQ(g.cells.size(), 9u) << c.file;
     }
+
+    // Keywords in upper or mixed case, as GDAL and EMODnet write them, are read.
+    WriteText(dir / "mixed_case.asc",
+              "NCOLS 5\nnrows 2\nXLLCORNER 0\nyllcorner 0\nCellSize 1\nNODATA_value -9999\n" + ten);
+    BathyGrid mixed;
+    EXPECT_EQ(mixed.ImportAsciiGrid(dir / "mixed_case.asc"), BathyStatus::Ok);
+    EXPECT_EQ(mixed.ncols, 5);
+    // One grid row a line, twelve values each: every value kept, in order.
+    WriteText(dir / "rows.asc", "ncols 12\nnrows 2\n" + tail + "1 2 3 4 5 6 7 8 9 10 11 12\n13 14 15 16 17 18 19 20 21 22 23 24\n");
+    BathyGrid rows;
+    ASSERT_EQ(rows.ImportAsciiGrid(dir / "rows.asc"), BathyStatus::Ok);
+    ASSERT_EQ(rows.cells.size(), 24u);
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(rows.cells[std::size_t(i)], float(i + 1)) << i;
 
     // A .dtm whose cells stop short of its header.
     BathyGrid g = SmallGrid({-1, -2, -3, -4, -5, -6, -7, -8, -9});
@@ -361,14 +373,16 @@ TEST(BathyGrid, ShortAsciiFilesLeaveTheirMissingCellsWithoutData)
 {
     TempFolder dir("bathy");
     GridSpec spec = RandomGrid(5, 5, 9);  // 25 cells
-    // Two whole lines, then a line of nine values: the nine are not kept.
-    std::string text = AsciiGrid(spec, 20) + "1 2 3 4 5 6 7 8 9\n" + "1 2 3 4 5 6 7 8 9 10\n";
-    WriteText(dir / "nine_values_line.asc", text);
+    // Two whole lines, then a line of three values and a line that is no
+    // data: the three are kept, the last two cells stay without data.
+    std::string text = AsciiGrid(spec, 20) + "1 2 3\n" + "end 4 5\n";
+    WriteText(dir / "three_values_line.asc", text);
     BathyGrid g;
-    ASSERT_EQ(g.ImportAsciiGrid(dir / "nine_values_line.asc"), BathyStatus::Ok);
+    ASSERT_EQ(g.ImportAsciiGrid(dir / "three_values_line.asc"), BathyStatus::Ok);
     ASSERT_EQ(g.cells.size(), 25u);
     for (int i = 0; i < 25; ++i)
-        EXPECT_EQ(g.cells[std::size_t(i)], i < 20 ? spec.cells[std::size_t(i)] : BathyNoData) << i;
+        EXPECT_EQ(g.cells[std::size_t(i)], i < 20 ? spec.cells[std::size_t(i)] : i < 23 ? float(i - 19) : BathyNoData)
+            << i;
     float v = 0;
     EXPECT_FALSE(g.GetDepthAt(float(spec.xll + 4.5 * spec.cellsize), float(spec.yll + 0.5 * spec.cellsize), v));
 

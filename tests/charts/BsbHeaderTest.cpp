@@ -69,17 +69,28 @@ TEST(BsbHeader, OneLineOfCommaSeparatedKeywordsSetsEachValue)
     EXPECT_EQ(o.chart.rasterHeight, 4);
     EXPECT_EQ(o.chart.bitsPerPixel, 2);
     EXPECT_EQ(o.chart.versionTimesTen, 30);
+
+    // NOAA's "KNQ/" line carries codes under the same keys after it: the
+    // sounding datum's code as SC= and a datum code as GD=.
+    kap::Header noaa = SmallHeader();
+    noaa.extra = {"KNQ/EC=RF,GD=NARC,VC=UNKNOWN,SC=MLLW,PC=MC,P1=UNKNOWN,P2=36.033"};
+    Opened n(ChartBytes(noaa.Text()));
+    ASSERT_EQ(n.code, BsbHeaderOk);
+    EXPECT_NE(n.chart.nativeScale, 100000000);
+    EXPECT_EQ(n.chart.nativeScale, Opened(ChartBytes(SmallHeader().Text())).chart.nativeScale);
+    EXPECT_EQ(n.chart.datumName, Opened(ChartBytes(SmallHeader().Text())).chart.datumName);
 }
 
 TEST(BsbHeader, ProjectionEditionDateAndDepthUnitTexts)
 {
-    struct Projection { const char* text; int projection; };
+    struct Projection { const char* text; int projection; double reference; };
     const Projection projections[] = {
-        {"MERCATOR", 1},
-        {"TRANSVERSE MERCATOR", 1},  // "MERCATOR" is looked for first
-        {"TRANSVERSE", 2},
-        {"polyconic", 3},
-        {"LAMBERT CONFORMAL CONIC", 1},  // unchanged
+        {"MERCATOR", 1, 2.0},
+        {"TRANSVERSE MERCATOR", 1, 2.0},  // "MERCATOR" is looked for first
+        {"TRANSVERSE", 2, 2.0},
+        {"polyconic", 3, 2.0},
+        // Placed by a Mercator fit about the equator: its "PP=" is no latitude.
+        {"LAMBERT CONFORMAL CONIC", 1, 0.0},
     };
     for (const auto& p : projections) {
         kap::Header h = SmallHeader();
@@ -90,7 +101,7 @@ TEST(BsbHeader, ProjectionEditionDateAndDepthUnitTexts)
         EXPECT_EQ(o.chart.projection, p.projection) << p.text;
         // The projection parameter is the reference latitude of a Mercator
         // chart, else the reference longitude.
-        EXPECT_DOUBLE_EQ(p.projection == 1 ? o.chart.referenceLat : o.chart.referenceLon, 2.0) << p.text;
+        EXPECT_DOUBLE_EQ(p.projection == 1 ? o.chart.referenceLat : o.chart.referenceLon, p.reference) << p.text;
     }
 
     struct Units { const char* text; int units; };

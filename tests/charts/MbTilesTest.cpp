@@ -232,7 +232,7 @@ TEST(MbTiles, BoundsAndZoomLimitsPassAPackageOver)
     }
 }
 
-TEST(MbTiles, AFailingPackageIsToldOnceAndEndsTheLayerForTheFrame)
+TEST(MbTiles, AFailingPackageIsToldOnceByNameAndTheNextOneDrawn)
 {
     TempFolder dir("mbtiles");
     const int z = 4;
@@ -257,11 +257,12 @@ TEST(MbTiles, AFailingPackageIsToldOnceAndEndsTheLayerForTheFrame)
         Layer layer;
         layer.packages = {c.package, good};
         const gfx::Bitmap& frame = layer.Draw(v);
-        EXPECT_EQ(TileCentre(frame, v, 7, 5, z), 0u) << c.what << ": no later package tried";
+        EXPECT_EQ(TileCentre(frame, v, 7, 5, z), kGreen) << c.what << ": the next package not drawn";
         const auto told = layer.messages.TakePending();
         ASSERT_EQ(told.size(), 1u) << c.what;
-        EXPECT_EQ(told[0].rfind(L"MBTiles exception: ", 0), 0u) << c.what;
-        layer.Draw(v);
+        const std::wstring name = fs::path(c.package).filename().wstring();
+        EXPECT_EQ(told[0].rfind(L"MBTiles exception: " + name + L": ", 0), 0u) << c.what;
+        EXPECT_EQ(TileCentre(layer.Draw(v), v, 7, 5, z), kGreen) << c.what;
         EXPECT_TRUE(layer.messages.TakePending().empty()) << c.what << ": told once";
     }
     EXPECT_FALSE(fs::exists(dir / "missing.mbtiles"));  // opened read-only: nothing made
