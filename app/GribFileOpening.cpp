@@ -131,7 +131,7 @@ bool OpenWindGribFileFrom(const std::filesystem::path& chosen)
     FitViewToWindGrib();
     UpdateTimeBarRange();
     UpdateStatusBar();
-    ClearRoutingResultsViaHook();
+    ClearRoutingForOtherWindFile();
     RedrawMainWindow();
     return true;
 }

@@ -54,7 +54,7 @@ bool SelectWindEntry(int n)
     Call(Hooks.UpdateParameterToolbar);
     Call(Hooks.UpdateTimeBarRange);
     UpdateStatusBar();
-    ClearRoutingResultsViaHook();
+    ClearRoutingForOtherWindFile();
     if (MeteogramMode)
         Call(Hooks.ComputeMeteogram);
     ShowTimeAfterEntryChoice();
