@@ -131,7 +131,7 @@ bool OpenWindGribFileFrom(const std::filesystem::path& chosen)
     FitViewToWindGrib();
     UpdateTimeBarRange();
     UpdateStatusBar();
-    ClearRoutingForOtherWindFile();
+    ClearRoutingResultsViaHook();
     RedrawMainWindow();
     return true;
 }

@@ -729,17 +729,6 @@ void SaveUserRoute()
 
 void ClearRoutingResultsViaHook() { Call(Hooks.ClearRoutingResults); }
 
-void ClearRoutingForOtherWindFile()
-{
-    const bool shown = Hooks.TrackPointCount && Hooks.TrackPointCount() > 0;
-    ClearRoutingResultsViaHook();
-    if (!shown)
-        return;
-    ProgramLog::Line("Routing cleared: another wind file is in use");
-    ShowMessage(L"Corvane", L"The routing on the map was made with another wind file: it has been cleared. "
-                            L"Run the routing again on this one.", 0);
-}
-
 void OnMainCommand(int command, int /*notification*/)
 {
     if (command >= 60 && command <= 75)

@@ -24,9 +24,6 @@ void ShowMarks();
 void SaveUserRoute();
 // The routing results emptied (through the routing's hook).
 void ClearRoutingResultsViaHook();
-// The same for another wind file: a routing on screen was computed on the
-// one before, so it goes, and a message says why.
-void ClearRoutingForOtherWindFile();
 // Boat n (0..3): the selector's items, [Routing] Number, the boat file's
 // settings, the routing display, the results cleared and a redraw.
 void SelectBoat(int boat);

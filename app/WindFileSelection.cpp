@@ -54,7 +54,7 @@ bool SelectWindEntry(int n)
     Call(Hooks.UpdateParameterToolbar);
     Call(Hooks.UpdateTimeBarRange);
     UpdateStatusBar();
-    ClearRoutingForOtherWindFile();
+    ClearRoutingResultsViaHook();
     if (MeteogramMode)
         Call(Hooks.ComputeMeteogram);
     ShowTimeAfterEntryChoice();
