@@ -496,6 +496,14 @@ void CatalogueList::DeleteRow(long row)
 
 std::wstring CatalogueList::InfoTip(long row) const
 {
+    // A file the reader refused says why.
+    std::string refused;
+    if (spec_.source == CatalogueSource::Winds)
+        refused = TheWindLibrary.LoadFailure(int(row));
+    else if (spec_.source == CatalogueSource::Waves)
+        refused = TheWaveLibrary.LoadFailure(int(row));
+    if (!refused.empty())
+        return Utf8ToWide("This file cannot be used: " + refused);
     std::string text;
     bool ok = false;
     switch (spec_.source) {

@@ -46,9 +46,12 @@ void AddWindFile(CatalogueList& list)
     if (ForecastShell.winds.addFile)
         ForecastShell.winds.addFile();
     {
+        // The rescan reads the catalogue file: it is written first, so the
+        // file just added stays the one shown and the other rows keep the
+        // ticks the user gave them.
         std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+        TheWindLibrary.SaveCatalog();
         TheWindLibrary.Rescan(Settings.Winds.DefaultIntensity);
-        TheWindLibrary.SelectDisplayed();
     }
     list.Refill();
     CallService(OptionsShell.updateStatusBar);

@@ -110,3 +110,80 @@ TEST_F(ProgramRun, ANameClickShowsTheFileAndTheLastDeleteForcesTheManualWind)
 }
 
 } // namespace
+
+namespace {
+
+// The leftmost column of the highlighted band on line y.
+int BandLeft(const Picture& shot, const WindowBox& box, int y)
+{
+    for (int x = box.x + 1; x < box.x + box.width - 1; ++x)
+        if (!Grey(shot.At(x, y)) && shot.At(x, y) == shot.At(x + 1, y))
+            return x;
+    return -1;
+}
+
+TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClose)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
+        GTEST_SKIP() << "xdotool or ecCodes missing";
+    ProvideLaterRun(WindowKeys());
+    std::filesystem::create_directories(data_ / "Gribs");
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "older.grb", {"older.grb", 20240301, 1200, 5, 4, 0.5}));
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "newer.grb", {"newer.grb", 20240305, 600, 7, 6, 0.25}));
+    const std::filesystem::path& scratch = home_.path();
+    ASSERT_TRUE(windgrib::MakeWindFile(scratch / "added.grb", {"added.grb", 20240310, 0, 6, 5, 0.5}));
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const WindowBox options = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    const auto band = HighlightBand(before, options);
+    ASSERT_GE(band.first, 0) << "no highlighted row";
+    const int rowHeight = band.second - band.first + 1;
+    const int left = BandLeft(before, options, (band.first + band.second) / 2);
+    ASSERT_GE(left, 0);
+    const auto click = [&](int x, int y) {
+        return XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(d, {"click", "1"});
+    };
+
+    // The newer file is shown (top row); the user ticks the older one's box.
+    ASSERT_TRUE(click(left + 13, band.first + rowHeight + rowHeight / 2));
+    std::this_thread::sleep_for(400ms);
+    // Add... (right of the list, level with its first row); the chooser
+    // opens on the home folder, which holds the file.
+    ASSERT_TRUE(click(options.x + options.width - 60, band.first - 8));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "ctrl+l"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "50", "added.grb"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    // Open (bottom right) until the chooser takes it.
+    for (int i = 0; i < 20 && !std::filesystem::exists(data_ / "Gribs" / "added.grb"); ++i) {
+        std::this_thread::sleep_for(500ms);
+        if (!std::filesystem::exists(data_ / "Gribs" / "added.grb"))
+            click(1198, 846);
+    }
+    ASSERT_TRUE(std::filesystem::exists(data_ / "Gribs" / "added.grb")) << "the file was not added";
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << Output();
+
+    // The catalogue, read by Python's XML reader: the added file is the one
+    // shown after Close, and the older one keeps the tick the user gave it.
+    const std::string entries = CommandOutput(
+        "/usr/bin/python3 -c \"import sys, xml.etree.ElementTree as t\n"
+        "for e in t.parse(sys.argv[1]).getroot().iter():\n"
+        "    f = {c.tag: c.text for c in e}\n"
+        "    if 'Name' in f: print(f['Name'], f['Selected'], f['Displayed'])\" '" +
+        (data_ / "Config" / "Winds.xml").string() + "'");
+    EXPECT_EQ(entries, "added.grb 1 1\nnewer.grb 1 0\nolder.grb 1 0\n");
+}
+
+} // namespace
