@@ -1,5 +1,6 @@
-// The program run over a real S-57 cell: the S key takes the soundings off
-// the chart and back, writing [S57] ShowSoundg at once.
+// The program run over a real S-57 cell with all its texts shown (not only
+// the important ones): the S key takes the soundings off the chart and
+// back, writing [S57] ShowSoundg at once, and the T key the names.
 #include "HarbourCellRun.h"
 #include "ToolbarLayout.h"
 
@@ -10,7 +11,7 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
-TEST_F(ProgramRun, TheSKeyTakesTheSoundingsOffTheChartAndBack)
+TEST_F(ProgramRun, TheSAndTKeysTakeTheSoundingsAndTheNamesOffTheChartAndBack)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
@@ -21,8 +22,8 @@ TEST_F(ProgramRun, TheSKeyTakesTheSoundingsOffTheChartAndBack)
     std::filesystem::copy_file(RealDataFile("s57/US4MD81M/US4MD81M.000"), charts / "US4MD81M.000");
     InitS57ClassRegistrar(kCatalogue);
     ASSERT_TRUE(ProvideS57Database(home_.path(), data_, charts));
-    // Off Annapolis, with soundings all over the view.
-    const std::string config = HarbourViewConfig(6000, -76.46, 38.93);
+    // Off Annapolis, with soundings and named objects all over the view.
+    const std::string config = HarbourViewConfig(6000, -76.46, 38.93) + "[S57]\nShowS57ImportantTextOnly=0\n";
     const WidgetRect button = MainToolbarOnScreen(config)[MainBtnVectorChart];
     ASSERT_GT(button.right, button.left);
     WriteRunConfig(config);
@@ -57,6 +58,14 @@ TEST_F(ProgramRun, TheSKeyTakesTheSoundingsOffTheChartAndBack)
     EXPECT_TRUE(FileHolds(ini, "ShowSoundg=0")) << ReadFile(ini);
     EXPECT_EQ(differing(chart, press("s", "soundingsback.ppm")), 0);
     EXPECT_TRUE(FileHolds(ini, "ShowSoundg=1")) << ReadFile(ini);
+
+    // T: the names go, other pixels than the soundings'; T again brings
+    // them back.
+    const Picture noText = press("t", "notext.ppm");
+    ASSERT_TRUE(noText.Valid());
+    EXPECT_GT(differing(chart, noText), 200);
+    EXPECT_GT(differing(noSoundings, noText), 200);
+    EXPECT_EQ(differing(chart, press("t", "textback.ppm")), 0);
 
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
