@@ -2,6 +2,8 @@
 #include "app/BoatDialogWiring.h"
 #include "app/AisDialogs.h"
 #include "app/InstrumentViews.h"
+#include "app/LiveBoat.h"
+#include "app/LiveBoatWiring.h"
 #include "app/RoutingCommand.h"
 
 #include "app/BaseMaps.h"
@@ -416,6 +418,9 @@ bool AppInitialise()
     InstallRoutingCommand();
     InstallRouteFileCommands();
     InstallRoutingFileCommands();
+    // The instrument graph starts empty, on boat speed.
+    MainLiveBoat().NavHistory.clear();
+    RepeaterGraphKind = 3;
     LiveMode = false;
     TickPeriodMs = 1000;
     TickTimerId = ui::SetTimer(ui::TimerLiveTick, TickPeriodMs);

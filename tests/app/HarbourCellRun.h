@@ -14,13 +14,11 @@
 
 #include <sstream>
 
-// True when the database holds one record.
-inline bool ProvideHarbourDatabase(const std::filesystem::path& home, const std::filesystem::path& data,
-                                   std::initializer_list<const char*> cells)
+// The chart folder `charts` listed in DirS57.xml and the S-57 database
+// built over it; true when the database holds one record.
+inline bool ProvideS57Database(const std::filesystem::path& home, const std::filesystem::path& data,
+                               const std::filesystem::path& charts)
 {
-    const std::filesystem::path charts = home / "Enc Charts";
-    std::filesystem::create_directories(charts);
-    CopyCells(charts, cells);
     std::ofstream(data / "Config" / "DirS57.xml")
         << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
         << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
@@ -35,9 +33,20 @@ inline bool ProvideHarbourDatabase(const std::filesystem::path& home, const std:
     return written == 1;
 }
 
-inline std::string HarbourViewConfig(double zoom)
+// The generated cells in the home's chart folder, with their database.
+inline bool ProvideHarbourDatabase(const std::filesystem::path& home, const std::filesystem::path& data,
+                                   std::initializer_list<const char*> cells)
 {
-    const double transX = 600 + 3.95 * zoom, transY = 400 + MercatorY(50.05) * zoom;
+    const std::filesystem::path charts = home / "Enc Charts";
+    std::filesystem::create_directories(charts);
+    CopyCells(charts, cells);
+    return ProvideS57Database(home, data, charts);
+}
+
+// The view may be centred elsewhere, on another cell.
+inline std::string HarbourViewConfig(double zoom, double lon = -3.95, double lat = 50.05)
+{
+    const double transX = 600 - lon * zoom, transY = 400 + MercatorY(lat) * zoom;
     std::ostringstream config;
     config.precision(12);
     config << programrun::WindowKeys("Borderless=0\n")

@@ -150,6 +150,8 @@ TEST(StartupWiring, EveryHookAndDataSourceIsFilledAtTheMessageLoop)
         if (!kLeftEmpty.count(n))
             EXPECT_TRUE(filled()) << "MapDataSources::" << n << " is empty at the message loop";
     EXPECT_FALSE(Hooks.Dialogs.empty());
+    // The instrument graph is set to boat speed until a repeater is clicked.
+    EXPECT_EQ(RepeaterGraphKind, 3);
 }
 
 } // namespace
