@@ -117,11 +117,11 @@ TEST_F(ProgramRun, RepeaterHistoryVmgPanelAndAisTargetWindow)
     EXPECT_LT(Count(graph, 100 + 20, 60 + 500, 100 + 280, 60 + 700, Black), 1000) << "the graph stays; its top at " << top - 1;
 
     // The VMG button (the third of the boat display) shows the panel in the
-    // middle of the map: 650 x 400 from (275, 200). The row of the scale and
-    // these buttons starts right of the left bar, which reaches down to it
-    // in this 800 DIP high window.
+    // middle of the map: 650 x 400 from (275, 200). Without a routing the
+    // routing bar is hidden, so the row of the scale and these buttons
+    // starts at the window's left edge.
     EXPECT_LT(Count(graph, 100 + 700, 60 + 250, 100 + 900, 60 + 550, Black), 1000);
-    ASSERT_TRUE(pointer.Click(241 + 38, 767));
+    ASSERT_TRUE(pointer.Click(241, 767));
     Picture vmg = SettledScreenshot(d, shotFile);
     EXPECT_GT(Count(vmg, 100 + 700, 60 + 250, 100 + 900, 60 + 550, Black), 50000) << "no VMG panel\n" << Output();
     ASSERT_TRUE(pointer.Click(925, 200));  // its close circle

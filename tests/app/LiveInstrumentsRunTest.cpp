@@ -215,10 +215,14 @@ TEST_F(LiveInstrumentsRun, TraceAlongTheFixesRepeaterValuesAndA30SecondRecording
     ASSERT_FALSE(FindWindow(d, "NMEA log file", scratch).id.empty()) << "no save box\n" << VisibleWindowNames(d, scratch);
     std::this_thread::sleep_for(1500ms);  // the box takes keys once it has looked at the name
     const std::size_t sentBefore = feeder.Sent();
-    // One Return: a second one would reach the "Record NMEA" button behind.
-    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
-    for (int i = 0; i < 20 && WindowShown(d, "NMEA log file", scratch); ++i)
-        std::this_thread::sleep_for(250ms);
+    // One Return: a second one would reach the "Record NMEA" button behind,
+    // so another is sent only while the box is still there (on a loaded
+    // machine the first may come before the box takes keys).
+    for (int attempt = 0; attempt < 3 && WindowShown(d, "NMEA log file", scratch); ++attempt) {
+        ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+        for (int i = 0; i < 20 && WindowShown(d, "NMEA log file", scratch); ++i)
+            std::this_thread::sleep_for(250ms);
+    }
     ASSERT_FALSE(WindowShown(d, "NMEA log file", scratch)) << "the save box stays";
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(CloseOptionsDialog(d, options));
