@@ -7,6 +7,9 @@
 #include "routing/RoutingState.h"
 #include "shellstate/ShellState.h"
 
+#include <chrono>
+#include <optional>
+
 namespace {
 
 const NavData* OwnBoat() { return MainNmeaLive().ownBoat; }
@@ -28,8 +31,16 @@ void InstallMapSourceWiring()
         const NavData* boat = OwnBoat();
         return boat ? boat->HDOP : 0.0;
     };
+    // Asked by the status strip at every frame: the power supplies are read
+    // again every few seconds, not for each frame.
     MapSources.onMainsPower = [](bool& onMains) {
-        const std::optional<bool> mains = machine::OnMainsPower();
+        static std::optional<bool> mains;
+        static std::chrono::steady_clock::time_point readAt;
+        const auto now = std::chrono::steady_clock::now();
+        if (readAt == std::chrono::steady_clock::time_point{} || now - readAt > std::chrono::seconds(5)) {
+            mains = machine::OnMainsPower();
+            readAt = now;
+        }
         if (!mains)
             return false;
         onMains = *mains;
