@@ -501,8 +501,11 @@ TEST_F(LiveInstrumentsRun, SerialInputOnAPseudoTerminalConnectsAtStartAfterAClea
     ASSERT_GT(pid, 0) << Output();
     ASSERT_TRUE(WaitForLogLine(log_, "Serial connected", pid)) << Output();
     std::this_thread::sleep_for(4s);
+    // The feed holds before the end, so that no fix goes out after the count
+    // (on a loaded machine the program reads on until SIGTERM is handled).
+    feeder.Hold(true);
+    std::this_thread::sleep_for(1s);
     const std::size_t sent = feeder.Sent();
-    std::this_thread::sleep_for(500ms);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
     Stop(pid);
