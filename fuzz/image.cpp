@@ -1,5 +1,5 @@
-// Pictures of any format gdk-pixbuf reads (PNG, JPEG, GIF, ICO, ...) through
-// the image decoder, then scaled as the toolbars and panels scale them.
+// Pictures through the image decoder (PNG, JPEG and BMP; the other formats
+// are refused), then scaled as the toolbars and panels scale them.
 #include "fuzz/FuzzSupport.h"
 #include "platform/gfx/ImageDecoder.h"
 

@@ -7,6 +7,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,6 +69,24 @@ std::string FirstLines(const std::filesystem::path& file, int count)
     return text.substr(0, at == std::string::npos ? text.size() : at + 1);
 }
 
+// Which of the four datum files a text's lines are written for: 0
+// DATUM.DAT and 1 ELLIPS.DAT (comma-separated, ten fields or four), 2
+// ELLIPS2.DAT (columns), 3 3_param.DAT (a code, then a quoted name).
+int DatumFileOf(const std::string& text)
+{
+    const std::size_t blank = text.find(' ');
+    if (blank != std::string::npos && blank > 0 && text.find_first_of(",\n") > blank &&
+        text.find_first_not_of(' ', blank) == text.find('"'))
+        return 3;
+    std::size_t most = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        most = std::max(most, std::size_t(std::count(text.begin() + std::ptrdiff_t(at), text.begin() + std::ptrdiff_t(end), ',')));
+        at = end + 1;
+    }
+    return most >= 6 ? 0 : most > 0 ? 1 : 2;
+}
+
 } // namespace
 
 void AddChartLibrarySeeds(Corpus& corpus)
@@ -88,11 +107,12 @@ void AddChartLibrarySeeds(Corpus& corpus)
     k = 0;
     for (const std::string& text : TestLiterals(SourceDir() / "tests" / "chartlib" / "DatumTest.cpp"))
         if (text.find('\n') != std::string::npos) {
-            // The same text as each of the four files in turn.
-            for (int slot = 0; slot < 4; ++slot)
-                corpus.Add("datum_files", "test_" + std::to_string(k) + "_" + std::to_string(slot),
-                           std::string(slot, '\0') + text);
-            ++k;
+            // The text as the file its lines are written for, the others
+            // empty; lines cut from their name column are no file.
+            const int slot = DatumFileOf(text);
+            if (slot == 2 && text[0] == ' ') continue;
+            corpus.Add("datum_files", "test_" + std::to_string(k++) + "_" + std::to_string(slot),
+                       std::string(std::size_t(slot), '\0') + text);
         }
     // The gz layer: a gzip member, a zlib stream and plain bytes.
     const std::string text = chart + chart;
@@ -114,9 +134,14 @@ void AddChartLibrarySeeds(Corpus& corpus)
 
     const auto data = SourceDir() / "Data";
     if (std::filesystem::exists(data / "DATUM.DAT")) {
+        // The four together, and each alone.
         std::string joined;
-        for (const char* name : {"DATUM.DAT", "ELLIPS.DAT", "ELLIPS2.DAT", "3_param.DAT"})
+        int slot = 0;
+        for (const char* name : {"DATUM.DAT", "ELLIPS.DAT", "ELLIPS2.DAT", "3_param.DAT"}) {
             joined += FirstLines(data / name, 40) + '\0';
+            corpus.Add("datum_files", std::string("shipped_") + name,
+                       std::string(std::size_t(slot++), '\0') + FirstLines(data / name, 40));
+        }
         corpus.Add("datum_files", "shipped", joined);
     }
 

@@ -29,9 +29,13 @@ void AddGribCatalogSeeds(Corpus& corpus)
     int k = 0;
     for (GribCatalogKind kind : {GribCatalogKind::Winds, GribCatalogKind::Waves, GribCatalogKind::Currents})
         corpus.Add("gribcatalog", std::string("written_") + names[k++], GribCatalogText(entries, kind));
+    // The tests' catalogues that hold entries (entries alone put under the
+    // root).
     k = 0;
-    for (const std::string& text : TestLiterals(SourceDir() / "tests" / "weather" / "GribCatalogTest.cpp"))
-        if (text.find("<grib") != std::string::npos) corpus.Add("gribcatalog", "test_" + std::to_string(k++), text);
+    for (const std::string& text : TestLiterals(SourceDir() / "tests" / "weather" / "GribCatalogTest.cpp")) {
+        const std::string document = text.rfind("<grib>", 0) == 0 ? "<gribs>" + text + "</gribs>" : text;
+        if (HoldsXml(document, "/gribs/grib")) corpus.Add("gribcatalog", "test_" + std::to_string(k++), document);
+    }
 }
 
 std::string AsciiGrid(int ncols, int nrows, bool noData)

@@ -98,10 +98,12 @@ void AddImageSeeds(Corpus& corpus)
     if (bitmap.WritePng(dir / "export.png") == gfx::Status::Ok) {
         corpus.Add("image", "exported_png", FileBytes(dir / "export.png"));
         if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file((dir / "export.png").c_str(), nullptr)) {
-            for (const char* format : {"jpeg", "tiff", "ico", "bmp"}) {
-                const std::filesystem::path out = dir / (std::string("saved.") + format);
-                if (gdk_pixbuf_save(pixbuf, out.c_str(), format, nullptr, nullptr))
-                    corpus.Add(std::string(format) == "bmp" ? "bmp" : "image", std::string("pixbuf_") + format,
+            // The decoder reads neither TIFF nor ICO.
+            for (const std::string format : {"jpeg", "tiff", "ico", "bmp"}) {
+                const std::filesystem::path out = dir / ("saved." + format);
+                const bool refused = format == "tiff" || format == "ico";
+                if (gdk_pixbuf_save(pixbuf, out.c_str(), format.c_str(), nullptr, nullptr))
+                    corpus.Add(format == "bmp" ? "bmp" : "image", (refused ? kRefused : "") + "pixbuf_" + format,
                                FileBytes(out));
             }
             g_object_unref(pixbuf);

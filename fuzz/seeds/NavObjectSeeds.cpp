@@ -14,23 +14,22 @@ namespace seeds {
 
 void AddNavObjectSeeds(Corpus& corpus)
 {
+    // The tests' texts as whole files, fragments put under the root they
+    // belong to; only documents that hold what the readers read.
     int n = 0;
     const std::string objectsHeader = std::string("<?xml version=\"1.0\"?>\n<Objects creator=\"Corvane\" xmlns:corvane=\"") +
                                       CorvaneXmlNamespace + "\">\n";
-    for (const std::string& text : TestFolderLiterals("navobjects")) {
+    for (const std::string& text : TestFolderLiterals("navobjects", {{"CorvaneXmlNamespace", CorvaneXmlNamespace}})) {
         const std::string name = "test_" + std::to_string(n++);
-        if (text.find("<gpx") != std::string::npos || text.find("<rte") != std::string::npos ||
-            text.find("<wpt") != std::string::npos || text.find("<files") != std::string::npos)
-            corpus.Add("gpx", name, text.find("<gpx") != std::string::npos || text.find("<files") != std::string::npos
-                                        ? text
-                                        : "<gpx>" + text + "</gpx>");
-        if (text.find("<kml") != std::string::npos || text.find("<Placemark") != std::string::npos)
-            corpus.Add("kml", name, text.find("<kml") != std::string::npos ? text
-                                                                           : "<kml><Document><Folder>" + text +
-                                                                                 "</Folder></Document></kml>");
-        if (text.find("<Object") != std::string::npos)
-            corpus.Add("objects", name, text.find("<Objects") != std::string::npos ? text
-                                                                                    : objectsHeader + text + "</Objects>\n");
+        auto has = [&](const char* tag) { return text.find(tag) != std::string::npos; };
+        const std::string gpx = has("<gpx") || has("<files") ? text : "<gpx>" + text + "</gpx>";
+        if ((has("<gpx") || has("<rte") || has("<wpt") || has("<files")) && HoldsXml(gpx, "/gpx/*|/files/*"))
+            corpus.Add("gpx", name, gpx);
+        const std::string kml = has("<kml") ? text : "<kml><Document><Folder>" + text + "</Folder></Document></kml>";
+        if ((has("<kml") || has("<Placemark")) && HoldsXml(kml, "/kml/Document/Folder/Placemark"))
+            corpus.Add("kml", name, kml);
+        const std::string objects = has("<Objects") ? text : objectsHeader + text + "</Objects>\n";
+        if (has("<Object") && HoldsXml(objects, "/Objects/*")) corpus.Add("objects", name, objects);
     }
 
     const std::filesystem::path dir = corpus.Scratch("navobjects");

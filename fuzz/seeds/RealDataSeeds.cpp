@@ -1,15 +1,18 @@
 // Seeds from files real producers made (../shared/realdata beside the
 // repository, when it is there), each framed as its target takes it: GRIB
 // files cut into their messages, raster charts, S-57 cells, NMEA and AIS
-// logs, MBTiles packages. Seeds for the two whole-file targets from the
-// generated data as well: the GRIB seeds as header scans, the tests' S-57
-// cells.
+// logs, MBTiles packages cut down to their first zooms. Seeds for the two
+// whole-file targets from the generated data as well: the GRIB seeds as
+// header scans, the tests' S-57 cells.
 #include "fuzz/seeds/Seeds.h"
 
 #include "support/ShellCommand.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -82,6 +85,40 @@ void AddGribFiles(Corpus& corpus, const fs::path& folder)
     }
 }
 
+// A copy of an MBTiles package holding only its lowest zooms, as many as
+// fit a seed (at least zoom 0), in small pages; none when SQLite cannot
+// work on it.
+std::optional<std::string> ReducedPackage(const fs::path& package, const fs::path& copy)
+{
+    for (int zoom = 3; zoom >= 0; --zoom) {
+        std::error_code ec;
+        fs::remove(copy, ec);
+        fs::copy_file(package, copy, ec);
+        if (ec) return {};
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open(copy.c_str(), &db) == SQLITE_OK;
+        // The tiles are a table, or a view of a map and its images.
+        bool view = false;
+        sqlite3_stmt* kind = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, "SELECT type FROM sqlite_master WHERE name = 'tiles'", -1, &kind, nullptr) ==
+                       SQLITE_OK;
+        if (ok && sqlite3_step(kind) == SQLITE_ROW)
+            view = std::string(reinterpret_cast<const char*>(sqlite3_column_text(kind, 0))) == "view";
+        sqlite3_finalize(kind);
+        const std::string z = std::to_string(zoom);
+        const std::string cut =
+            view ? "DELETE FROM map WHERE zoom_level > " + z +
+                       "; DELETE FROM images WHERE tile_id NOT IN (SELECT tile_id FROM map);"
+                 : "DELETE FROM tiles WHERE zoom_level > " + z + ";";
+        ok = ok && sqlite3_exec(db, (cut + "PRAGMA page_size = 512; VACUUM;").c_str(), nullptr, nullptr, nullptr) ==
+                       SQLITE_OK;
+        sqlite3_close(db);
+        if (!ok) return std::nullopt;
+        if (zoom == 0 || fs::file_size(copy, ec) <= kMaxSeedBytes) return FileBytes(copy);
+    }
+    return std::nullopt;
+}
+
 void AddRealData(Corpus& corpus, const fs::path& real)
 {
     AddGribFiles(corpus, real / "grib");
@@ -108,7 +145,15 @@ void AddRealData(Corpus& corpus, const fs::path& real)
         corpus.Add("stored_routing", name, std::string(1, '\x09') + text);
     }
     for (const fs::path& f : FilesBelow(real / "misc"))
-        if (Lower(f.extension().string()) == ".mbtiles") corpus.Add("mbtiles", f.filename().string(), FileBytes(f));
+        if (Lower(f.extension().string()) == ".mbtiles") {
+            // Cut down to its first zooms, so that it fits a seed whole; a
+            // package SQLite cannot work on is damaged.
+            const fs::path copy = corpus.Scratch("mbtiles_real") / f.filename();
+            if (const std::optional<std::string> reduced = ReducedPackage(f, copy))
+                corpus.Add("mbtiles", f.filename().string(), *reduced);
+            else
+                corpus.Add("mbtiles", kRefused + f.filename().string(), FileBytes(f));
+        }
 }
 
 }  // namespace

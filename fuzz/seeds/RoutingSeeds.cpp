@@ -4,8 +4,10 @@
 
 #include "core/RoutingPoint.h"
 #include "routing/RoutingFile.h"
+#include "routing/SailSet.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace seeds {
 
@@ -23,9 +25,18 @@ void AddRoutingSeeds(Corpus& corpus)
     int n = 0;
     for (const std::string& text : TestFolderLiterals("routing")) {
         const std::string name = "test_" + std::to_string(n++);
+        if (text.find('\t') != std::string::npos && text.rfind("TWS/TWA", 0) == 0) corpus.Add("polar", name, text);
+    }
+    // The sail-set tests' files; those the reader refuses (another kind of
+    // file) are named so.
+    const std::filesystem::path scratch = corpus.Scratch("sail") / "x.sail";
+    n = 0;
+    for (const std::string& text : TestLiterals(SourceDir() / "tests" / "routing" / "SailSetTest.cpp")) {
         if (text.find('\t') == std::string::npos) continue;
-        if (text.rfind("TWS/TWA", 0) == 0) corpus.Add("polar", name, text);
-        else corpus.Add("sail", name, text);
+        std::ofstream(scratch, std::ios::binary | std::ios::trunc) << text;
+        bool ok = false;
+        SailSet read(scratch, ok);
+        corpus.Add("sail", (ok ? "test_" : kRefused + "test_") + std::to_string(n++), text);
     }
 
     RoutingPoint p;

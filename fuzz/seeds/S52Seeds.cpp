@@ -24,6 +24,26 @@ std::string Section(const std::string& xml, const std::string& tag, const std::s
     return "<chartsymbols>" + xml.substr(start, end - start) + "</" + tag + "></chartsymbols>";
 }
 
+// A reader test's text as the whole file it stands for: a section or an
+// element of one put under the root, as the tests put them; empty when it
+// is no document holding an element of a section.
+std::string ChartSymbolsDocument(const std::string& text)
+{
+    static const std::pair<const char*, const char*> sections[] = {
+        {"color-tables", "color-table"}, {"lookups", "lookup"}, {"line-styles", "line-style"},
+        {"patterns", "pattern"}, {"symbols", "symbol"}};
+    const std::size_t open = text.find('<');
+    if (open == std::string::npos) return {};
+    const std::size_t end = text.find_first_of(" />\t\r\n", open + 1);
+    const std::string tag = text.substr(open + 1, end == std::string::npos ? std::string::npos : end - open - 1);
+    std::string document = text;
+    for (const auto& [section, element] : sections) {
+        if (tag == element) document = std::string("<") + section + ">" + text + "</" + section + ">";
+        if (tag == element || tag == section) document = "<chartsymbols>" + document + "</chartsymbols>";
+    }
+    return HoldsXml(document, "/chartsymbols/*/*") ? document : std::string();
+}
+
 }  // namespace
 
 void AddS52Seeds(Corpus& corpus)
@@ -37,8 +57,8 @@ void AddS52Seeds(Corpus& corpus)
     corpus.Add("chart_symbols", "symbols", Section(xml, "symbols", "symbol", 10));
     int n = 0;
     for (const std::string& text : TestFolderLiterals("s52"))
-        if (text.find('<') != std::string::npos)
-            corpus.Add("chart_symbols", "test_" + std::to_string(n++), text);
+        if (const std::string document = ChartSymbolsDocument(text); !document.empty())
+            corpus.Add("chart_symbols", "test_" + std::to_string(n++), document);
     // The DAI form: its head (library id and colour tables), and records cut
     // from each part.
     const std::string dai = FileBytes(enc / "S52RAZDS.RLE");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,11 +37,20 @@ inline constexpr std::size_t kMaxSeedBytes = 65536;
 // The source tree (tests and Data).
 std::filesystem::path SourceDir();
 // The string literals of a test source file, adjacent ones joined, escapes
-// resolved, raw strings included.
-std::vector<std::string> TestLiterals(const std::filesystem::path& file);
+// resolved, raw strings included. A literal joined by + to a constant, one
+// of `known` or a literal constant of the file, takes the constant's text.
+std::vector<std::string> TestLiterals(const std::filesystem::path& file,
+                                      const std::map<std::string, std::string>& known = {});
 // The literals of every test file of a folder of tests/.
-std::vector<std::string> TestFolderLiterals(const std::string& folder);
+std::vector<std::string> TestFolderLiterals(const std::string& folder,
+                                            const std::map<std::string, std::string>& known = {});
 std::string FileBytes(const std::filesystem::path& file);
+// Whether the text is an XML document holding a node of the XPath.
+bool HoldsXml(std::string_view text, const char* xpath);
+// Seeds named so are inputs the reader refuses by design (a damaged file,
+// a format it does not read): scripts/fuzz-reach does not ask them to
+// reach past the reader's header.
+inline const std::string kRefused = "refused_";
 
 void AddNmeaSeeds(Corpus& corpus);
 // Chart library: Plexa archives and the datum files.

@@ -2,6 +2,8 @@
 // <folder>/<target>/.
 #include "fuzz/seeds/Seeds.h"
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -56,6 +58,17 @@ std::string FileBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool HoldsXml(std::string_view text, const char* xpath)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size())) return false;
+    try {
+        return bool(doc.select_node(xpath));
+    } catch (const pugi::xpath_exception&) {
+        return false;
+    }
 }
 
 }  // namespace seeds

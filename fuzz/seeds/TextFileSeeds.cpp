@@ -4,7 +4,10 @@
 // language files.
 #include "fuzz/seeds/Seeds.h"
 
+#include "tides/TideStationList.h"
+
 #include <algorithm>
+#include <fstream>
 
 namespace seeds {
 namespace {
@@ -38,10 +41,17 @@ void AddTideSeeds(Corpus& corpus)
     for (std::size_t k = 0; k + 1 < ports.size(); k += 2)
         corpus.Add("tide_tables", ports[k].stem().string(),
                    Head(FileBytes(ports[k]), 40) + "\f" + Head(FileBytes(ports[k + 1]), 25));
+    // The tides tests' timetables; the damaged ones, which the reader
+    // refuses, are named so.
+    const std::filesystem::path folder = corpus.Scratch("tides");
     int n = 0;
     for (const std::string& text : TestFolderLiterals("tides"))
-        if (text.find('\n') != std::string::npos && text.find(" 0.") != std::string::npos)
-            corpus.Add("tide_tables", "test_" + std::to_string(n++), text);
+        if (text.find('\n') != std::string::npos && text.find(" 0.") != std::string::npos) {
+            std::ofstream(folder / "PORT.txt", std::ios::binary | std::ios::trunc) << text;
+            TideStationList list;
+            const bool read = list.ReadTideTables(folder);
+            corpus.Add("tide_tables", (read ? "test_" : kRefused + "test_") + std::to_string(n++), text);
+        }
 }
 
 void AddLanguageSeeds(Corpus& corpus)
