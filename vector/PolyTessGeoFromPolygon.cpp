@@ -245,6 +245,52 @@ std::vector<int> KeptExterior(const std::vector<LonLat>& ring, double toleranceM
     return kept;
 }
 
+// From this many vertices the system tessellator gets the polygon in
+// monotone pieces: its sweep walks the rest of a contour at every diagonal
+// it adds, which grows with the square of one long contour's length, and a
+// small convex piece takes its direct fan path.
+constexpr std::size_t PiecewiseFrom = 256;
+
+double TwiceSignedArea(const std::vector<double>& fed, std::size_t first, std::size_t count,
+                       const auto& index)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t a = index(first + i), b = index(first + (i + 1) % count);
+        sum += fed[3 * a + 1] * fed[3 * b] - fed[3 * b + 1] * fed[3 * a];  // lon, lat
+    }
+    return sum;
+}
+
+// The polygon's monotone pieces as numbers from 1 of the fed vertices, or
+// none when the decomposition fails or its pieces do not add up to the
+// polygon (rings that cross after simplification, or touch).
+std::vector<std::vector<int>> CheckedPieces(const std::vector<int>& counts, const std::vector<double>& fed)
+{
+    std::vector<double> xy{0.0, 0.0};
+    xy.reserve(2 + 2 * fed.size() / 3);
+    for (std::size_t k = 0; k + 2 < fed.size(); k += 3) xy.insert(xy.end(), {fed[k + 1], fed[k]});
+    std::vector<std::vector<int>> pieces = MonotonePieces(counts, xy);
+
+    const auto same = [](std::size_t i) { return i; };
+    double polygon = 0.0, scale = 0.0;
+    std::size_t first = 0;
+    for (const int count : counts) {
+        const double a = TwiceSignedArea(fed, first, std::size_t(count), same);
+        polygon += a;
+        scale += std::fabs(a);
+        first += std::size_t(count);
+    }
+    double sum = 0.0;
+    for (const std::vector<int>& piece : pieces) {
+        const double a = TwiceSignedArea(fed, 0, piece.size(), [&](std::size_t i) { return std::size_t(piece[i] - 1); });
+        if (!(a > 0.0)) return {};
+        sum += a;
+    }
+    if (!(std::fabs(sum - polygon) <= 1e-9 * scale)) return {};
+    return pieces;
+}
+
 }  // namespace
 
 void SimulateSystemTessellatorMissing(bool missing) { systemTessellatorMissing = missing; }
@@ -302,14 +348,17 @@ PolyTessGeo::PolyTessGeo(const OGRPolygon* polygon, bool projected, double refLa
 
         // (lat, lon, 0) triples: coordinates and vertex data at once, so
         // the array must not move while the tessellator holds them.
-        std::size_t size = kept.size();
-        for (std::size_t r = 1; r < contours.rings.size(); ++r) size += contours.rings[r].size();
+        std::vector<int> counts;
         std::vector<double> fed;
-        fed.reserve(3 * size);
-        const auto feed = [&](GLUtesselator* tess, const LonLat& p) {
-            fed.insert(fed.end(), {p.y, p.x, 0.0});
-            gluTessVertex(tess, fed.data() + fed.size() - 3, fed.data() + fed.size() - 3);
-        };
+        const auto add = [&](const LonLat& p) { fed.insert(fed.end(), {p.y, p.x, 0.0}); };
+        for (int i : kept) add(contours.rings[0][std::size_t(i)]);
+        counts.push_back(int(kept.size()));
+        for (std::size_t r = 1; r < contours.rings.size(); ++r) {
+            for (const LonLat& p : contours.rings[r]) add(p);
+            counts.push_back(int(contours.rings[r].size()));
+        }
+        const std::vector<std::vector<int>> pieces = fed.size() / 3 >= PiecewiseFrom ? CheckedPieces(counts, fed)
+                                                                                         : std::vector<std::vector<int>>{};
 
         GluCapture capture;
         capture.request = request;
@@ -324,20 +373,25 @@ PolyTessGeo::PolyTessGeo(const OGRPolygon* polygon, bool projected, double refLa
         gluTessCallback(tess, GLU_TESS_END_DATA, Callback(OnEnd));
         gluTessCallback(tess, GLU_TESS_COMBINE_DATA, Callback(OnCombine));
         gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
-
-        std::vector<int> counts;
-        gluTessBeginPolygon(tess, &capture);
-        gluTessBeginContour(tess);
-        for (int i : kept) feed(tess, contours.rings[0][std::size_t(i)]);
-        gluTessEndContour(tess);
-        counts.push_back(int(kept.size()));
-        for (std::size_t r = 1; r < contours.rings.size(); ++r) {
-            gluTessBeginContour(tess);
-            for (const LonLat& p : contours.rings[r]) feed(tess, p);
-            gluTessEndContour(tess);
-            counts.push_back(int(contours.rings[r].size()));
+        const auto feed = [&](std::size_t k) { gluTessVertex(tess, fed.data() + 3 * k, fed.data() + 3 * k); };
+        if (pieces.empty()) {
+            gluTessBeginPolygon(tess, &capture);
+            std::size_t k = 0;
+            for (const int count : counts) {
+                gluTessBeginContour(tess);
+                for (int i = 0; i < count; ++i) feed(k++);
+                gluTessEndContour(tess);
+            }
+            gluTessEndPolygon(tess);
+        } else {
+            for (const std::vector<int>& piece : pieces) {
+                gluTessBeginPolygon(tess, &capture);
+                gluTessBeginContour(tess);
+                for (const int v : piece) feed(std::size_t(v - 1));
+                gluTessEndContour(tess);
+                gluTessEndPolygon(tess);
+            }
         }
-        gluTessEndPolygon(tess);
         gluDeleteTess(tess);
 
         const LonLat first = kept.empty() ? LonLat{} : contours.rings[0][std::size_t(kept[0])];
