@@ -7,6 +7,7 @@
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
+#include <CGAL/property_map.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/spatial_sort.h>
@@ -113,12 +114,13 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
         return;
     }
 
-    std::vector<Kernel::Point_2> points;
+    using Indexed = std::pair<Kernel::Point_2, std::int32_t>;
+    std::vector<Indexed> points;
     points.reserve(n);
     double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
     for (const auto& p : isochrone) {
         const double x = p.positionDrawn.lon, y = p.positionDrawn.lat;
-        points.emplace_back(x, y);
+        points.push_back({{x, y}, std::int32_t(points.size())});
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
@@ -134,16 +136,14 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
     // values, which costs far more than the answer. Points go in along a
     // Hilbert curve, as the range insertion puts them; each vertex keeps
     // the first index of its position (duplicates make one vertex).
-    std::vector<std::ptrdiff_t> order(n);
-    for (size_t i = 0; i < n; ++i) order[i] = std::ptrdiff_t(i);
-    using SortTraits = CGAL::Spatial_sort_traits_adapter_2<Kernel, const Kernel::Point_2*>;
-    CGAL::spatial_sort(order.begin(), order.end(), SortTraits(points.data()));
+    using SortTraits = CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::First_of_pair_property_map<Indexed>>;
+    CGAL::spatial_sort(points.begin(), points.end(), SortTraits());
     AlphaTriangulation triangulation;
     AlphaTriangulation::Face_handle hint;
-    for (const std::ptrdiff_t i : order) {
+    for (const auto& [point, i] : points) {
         const std::size_t before = triangulation.number_of_vertices();
-        const AlphaTriangulation::Vertex_handle v = triangulation.insert(points[size_t(i)], hint);
-        if (triangulation.number_of_vertices() > before || i < v->info()) v->info() = std::int32_t(i);
+        const AlphaTriangulation::Vertex_handle v = triangulation.insert(point, hint);
+        if (triangulation.number_of_vertices() > before || i < v->info()) v->info() = i;
         hint = v->face();
     }
     const auto squaredRadius = Kernel().compute_squared_radius_2_object();
