@@ -245,21 +245,47 @@ std::vector<int> KeptExterior(const std::vector<LonLat>& ring, double toleranceM
     return kept;
 }
 
-// From this many vertices the system tessellator gets the polygon in
-// monotone pieces: its sweep walks the rest of a contour at every diagonal
-// it adds, which grows with the square of one long contour's length, and a
-// small convex piece takes its direct fan path.
-constexpr std::size_t PiecewiseFrom = 256;
+// The system tessellator sweeps in latitude and adds a diagonal at nearly
+// every vertex where a ring turns back in latitude; each diagonal walks the
+// rest of its contour, so the cost grows with their number times the
+// contour's length. From this many turns the polygon goes to it in monotone
+// pieces instead, each its own polygon (a small convex piece takes its
+// direct fan path); below it the whole polygon costs less than the split.
+constexpr int PiecewiseFromTurns = 2048;
 
-double TwiceSignedArea(const std::vector<double>& fed, std::size_t first, std::size_t count,
-                       const auto& index)
+// Vertices of the fed rings that are a latitude extreme of their two
+// neighbours.
+int LatitudeTurns(const std::vector<int>& counts, const std::vector<double>& fed)
 {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t a = index(first + i), b = index(first + (i + 1) % count);
-        sum += fed[3 * a + 1] * fed[3 * b] - fed[3 * b + 1] * fed[3 * a];  // lon, lat
+    int turns = 0;
+    std::size_t first = 0;
+    for (const int count : counts) {
+        const std::size_t c = std::size_t(count);
+        for (std::size_t i = 0; i < c && c >= 3; ++i) {
+            const double a = fed[3 * (first + (i + c - 1) % c)], b = fed[3 * (first + i)], d = fed[3 * (first + (i + 1) % c)];
+            if ((b > a && b > d) || (b < a && b < d)) ++turns;
+        }
+        first += c;
     }
-    return sum;
+    return turns;
+}
+
+// Twice the signed area of a ring of fed vertices about `origin`, and the
+// sum of the products' sizes, which bounds its rounding.
+struct RingArea {
+    double twice = 0.0, size = 0.0;
+};
+template <class Index>
+RingArea AreaOf(const std::vector<double>& fed, std::size_t count, const Index& index, double lon0, double lat0)
+{
+    RingArea r;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t a = index(i), b = index((i + 1) % count);
+        const double xa = fed[3 * a + 1] - lon0, ya = fed[3 * a] - lat0, xb = fed[3 * b + 1] - lon0, yb = fed[3 * b] - lat0;
+        r.twice += xa * yb - xb * ya;
+        r.size += std::fabs(xa * yb) + std::fabs(xb * ya);
+    }
+    return r;
 }
 
 // The polygon's monotone pieces as numbers from 1 of the fed vertices, or
@@ -271,23 +297,26 @@ std::vector<std::vector<int>> CheckedPieces(const std::vector<int>& counts, cons
     xy.reserve(2 + 2 * fed.size() / 3);
     for (std::size_t k = 0; k + 2 < fed.size(); k += 3) xy.insert(xy.end(), {fed[k + 1], fed[k]});
     std::vector<std::vector<int>> pieces = MonotonePieces(counts, xy);
+    if (pieces.empty()) return {};
 
-    const auto same = [](std::size_t i) { return i; };
-    double polygon = 0.0, scale = 0.0;
+    const double lon0 = fed[1], lat0 = fed[0];
+    double polygon = 0.0, size = 0.0;
     std::size_t first = 0;
     for (const int count : counts) {
-        const double a = TwiceSignedArea(fed, first, std::size_t(count), same);
-        polygon += a;
-        scale += std::fabs(a);
+        const RingArea a = AreaOf(fed, std::size_t(count), [&](std::size_t i) { return first + i; }, lon0, lat0);
+        polygon += a.twice;
+        size += a.size;
         first += std::size_t(count);
     }
+    constexpr double Rounding = 1e-9;  // of the products' sizes: far above double rounding
     double sum = 0.0;
     for (const std::vector<int>& piece : pieces) {
-        const double a = TwiceSignedArea(fed, 0, piece.size(), [&](std::size_t i) { return std::size_t(piece[i] - 1); });
-        if (!(a > 0.0)) return {};
-        sum += a;
+        const RingArea a = AreaOf(fed, piece.size(), [&](std::size_t i) { return std::size_t(piece[i] - 1); }, lon0, lat0);
+        if (a.twice < -Rounding * a.size) return {};  // a piece turned the wrong way
+        sum += a.twice;
+        size += a.size;
     }
-    if (!(std::fabs(sum - polygon) <= 1e-9 * scale)) return {};
+    if (!(std::fabs(sum - polygon) <= Rounding * size)) return {};
     return pieces;
 }
 
@@ -357,8 +386,9 @@ PolyTessGeo::PolyTessGeo(const OGRPolygon* polygon, bool projected, double refLa
             for (const LonLat& p : contours.rings[r]) add(p);
             counts.push_back(int(contours.rings[r].size()));
         }
-        const std::vector<std::vector<int>> pieces = fed.size() / 3 >= PiecewiseFrom ? CheckedPieces(counts, fed)
-                                                                                         : std::vector<std::vector<int>>{};
+        const std::vector<std::vector<int>> pieces = LatitudeTurns(counts, fed) >= PiecewiseFromTurns
+                                                         ? CheckedPieces(counts, fed)
+                                                         : std::vector<std::vector<int>>{};
 
         GluCapture capture;
         capture.request = request;
