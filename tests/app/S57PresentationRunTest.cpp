@@ -218,9 +218,8 @@ TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSch
             if (at.count(kind))
                 EXPECT_EQ(Text(At(shot, at[kind].x, at[kind].y)), Text(table.at(token)))
                     << kind << " (" << token << ") at " << at[kind].x << "," << at[kind].y;
-        // Inside the land and depth areas of many vertices, which the
-        // tessellator takes in pieces: the area's colour wherever OGR finds
-        // the area alone.
+        // Inside the land and depth areas of many vertices: the area's
+        // colour wherever OGR finds the area alone.
         int large = 0;
         for (const Place& p : places) {
             const char* token = p.kind == "largeland" ? "LANDA" : p.kind == "largedepth" ? DepthToken(p.value) : nullptr;
