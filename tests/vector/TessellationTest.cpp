@@ -179,13 +179,14 @@ TEST(Tessellation, BothPathsCoverEveryPolygonOfTheTable)
 
 // Large polygons that the monotone split cannot take go to the system
 // tessellator whole and are filled by their winding: a ring wound twice
-// round a circle once, a ring crossing itself as its star shape, holes
-// that cross the exterior, overlap, touch it or lie outside it as the
-// exterior without them.
+// round a disc once, a ring crossing itself as its star shape, holes that
+// cross the exterior, overlap, touch it or lie outside it as the exterior
+// without them.
 TEST(Tessellation, LargeTangledPolygonsAreFilledByTheirWinding)
 {
     if (!OGRGeometryFactory::haveGEOS()) GTEST_SKIP() << "OGR without GEOS";
-    const Ring circle = Star(400, 0, 0, 10, 10);
+    // Rings that turn back in latitude often enough to be split first.
+    const Ring circle = Star(4400, 0, 0, 10, 9.9);
     Ring twice = circle;
     twice.insert(twice.end(), circle.begin(), circle.end());
     // A pentagram drawn tip to every second tip, 60 points an edge, and its
