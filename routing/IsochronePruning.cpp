@@ -1,13 +1,16 @@
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iostream>
+#include <numbers>
 #include <stdexcept>
 
-#include <CGAL/Alpha_shape_face_base_2.h>
-#include <CGAL/Alpha_shape_vertex_base_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/spatial_sort.h>
 
 #include "core/Bearings.h"
 #include "core/PolygonTests.h"
@@ -16,12 +19,13 @@
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using AlphaVertex = CGAL::Alpha_shape_vertex_base_2<Kernel>;
-using AlphaFace = CGAL::Alpha_shape_face_base_2<Kernel>;
+using AlphaVertex = CGAL::Triangulation_vertex_base_with_info_2<std::int32_t, Kernel>;  // first index at the point
+using AlphaFace = CGAL::Triangulation_face_base_with_info_2<bool, Kernel>;             // inside the shape
 using AlphaTds = CGAL::Triangulation_data_structure_2<AlphaVertex, AlphaFace>;
 using AlphaTriangulation = CGAL::Delaunay_triangulation_2<Kernel, AlphaTds>;
 
 constexpr double BoxMargin = 1e-4;  // degrees
+constexpr double HalfTurn = std::numbers::pi;
 
 inline double SquaredEdge(const RoutingPoint& a, const RoutingPoint& b)
 {
@@ -110,12 +114,13 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
         return;
     }
 
-    std::vector<Kernel::Point_2> points;
+    using Indexed = std::pair<Kernel::Point_2, std::int32_t>;
+    std::vector<Indexed> points;
     points.reserve(n);
     double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
     for (const auto& p : isochrone) {
         const double x = p.positionDrawn.lon, y = p.positionDrawn.lat;
-        points.emplace_back(x, y);
+        points.push_back({{x, y}, std::int32_t(points.size())});
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
@@ -124,57 +129,43 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
     Stopwatch* const pruning = Watch(&RoutingTimings::pruning);
     if (pruning) pruning->Start();
     // The regularized alpha shape's edges straight from the Delaunay
-    // triangulation (built as the alpha-shape class builds it): a face is
-    // inside when its squared circumradius is at most alpha, and an edge is
-    // on the outline when one of its faces is inside and the other is not
-    // (or is the infinite face). The alpha-shape class would first build the
-    // whole spectrum of alpha values, which costs far more than the answer.
-    AlphaTriangulation triangulation(points.begin(), points.end());
+    // triangulation: a face is inside when its squared circumradius is at
+    // most alpha, and an edge is on the outline when one of its faces is
+    // inside and the other is not (or is the infinite face). The
+    // alpha-shape class would first build the whole spectrum of alpha
+    // values, which costs far more than the answer. Points go in along a
+    // Hilbert curve, as the range insertion puts them; each vertex keeps
+    // the first index of its position (duplicates make one vertex).
+    using SortTraits = CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::First_of_pair_property_map<Indexed>>;
+    CGAL::spatial_sort(points.begin(), points.end(), SortTraits());
+    AlphaTriangulation triangulation;
+    AlphaTriangulation::Face_handle hint;
+    for (const auto& [point, i] : points) {
+        const std::size_t before = triangulation.number_of_vertices();
+        const AlphaTriangulation::Vertex_handle v = triangulation.insert(point, hint);
+        if (triangulation.number_of_vertices() > before || i < v->info()) v->info() = i;
+        hint = v->face();
+    }
     const auto squaredRadius = Kernel().compute_squared_radius_2_object();
     const Kernel::FT limit(alpha);
-    for (auto f = triangulation.finite_faces_begin(); f != triangulation.finite_faces_end(); ++f) {
-        const bool in = !(limit < squaredRadius(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point()));
-        f->set_alpha(in ? 0 : 1);  // the face's side, read across its edges below
-    }
-    const auto inside = [&](AlphaTriangulation::Face_handle f) {
-        return !triangulation.is_infinite(f) && f->get_alpha() == 0;
-    };
+    for (auto f = triangulation.finite_faces_begin(); f != triangulation.finite_faces_end(); ++f)
+        f->info() = !(limit < squaredRadius(f->vertex(0)->point(), f->vertex(1)->point(), f->vertex(2)->point()));
     if (pruning) pruning->Stop();
-
-    // The first point at each end's exact position (the triangulation keeps
-    // one vertex of duplicates), by the position's bits.
-    const auto bits = [](double x, double y) {
-        const float fx = float(x) + 0.0f, fy = float(y) + 0.0f;  // -0 and 0 are one position
-        std::uint32_t ux, uy;
-        std::memcpy(&ux, &fx, 4);
-        std::memcpy(&uy, &fy, 4);
-        return std::uint64_t(ux) << 32 | uy;
-    };
-    firstAtPosition_.clear();
-    firstAtPosition_.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const LonLat p = isochrone[i].positionDrawn;
-        firstAtPosition_.emplace(bits(p.lon, p.lat), std::int32_t(i));
-    }
-    auto find = [&](double x, double y) -> std::int32_t {
-        const auto it = firstAtPosition_.find(bits(x, y));
-        if (it == firstAtPosition_.end()) return -1;
-        const LonLat pa = isochrone[size_t(it->second)].positionDrawn;
-        return double(pa.lon) == x && double(pa.lat) == y ? it->second : -1;
-    };
 
     results_.alphaShapeSegments.clear();
     const StageTimer edgeStage(Watch(&RoutingTimings::edges));
-    // Collinear candidates make no face: no edge is on a regularized outline.
-    const bool faces = triangulation.dimension() == 2;
-    for (auto e = triangulation.finite_edges_begin(); faces && e != triangulation.finite_edges_end(); ++e) {
-        if (inside(e->first) == inside(e->first->neighbor(e->second))) continue;
-        const auto segment = triangulation.segment(*e);
-        const AlphaShapeSegment s{segment.source().x(), segment.source().y(), segment.target().x(),
-                                  segment.target().y()};
-        results_.alphaShapeSegments.push_back(s);
-        const std::int32_t a = find(s.x1, s.y1), b = find(s.x2, s.y2);
-        if (a >= 0 && b >= 0) results_.pruneEdges.push_back({a, b});
+    // Each outline edge from its inside face. Collinear candidates make no
+    // face: no edge is on a regularized outline.
+    for (auto f = triangulation.finite_faces_begin(); f != triangulation.finite_faces_end(); ++f) {
+        if (!f->info()) continue;
+        for (int k = 0; k < 3; ++k) {
+            const auto across = f->neighbor(k);
+            if (!triangulation.is_infinite(across) && across->info()) continue;
+            const auto source = f->vertex(AlphaTriangulation::ccw(k)), target = f->vertex(AlphaTriangulation::cw(k));
+            results_.alphaShapeSegments.push_back(
+                {source->point().x(), source->point().y(), target->point().x(), target->point().y()});
+            results_.pruneEdges.push_back({source->info(), target->info()});
+        }
     }
     PruneFinish(target, isochrone, n, options.showDelaunayAlphaShape);
 }
@@ -215,6 +206,57 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
         edgeBoxes_[e] = {std::min(ax, bx) - BoxMargin, std::max(ax, bx) + BoxMargin,
                          std::min<double>(a.lat, b.lat) - BoxMargin, std::max<double>(a.lat, b.lat) + BoxMargin};
     }
+    // The edges by the directions their boxes span from the waypoint, in
+    // sectors: a sight line crossing an edge runs through its box, so only
+    // the edges of the sight line's sector (and those whose box holds the
+    // waypoint) can cross it.
+    const std::size_t sectors = std::max<std::size_t>(64, boundary_.size());
+    const double perRadian = double(sectors) / (2 * HalfTurn);
+    const auto sectorOf = [&](double angle) {
+        return std::min(sectors - 1, std::size_t(std::max(0.0, (angle + HalfTurn) * perRadian)));
+    };
+    nearEdges_.clear();
+    sectorStart_.assign(sectors + 1, 0);
+    const auto span = [&](const EdgeBox& box, std::size_t& first, std::size_t& count) {
+        const double cx = 0.5 * (box.x0 + box.x1) - wp.lon, cy = 0.5 * (box.y0 + box.y1) - wp.lat;
+        const double centre = std::atan2(cy, cx);
+        double low = 0.0, high = 0.0;
+        for (const double x : {box.x0, box.x1})
+            for (const double y : {box.y0, box.y1}) {
+                double d = std::atan2(y - wp.lat, x - wp.lon) - centre;
+                d = d > HalfTurn ? d - 2 * HalfTurn : d < -HalfTurn ? d + 2 * HalfTurn : d;
+                low = std::min(low, d), high = std::max(high, d);
+            }
+        constexpr double Slack = 1e-9;  // radians, far above the rounding of the angles
+        double from = centre + low - Slack;
+        if (from < -HalfTurn) from += 2 * HalfTurn;
+        first = sectorOf(from);
+        count = std::min(sectors, std::size_t((high - low + 2 * Slack) * perRadian) + 2);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            for (std::size_t k = 0; k < sectors; ++k) sectorStart_[k + 1] += sectorStart_[k];
+            sectorEdges_.resize(size_t(sectorStart_[sectors]));
+        }
+        for (size_t e = 0; e < edges.size(); ++e) {
+            const EdgeBox& box = edgeBoxes_[e];
+            if (box.x0 <= wp.lon && wp.lon <= box.x1 && box.y0 <= wp.lat && wp.lat <= box.y1) {
+                if (pass == 0) nearEdges_.push_back(std::int32_t(e));
+                continue;
+            }
+            std::size_t first = 0, count = 0;
+            span(box, first, count);
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t sector = (first + k) % sectors;
+                if (pass == 0) ++sectorStart_[sector + 1];
+                else sectorEdges_[size_t(sectorStart_[sector]++)] = std::int32_t(e);
+            }
+        }
+        if (pass == 1)  // back to each sector's start
+            for (std::size_t k = sectors; k > 0; --k) sectorStart_[k] = sectorStart_[k - 1];
+    }
+    sectorStart_[0] = 0;
+
     flagged_.assign(n, 0);
     for (const std::int32_t v : boundary_) {
         flagged_[size_t(v)] = 1;
@@ -222,16 +264,18 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
         const double vx = near(pv.lon);
         const double x0 = std::min<double>(wp.lon, vx), x1 = std::max<double>(wp.lon, vx);
         const double y0 = std::min(wp.lat, pv.lat), y1 = std::max(wp.lat, pv.lat);
-        for (size_t e = 0; e < edges.size(); ++e) {
-            const EdgeBox& box = edgeBoxes_[e];
-            if (box.x1 < x0 || box.x0 > x1 || box.y1 < y0 || box.y0 > y1) continue;
-            const auto [a, b] = edges[e];
-            if (a == v || b == v) continue;
-            if (SegmentsIntersect(wp, pv, isochrone[size_t(a)].positionDrawn, isochrone[size_t(b)].positionDrawn)) {
-                flagged_[size_t(v)] = 0;
-                break;
-            }
-        }
+        const auto crosses = [&](std::int32_t e) {
+            const EdgeBox& box = edgeBoxes_[size_t(e)];
+            if (box.x1 < x0 || box.x0 > x1 || box.y1 < y0 || box.y0 > y1) return false;
+            const auto [a, b] = edges[size_t(e)];
+            if (a == v || b == v) return false;
+            return SegmentsIntersect(wp, pv, isochrone[size_t(a)].positionDrawn, isochrone[size_t(b)].positionDrawn);
+        };
+        const std::size_t sector = sectorOf(std::atan2(double(pv.lat) - wp.lat, vx - wp.lon));
+        bool hidden = std::any_of(nearEdges_.begin(), nearEdges_.end(), crosses);
+        for (std::int32_t k = sectorStart_[sector]; !hidden && k < sectorStart_[sector + 1]; ++k)
+            hidden = crosses(sectorEdges_[size_t(k)]);
+        if (hidden) flagged_[size_t(v)] = 0;
     }
 
     if (intersect) intersect->Stop();

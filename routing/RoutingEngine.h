@@ -269,9 +269,9 @@ private:
         double x0, x1, y0, y1;
     };
     std::vector<EdgeBox> edgeBoxes_;
+    std::vector<std::int32_t> sectorStart_, sectorEdges_, nearEdges_;  // outline edges by direction from the waypoint
     std::vector<RoutingPoint> keptPoints_, finishing_;
     RoutingPoint probe_;
     std::vector<std::int32_t> order_, survivor_;
     std::unordered_map<std::uint64_t, std::int32_t> cells_;
-    std::unordered_map<std::uint64_t, std::int32_t> firstAtPosition_;  // alpha-shape pruning: position bits, first index
 };

@@ -245,6 +245,81 @@ std::vector<int> KeptExterior(const std::vector<LonLat>& ring, double toleranceM
     return kept;
 }
 
+// The system tessellator sweeps in latitude and adds a diagonal at nearly
+// every vertex where a ring turns back in latitude; each diagonal walks the
+// rest of its contour, so the cost grows with their number times the
+// contour's length. From this many turns the polygon goes to it in monotone
+// pieces instead, each its own polygon (a small convex piece takes its
+// direct fan path); below it the whole polygon costs less than the split.
+constexpr int PiecewiseFromTurns = 2048;
+
+// Vertices of the fed rings that are a latitude extreme of their two
+// neighbours.
+int LatitudeTurns(const std::vector<int>& counts, const std::vector<double>& fed)
+{
+    int turns = 0;
+    std::size_t first = 0;
+    for (const int count : counts) {
+        const std::size_t c = std::size_t(count);
+        for (std::size_t i = 0; i < c && c >= 3; ++i) {
+            const double a = fed[3 * (first + (i + c - 1) % c)], b = fed[3 * (first + i)], d = fed[3 * (first + (i + 1) % c)];
+            if ((b > a && b > d) || (b < a && b < d)) ++turns;
+        }
+        first += c;
+    }
+    return turns;
+}
+
+// Twice the signed area of a ring of fed vertices about `origin`, and the
+// sum of the products' sizes, which bounds its rounding.
+struct RingArea {
+    double twice = 0.0, size = 0.0;
+};
+template <class Index>
+RingArea AreaOf(const std::vector<double>& fed, std::size_t count, const Index& index, double lon0, double lat0)
+{
+    RingArea r;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t a = index(i), b = index((i + 1) % count);
+        const double xa = fed[3 * a + 1] - lon0, ya = fed[3 * a] - lat0, xb = fed[3 * b + 1] - lon0, yb = fed[3 * b] - lat0;
+        r.twice += xa * yb - xb * ya;
+        r.size += std::fabs(xa * yb) + std::fabs(xb * ya);
+    }
+    return r;
+}
+
+// The polygon's monotone pieces as numbers from 1 of the fed vertices, or
+// none when the decomposition fails or its pieces do not add up to the
+// polygon (rings that cross after simplification, or touch).
+std::vector<std::vector<int>> CheckedPieces(const std::vector<int>& counts, const std::vector<double>& fed)
+{
+    std::vector<double> xy{0.0, 0.0};
+    xy.reserve(2 + 2 * fed.size() / 3);
+    for (std::size_t k = 0; k + 2 < fed.size(); k += 3) xy.insert(xy.end(), {fed[k + 1], fed[k]});
+    std::vector<std::vector<int>> pieces = MonotonePieces(counts, xy);
+    if (pieces.empty()) return {};
+
+    const double lon0 = fed[1], lat0 = fed[0];
+    double polygon = 0.0, size = 0.0;
+    std::size_t first = 0;
+    for (const int count : counts) {
+        const RingArea a = AreaOf(fed, std::size_t(count), [&](std::size_t i) { return first + i; }, lon0, lat0);
+        polygon += a.twice;
+        size += a.size;
+        first += std::size_t(count);
+    }
+    constexpr double Rounding = 1e-9;  // of the products' sizes: far above double rounding
+    double sum = 0.0;
+    for (const std::vector<int>& piece : pieces) {
+        const RingArea a = AreaOf(fed, piece.size(), [&](std::size_t i) { return std::size_t(piece[i] - 1); }, lon0, lat0);
+        if (a.twice < -Rounding * a.size) return {};  // a piece turned the wrong way
+        sum += a.twice;
+        size += a.size;
+    }
+    if (!(std::fabs(sum - polygon) <= Rounding * size)) return {};
+    return pieces;
+}
+
 }  // namespace
 
 void SimulateSystemTessellatorMissing(bool missing) { systemTessellatorMissing = missing; }
@@ -302,14 +377,18 @@ PolyTessGeo::PolyTessGeo(const OGRPolygon* polygon, bool projected, double refLa
 
         // (lat, lon, 0) triples: coordinates and vertex data at once, so
         // the array must not move while the tessellator holds them.
-        std::size_t size = kept.size();
-        for (std::size_t r = 1; r < contours.rings.size(); ++r) size += contours.rings[r].size();
+        std::vector<int> counts;
         std::vector<double> fed;
-        fed.reserve(3 * size);
-        const auto feed = [&](GLUtesselator* tess, const LonLat& p) {
-            fed.insert(fed.end(), {p.y, p.x, 0.0});
-            gluTessVertex(tess, fed.data() + fed.size() - 3, fed.data() + fed.size() - 3);
-        };
+        const auto add = [&](const LonLat& p) { fed.insert(fed.end(), {p.y, p.x, 0.0}); };
+        for (int i : kept) add(contours.rings[0][std::size_t(i)]);
+        counts.push_back(int(kept.size()));
+        for (std::size_t r = 1; r < contours.rings.size(); ++r) {
+            for (const LonLat& p : contours.rings[r]) add(p);
+            counts.push_back(int(contours.rings[r].size()));
+        }
+        const std::vector<std::vector<int>> pieces = LatitudeTurns(counts, fed) >= PiecewiseFromTurns
+                                                         ? CheckedPieces(counts, fed)
+                                                         : std::vector<std::vector<int>>{};
 
         GluCapture capture;
         capture.request = request;
@@ -324,20 +403,25 @@ PolyTessGeo::PolyTessGeo(const OGRPolygon* polygon, bool projected, double refLa
         gluTessCallback(tess, GLU_TESS_END_DATA, Callback(OnEnd));
         gluTessCallback(tess, GLU_TESS_COMBINE_DATA, Callback(OnCombine));
         gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
-
-        std::vector<int> counts;
-        gluTessBeginPolygon(tess, &capture);
-        gluTessBeginContour(tess);
-        for (int i : kept) feed(tess, contours.rings[0][std::size_t(i)]);
-        gluTessEndContour(tess);
-        counts.push_back(int(kept.size()));
-        for (std::size_t r = 1; r < contours.rings.size(); ++r) {
-            gluTessBeginContour(tess);
-            for (const LonLat& p : contours.rings[r]) feed(tess, p);
-            gluTessEndContour(tess);
-            counts.push_back(int(contours.rings[r].size()));
+        const auto feed = [&](std::size_t k) { gluTessVertex(tess, fed.data() + 3 * k, fed.data() + 3 * k); };
+        if (pieces.empty()) {
+            gluTessBeginPolygon(tess, &capture);
+            std::size_t k = 0;
+            for (const int count : counts) {
+                gluTessBeginContour(tess);
+                for (int i = 0; i < count; ++i) feed(k++);
+                gluTessEndContour(tess);
+            }
+            gluTessEndPolygon(tess);
+        } else {
+            for (const std::vector<int>& piece : pieces) {
+                gluTessBeginPolygon(tess, &capture);
+                gluTessBeginContour(tess);
+                for (const int v : piece) feed(std::size_t(v - 1));
+                gluTessEndContour(tess);
+                gluTessEndPolygon(tess);
+            }
         }
-        gluTessEndPolygon(tess);
         gluDeleteTess(tess);
 
         const LonLat first = kept.empty() ? LonLat{} : contours.rings[0][std::size_t(kept[0])];

@@ -93,6 +93,29 @@ public:
         return out_;
     }
 
+    // The pieces that Triangulate would split, each as its vertex numbers
+    // in chain order.
+    std::vector<std::vector<int>> Pieces()
+    {
+        std::vector<std::vector<int>> pieces;
+        for (int first : mon_) {
+            Chain(first).marked = true;
+            const int vfirst = Chain(first).vnum;
+            std::vector<int> piece{vfirst};
+            bool whole = true;
+            for (int p = Chain(first).next, v; (v = Chain(p).vnum) != vfirst; p = Chain(p).next) {
+                if (Chain(p).marked) {
+                    whole = false;
+                    break;
+                }
+                Chain(p).marked = true;
+                piece.push_back(v);
+            }
+            if (whole && piece.size() >= 3) pieces.push_back(std::move(piece));
+        }
+        return pieces;
+    }
+
 private:
     // A triangle of the inside: no neighbour above or below, rseg upward.
     bool StartsWalk(const SeidelTrapezoid<double>& t)
@@ -429,15 +452,20 @@ std::uint32_t TriangleHash(std::array<int, 3> vertices)
     return h;
 }
 
-std::vector<TriangleRecord> TriangulatePolygon(std::span<const int> counts, std::span<const double> xy)
+namespace {
+
+// Builds the trapezoids and the monotone pieces, then hands them to `use`;
+// false when the polygon cannot be decomposed.
+template <class Use>
+bool Decompose(std::span<const int> counts, std::span<const double> xy, Use use)
 {
     std::size_t a = 0, n = 0;
     for (int c : counts) {
-        if (c < 0) return {};
+        if (c < 0) return false;
         a += std::size_t(c) + 4;
         n += std::size_t(c);
     }
-    if (n == 0 || xy.size() < 2 * (n + 1) || n > 50'000'000) return {};
+    if (n == 0 || xy.size() < 2 * (n + 1) || n > 50'000'000) return false;
 
     // Segment k runs from vertex k to the next vertex of its contour.
     std::vector<SeidelSegment<double>> segments(n + 1);
@@ -454,25 +482,40 @@ std::vector<TriangleRecord> TriangulatePolygon(std::span<const int> counts, std:
         }
     }
     for (const auto& s : segments)
-        if (!std::isfinite(s.v0.x) || !std::isfinite(s.v0.y)) return {};
+        if (!std::isfinite(s.v0.x) || !std::isfinite(s.v0.y)) return false;
 
-    std::vector<std::array<int, 3>> triangles;
     try {
         Map map(std::move(segments), 10 * a, 20 * a, true);
         map.Build();
         Decomposition decomposition(map, int(n), a);
-        if (decomposition.Monotonate() == 0) return {};
-        if (!decomposition.ChainsClose()) return {};
-        triangles = decomposition.Triangulate();
+        if (decomposition.Monotonate() == 0) return false;
+        if (!decomposition.ChainsClose()) return false;
+        use(decomposition);
     } catch (const SeidelFailure&) {
-        return {};
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<TriangleRecord> TriangulatePolygon(std::span<const int> counts, std::span<const double> xy)
+{
+    std::vector<std::array<int, 3>> triangles;
+    if (!Decompose(counts, xy, [&](Decomposition& d) { triangles = d.Triangulate(); })) return {};
 
     std::vector<TriangleRecord> out;
     out.reserve(triangles.size());
     for (const auto& t : triangles)
         out.push_back({int(out.size()), t, TriangleHash(t)});
     return out;
+}
+
+std::vector<std::vector<int>> MonotonePieces(std::span<const int> counts, std::span<const double> xy)
+{
+    std::vector<std::vector<int>> pieces;
+    if (!Decompose(counts, xy, [&](Decomposition& d) { pieces = d.Pieces(); })) return {};
+    return pieces;
 }
 
 std::vector<TriangleRecord> DistinctTriangles(std::vector<TriangleRecord> triangles)

@@ -22,6 +22,10 @@ std::uint32_t TriangleHash(std::array<int, 3> vertices);
 // failure (a polygon the decomposition cannot handle) or with no triangle.
 std::vector<TriangleRecord> TriangulatePolygon(std::span<const int> counts, std::span<const double> xy);
 
+// The same decomposition stopped at its monotone pieces (in y), each as the
+// numbers of its vertices in counter-clockwise order. Empty on failure.
+std::vector<std::vector<int>> MonotonePieces(std::span<const int> counts, std::span<const double> xy);
+
 // Without the triangles that name a vertex twice, and of triangles with the
 // same vertices in the same turn only the last (reversed ones are kept).
 std::vector<TriangleRecord> DistinctTriangles(std::vector<TriangleRecord> triangles);

@@ -1,7 +1,8 @@
 // A real NOAA cell with its three updates, brought in as a user does (the
 // vector charts page, its S-57 folder dialog) and shown where its
-// soundings draw: land, depth areas, soundings either side of the safety
-// depth and a wreck of known depth, at places OGR reads from the cell, have
+// soundings draw: land, depth areas (a few places in each area of many
+// vertices among them), soundings either side of the safety depth and a
+// wreck of known depth, at places OGR reads from the cell, have
 // the colours of their tokens in the day scheme, then in dusk and night
 // once the user picks them from the page's colour scheme list. The build
 // window shows its progress while the cell is built.
@@ -58,6 +59,12 @@ int CountColour(const Picture& p, const Place& at, int radius, const Rgb& rgb)
     const uint32_t want = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | uint32_t(rgb[2]);
     return Count(p, 100 + at.x - radius, 60 + at.y - radius, 100 + at.x + radius + 1, 60 + at.y + radius + 1,
                  [&](uint32_t c) { return c == want; });
+}
+
+// The depth area's fill by its shallow limit, in the bands the probe uses.
+const char* DepthToken(double drval1)
+{
+    return drval1 < 0 ? "DEPIT" : drval1 < 5 ? "DEPVS" : drval1 < 10 ? "DEPMS" : drval1 < 20 ? "DEPMD" : "DEPDW";
 }
 
 std::string Text(const Rgb& c)
@@ -211,6 +218,18 @@ TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSch
             if (at.count(kind))
                 EXPECT_EQ(Text(At(shot, at[kind].x, at[kind].y)), Text(table.at(token)))
                     << kind << " (" << token << ") at " << at[kind].x << "," << at[kind].y;
+        // Inside the land and depth areas of many vertices: the area's
+        // colour wherever OGR finds the area alone.
+        int large = 0;
+        for (const Place& p : places) {
+            const char* token = p.kind == "largeland" ? "LANDA" : p.kind == "largedepth" ? DepthToken(p.value) : nullptr;
+            if (!token)
+                continue;
+            ++large;
+            EXPECT_EQ(Text(At(shot, p.x, p.y)), Text(table.at(token)))
+                << p.kind << " (" << token << ", " << p.value << ") at " << p.x << "," << p.y;
+        }
+        EXPECT_GE(large, 10);
         // Soundings: the figures of the shallow one in the dark sounding
         // colour, of the deep one in the light one.
         const Place& shallow = at["shallowsounding"];

@@ -1,7 +1,8 @@
 // The program run with an S-57 cell in the chart folder list and its
 // database built: a click on the main toolbar's vector button opens the cell
 // under the view, building its SENC file in <data folder>/SENC; the next
-// start opens it from that file without building it again.
+// start opens it from that file without building it again. A land area
+// whose coast is a saw of many teeth is filled where GDAL rasterizes it.
 #include "HarbourCellRun.h"
 #include "ToolbarLayout.h"
 
@@ -62,6 +63,65 @@ TEST_F(ProgramRun, AnS57CellIsOpenedThroughItsSencCache)
         else
             EXPECT_EQ(Inode(senc), built);  // the second start read the cache as it was
     }
+}
+
+// A land area whose southern edge is a saw of 1500 teeth 8 pixels wide
+// (3000 turns in latitude, which the tessellator takes in pieces): its fill
+// covers what GDAL burns of the polygon OGR reads from the cell, and the
+// sea beyond the teeth stays sea.
+TEST_F(ProgramRun, ALandAreaWithASawToothCoastIsFilledAsGdalRasterizesIt)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideRunFolder();
+    const std::filesystem::path charts = home_.path() / "Enc Charts";
+    std::filesystem::create_directories(charts);
+    const std::filesystem::path cell = charts / "SERRAT01.000";
+    int status = -1;
+    CommandOutput("/usr/bin/python3 '" + kCellGenerator + "' '" + kCatalogue.string() + "' '" + cell.string() +
+                      "' serrated 2>&1",
+                  &status);
+    ASSERT_EQ(status, 0);
+    InitS57ClassRegistrar(kCatalogue);
+    ASSERT_TRUE(ProvideS57Database(home_.path(), data_, charts));
+    const double zoom = 8000, lon = -3.9, lat = 50.0;
+    const double transX = 600 - lon * zoom, transY = 400 + MercatorY(lat) * zoom;
+    const std::string config = HarbourViewConfig(zoom, lon, lat);
+    const WidgetRect button = MainToolbarOnScreen(config)[MainBtnVectorChart];
+    ASSERT_GT(button.right, button.left);
+    WriteRunConfig(config);
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
+    ASSERT_TRUE(before.Valid());
+    const Picture shot = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2,
+                                          700, 300, before, home_.path() / "after.ppm");
+    ASSERT_TRUE(shot.Valid());
+
+    // LANDA of the default depth style, below the toolbars and above the
+    // status strip. The map draws the teeth in steps of several rows, so
+    // the sea is checked below their tips only.
+    const auto compare = [&](int top, long& in, long& wrongIn, long& out, long& wrongOut) {
+        std::ostringstream command;
+        command.precision(12);
+        command << "/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/app/s57_area_pixels.py' '" << cell.string()
+                << "' LNDARE " << zoom << " " << transX << " " << transY << " 20 " << top << " 1180 760 '"
+                << (home_.path() / "after.ppm").string() << "' 100 60 199 187 132 2";
+        std::istringstream result(CommandOutput(command.str()));
+        result >> in >> wrongIn >> out >> wrongOut;
+    };
+    long inside = 0, wrongInside = -1, outside = 0, wrongOutside = -1, unused = 0;
+    compare(120, inside, wrongInside, unused, unused);
+    const int tips = int(transY - MercatorY(49.995) * zoom) + 4;
+    compare(tips, unused, unused, outside, wrongOutside);
+    EXPECT_GT(inside, 100000);
+    EXPECT_GT(outside, 100000);
+    EXPECT_EQ(wrongInside, 0) << "of " << inside << " pixels inside the land";
+    EXPECT_EQ(wrongOutside, 0) << "of " << outside << " pixels of sea below the teeth";
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
 }
 
 }  // namespace

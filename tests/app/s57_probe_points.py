@@ -6,7 +6,9 @@ known depth, each well clear of every other object. Arguments: the cell,
 then the view (zoom in pixels per degree of longitude, TransX, TransY),
 the client's rectangle the map shows through (left, top, right, bottom,
 clear of toolbars). Prints one line per place:
-`kind x y value` with client pixels (value: DRVAL1, the depth or VALSOU)."""
+`kind x y value` with client pixels (value: DRVAL1, the depth or VALSOU).
+Then places inside land and depth areas of many vertices (`largeland`,
+`largedepth` with DRVAL1), a few in each."""
 import math
 import sys
 
@@ -144,6 +146,39 @@ def field_test(field, test):
     t.field = field
     return t
 
+
+
+
+def vertex_count(g):
+    return sum(g.GetGeometryRef(i).GetPointCount() for i in range(g.GetGeometryCount()))
+
+
+def large_area_points(layer_name, kind, value, each=3, step=45, radius=12):
+    """Up to `each` places well inside every polygon of 256 vertices or
+    more that meets the view, clear of every other feature."""
+    for name, fid, g, e, f in FEATURES:
+        if name != layer_name or g.GetGeometryName() != "POLYGON" or vertex_count(g) < 256 or value(f) is None:
+            continue
+        x0, y1 = pixel(e[0], e[2])
+        x1, y0 = pixel(e[1], e[3])
+        found = 0
+        y = max(y0, top + radius) + step / 2
+        while y < min(y1, bottom - radius) and found < each:
+            x = max(x0, left + radius) + step / 2
+            while x < min(x1, right - radius) and found < each:
+                lon0, lat0 = lonlat(x - radius, y + radius)
+                lon1, lat1 = lonlat(x + radius, y - radius)
+                box = ogr.CreateGeometryFromWkt(
+                    f"POLYGON(({lon0} {lat0},{lon1} {lat0},{lon1} {lat1},{lon0} {lat1},{lon0} {lat0}))")
+                if g.Contains(box) and clear(x, y, radius, {(name, fid)}):
+                    out.append(f"{kind} {x:.0f} {y:.0f} {value(f)}")
+                    found += 1
+                x += step
+            y += step
+
+
+large_area_points("LNDARE", "largeland", lambda f: 0)
+large_area_points("DEPARE", "largedepth", lambda f: f.GetField("DRVAL1") if f.GetField("DRVAL2") is not None else None)
 
 point_on("SOUNDG", field_test("DEPTH", lambda d: d < 4), 22, "shallowsounding")
 point_on("SOUNDG", field_test("DEPTH", lambda d: d > 15), 22, "deepsounding")

@@ -16,6 +16,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -173,6 +174,62 @@ TEST(Tessellation, BothPathsCoverEveryPolygonOfTheTable)
                 ExpectCovers(*ToOgr(shape.rings, false, true), TrianglesOf(geo), what);
             }
         }
+    }
+}
+
+// Large polygons that the monotone split cannot take go to the system
+// tessellator whole and are filled by their winding: a ring wound twice
+// round a disc once, a ring crossing itself as its star shape, holes that
+// cross the exterior, overlap, touch it or lie outside it as the exterior
+// without them.
+TEST(Tessellation, LargeTangledPolygonsAreFilledByTheirWinding)
+{
+    if (!OGRGeometryFactory::haveGEOS()) GTEST_SKIP() << "OGR without GEOS";
+    // Rings that turn back in latitude often enough to be split first.
+    const Ring circle = Star(4400, 0, 0, 10, 9.9);
+    Ring twice = circle;
+    twice.insert(twice.end(), circle.begin(), circle.end());
+    // A pentagram drawn tip to every second tip, 60 points an edge, and its
+    // outline: tips at radius 10, notches at 10 sin 18 / sin 126.
+    Ring pentagram, outline;
+    const auto at = [](double r, double degrees) {
+        return std::pair<double, double>{r * std::cos(degrees * std::numbers::pi / 180),
+                                         r * std::sin(degrees * std::numbers::pi / 180)};
+    };
+    for (int k = 0; k < 5; ++k) {
+        const auto a = at(10, 90 + 144 * k), b = at(10, 90 + 144 * (k + 1));
+        for (int i = 0; i < 60; ++i)
+            pentagram.push_back({a.first + (b.first - a.first) * i / 60, a.second + (b.second - a.second) * i / 60});
+        outline.push_back(at(10, 90 + 72 * k));
+        outline.push_back(at(10 * std::sin(std::numbers::pi / 10) / std::sin(0.7 * std::numbers::pi), 126 + 72 * k));
+    }
+    const Ring hole = Reversed(Star(40, 9, 0, 3, 3)), other = Reversed(Star(40, 7, 0, 3, 3));
+    const Ring away = Reversed(Star(40, 30, 0, 3, 3)), touching = Reversed(Star(40, 7, 0, 3, 3));
+    struct Case {
+        const char* name;
+        std::vector<Ring> rings;
+        std::vector<Ring> filled;  // exterior, then what it loses
+    };
+    const Case cases[] = {
+        {"circle wound twice", {twice}, {circle}},
+        {"pentagram", {pentagram}, {outline}},
+        {"hole across the exterior", {circle, hole}, {circle, hole}},
+        {"overlapping holes", {circle, hole, other}, {circle, hole, other}},
+        {"hole outside", {circle, away}, {circle}},
+        {"hole touching the exterior", {circle, touching}, {circle, touching}},
+    };
+    for (const Case& c : cases) {
+        const auto polygon = ToOgr(c.rings);
+        const PolyTessGeo geo(polygon.get(), false, 0, 0, false, 0.0);
+        ASSERT_EQ(geo.ErrorCode, PolyTessOk) << c.name;
+        double sum = 0.0;
+        for (const OGRPolygon& t : TrianglesOf(geo)) sum += t.get_Area();
+        std::unique_ptr<OGRGeometry> expected(ToOgr({c.filled[0]})->clone());
+        for (std::size_t i = 1; i < c.filled.size(); ++i)
+            expected.reset(expected->Difference(ToOgr({Reversed(c.filled[i])}).get()));
+        ASSERT_TRUE(expected) << c.name;
+        const double area = OGR_G_Area(OGRGeometry::ToHandle(expected.get()));
+        EXPECT_NEAR(sum, area, area * 1e-5) << c.name;
     }
 }
 
