@@ -188,6 +188,8 @@ std::intptr_t MainWndProc(const UiMessage& m)
         AppShutdown();
         break;
     case MessageKind::Move:
+        if (MainWindow && MainWindow->FillsScreen())
+            break;  // the placement to come back to stays
         Settings.Windows.X = m.x;
         Settings.Windows.Y = m.y;
         WriteSetting(L"Windows", L"X");

@@ -163,6 +163,7 @@ public:
             frame_->FillMonitor(on);
     }
     bool IsFullScreen() const override { return frame_ && frame_->FillsMonitor(); }
+    bool FillsScreen() const override { return frame_ && (frame_->FillsMonitor() || frame_->IsMaximized()); }
     bool PointerInClient(int& x, int& y) const override
     {
         if (!frame_)

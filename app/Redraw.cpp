@@ -85,8 +85,9 @@ void OnMainSize(int sizeType, int clientWidth, int clientHeight)
     MainViewport.DpiY = DpiScale.y;
 
     // Before the window shows, its size is the toolkit's (its minimum, say),
-    // not the placement the settings hold.
-    if (MainWindow && sizeType != 1 && MainWindow->Shown()) {
+    // not the placement the settings hold; filling the screen, it keeps the
+    // placement it comes back to (and starts at the next time).
+    if (MainWindow && sizeType != 1 && MainWindow->Shown() && !MainWindow->FillsScreen()) {
         MainWindow->OuterSize(Settings.Windows.Width, Settings.Windows.Height);
         WriteSetting(L"Windows", L"Width");
         WriteSetting(L"Windows", L"Height");
@@ -132,7 +133,8 @@ void OnMainSize(int sizeType, int clientWidth, int clientHeight)
     const float widthDips = clientWidth / DpiScale.x;
     const float heightDips = clientHeight / DpiScale.y;
     StatusStripTop = heightDips - StatusStripHeight;
-    const float w = Settings.Windows.Width / DpiScale.x;
+    // At the client's right edge, also while the window fills the screen.
+    const float w = widthDips;
     CaptionButtonRects = {RectF4{w - 120, 0, w - 80, 26}, RectF4{w - 80, 0, w - 40, 26}, RectF4{w - 40, 0, w, 26}};
     LiveButton = {widthDips - 24, MainViewport.Borderless ? 48.0f : 24.0f, 10.0f};
 

@@ -25,7 +25,7 @@ constexpr double kMilesPerMetre = 0.0005399568034557236;
 float RightLimit()
 {
     const float sx = DpiScale.x > 0.0f ? DpiScale.x : 1.0f;
-    return Settings.Windows.Width > 0 ? Settings.Windows.Width / sx : CurrentFrame.dips.right;
+    return MainViewport.ClientWidth > 0 ? float(MainViewport.ClientWidth) / sx : CurrentFrame.dips.right;
 }
 
 std::wstring Printf(const char* format, auto... values)

@@ -65,7 +65,7 @@ void DrawTrueWindArrow(RenderContext& rc)
         return;
     const float b = MainToolbar.Shown ? float(TimeBar.GetRect().bottom) : MainToolbar.Bottom;
     const float sx = DpiScale.x > 0.0f ? DpiScale.x : 1.0f;
-    const float centreX = Settings.Windows.Width / sx / 2.0f;
+    const float centreX = float(MainViewport.ClientWidth) / sx / 2.0f;
     rc.Target.SetTransform(gfx::Matrix3x2::Rotation(float(twd + 180.0)) *
                            gfx::Matrix3x2::Translation(centreX, b + 30.0f));
     const gfx::PathGeometry& arrow = TrueWindArrowGeometry();

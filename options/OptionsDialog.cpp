@@ -14,6 +14,7 @@
 #include "platform/gfx/ImageResources.h"
 #include "platform/ui/BookPages.h"
 #include "platform/ui/FileChooser.h"
+#include "platform/ui/MappedLayout.h"
 #include "platform/ui/MessageBox.h"
 #include "render/DpiScale.h"
 #include "shellstate/ShellState.h"
@@ -66,6 +67,13 @@ void Call(const std::function<void()>& f)
 }
 
 ScreenArea AreaOf(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+void RelayoutShownPage(wxWindow& page)
+{
+    if (auto* scrolled = dynamic_cast<wxScrolled<wxPanel>*>(&page))
+        scrolled->FitInside();
+    page.Layout();
+}
 
 } // namespace
 
@@ -228,6 +236,10 @@ void OptionsDialog::BuildTabs()
                 page->SetMinSize(pageSize);
             }
             tabs->AddPage(page, wxString(OptionsTabCaption(item)));
+            // Whether it is the page the dialog opens on or one chosen
+            // later, in this run or the next, it looks the same and a
+            // control is where it was the last time.
+            ui::LayOutWhenMapped(*page, [page] { RelayoutShownPage(*page); });
         }
         const int remembered = OptionsTabSelection[std::size_t(c)];
         tabs->ChangeSelection(remembered >= 0 && remembered < int(control.items.size()) ? std::size_t(remembered) : 0);
@@ -372,17 +384,6 @@ void ShowOptionsCategory(OptionsDialog& dialog, int category)
     ShowOptionsTabPage(dialog, category);
 }
 
-namespace {
-
-void RelayoutShownPage(wxWindow& page)
-{
-    if (auto* scrolled = dynamic_cast<wxScrolled<wxPanel>*>(&page))
-        scrolled->FitInside();
-    page.Layout();
-}
-
-} // namespace
-
 void ShowOptionsTabPage(OptionsDialog& dialog, int category)
 {
     wxNotebook* tabs = dialog.Tabs(category);
@@ -391,10 +392,6 @@ void ShowOptionsTabPage(OptionsDialog& dialog, int category)
     const int item = ui::ShowSelectedPage(*tabs);
     if (item < 0)
         return;
-    // Laid out again once the page shows: whether it is the page the dialog opens on or one chosen later,
-    // it looks the same and a control is where it was the last time.
-    if (wxWindow* page = tabs->GetPage(std::size_t(item)))
-        page->CallAfter([page] { RelayoutShownPage(*page); });
     OptionsTabSelection[std::size_t(category)] = item;
     if (category != 3)
         return;

@@ -427,3 +427,8 @@ void OptionsPage::ApplyEnable(const PageRow& rule, const Setting& setting)
         if (wxWindow* w = Control(id))
             w->Enable(on);
 }
+
+wxSize PageFieldSize(const wxWindow* page, int widthDips)
+{
+    return {page->FromDIP(widthDips), page->ConvertDialogToPixels(wxSize(0, 12)).y};
+}

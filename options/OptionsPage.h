@@ -56,3 +56,8 @@ private:
     std::map<const PageRow*, std::vector<wxWindow*>> radios_;
     int listener_ = 0;
 };
+
+// The size of a one-line field `widthDips` wide on a page: the height the
+// page's own fields have (12 dialog units), not the toolkit's measure of an
+// entry, which changes once the entry is on screen.
+wxSize PageFieldSize(const wxWindow* page, int widthDips);

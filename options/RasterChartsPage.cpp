@@ -56,9 +56,9 @@ wxWindow* MakeRasterChartsPage(wxWindow* parent)
     auto* page = new OptionsPage(parent, RasterChartsRows());
     auto* grid = new wxFlexGridSizer(2, wxSize(6, 4));
     auto* bsb = new wxButton(page, 1031, RowCaption(647, L"Folders of charts BSB ..."));
-    auto* bsbCount = new wxTextCtrl(page, 3052, "", wxDefaultPosition, page->FromDIP(wxSize(120, -1)), wxTE_READONLY);
+    auto* bsbCount = new wxTextCtrl(page, 3052, "", wxDefaultPosition, PageFieldSize(page, 120), wxTE_READONLY);
     auto* plexa = new wxButton(page, 1039, RowCaption(824, L"Folders of charts PLEXA ..."));
-    auto* plexaCount = new wxTextCtrl(page, 3245, "", wxDefaultPosition, page->FromDIP(wxSize(120, -1)), wxTE_READONLY);
+    auto* plexaCount = new wxTextCtrl(page, 3245, "", wxDefaultPosition, PageFieldSize(page, 120), wxTE_READONLY);
     auto* mbtiles = new wxButton(page, 1035, RowCaption(973, L"Folders of charts MBTiles ..."));
     grid->Add(bsb, 0, wxEXPAND);
     grid->Add(bsbCount, 0, wxALIGN_CENTER_VERTICAL);

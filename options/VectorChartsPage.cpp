@@ -160,9 +160,9 @@ wxWindow* MakeVectorChartsPage(wxWindow* parent)
     auto* folders = new wxFlexGridSizer(2, wxSize(6, 4));
     auto* s57 = new wxButton(page, 1038, RowCaption(841, L"Folders of S57 charts..."));
     s57->SetToolTip(wxString(LanguageTable.Wide(897)));
-    auto* s57Count = new wxTextCtrl(page, 3218, "", wxDefaultPosition, page->FromDIP(wxSize(120, -1)), wxTE_READONLY);
+    auto* s57Count = new wxTextCtrl(page, 3218, "", wxDefaultPosition, PageFieldSize(page, 120), wxTE_READONLY);
     auto* cm93 = new wxButton(page, 1032, RowCaption(920, L"Folders of CM93 charts..."));
-    auto* cm93Count = new wxTextCtrl(page, 3079, "", wxDefaultPosition, page->FromDIP(wxSize(120, -1)), wxTE_READONLY);
+    auto* cm93Count = new wxTextCtrl(page, 3079, "", wxDefaultPosition, PageFieldSize(page, 120), wxTE_READONLY);
     folders->Add(s57, 0, wxEXPAND);
     folders->Add(s57Count, 0, wxALIGN_CENTER_VERTICAL);
     folders->Add(cm93, 0, wxEXPAND);

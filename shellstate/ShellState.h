@@ -60,6 +60,8 @@ public:
     // Fills its monitor without a frame, or comes back to its placement.
     virtual void SetFullScreen(bool) {}
     virtual bool IsFullScreen() const { return false; }
+    // Full screen or maximised: its place and size are not its placement.
+    virtual bool FillsScreen() const { return IsFullScreen(); }
     // Holds the mouse while a button is down (drags leave the window).
     virtual void CaptureMouse() {}
     virtual void ReleaseMouse() {}

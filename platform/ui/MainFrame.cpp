@@ -5,6 +5,8 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 
+#include <cmath>
+
 #include <gtk/gtk.h>
 #include <gdk/gdkx.h>
 
@@ -177,11 +179,14 @@ void MainFrame::OnSize(wxSizeEvent& event)
 
 void MainFrame::OnMove(wxMoveEvent& event)
 {
+    // Device pixels, as the placement settings hold them (the toolkit's are
+    // logical ones, a half of them at scale 2).
+    const double scale = GetContentScaleFactor();
     const wxPoint place = GetPosition();
     UiMessage m;
     m.kind = MessageKind::Move;
-    m.x = place.x;
-    m.y = place.y;
+    m.x = int(std::lround(place.x * scale));
+    m.y = int(std::lround(place.y * scale));
     Dispatch(m);
     event.Skip();
 }

@@ -42,7 +42,7 @@ TEST_F(ProgramRun, TheChartPagesWriteTheirSettingsAtOnce)
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     std::this_thread::sleep_for(700ms);
     EXPECT_TRUE(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Map", "OpacityVector").empty());
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 235, 94)));
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(dialog, 235, 90)));
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     std::this_thread::sleep_for(500ms);
     const std::string opacity = IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Map", "OpacityVector");

@@ -121,7 +121,7 @@ TEST_F(ProgramRun, ACm93FolderAddedOnTheVectorPageShowsItsChart)
     const Picture before = SettledScreenshot(d, scratch / "before.ppm");
     ASSERT_TRUE(before.Valid());
     WindowBox dialog;
-    const WindowBox folders = OpenChartFolderDialog(d, scratch, 168, 66, "Folders of CM93 charts", dialog);
+    const WindowBox folders = OpenChartFolderDialog(d, scratch, 168, 64, "Folders of CM93 charts", dialog);
     ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
     const std::filesystem::path list = data_ / "Config" / "DirCM93.xml";
     ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/CM93Charts/", list)) << "the chooser did not take the folder";

@@ -238,10 +238,26 @@ TEST_F(MainWindowDispatch, MovesAndSizesAreWrittenToTheConfigurationAtOnce)
     EXPECT_NEAR(MainViewport.MinZoom, 1160.0 / 170.0, 1e-4);
     EXPECT_NEAR(MainViewport.Zoom, 1160.0 / 170.0, 1e-4) << "a smaller zoom is raised to the minimum";
     EXPECT_FLOAT_EQ(StatusStripTop, 800.0f - 23.0f);
-    EXPECT_FLOAT_EQ(CaptionButtonRects[2].right, 1176.0f);
-    EXPECT_FLOAT_EQ(CaptionButtonRects[0].left, 1176.0f - 120.0f);
+    EXPECT_FLOAT_EQ(CaptionButtonRects[2].right, 1160.0f);
+    EXPECT_FLOAT_EQ(CaptionButtonRects[0].left, 1160.0f - 120.0f);
     EXPECT_FLOAT_EQ(LiveButton.x, 1160.0f - 24.0f);
     EXPECT_FLOAT_EQ(LiveButton.y, 48.0f);
+
+    // Filling the screen keeps the placement to come back to; the caption
+    // buttons follow the client's edge.
+    window_.fullScreen = true;
+    window_.width = 1600;
+    window_.height = 1000;
+    move.x = move.y = 0;
+    MainWndProc(move);
+    size.width = 1600;
+    size.height = 1000;
+    MainWndProc(size);
+    EXPECT_EQ(Settings.Windows.X, 123);
+    EXPECT_EQ(ConfigInt(L"Windows", L"Y"), 45);
+    EXPECT_EQ(Settings.Windows.Width, 1176);
+    EXPECT_EQ(ConfigInt(L"Windows", L"Height"), 839);
+    EXPECT_FLOAT_EQ(CaptionButtonRects[2].right, 1600.0f);
 }
 
 TEST_F(MainWindowDispatch, ARedrawFromAWorkerThreadIsPostedToTheUserInterfaceThread)

@@ -19,7 +19,7 @@ using namespace programrun;
 using namespace std::chrono_literals;
 
 constexpr int kLeft = 100, kTop = 60, kWidth = 1200, kHeight = 800;
-constexpr int kMbTilesFoldersButtonY = 96;
+constexpr int kMbTilesFoldersButtonY = 87;
 
 // Pixels of the tiles of level z wholly inside the map (away from the bars)
 // that match the package's tile images stretched onto their place (each

@@ -16,7 +16,7 @@ using namespace programrun;
 using namespace std::chrono_literals;
 
 // The raster page's Plexa folder button, below the BSB one (dialog units).
-constexpr int kPlexaFoldersButtonY = 62;
+constexpr int kPlexaFoldersButtonY = 64;
 
 // Runs in the quarter chart's view.
 class PlexaFoldersRun : public ProgramRun, protected QuarterChartView {

@@ -86,10 +86,10 @@ inline void Stop(pid_t pid)
     }
 }
 
-// A virtual display of 1600 x 1000 for one test.
+// A virtual display of 1600 x 1000 (or `screen`, "WxHxD") for one test.
 class VirtualDisplay {
 public:
-    VirtualDisplay()
+    explicit VirtualDisplay(const char* screen = "1600x1000x24")
     {
         int fds[2];
         if (::pipe(fds) != 0)
@@ -99,7 +99,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                               nullptr};
         if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
             pid_ = -1;
@@ -399,12 +399,23 @@ protected:
     // them does not come.
     int StartCalledBy(int server, pid_t& pid);
     std::string Output() const { return ReadFile(home_.path() / "output.txt") + ReadFile(log_); }
-    pid_t Start()
+    // The program's environment: its own HOME and display, then `more`.
+    std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& more = {}) const
     {
-        return Spawn({CORVANE_BINARY},
-                     {"HOME=" + home_.path().string(), "DISPLAY=" + display_.Name(), "PATH=/usr/bin:/bin",
-                      "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1", "LANG=en_GB.UTF-8"},
-                     CORVANE_SOURCE_DIR, (home_.path() / "output.txt").c_str());
+        std::vector<std::string> env = {"HOME=" + home_.path().string(), "DISPLAY=" + display_.Name(),
+                                        "PATH=/usr/bin:/bin",          "GSETTINGS_BACKEND=memory",
+                                        "NO_AT_BRIDGE=1",              "LANG=en_GB.UTF-8"};
+        for (const std::string& e : more) {  // a variable given again replaces the first
+            const std::string key = e.substr(0, e.find('=') + 1);
+            std::erase_if(env, [&](const std::string& v) { return v.compare(0, key.size(), key) == 0; });
+            env.push_back(e);
+        }
+        return env;
+    }
+    pid_t Start(const std::vector<std::string>& moreEnvironment = {})
+    {
+        return Spawn({CORVANE_BINARY}, ProgramEnvironment(moreEnvironment), CORVANE_SOURCE_DIR,
+                     (home_.path() / "output.txt").c_str());
     }
 
     TempHome home_;
