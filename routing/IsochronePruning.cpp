@@ -215,6 +215,54 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
         edgeBoxes_[e] = {std::min(ax, bx) - BoxMargin, std::max(ax, bx) + BoxMargin,
                          std::min<double>(a.lat, b.lat) - BoxMargin, std::max<double>(a.lat, b.lat) + BoxMargin};
     }
+
+    // Every sight line starts at the waypoint, so an edge can cross the one
+    // to v only when v's direction from the waypoint lies within the edge's
+    // span of directions. The edges go into direction sectors by their
+    // span, widened by the box margin as seen from the waypoint; an edge
+    // passing close to the waypoint or spanning a wide angle is tried
+    // against every vertex.
+    direction_.resize(n);
+    for (const std::int32_t v : boundary_) {
+        const LonLat pv = isochrone[size_t(v)].positionDrawn;
+        direction_[size_t(v)] = std::atan2(double(pv.lat) - double(wp.lat), near(pv.lon) - double(wp.lon));
+    }
+    constexpr double Pi = 3.141592653589793;
+    const int sectors = int(std::clamp<size_t>(edges.size() / 2, 64, 8192));
+    const double width = 2 * Pi / sectors;
+    sectorSpans_.resize(edges.size());
+    wideEdges_.clear();
+    sectorStart_.assign(size_t(sectors) + 1, 0);
+    for (size_t e = 0; e < edges.size(); ++e) {
+        const LonLat a = isochrone[size_t(edges[e].first)].positionDrawn;
+        const LonLat b = isochrone[size_t(edges[e].second)].positionDrawn;
+        const double ax = near(a.lon) - wp.lon, ay = double(a.lat) - wp.lat;
+        const double dx = near(b.lon) - wp.lon - ax, dy = double(b.lat) - wp.lat - ay;
+        const double length2 = dx * dx + dy * dy;
+        const double t = length2 > 0 ? std::clamp(-(ax * dx + ay * dy) / length2, 0.0, 1.0) : 0.0;
+        const double closest = std::hypot(ax + t * dx, ay + t * dy);
+        double low = direction_[size_t(edges[e].first)], span = direction_[size_t(edges[e].second)] - low;
+        if (span > Pi) span -= 2 * Pi;
+        if (span < -Pi) span += 2 * Pi;
+        if (span < 0) low += span, span = -span;
+        const double margin = closest > 10 * BoxMargin ? 4 * BoxMargin / closest : Pi;
+        if (span + 2 * margin > Pi / 2) {
+            sectorSpans_[e] = {1, 0};
+            wideEdges_.push_back(std::uint32_t(e));
+            continue;
+        }
+        const int s0 = int(std::floor((low - margin + Pi) / width));
+        const int s1 = int(std::floor((low + span + margin + Pi) / width));
+        sectorSpans_[e] = {s0, s1};
+        for (int s = s0; s <= s1; ++s) ++sectorStart_[size_t((s % sectors + sectors) % sectors) + 1];
+    }
+    for (size_t s = 1; s < sectorStart_.size(); ++s) sectorStart_[s] += sectorStart_[s - 1];
+    sectorEdges_.resize(sectorStart_.back());
+    sectorFill_.assign(sectorStart_.begin(), sectorStart_.end() - 1);
+    for (size_t e = 0; e < edges.size(); ++e)
+        for (int s = sectorSpans_[e].first; s <= sectorSpans_[e].second; ++s)
+            sectorEdges_[sectorFill_[size_t((s % sectors + sectors) % sectors)]++] = std::uint32_t(e);
+
     flagged_.assign(n, 0);
     for (const std::int32_t v : boundary_) {
         flagged_[size_t(v)] = 1;
@@ -222,16 +270,18 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
         const double vx = near(pv.lon);
         const double x0 = std::min<double>(wp.lon, vx), x1 = std::max<double>(wp.lon, vx);
         const double y0 = std::min(wp.lat, pv.lat), y1 = std::max(wp.lat, pv.lat);
-        for (size_t e = 0; e < edges.size(); ++e) {
+        auto blocks = [&](std::uint32_t e) {
             const EdgeBox& box = edgeBoxes_[e];
-            if (box.x1 < x0 || box.x0 > x1 || box.y1 < y0 || box.y0 > y1) continue;
+            if (box.x1 < x0 || box.x0 > x1 || box.y1 < y0 || box.y0 > y1) return false;
             const auto [a, b] = edges[e];
-            if (a == v || b == v) continue;
-            if (SegmentsIntersect(wp, pv, isochrone[size_t(a)].positionDrawn, isochrone[size_t(b)].positionDrawn)) {
-                flagged_[size_t(v)] = 0;
-                break;
-            }
-        }
+            if (a == v || b == v) return false;
+            return SegmentsIntersect(wp, pv, isochrone[size_t(a)].positionDrawn, isochrone[size_t(b)].positionDrawn);
+        };
+        const int s = std::clamp(int(std::floor((direction_[size_t(v)] + Pi) / width)), 0, sectors - 1);
+        bool blocked = std::any_of(wideEdges_.begin(), wideEdges_.end(), blocks);
+        for (std::uint32_t k = sectorStart_[size_t(s)]; !blocked && k < sectorStart_[size_t(s) + 1]; ++k)
+            blocked = blocks(sectorEdges_[k]);
+        if (blocked) flagged_[size_t(v)] = 0;
     }
 
     if (intersect) intersect->Stop();

@@ -269,6 +269,9 @@ private:
         double x0, x1, y0, y1;
     };
     std::vector<EdgeBox> edgeBoxes_;
+    std::vector<double> direction_;  // of a boundary vertex from the waypoint, radians
+    std::vector<std::pair<int, int>> sectorSpans_;
+    std::vector<std::uint32_t> sectorStart_, sectorFill_, sectorEdges_, wideEdges_;
     std::vector<RoutingPoint> keptPoints_, finishing_;
     RoutingPoint probe_;
     std::vector<std::int32_t> order_, survivor_;
