@@ -75,6 +75,7 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
         rd.dayCount = t;
         rd.targetIndex = -1;
         rd.timeStep = std::numeric_limits<double>::quiet_NaN();
+        rd.startOrdinate = MercatorOrdinateOf(p);
         double direction = 0.0, knots = 0.0;
         {
             const StageTimer currentTimer(Watch(&RoutingTimings::current));
@@ -141,6 +142,7 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
     if (rd.targetIndex != targetIndex) {
         rd.targetIndex = targetIndex;
         rd.bearingAtStart = InitialBearing(p.lon, p.lat, waypoint.lon, waypoint.lat);
+        rd.target = GreatCircleTarget(waypoint);
     }
     if (!(rd.timeStep == timeStep)) {
         rd.timeStep = timeStep;
@@ -266,12 +268,12 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
     out.currentGain = boat.north * current.north + boat.east * current.east;
 
     out.time = rd.endTime;
-    out.position = RhumbStep(p, out.courseOverGround, distance);
+    out.position = RhumbStep(p, rd.startOrdinate, out.courseOverGround, distance);
     out.positionDrawn = out.position;
     out.valid = env_.wind && env_.wind->HasWeatherAt(out.position.lon, out.position.lat, config_, out.time.dayCount);
 
-    out.distanceToWaypoint = GreatCircleDistance(out.position.lon, out.position.lat, waypoint.lon, waypoint.lat);
-    out.bearingToWaypoint = InitialBearing(out.position.lon, out.position.lat, waypoint.lon, waypoint.lat);
+    rd.target.DistanceAndBearingFrom(out.position.lon, out.position.lat, out.distanceToWaypoint,
+                                     out.bearingToWaypoint);
 
     out.cumulativeDistance = from.cumulativeDistance + distance;
     if (out.engineOn) {

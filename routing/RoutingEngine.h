@@ -9,6 +9,7 @@
 
 #include "core/DateTime.h"
 #include "core/LonLat.h"
+#include "core/NavMath.h"
 #include "core/RoutingPoint.h"
 #include "routing/DelaunayTriangulation.h"
 #include "routing/IsochroneSegment.h"
@@ -251,6 +252,8 @@ private:
         bool night = false;
         int targetIndex = -1;
         double bearingAtStart = 0.0;
+        GreatCircleTarget target;   // the target waypoint
+        double startOrdinate = 0.0; // the start's Mercator ordinate
         double timeStep = 0.0;
         DateTime endTime;
     };
@@ -259,6 +262,9 @@ private:
 
     // Closest spacing of the points of a pruned front (metres), set per leg.
     double frontSpacing_ = 0.0;
+    // The foci of the leg whose ellipse the candidates are tested against.
+    int ellipseLeg_ = -1;
+    GreatCircleTarget ellipseFoci_[2];
 
     // Work storage kept between calls so the inner loops do not allocate.
     DelaunayTriangulation triangulation_;
