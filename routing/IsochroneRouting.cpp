@@ -421,6 +421,9 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
             if (pool[i].arrived && (best == 0 || pool[i].time.dayCount < pool[size_t(best)].time.dayCount))
                 best = std::int32_t(i);
         results_.bestArrivalIndex = best;
+        // Approaches refused on the way (over land, say) do not make the
+        // leg a failure when another one gets there.
+        if (best != 0) SetStatus(RoutingRunFlags::Found);
         ProgressStep();
         if (best != 0 && size_t(best) < fromLast && own >= 1) {
             // The last isochrone lies beyond the arrival: it is withdrawn.
