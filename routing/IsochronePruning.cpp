@@ -141,28 +141,6 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
     };
     if (pruning) pruning->Stop();
 
-    // The first point at each end's exact position (the triangulation keeps
-    // one vertex of duplicates), by the position's bits.
-    const auto bits = [](double x, double y) {
-        const float fx = float(x) + 0.0f, fy = float(y) + 0.0f;  // -0 and 0 are one position
-        std::uint32_t ux, uy;
-        std::memcpy(&ux, &fx, 4);
-        std::memcpy(&uy, &fy, 4);
-        return std::uint64_t(ux) << 32 | uy;
-    };
-    firstAtPosition_.clear();
-    firstAtPosition_.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const LonLat p = isochrone[i].positionDrawn;
-        firstAtPosition_.emplace(bits(p.lon, p.lat), std::int32_t(i));
-    }
-    auto find = [&](double x, double y) -> std::int32_t {
-        const auto it = firstAtPosition_.find(bits(x, y));
-        if (it == firstAtPosition_.end()) return -1;
-        const LonLat pa = isochrone[size_t(it->second)].positionDrawn;
-        return double(pa.lon) == x && double(pa.lat) == y ? it->second : -1;
-    };
-
     results_.alphaShapeSegments.clear();
     const StageTimer edgeStage(Watch(&RoutingTimings::edges));
     // Collinear candidates make no face: no edge is on a regularized outline.
@@ -170,9 +148,43 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
     for (auto e = triangulation.finite_edges_begin(); faces && e != triangulation.finite_edges_end(); ++e) {
         if (inside(e->first) == inside(e->first->neighbor(e->second))) continue;
         const auto segment = triangulation.segment(*e);
-        const AlphaShapeSegment s{segment.source().x(), segment.source().y(), segment.target().x(),
-                                  segment.target().y()};
-        results_.alphaShapeSegments.push_back(s);
+        results_.alphaShapeSegments.push_back(
+            {segment.source().x(), segment.source().y(), segment.target().x(), segment.target().y()});
+    }
+
+    // The first point at each end's exact position (the triangulation keeps
+    // one vertex of duplicates), by the position's bits: the ends go into a
+    // small open-addressing table, and one pass over the candidates gives
+    // each end the first index at its position.
+    const auto bits = [](double x, double y) {
+        const float fx = float(x) + 0.0f, fy = float(y) + 0.0f;  // -0 and 0 are one position
+        std::uint32_t ux, uy;
+        std::memcpy(&ux, &fx, 4);
+        std::memcpy(&uy, &fy, 4);
+        return std::uint64_t(ux) << 32 | uy;
+    };
+    size_t slots = 16;
+    while (slots < 4 * results_.alphaShapeSegments.size()) slots *= 2;
+    endSlots_.assign(slots, {0, -2});  // index -2: empty slot, -1: an end not yet met
+    const auto slotOf = [&](std::uint64_t key) {
+        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots - 1);
+        while (endSlots_[i].second != -2 && endSlots_[i].first != key) i = (i + 1) & (slots - 1);
+        return i;
+    };
+    for (const AlphaShapeSegment& s : results_.alphaShapeSegments)
+        for (const std::uint64_t key : {bits(s.x1, s.y1), bits(s.x2, s.y2)}) endSlots_[slotOf(key)] = {key, -1};
+    for (size_t i = 0; i < n && !results_.alphaShapeSegments.empty(); ++i) {
+        const LonLat p = isochrone[i].positionDrawn;
+        auto& slot = endSlots_[slotOf(bits(p.lon, p.lat))];
+        if (slot.second == -1) slot.second = std::int32_t(i);
+    }
+    auto find = [&](double x, double y) -> std::int32_t {
+        const std::int32_t i = endSlots_[slotOf(bits(x, y))].second;
+        if (i < 0) return -1;
+        const LonLat pa = isochrone[size_t(i)].positionDrawn;
+        return double(pa.lon) == x && double(pa.lat) == y ? i : -1;
+    };
+    for (const AlphaShapeSegment& s : results_.alphaShapeSegments) {
         const std::int32_t a = find(s.x1, s.y1), b = find(s.x2, s.y2);
         if (a >= 0 && b >= 0) results_.pruneEdges.push_back({a, b});
     }

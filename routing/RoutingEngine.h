@@ -282,5 +282,5 @@ private:
     RoutingPoint probe_;
     std::vector<std::int32_t> order_, survivor_;
     std::unordered_map<std::uint64_t, std::int32_t> cells_;
-    std::unordered_map<std::uint64_t, std::int32_t> firstAtPosition_;  // alpha-shape pruning: position bits, first index
+    std::vector<std::pair<std::uint64_t, std::int32_t>> endSlots_;  // alpha-shape pruning: position bits, first index
 };
