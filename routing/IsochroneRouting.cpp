@@ -334,8 +334,7 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
                 };
                 for (int k = -h; k <= h; ++k) {
                     const double heading = Normalize360(centre + k * furtherSpacing);
-                    SimulateBoatStep(parent, cand, true, heading, target, dt, false);
-                    if (cand.apparentWindAngle == rememberedAngle && cand.tack == rememberedTack) continue;
+                    if (!SimulateFanStep(parent, cand, heading, target, dt, rememberedAngle, rememberedTack)) continue;
                     if (!take()) continue;
                     rememberedAngle = cand.apparentWindAngle;
                     rememberedTack = cand.tack;

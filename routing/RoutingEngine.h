@@ -140,6 +140,12 @@ public:
     // nearer side of the wind, or the farther one with otherSide.
     void SimulateBoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading,
                           int targetIndex, double timeStep, bool otherSide);
+    // A step of a fan on a given heading, clamped: false when its apparent
+    // wind angle and tack are `angle` and `tack` (those of the candidate of
+    // the fan taken before it, which the clamp sent the same way); only the
+    // boat's and the wind's values of `out` are set then, not where it goes.
+    bool SimulateFanStep(RoutingPoint& from, RoutingPoint& out, double heading, int targetIndex, double timeStep,
+                         double angle, int tack);
     // The same holding the heading, at the polar speed of its wind angle.
     void SimulateBoatStepAtHeading(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading,
                                    int targetIndex, double timeStep);
@@ -203,9 +209,11 @@ public:
     };
 
 private:
+    // False, the step left unfinished, when repeatAngle is given and the
+    // step's apparent wind angle and tack are *repeatAngle and repeatTack.
     template <bool Clamp>
-    void BoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading, int targetIndex,
-                  double timeStep, bool otherSide);
+    bool BoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading, int targetIndex,
+                  double timeStep, bool otherSide, const double* repeatAngle, int repeatTack);
     bool StepOnCourse(RoutingPoint& from, int target, double course, double timeStep, RoutingPoint& out,
                       double& outside);
     bool StraightIn(RoutingPoint& from, int target, double timeStep, RoutingPoint& out);
