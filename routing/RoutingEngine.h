@@ -223,6 +223,8 @@ private:
     bool InsideEllipse(const RoutingPoint& point, int leg) const;
     void PruneFinish(int target, std::vector<RoutingPoint>& isochrone, std::size_t n, bool report);
     void ThinFront(std::vector<RoutingPoint>& isochrone);
+    template <class Keep>
+    void KeepInPlace(std::vector<RoutingPoint>& isochrone, Keep&& keep);
     void ProgressStep();
     void RedrawAfter(const std::vector<RoutingPoint>& isochrone);
     void SetStatus(int status) { flags_.status.store(status, std::memory_order_relaxed); }
@@ -286,7 +288,7 @@ private:
     std::vector<double> direction_;  // of a boundary vertex from the waypoint, radians
     std::vector<std::pair<int, int>> sectorSpans_;
     std::vector<std::uint32_t> sectorStart_, sectorFill_, sectorEdges_, wideEdges_;
-    std::vector<RoutingPoint> keptPoints_, finishing_;
+    std::vector<RoutingPoint> finishing_;
     RoutingPoint probe_;
     std::vector<std::int32_t> order_, survivor_;
     std::unordered_map<std::uint64_t, std::int32_t> cells_;
