@@ -12,20 +12,17 @@ namespace {
 
 constexpr int ShownMilliseconds = 15000;
 
-class NoticeTimer : public wxTimer {
-public:
-    void Notify() override
-    {
-        RoutingClearedNoticeShown = false;
-        RedrawMainWindow();
-    }
-};
-
-NoticeTimer* noticeTimer = nullptr;
+wxTimer* noticeTimer = nullptr;
 
 void StartCountdown()
 {
-    if (!noticeTimer) noticeTimer = new NoticeTimer;
+    if (!noticeTimer) {
+        noticeTimer = new wxTimer;
+        noticeTimer->Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            RoutingClearedNoticeShown = false;
+            RedrawMainWindow();
+        });
+    }
     noticeTimer->StartOnce(ShownMilliseconds);
 }
 

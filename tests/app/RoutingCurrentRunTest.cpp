@@ -129,6 +129,14 @@ protected:
         EXPECT_TRUE(ExportRoutingTable(d, home_.path(), csv)) << Output();
         return std::filesystem::exists(csv) ? ReadTable(csv) : Table{};
     }
+    // Two files of other winds, listed by name: coarse (row 0), then fine.
+    pid_t StartWithTwoWindFiles()
+    {
+        ProvideWindFile("fine.grb2", 315, 14);
+        ProvideWindFile("coarse.grb2", 10, 16, CoarseBiscay);
+        ProvideRouting();
+        return StartToLoop();
+    }
     // Options from the map, Forecasts (the Winds page), a click on the
     // file's name in its row, Close.
     bool ChooseWindFile(int row)
@@ -224,10 +232,7 @@ TEST_F(RoutingCurrentRun, WithoutTheCurrentFileTheBoatSailsTheWaterAlone)
 TEST_F(RoutingCurrentRun, TheRoutingReadsTheFileChosenInTheOptions)
 {
     if (!ToolExists("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    ProvideWindFile("fine.grb2", 315, 14);
-    ProvideWindFile("coarse.grb2", 10, 16, CoarseBiscay);
-    ProvideRouting();
-    const pid_t pid = StartToLoop();
+    const pid_t pid = StartWithTwoWindFiles();
     ASSERT_GT(pid, 0) << Output();
     ASSERT_TRUE(ChooseWindFile(1)) << Output();
     EXPECT_EQ(RouteOnce(pid, "fine.csv").firstWind, "315.0 14.0") << "the fine file, second in the list";
@@ -241,10 +246,7 @@ TEST_F(RoutingCurrentRun, TheRoutingReadsTheFileChosenInTheOptions)
 TEST_F(RoutingCurrentRun, ChoosingAnotherWindFileClearsTheRoutingWithANote)
 {
     if (!ToolExists("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    ProvideWindFile("fine.grb2", 315, 14);
-    ProvideWindFile("coarse.grb2", 10, 16, CoarseBiscay);
-    ProvideRouting();
-    const pid_t pid = StartToLoop();
+    const pid_t pid = StartWithTwoWindFiles();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const auto shot = home_.path() / "shot.ppm";
