@@ -5,6 +5,7 @@
 #include "app/MapCommands.h"
 #include "app/MapFitting.h"
 #include "app/Redraw.h"
+#include "app/RoutingClearedNotice.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
 #include "app/ShowMessage.h"
@@ -54,7 +55,10 @@ bool SelectWindEntry(int n)
     Call(Hooks.UpdateParameterToolbar);
     Call(Hooks.UpdateTimeBarRange);
     UpdateStatusBar();
+    const bool routingShown = Hooks.TrackPointCount && Hooks.TrackPointCount() > 0;
     ClearRoutingResultsViaHook();
+    if (routingShown)
+        NoteRoutingClearedByWindChoice();
     if (MeteogramMode)
         Call(Hooks.ComputeMeteogram);
     ShowTimeAfterEntryChoice();

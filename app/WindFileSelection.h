@@ -5,8 +5,9 @@
 
 // Entry n made active and shown: the wind layers on with [Gribs]
 // DisplayAfterSelection, the manual wind off, the bars and the status, the
-// routing results cleared, the meteogram again while it is shown, and the
-// displayed time or track point kept in step. False when it does not load.
+// routing results cleared (with a note when a routing was on the map), the
+// meteogram again while it is shown, and the displayed time or track point
+// kept in step. False when it does not load.
 bool SelectWindEntry(int n);
 // The weather pages choose an entry the same way; a file that does not
 // load is named in a message with its reader's reason.

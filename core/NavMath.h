@@ -62,6 +62,42 @@ inline double GreatCircleDistance(float lon1, float lat1, float lon2, float lat2
     return std::isnan(d) ? 0.0 : d;
 }
 
+// A fixed end of many great-circle distances and initial bearings, with
+// the sine and cosine of its latitude taken once; the results are those of
+// GreatCircleDistance and InitialBearing from the other end to it.
+struct GreatCircleTarget {
+    float lon = 0.0f, lat = 0.0f;
+    double sinLat = 0.0, cosLat = 1.0;
+
+    GreatCircleTarget() = default;
+    explicit GreatCircleTarget(LonLat p) : lon(p.lon), lat(p.lat)
+    {
+        const double r = lat * nav::DegToRad;
+        sinLat = std::sin(r);
+        cosLat = std::cos(r);
+    }
+    // From a point whose latitude's sine and cosine are given.
+    double DistanceFrom(float fromLon, double sinFrom, double cosFrom) const
+    {
+        const double dl = (double(lon) - double(fromLon)) * nav::DegToRad;
+        const double d = nav::EarthRadius * std::acos(std::cos(dl) * cosFrom * cosLat + sinFrom * sinLat);
+        return std::isnan(d) ? 0.0 : d;
+    }
+    void DistanceAndBearingFrom(float fromLon, float fromLat, double& distance, double& bearing) const
+    {
+        const double p1 = fromLat * nav::DegToRad;
+        const double s1 = std::sin(p1), c1 = std::cos(p1);
+        const double dl = (double(lon) - double(fromLon)) * nav::DegToRad;
+        const double sdl = std::sin(dl), cdl = std::cos(dl);
+        const double d = nav::EarthRadius * std::acos(cdl * c1 * cosLat + s1 * sinLat);
+        distance = std::isnan(d) ? 0.0 : d;
+        double course = std::atan2(sdl * cosLat, c1 * sinLat - s1 * cosLat * cdl) * nav::RadToDeg;
+        while (course < 0.0) course += 360.0;
+        while (course >= 360.0) course -= 360.0;
+        bearing = course;
+    }
+};
+
 // Position reached along the rhumb line of `course` (RADIANS) after
 // `distance` metres. The latitude is not folded at the poles; a longitude
 // that comes out infinite or NaN is given as NaN.

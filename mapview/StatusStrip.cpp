@@ -256,6 +256,8 @@ void DrawSweepTitle(RenderContext& rc)
         box(24, lang.Text(532));
     if (ScreenshotSaved)
         box(24, lang.Text(102));
+    if (RoutingClearedNoticeShown)
+        box(44, lang.Text(1043));  // two lines in the longer languages
 }
 
 void DrawWindowOutline(RenderContext& rc)

@@ -31,21 +31,28 @@ RoutingEngine::RoutingEngine(const RoutingConfig& config, const Polar& polar, co
 void RoutingEngine::SimulateBoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading,
                                      int targetIndex, double timeStep, bool otherSide)
 {
-    BoatStep<true>(from, out, headingGiven, heading, targetIndex, timeStep, otherSide);
+    BoatStep<true>(from, out, headingGiven, heading, targetIndex, timeStep, otherSide, nullptr, -1);
+}
+
+bool RoutingEngine::SimulateFanStep(RoutingPoint& from, RoutingPoint& out, double heading, int targetIndex,
+                                    double timeStep, double angle, int tack)
+{
+    return BoatStep<true>(from, out, true, heading, targetIndex, timeStep, false, &angle, tack);
 }
 
 void RoutingEngine::SimulateBoatStepAtHeading(RoutingPoint& from, RoutingPoint& out, bool headingGiven,
                                               double heading, int targetIndex, double timeStep)
 {
-    BoatStep<false>(from, out, headingGiven, heading, targetIndex, timeStep, false);
+    BoatStep<false>(from, out, headingGiven, heading, targetIndex, timeStep, false, nullptr, -1);
 }
 
 // Speeds in m/s, angles in degrees. `out`
 // is overwritten except poolIndex and isochroneNumber; its sail name keeps
 // its capacity, so a reused candidate does not allocate.
 template <bool Clamp>
-void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading,
-                             int targetIndex, double timeStep, bool otherSide)
+bool RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading,
+                             int targetIndex, double timeStep, bool otherSide, const double* repeatAngle,
+                             int repeatTack)
 {
     ++results_.boatStepCount;
     const StageTimer stepTimer(Watch(&RoutingTimings::points));
@@ -75,6 +82,7 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
         rd.dayCount = t;
         rd.targetIndex = -1;
         rd.timeStep = std::numeric_limits<double>::quiet_NaN();
+        rd.startOrdinate = MercatorOrdinateOf(p);
         double direction = 0.0, knots = 0.0;
         {
             const StageTimer currentTimer(Watch(&RoutingTimings::current));
@@ -141,6 +149,7 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
     if (rd.targetIndex != targetIndex) {
         rd.targetIndex = targetIndex;
         rd.bearingAtStart = InitialBearing(p.lon, p.lat, waypoint.lon, waypoint.lat);
+        rd.target = GreatCircleTarget(waypoint);
     }
     if (!(rd.timeStep == timeStep)) {
         rd.timeStep = timeStep;
@@ -247,15 +256,16 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
     out.heading = boatHeading;
     out.boatSpeed = speed;
 
-    out.speedOverGround = ground.Length();
-    out.courseOverGround = ground.Bearing();
-    double distance = out.speedOverGround * timeStep;
-
     const SpeedVector apparent = wind - boat;
     out.apparentWindSpeed = apparent.Length();
     const double r = Normalize360(boatHeading - apparent.Bearing() - 180.0);
     out.apparentWindAngle = r <= 180.0 ? r : 360.0 - r;
     out.tack = r <= 180.0 ? 1 : 0;
+    if (repeatAngle && out.apparentWindAngle == *repeatAngle && out.tack == repeatTack) return false;
+
+    out.speedOverGround = ground.Length();
+    out.courseOverGround = ground.Bearing();
+    double distance = out.speedOverGround * timeStep;
 
     if (!out.engineOn && out.tack != from.tack) {
         distance -= TackLossDistance(out.speedOverGround, config_.TackDuration, config_.TackLossSpeed);
@@ -266,12 +276,12 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
     out.currentGain = boat.north * current.north + boat.east * current.east;
 
     out.time = rd.endTime;
-    out.position = RhumbStep(p, out.courseOverGround, distance);
+    out.position = RhumbStep(p, rd.startOrdinate, out.courseOverGround, distance);
     out.positionDrawn = out.position;
     out.valid = env_.wind && env_.wind->HasWeatherAt(out.position.lon, out.position.lat, config_, out.time.dayCount);
 
-    out.distanceToWaypoint = GreatCircleDistance(out.position.lon, out.position.lat, waypoint.lon, waypoint.lat);
-    out.bearingToWaypoint = InitialBearing(out.position.lon, out.position.lat, waypoint.lon, waypoint.lat);
+    rd.target.DistanceAndBearingFrom(out.position.lon, out.position.lat, out.distanceToWaypoint,
+                                     out.bearingToWaypoint);
 
     out.cumulativeDistance = from.cumulativeDistance + distance;
     if (out.engineOn) {
@@ -281,7 +291,10 @@ void RoutingEngine::BoatStep(RoutingPoint& from, RoutingPoint& out, bool heading
         out.fuelUsed = from.fuelUsed;
         out.engineTime = from.engineTime;
     }
+    return true;
 }
 
-template void RoutingEngine::BoatStep<true>(RoutingPoint&, RoutingPoint&, bool, double, int, double, bool);
-template void RoutingEngine::BoatStep<false>(RoutingPoint&, RoutingPoint&, bool, double, int, double, bool);
+template bool RoutingEngine::BoatStep<true>(RoutingPoint&, RoutingPoint&, bool, double, int, double, bool,
+                                            const double*, int);
+template bool RoutingEngine::BoatStep<false>(RoutingPoint&, RoutingPoint&, bool, double, int, double, bool,
+                                             const double*, int);

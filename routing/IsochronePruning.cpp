@@ -170,6 +170,21 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
     PruneFinish(target, isochrone, n, options.showDelaunayAlphaShape);
 }
 
+// The points i for which keep(i) holds, moved to the front in their order
+// and numbered in remap_; the vector keeps its storage for the next front.
+template <class Keep>
+void RoutingEngine::KeepInPlace(std::vector<RoutingPoint>& isochrone, Keep&& keep)
+{
+    size_t w = 0;
+    for (size_t i = 0; i < isochrone.size(); ++i)
+        if (keep(i)) {
+            remap_[i] = std::int32_t(w);
+            if (w != i) isochrone[w] = std::move(isochrone[i]);
+            ++w;
+        }
+    isochrone.erase(isochrone.begin() + std::ptrdiff_t(w), isochrone.end());
+}
+
 // Keeps the outline vertices that the target waypoint sees without crossing
 // another outline edge, in their order, and renumbers the outline edges.
 void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone, std::size_t n, bool report)
@@ -281,13 +296,7 @@ void RoutingEngine::PruneFinish(int target, std::vector<RoutingPoint>& isochrone
     if (intersect) intersect->Stop();
     const StageTimer resultStage(Watch(&RoutingTimings::result));
     remap_.assign(n, -1);
-    keptPoints_.clear();
-    for (size_t i = 0; i < n; ++i)
-        if (flagged_[i]) {
-            remap_[i] = std::int32_t(keptPoints_.size());
-            keptPoints_.push_back(std::move(isochrone[i]));
-        }
-    isochrone.swap(keptPoints_);
+    KeepInPlace(isochrone, [&](size_t i) { return flagged_[i] != 0; });
     size_t w = 0;
     for (const auto& [a, b] : edges)
         if (flagged_[size_t(a)] && flagged_[size_t(b)]) edges[w++] = {remap_[size_t(a)], remap_[size_t(b)]};
@@ -358,13 +367,7 @@ void RoutingEngine::ThinFront(std::vector<RoutingPoint>& isochrone)
     if (merged == 0) return;
 
     remap_.assign(n, -1);
-    keptPoints_.clear();
-    for (size_t i = 0; i < n; ++i)
-        if (survivor_[i] == std::int32_t(i)) {
-            remap_[i] = std::int32_t(keptPoints_.size());
-            keptPoints_.push_back(std::move(isochrone[i]));
-        }
-    isochrone.swap(keptPoints_);
+    KeepInPlace(isochrone, [&](size_t i) { return survivor_[i] == std::int32_t(i); });
     auto& edges = results_.pruneEdges;
     size_t w = 0;
     for (const auto& [a, b] : edges) {

@@ -117,9 +117,15 @@ double RoutingEngine::PruneDistanceFor(double timeStep, double weightedSpeed)
 
 bool RoutingEngine::InsideEllipse(const RoutingPoint& point, int leg) const
 {
-    const LonLat f1 = route_.focus1[size_t(leg)], f2 = route_.focus2[size_t(leg)];
     const LonLat p = point.position;
-    return GreatCircleDistance(p.lon, p.lat, f1.lon, f1.lat) + GreatCircleDistance(p.lon, p.lat, f2.lon, f2.lat) <=
+    if (leg != ellipseLeg_) {
+        const LonLat f1 = route_.focus1[size_t(leg)], f2 = route_.focus2[size_t(leg)];
+        return GreatCircleDistance(p.lon, p.lat, f1.lon, f1.lat) +
+                   GreatCircleDistance(p.lon, p.lat, f2.lon, f2.lat) <=
+               route_.legLengths[size_t(leg)];
+    }
+    const double lat = p.lat * DegToRad, s = std::sin(lat), c = std::cos(lat);
+    return ellipseFoci_[0].DistanceFrom(p.lon, s, c) + ellipseFoci_[1].DistanceFrom(p.lon, s, c) <=
            route_.legLengths[size_t(leg)];
 }
 
@@ -177,6 +183,12 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
     const LonLat wp = route_.waypoints[size_t(target)];
     const LonLat legStartPoint = route_.waypoints[size_t(legStart)];
 
+    ellipseLeg_ = -1;
+    if (config_.Ellipse && size_t(legStart) < route_.focus1.size() && size_t(legStart) < route_.focus2.size()) {
+        ellipseLeg_ = legStart;
+        ellipseFoci_[0] = GreatCircleTarget(route_.focus1[size_t(legStart)]);
+        ellipseFoci_[1] = GreatCircleTarget(route_.focus2[size_t(legStart)]);
+    }
     const double dt = LegTimeStep(legStart);
     const double p = dt * 1e-7 * KnotsToMs * polar_.weightedSpeed;
     results_.pruneDistance = PruneDistanceFor(dt, polar_.weightedSpeed);
@@ -322,8 +334,7 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
                 };
                 for (int k = -h; k <= h; ++k) {
                     const double heading = Normalize360(centre + k * furtherSpacing);
-                    SimulateBoatStep(parent, cand, true, heading, target, dt, false);
-                    if (cand.apparentWindAngle == rememberedAngle && cand.tack == rememberedTack) continue;
+                    if (!SimulateFanStep(parent, cand, heading, target, dt, rememberedAngle, rememberedTack)) continue;
                     if (!take()) continue;
                     rememberedAngle = cand.apparentWindAngle;
                     rememberedTack = cand.tack;
@@ -409,6 +420,9 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
             if (pool[i].arrived && (best == 0 || pool[i].time.dayCount < pool[size_t(best)].time.dayCount))
                 best = std::int32_t(i);
         results_.bestArrivalIndex = best;
+        // Approaches refused on the way (over land, say) do not make the
+        // leg a failure when another one gets there.
+        if (best != 0) SetStatus(RoutingRunFlags::Found);
         ProgressStep();
         if (best != 0 && size_t(best) < fromLast && own >= 1) {
             // The last isochrone lies beyond the arrival: it is withdrawn.

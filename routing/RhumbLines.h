@@ -33,18 +33,26 @@ inline double RhumbLength(double lat1, double lat2, double course, double dLon)
 // (degrees) from `from`, worked in double precision and rounded once: the
 // single-precision latitude in radians of RhumbDestination moves every
 // step by up to 0.4 m at mid-latitudes, which a front of many candidates
-// turns into a gain its track cannot sail.
-inline LonLat RhumbStep(LonLat from, double course, double distance)
+// turns into a gain its track cannot sail. `fromOrdinate` is
+// MercatorOrdinateOf(from), given by a caller that makes many steps from
+// one start.
+inline double MercatorOrdinateOf(LonLat p) { return MercatorOrdinate(p.lat * nav::DegToRad); }
+inline LonLat RhumbStep(LonLat from, double fromOrdinate, double course, double distance)
 {
     const double c = course * nav::DegToRad, d = distance / nav::EarthRadius;
     const double lat1 = from.lat * nav::DegToRad, lat2 = lat1 + d * std::cos(c);
-    const double dy = MercatorOrdinate(lat2) - MercatorOrdinate(lat1);
+    const double dy = MercatorOrdinate(lat2) - fromOrdinate;
     const double q = std::fabs(lat2 - lat1) > 1e-12 ? (lat2 - lat1) / dy : std::cos(lat1);
     double lon = from.lon + d * std::sin(c) / q * nav::RadToDeg;
     if (!(std::fabs(lon) <= 720.0)) lon = std::fmod(lon, 360.0) + 0.0;  // never looping on a NaN
     while (lon < -180.0) lon += 360.0;
     while (lon > 180.0) lon -= 360.0;
     return {float(lon), float(lat2 * nav::RadToDeg)};
+}
+
+inline LonLat RhumbStep(LonLat from, double course, double distance)
+{
+    return RhumbStep(from, MercatorOrdinateOf(from), course, distance);
 }
 
 // Course (degrees, [0, 360)) and length (metres) of the rhumb line from a to b.

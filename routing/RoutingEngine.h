@@ -9,6 +9,7 @@
 
 #include "core/DateTime.h"
 #include "core/LonLat.h"
+#include "core/NavMath.h"
 #include "core/RoutingPoint.h"
 #include "routing/DelaunayTriangulation.h"
 #include "routing/IsochroneSegment.h"
@@ -139,6 +140,12 @@ public:
     // nearer side of the wind, or the farther one with otherSide.
     void SimulateBoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading,
                           int targetIndex, double timeStep, bool otherSide);
+    // A step of a fan on a given heading, clamped: false when its apparent
+    // wind angle and tack are `angle` and `tack` (those of the candidate of
+    // the fan taken before it, which the clamp sent the same way); only the
+    // boat's and the wind's values of `out` are set then, not where it goes.
+    bool SimulateFanStep(RoutingPoint& from, RoutingPoint& out, double heading, int targetIndex, double timeStep,
+                         double angle, int tack);
     // The same holding the heading, at the polar speed of its wind angle.
     void SimulateBoatStepAtHeading(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading,
                                    int targetIndex, double timeStep);
@@ -202,9 +209,11 @@ public:
     };
 
 private:
+    // False, the step left unfinished, when repeatAngle is given and the
+    // step's apparent wind angle and tack are *repeatAngle and repeatTack.
     template <bool Clamp>
-    void BoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading, int targetIndex,
-                  double timeStep, bool otherSide);
+    bool BoatStep(RoutingPoint& from, RoutingPoint& out, bool headingGiven, double heading, int targetIndex,
+                  double timeStep, bool otherSide, const double* repeatAngle, int repeatTack);
     bool StepOnCourse(RoutingPoint& from, int target, double course, double timeStep, RoutingPoint& out,
                       double& outside);
     bool StraightIn(RoutingPoint& from, int target, double timeStep, RoutingPoint& out);
@@ -214,6 +223,8 @@ private:
     bool InsideEllipse(const RoutingPoint& point, int leg) const;
     void PruneFinish(int target, std::vector<RoutingPoint>& isochrone, std::size_t n, bool report);
     void ThinFront(std::vector<RoutingPoint>& isochrone);
+    template <class Keep>
+    void KeepInPlace(std::vector<RoutingPoint>& isochrone, Keep&& keep);
     void ProgressStep();
     void RedrawAfter(const std::vector<RoutingPoint>& isochrone);
     void SetStatus(int status) { flags_.status.store(status, std::memory_order_relaxed); }
@@ -251,6 +262,8 @@ private:
         bool night = false;
         int targetIndex = -1;
         double bearingAtStart = 0.0;
+        GreatCircleTarget target;   // the target waypoint
+        double startOrdinate = 0.0; // the start's Mercator ordinate
         double timeStep = 0.0;
         DateTime endTime;
     };
@@ -259,6 +272,9 @@ private:
 
     // Closest spacing of the points of a pruned front (metres), set per leg.
     double frontSpacing_ = 0.0;
+    // The foci of the leg whose ellipse the candidates are tested against.
+    int ellipseLeg_ = -1;
+    GreatCircleTarget ellipseFoci_[2];
 
     // Work storage kept between calls so the inner loops do not allocate.
     DelaunayTriangulation triangulation_;
@@ -270,7 +286,7 @@ private:
     };
     std::vector<EdgeBox> edgeBoxes_;
     std::vector<std::int32_t> sectorStart_, sectorEdges_, nearEdges_;  // outline edges by direction from the waypoint
-    std::vector<RoutingPoint> keptPoints_, finishing_;
+    std::vector<RoutingPoint> finishing_;
     RoutingPoint probe_;
     std::vector<std::int32_t> order_, survivor_;
     std::unordered_map<std::uint64_t, std::int32_t> cells_;

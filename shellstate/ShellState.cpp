@@ -133,6 +133,7 @@ LonLat MobPosition, MobDriftPosition;
 DateTime MobTime;
 double MobDriftTime = 0.0;
 bool BathymetryImportBusy = false, BathymetryLoadBusy = false, ScreenshotSaved = false;
+bool RoutingClearedNoticeShown = false;
 float SweepTitleTop = 0.0f;
 SweepTitleValues SweepTitle;
 

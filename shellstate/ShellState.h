@@ -327,6 +327,8 @@ extern DateTime MobTime;
 extern double MobDriftTime;
 // Long operations shown by banners under the first time bar.
 extern bool BathymetryImportBusy, BathymetryLoadBusy, ScreenshotSaved;
+// A wind file chosen while a routing was on the map cleared it.
+extern bool RoutingClearedNoticeShown;
 extern float SweepTitleTop;  // DIP; the displayed-files tooltip writes it
 
 // The sweep title's run values (the routing driver keeps them; the sweep

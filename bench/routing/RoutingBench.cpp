@@ -250,6 +250,7 @@ void Preset(benchmark::State& state)
     state.counters["isochrones"] = double(results.legIsochrones.size());
     if (!results.track.empty())
         state.counters["eta_h"] = (results.track.back().time.dayCount - p.departure.dayCount) * 24;
+    state.counters["status"] = flags.status.load();  // 0 found, 1 failed
 }
 BENCHMARK(Preset)
     ->ArgNames({"quality", "complete"})

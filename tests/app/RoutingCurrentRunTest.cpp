@@ -129,6 +129,30 @@ protected:
         EXPECT_TRUE(ExportRoutingTable(d, home_.path(), csv)) << Output();
         return std::filesystem::exists(csv) ? ReadTable(csv) : Table{};
     }
+    // Two files of other winds, listed by name: coarse (row 0), then fine.
+    pid_t StartWithTwoWindFiles()
+    {
+        ProvideWindFile("fine.grb2", 315, 14);
+        ProvideWindFile("coarse.grb2", 10, 16, CoarseBiscay);
+        ProvideRouting();
+        return StartToLoop();
+    }
+    // Options from the map, Forecasts (the Winds page), a click on the
+    // file's name in its row, Close.
+    bool ChooseWindFile(int row)
+    {
+        const std::string& d = display_.Name();
+        const auto scratch = home_.path();
+        const WindowBox dialog = OptionsFromMap(d, scratch);
+        if (dialog.id.empty()) return false;
+        for (const auto& [x, y] : {std::pair{37, 29}, std::pair{117, 51 + 13 * row}}) {
+            if (!XDoTool(d, OptionsDialogPoint(dialog, x, y)) || !XDoTool(d, {"click", "1"})) return false;
+            std::this_thread::sleep_for(700ms);
+        }
+        if (!XDoTool(d, OptionsDialogPoint(dialog, 534, 294)) || !XDoTool(d, {"click", "1"})) return false;
+        for (int i = 0; i < 50 && WindowShown(d, "Options", scratch); ++i) std::this_thread::sleep_for(100ms);
+        return !WindowShown(d, "Options", scratch);
+    }
     std::size_t RunEnds() const
     {
         std::size_t n = 0;
@@ -208,31 +232,65 @@ TEST_F(RoutingCurrentRun, WithoutTheCurrentFileTheBoatSailsTheWaterAlone)
 TEST_F(RoutingCurrentRun, TheRoutingReadsTheFileChosenInTheOptions)
 {
     if (!ToolExists("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    ProvideWindFile("fine.grb2", 315, 14);
-    ProvideWindFile("coarse.grb2", 10, 16, CoarseBiscay);
-    ProvideRouting();
-    const pid_t pid = StartToLoop();
+    const pid_t pid = StartWithTwoWindFiles();
     ASSERT_GT(pid, 0) << Output();
-    const std::string& d = display_.Name();
-    const auto scratch = home_.path();
-    // Options from the map, Forecasts (the Winds page), a click on the
-    // file's name in its row, Close.
-    const auto choose = [&](int row) {
-        const WindowBox dialog = OptionsFromMap(d, scratch);
-        if (dialog.id.empty()) return false;
-        for (const auto& [x, y] : {std::pair{37, 29}, std::pair{117, 51 + 13 * row}}) {
-            if (!XDoTool(d, OptionsDialogPoint(dialog, x, y)) || !XDoTool(d, {"click", "1"})) return false;
-            std::this_thread::sleep_for(700ms);
-        }
-        if (!XDoTool(d, OptionsDialogPoint(dialog, 534, 294)) || !XDoTool(d, {"click", "1"})) return false;
-        for (int i = 0; i < 50 && WindowShown(d, "Options", scratch); ++i) std::this_thread::sleep_for(100ms);
-        return !WindowShown(d, "Options", scratch);
-    };
-    ASSERT_TRUE(choose(1)) << Output();
+    ASSERT_TRUE(ChooseWindFile(1)) << Output();
     EXPECT_EQ(RouteOnce(pid, "fine.csv").firstWind, "315.0 14.0") << "the fine file, second in the list";
-    ASSERT_TRUE(choose(0)) << Output();
+    ASSERT_TRUE(ChooseWindFile(0)) << Output();
     EXPECT_EQ(RouteOnce(pid, "coarse.csv").firstWind, "10.0 16.0") << "the coarse file, both ticked now";
     Stop(pid);
+}
+
+// A routing on the map, then another wind file chosen in the options: the
+// routing is cleared, and the note over the time bar says why.
+TEST_F(RoutingCurrentRun, ChoosingAnotherWindFileClearsTheRoutingWithANote)
+{
+    if (!ToolExists("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const pid_t pid = StartWithTwoWindFiles();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto shot = home_.path() / "shot.ppm";
+    // Pixels of the screen: the note's green box under the time bars, the
+    // white result panel at the left, the isochrones' red tint on the map.
+    const auto count = [](const Picture& p, int x0, int y0, int x1, int y1, auto&& is) {
+        int n = 0;
+        for (int y = y0; p.Valid() && y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += is(p.At(x, y));
+        return n;
+    };
+    const auto noteGreen = [](uint32_t c) { return c == 0x008000; };
+    const auto white = [](uint32_t c) { return c == 0xFFFFFF; };
+    const auto tinted = [](uint32_t c) { return Red(c) > 200 && Red(c) > Green(c) + 25; };
+    const std::string line = "Routing cleared: another wind file was chosen";
+    const auto noted = [&] {
+        const auto events = LogEvents(log_);
+        return std::count(events.begin(), events.end(), line);
+    };
+
+    ASSERT_TRUE(ChooseWindFile(1)) << Output();
+    ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+    const auto limit = std::chrono::steady_clock::now() + 180s;
+    while (RunEnds() == 0 && std::chrono::steady_clock::now() < limit && ::waitpid(pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(RunEnds(), 1u) << Output();
+    const Picture routed = SettledScreenshot(d, shot);
+    EXPECT_EQ(noted(), 0) << "nothing cleared yet";
+
+    ASSERT_TRUE(ChooseWindFile(0)) << Output();
+    ASSERT_TRUE(WaitForLogLine(log_, line, pid)) << Output();
+    // The note shows for some seconds after the dialog closed.
+    const Picture cleared = SettledScreenshotWhen(
+        d, shot, [&](const Picture& p) { return count(p, 0, 100, 1600, 300, noteGreen) > 5000; });
+    Stop(pid);
+    ASSERT_TRUE(routed.Valid() && cleared.Valid());
+    EXPECT_EQ(noted(), 1);
+    EXPECT_EQ(count(routed, 0, 100, 1600, 300, noteGreen), 0);
+    EXPECT_GT(count(cleared, 0, 100, 1600, 300, noteGreen), 5000) << "the note is shown";
+    const int panel = 133 * 620;
+    EXPECT_GT(count(routed, 144, 120, 277, 740, white), panel / 2) << "the result panel while routed";
+    EXPECT_LT(count(cleared, 144, 120, 277, 740, white), panel / 10) << "no result panel once cleared";
+    EXPECT_GT(count(routed, 300, 250, 1050, 800, tinted), 50000) << "the isochrones";
+    EXPECT_LT(count(cleared, 300, 250, 1050, 800, tinted), 5000) << "no isochrones once cleared";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "EngineHarness.h"
+#include "core/PolygonTests.h"
 #include "routing/RhumbLines.h"
 
 TEST(IsochroneRun, AutomaticTimeStep)
@@ -125,6 +126,45 @@ TEST(IsochroneRun, CoastsStopsAndKeptIsochrones)
     EXPECT_GT(k.results.legIsochrones.size(), before);
     e.RunIsochroneRouting(start, 0, 1, false);
     EXPECT_EQ(k.results.legIsochrones.size(), before);
+}
+
+// A square rock: a step crossing one of its sides crosses land.
+class Rock : public RoutingCoastline {
+public:
+    Rock(LonLat centre, double halfSideMiles)
+    {
+        for (double bearing : {45, 135, 225, 315})
+            corners_.push_back(Towards(centre, bearing, halfSideMiles * std::sqrt(2.0)));
+    }
+    bool CrossesLand(const RoutingPoint& step) const override
+    {
+        for (size_t i = 0; i < corners_.size(); ++i)
+            if (SegmentsIntersect(step.previousPosition, step.position, corners_[i], corners_[(i + 1) % 4])) return true;
+        return false;
+    }
+
+private:
+    std::vector<LonLat> corners_;
+};
+
+TEST(IsochroneRun, ArrivalReportedFoundThoughSomeApproachesCrossLand)
+{
+    // A rock off the waypoint refuses the approaches from beyond it; the
+    // boat still gets there from the other side, and the run says so.
+    EngineHarness h;
+    const UniformWind wind(0, 12);
+    h.env.wind = &wind;
+    const LonLat a{-3, 47}, b = Towards(a, 90, 20);
+    const Rock rock(Towards(b, 225, 1.2), 0.4);
+    h.env.coastline = &rock;
+    h.SetRoute({a, b});
+    h.Engine().RunRoutingOverRoute(h.departure);
+    const auto& track = h.results.track;
+    ASSERT_FALSE(track.empty());
+    EXPECT_LT(GreatCircleDistance(track.back().position.lon, track.back().position.lat, b.lon, b.lat), 50);
+    EXPECT_GT(h.results.rejects.land, 0);
+    EXPECT_EQ(h.flags.status.load(), RoutingRunFlags::Found);
+    EXPECT_TRUE(h.flags.active.load());
 }
 
 TEST(IsochroneRun, BecalmedFrontStopsWithItsMessage)
