@@ -5,9 +5,11 @@
 // layer, switched on to read its cache, draws them.
 #include "FileBoxRun.h"
 #include "RoutingRunScreen.h"
+#include "SilentServer.h"
 #include "ToolbarLayout.h"
 #include "charts/TileServer.h"
 #include "charts/WebTiles.h"
+#include "core/Viewport.h"
 #include "support/ShellCommand.h"
 
 #include <cmath>
@@ -108,6 +110,80 @@ TEST_F(ProgramRun, TheTileMapsWindowFillsTheCacheTheTileLayerDraws)
     const int drawn = Count(shot, Left + 480, Top + 320, Left + 720, Top + 470,
                             [](uint32_t c) { return Near(c, 200, 40, 160, 12); });
     EXPECT_GT(drawn, 240 * 150 / 2) << "the cached tiles are not drawn";
+    Stop(pid);
+}
+
+// The web tiles of the view asked of a server that takes the connection and
+// never answers: the map follows a drag while the tiles are held, each tile
+// gives up within its time-out and leaves the map as it was, and the program
+// ends at once while tiles are still on their way.
+TEST_F(ProgramRun, ASilentTileServerLeavesTheMapWorkingAndTheProgramEndsAtOnce)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    HoldingServer server;
+    ASSERT_NE(server.Port(), 0);
+    // Western Europe at 20 DIPs a degree, its coasts to see the drag by.
+    const double zoom = 20, transX = 900, transY = 400 + MercatorY(47) * zoom;
+    const std::string tileKeys =
+        "[TileMap]\nByInternet=1\nType=3\nServer3=127.0.0.1:" + std::to_string(server.Port()) + "\n";
+    ProvideBorderlessRun(zoom, transX, transY, tileKeys);
+    std::ostringstream config;
+    config << WindowKeys("Borderless=1\n") << "[Map]\nZoom=" << zoom << "\nTransX=" << transX
+           << "\nTransY=" << transY << "\n" << tileKeys;
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const ClientPointer pointer{d};
+    const auto waitFor = [](auto done, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(50ms);
+        return done();
+    };
+    // The web tiles switched on (button 18).
+    const WidgetRect tiles = MainToolbarOnScreen(config.str())[MainBtnTiles];
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((tiles.left + tiles.right) / 2),
+                            std::to_string((tiles.top + tiles.bottom) / 2)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    ASSERT_TRUE(waitFor([&] { return server.Taken() > 0; }, 20s)) << "no tile asked for\n" << Output();
+    const auto asked = std::chrono::steady_clock::now();
+    const auto messages = [&] { return WindowIds(d, "^Corvane$", scratch).size(); };
+    const std::size_t windows = messages();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+
+    // The map follows a drag while the server holds every tile.
+    ASSERT_TRUE(pointer.Move(600, 400));
+    ASSERT_TRUE(XDoTool(d, {"mousedown", "1"}));
+    std::this_thread::sleep_for(250ms);
+    for (auto [x, y] : {std::pair{640, 420}, std::pair{700, 450}})
+        ASSERT_TRUE(pointer.Move(x, y));
+    ASSERT_TRUE(XDoTool(d, {"mouseup", "1"}));
+    ASSERT_TRUE(pointer.Move(1150, 20));
+    const Picture panned = SettledScreenshotWhen(
+        d, scratch / "panned.ppm", [&](const Picture& shot) { return Differing(before, shot, 150, 110, 1200, 760) > 1000; });
+    EXPECT_GT(Differing(before, panned, 150, 110, 1200, 760), 1000) << "the map did not follow the drag";
+    EXPECT_EQ(server.Ended(), 0) << "the window waited for the tiles";
+    const int held = server.Taken();
+
+    // Each held tile gives up within its ten seconds; the map stays as it
+    // was, without a message.
+    EXPECT_TRUE(waitFor([&] { return server.Ended() >= held; }, 25s)) << server.Ended() << " of " << held;
+    const auto gaveUp = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(gaveUp, 16s) << "a tile outlasted its time-out";
+    EXPECT_GT(gaveUp, 8s) << "a tile gave up early";
+    const Picture after = SettledScreenshot(d, scratch / "after.ppm");
+    EXPECT_EQ(Differing(panned, after, 150, 110, 1200, 760), 0) << "a missing tile changed the map";
+    EXPECT_EQ(messages(), windows);
+
+    // The dragged view's tiles on their way: the program ends at once.
+    ASSERT_TRUE(waitFor([&] { return server.Taken() > held; }, 10s));
+    const auto ended = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    EXPECT_LT(std::chrono::steady_clock::now() - ended, 6s) << "the end waited for a tile";
     Stop(pid);
 }
 
