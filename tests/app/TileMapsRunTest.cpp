@@ -113,42 +113,91 @@ TEST_F(ProgramRun, TheTileMapsWindowFillsTheCacheTheTileLayerDraws)
     Stop(pid);
 }
 
+// Western Europe at 20 DIPs a degree (its coasts to see a drag by), the
+// OpenStreetMap tiles asked of `host` switched on from the main toolbar
+// (button 18) in the running program; its process, or -1.
+class WebTilesRun : public ProgramRun {
+protected:
+    pid_t StartWithWebTiles(const std::string& host)
+    {
+        const double zoom = 20, transX = 900, transY = 400 + MercatorY(47) * zoom;
+        const std::string tileKeys = "[TileMap]\nByInternet=1\nType=3\nServer3=" + host + "\n";
+        ProvideBorderlessRun(zoom, transX, transY, tileKeys);
+        std::ostringstream config;
+        config << WindowKeys("Borderless=1\n") << "[Map]\nZoom=" << zoom << "\nTransX=" << transX
+               << "\nTransY=" << transY << "\n" << tileKeys;
+        const pid_t pid = StartToLoop();
+        if (pid <= 0)
+            return -1;
+        const WidgetRect tiles = MainToolbarOnScreen(config.str())[MainBtnTiles];
+        const bool clicked = XDoTool(display_.Name(), {"mousemove", std::to_string((tiles.left + tiles.right) / 2),
+                                                       std::to_string((tiles.top + tiles.bottom) / 2)}) &&
+                             XDoTool(display_.Name(), {"click", "1"}) &&
+                             XDoTool(display_.Name(), {"mousemove", "1250", "20"});
+        if (!clicked)
+            Stop(pid);
+        return clicked ? pid : -1;
+    }
+};
+
+template <class Done>
+bool WaitUntil(Done done, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    return done();
+}
+
+// The tiles of the view asked of the server as the layer is switched on:
+// the map shows each one as it arrives, and each is asked once.
+TEST_F(WebTilesRun, TheTilesOfTheViewAreDrawnAsTheyArrive)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const auto scratch = home_.path();
+    TileServer server(scratch / "server", 0.2);
+    ASSERT_NE(server.Port(), 0);
+    const std::string png = CommandOutput("/usr/bin/python3 -c \"from PIL import Image; "
+                                          "Image.new('RGB', (256, 256), (200, 40, 160)).save('" +
+                                          (scratch / "tile.png").string() + "')\"");
+    const std::string bytes = ReadFile(scratch / "tile.png");
+    ASSERT_FALSE(bytes.empty()) << "python3-pil made no tile";
+    server.Serve(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    const pid_t pid = StartWithWebTiles(server.Host());
+    ASSERT_GT(pid, 0) << Output();
+    const auto tileColour = [](const Picture& shot) {
+        return Count(shot, 110, 120, 1290, 830, [](uint32_t c) { return Near(c, 200, 40, 160, 12); });
+    };
+    const int map = 1180 * 710;
+    const Picture shot = SettledScreenshotWhen(
+        display_.Name(), scratch / "tiles.ppm", [&](const Picture& p) { return tileColour(p) > map * 9 / 10; }, 50);
+    EXPECT_GT(tileColour(shot), map * 9 / 10) << "the arrived tiles are not drawn";
+    const std::vector<std::string> requests = server.Requests();
+    EXPECT_FALSE(requests.empty());
+    EXPECT_EQ(std::set<std::string>(requests.begin(), requests.end()).size(), requests.size())
+        << "a tile was asked for again";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+}
+
 // The web tiles of the view asked of a server that takes the connection and
 // never answers: the map follows a drag while the tiles are held, each tile
 // gives up within its time-out and leaves the map as it was, and the program
 // ends at once while tiles are still on their way.
-TEST_F(ProgramRun, ASilentTileServerLeavesTheMapWorkingAndTheProgramEndsAtOnce)
+TEST_F(WebTilesRun, ASilentTileServerLeavesTheMapWorkingAndTheProgramEndsAtOnce)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
     HoldingServer server;
     ASSERT_NE(server.Port(), 0);
-    // Western Europe at 20 DIPs a degree, its coasts to see the drag by.
-    const double zoom = 20, transX = 900, transY = 400 + MercatorY(47) * zoom;
-    const std::string tileKeys =
-        "[TileMap]\nByInternet=1\nType=3\nServer3=127.0.0.1:" + std::to_string(server.Port()) + "\n";
-    ProvideBorderlessRun(zoom, transX, transY, tileKeys);
-    std::ostringstream config;
-    config << WindowKeys("Borderless=1\n") << "[Map]\nZoom=" << zoom << "\nTransX=" << transX
-           << "\nTransY=" << transY << "\n" << tileKeys;
-    const pid_t pid = StartToLoop();
+    const pid_t pid = StartWithWebTiles("127.0.0.1:" + std::to_string(server.Port()));
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
     const ClientPointer pointer{d};
-    const auto waitFor = [](auto done, std::chrono::seconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(50ms);
-        return done();
-    };
-    // The web tiles switched on (button 18).
-    const WidgetRect tiles = MainToolbarOnScreen(config.str())[MainBtnTiles];
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((tiles.left + tiles.right) / 2),
-                            std::to_string((tiles.top + tiles.bottom) / 2)}));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    ASSERT_TRUE(waitFor([&] { return server.Taken() > 0; }, 20s)) << "no tile asked for\n" << Output();
+    ASSERT_TRUE(WaitUntil([&] { return server.Taken() > 0; }, 20s)) << "no tile asked for\n" << Output();
     const auto asked = std::chrono::steady_clock::now();
     const auto messages = [&] { return WindowIds(d, "^Corvane$", scratch).size(); };
     const std::size_t windows = messages();
@@ -170,7 +219,7 @@ TEST_F(ProgramRun, ASilentTileServerLeavesTheMapWorkingAndTheProgramEndsAtOnce)
 
     // Each held tile gives up within its ten seconds; the map stays as it
     // was, without a message.
-    EXPECT_TRUE(waitFor([&] { return server.Ended() >= held; }, 25s)) << server.Ended() << " of " << held;
+    EXPECT_TRUE(WaitUntil([&] { return server.Ended() >= held; }, 25s)) << server.Ended() << " of " << held;
     const auto gaveUp = std::chrono::steady_clock::now() - asked;
     EXPECT_LT(gaveUp, 16s) << "a tile outlasted its time-out";
     EXPECT_GT(gaveUp, 8s) << "a tile gave up early";
@@ -179,7 +228,7 @@ TEST_F(ProgramRun, ASilentTileServerLeavesTheMapWorkingAndTheProgramEndsAtOnce)
     EXPECT_EQ(messages(), windows);
 
     // The dragged view's tiles on their way: the program ends at once.
-    ASSERT_TRUE(waitFor([&] { return server.Taken() > held; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return server.Taken() > held; }, 10s));
     const auto ended = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
