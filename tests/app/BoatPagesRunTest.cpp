@@ -54,14 +54,6 @@ bool SendDatagram(int port, const std::string& text)
 
 class BoatPagesRun : public ProgramRun {
 protected:
-    int Terminate(pid_t pid)
-    {
-        if (::kill(pid, SIGTERM) != 0)
-            return -1;
-        const int code = WaitFor(pid, 20000ms);
-        Stop(pid);
-        return code;
-    }
     std::string Saved(const char* section, const char* key)
     {
         return IniValue(ReadFile(data_ / "Config" / "Config.ini"), section, key);

@@ -72,14 +72,6 @@ protected:
         while (ProgramNow() < next + 2)
             std::this_thread::sleep_for(100ms);
     }
-    int Terminate(pid_t pid)
-    {
-        if (::kill(pid, SIGTERM) != 0)
-            return -1;
-        const int code = WaitFor(pid, 20000ms);
-        Stop(pid);
-        return code;
-    }
 
     int offset_ = 0;
 };

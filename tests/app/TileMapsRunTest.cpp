@@ -27,6 +27,17 @@ double LatAt(int y)
     return std::atan(std::sinh(m)) * 180 / std::numbers::pi;
 }
 
+// The server answers every tile with one of 256 x 256 pixels of
+// (200, 40, 160), made by PIL; false when none was made.
+bool ServeMagentaTile(const TileServer& server, const std::filesystem::path& scratch)
+{
+    CommandOutput("/usr/bin/python3 -c \"from PIL import Image; Image.new('RGB', (256, 256), (200, 40, 160)).save('" +
+                  (scratch / "tile.png").string() + "')\"");
+    const std::string bytes = ReadFile(scratch / "tile.png");
+    server.Serve(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return !bytes.empty();
+}
+
 TEST_F(ProgramRun, TheTileMapsWindowFillsTheCacheTheTileLayerDraws)
 {
     if (!ToolExists("xdotool"))
@@ -34,12 +45,7 @@ TEST_F(ProgramRun, TheTileMapsWindowFillsTheCacheTheTileLayerDraws)
     const auto scratch = home_.path();
     TileServer server(scratch / "server");
     ASSERT_NE(server.Port(), 0);
-    const std::string png = CommandOutput("/usr/bin/python3 -c \"from PIL import Image; "
-                                          "Image.new('RGB', (256, 256), (200, 40, 160)).save('" +
-                                          (scratch / "tile.png").string() + "')\"");
-    const std::string bytes = ReadFile(scratch / "tile.png");
-    ASSERT_FALSE(bytes.empty()) << "python3-pil made no tile";
-    server.Serve(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(ServeMagentaTile(server, scratch)) << "python3-pil made no tile";
     // The web tiles from the cache only.
     const std::string tileKeys = "[TileMap]\nByInternet=0\nType=3\nServer3=" + server.Host() + "\n";
     ProvideBorderlessRun(Zoom, TransX, TransY, tileKeys);
@@ -158,12 +164,7 @@ TEST_F(WebTilesRun, TheTilesOfTheViewAreDrawnAsTheyArrive)
     const auto scratch = home_.path();
     TileServer server(scratch / "server", 0.2);
     ASSERT_NE(server.Port(), 0);
-    const std::string png = CommandOutput("/usr/bin/python3 -c \"from PIL import Image; "
-                                          "Image.new('RGB', (256, 256), (200, 40, 160)).save('" +
-                                          (scratch / "tile.png").string() + "')\"");
-    const std::string bytes = ReadFile(scratch / "tile.png");
-    ASSERT_FALSE(bytes.empty()) << "python3-pil made no tile";
-    server.Serve(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(ServeMagentaTile(server, scratch)) << "python3-pil made no tile";
     const pid_t pid = StartWithWebTiles(server.Host());
     ASSERT_GT(pid, 0) << Output();
     const auto tileColour = [](const Picture& shot) {
