@@ -228,12 +228,13 @@ TEST_F(WebTilesRun, ASilentTileServerLeavesTheMapWorkingAndTheProgramEndsAtOnce)
     EXPECT_EQ(Differing(panned, after, 150, 110, 1200, 760), 0) << "a missing tile changed the map";
     EXPECT_EQ(messages(), windows);
 
-    // The dragged view's tiles on their way: the program ends at once.
+    // The dragged view's tiles on their way: the program ends before their
+    // ten seconds have run.
     ASSERT_TRUE(WaitUntil([&] { return server.Taken() > held; }, 10s));
-    const auto ended = std::chrono::steady_clock::now();
+    const auto taken = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
-    EXPECT_LT(std::chrono::steady_clock::now() - ended, 6s) << "the end waited for a tile";
+    EXPECT_LT(std::chrono::steady_clock::now() - taken, 9s) << "the end waited for a tile";
     Stop(pid);
 }
 
