@@ -247,7 +247,14 @@ TEST_F(BoatPagesRun, RaceFilesChosenOnThePageAreCheckedAndOneFromElsewhereOutliv
     WindowBox options = OnBoatPage(d, 700, 460, 7, {}, scratch);
     ASSERT_FALSE(options.id.empty()) << Output();
     std::this_thread::sleep_for(500ms);
+    // Without a window manager nothing keeps the dialog above the map once
+    // a box over it has closed: raised before each look and click.
+    const auto raise = [&] {
+        XDoTool(d, {"windowraise", options.id});
+        std::this_thread::sleep_for(300ms);
+    };
     const auto click = [&](int x, int y) {
+        raise();
         return XDoTool(d, {"mousemove", std::to_string(options.x + x), std::to_string(options.y + y)}) &&
                XDoTool(d, {"click", "1"});
     };
@@ -256,14 +263,17 @@ TEST_F(BoatPagesRun, RaceFilesChosenOnThePageAreCheckedAndOneFromElsewhereOutliv
     // The file box of the button at (x, y), `file` typed into it (at once,
     // before its completion adds to the name) and Return until the box
     // takes it: never once a message box shows, which a Return would close.
-    // A button the page scrolls to first takes the keyboard and answers
-    // Space.
-    const auto choose = [&](int x, int y, const std::string& title, const std::filesystem::path& file) {
+    // A button the page must scroll to first only takes the keyboard: it
+    // is clicked again where the page has scrolled it, at (x, scrolledY).
+    const auto choose = [&](int x, int y, const std::string& title, const std::filesystem::path& file,
+                            int scrolledY = -1) {
         if (!click(x, y))
             return false;
-        for (int i = 0; i < 10 && !WindowShown(d, title, scratch); ++i)
+        for (int i = 0; i < 15 && !WindowShown(d, title, scratch); ++i)
             std::this_thread::sleep_for(200ms);
-        if (!WindowShown(d, title, scratch) && !(XDoTool(d, {"key", "space"}) && !FindWindow(d, title, scratch).id.empty()))
+        if (!WindowShown(d, title, scratch) && scrolledY >= 0 && !click(x, scrolledY))
+            return false;
+        if (FindWindow(d, title, scratch).id.empty())
             return false;
         std::this_thread::sleep_for(1000ms);
         if (!XDoTool(d, {"type", "--delay", "1", file.string()}))
@@ -278,8 +288,7 @@ TEST_F(BoatPagesRun, RaceFilesChosenOnThePageAreCheckedAndOneFromElsewhereOutliv
         return false;
     };
     // The text of the message box that shows now (empty when none does),
-    // then the box closed with Return and the dialog raised again, as a
-    // window manager would.
+    // then the box closed with Return.
     const auto message = [&] {
         std::string box;
         for (int k = 0; k < 25 && box.empty(); ++k) {
@@ -300,12 +309,11 @@ TEST_F(BoatPagesRun, RaceFilesChosenOnThePageAreCheckedAndOneFromElsewhereOutliv
         XDoTool(d, {"key", "Return"});
         for (int k = 0; k < 40 && boxes().size() > windows.size(); ++k)
             std::this_thread::sleep_for(250ms);
-        XDoTool(d, {"windowraise", options.id});
-        std::this_thread::sleep_for(300ms);
         return text;
     };
     // The DCC file's title under "DCC File" at the top of the page.
     const auto shownRace = [&] {
+        raise();
         const Picture shot = SettledScreenshot(d, scratch / "page.ppm");
         return OneLine(ReadScreenText(shot, options.x + 120, options.y + 64, 200, 20, scratch, "--psm 7", 3));
     };
@@ -319,7 +327,7 @@ TEST_F(BoatPagesRun, RaceFilesChosenOnThePageAreCheckedAndOneFromElsewhereOutliv
     EXPECT_EQ(shownRace(), "Regatta");
     EXPECT_EQ(boxes().size(), windows.size()) << "a message for a good file";
 
-    ASSERT_TRUE(choose(171, 384, "File IDS", elsewhere / "ids.txt"));
+    ASSERT_TRUE(choose(171, 384, "File IDS", elsewhere / "ids.txt", 264));
     EXPECT_NE(message().find("This is not a race's IDS file"), std::string::npos);
     ASSERT_TRUE(CloseOptionsDialog(d, options));
     ASSERT_EQ(Terminate(pid), 0) << Output();
