@@ -228,10 +228,9 @@ TEST_F(BoatPagesRun, RaceFilesChosenOnThePageAreCheckedAndOneFromElsewhereOutliv
     std::ofstream(data_ / "Races" / "Fastnet.dcc") << "1;2;3;4;5;6;7;ftp.race.example;crew;10;pos.txt\n"
                                                      "Albatros;A;;;;255;;;;;;Anne\n";
     const std::filesystem::path& scratch = home_.path();
-    const std::filesystem::path elsewhere = scratch / "Elsewhere";
-    std::filesystem::create_directories(elsewhere);
+    const std::filesystem::path& elsewhere = scratch;  // the home, outside the data folder
     std::mt19937 random(78);
-    for (const char* name : {"garbage.dcc", "ids.txt"}) {
+    for (const char* name : {"Garbage.dcc", "Crew.txt"}) {
         std::ofstream out(elsewhere / name, std::ios::binary);
         for (int i = 0; i < 3000; ++i)
             out.put(char(random()));
@@ -260,11 +259,13 @@ TEST_F(BoatPagesRun, RaceFilesChosenOnThePageAreCheckedAndOneFromElsewhereOutliv
     };
     const auto boxes = [&] { return WindowIds(d, "^Corvane$", scratch); };
     const std::vector<std::string> windows = boxes();
-    // The file box of the button at (x, y), `file` typed into it (at once,
-    // before its completion adds to the name) and Return until the box
-    // takes it: never once a message box shows, which a Return would close.
-    // A button the page must scroll to first only takes the keyboard: it
-    // is clicked again where the page has scrolled it, at (x, scrolledY).
+    // The file box of the button at (x, y): Home in its side bar, the name
+    // of `file` (a file of the home) typed into its search, and Return
+    // until the box takes the file found (a path typed into the box's
+    // location field is completed under the typing on a busy machine), but
+    // never once a message box shows, which a Return would close. A button
+    // the page must scroll to first only takes the keyboard: it is clicked
+    // again where the page has scrolled it, at (x, scrolledY).
     const auto choose = [&](int x, int y, const std::string& title, const std::filesystem::path& file,
                             int scrolledY = -1) {
         if (!click(x, y))
@@ -273,11 +274,17 @@ TEST_F(BoatPagesRun, RaceFilesChosenOnThePageAreCheckedAndOneFromElsewhereOutliv
             std::this_thread::sleep_for(200ms);
         if (!WindowShown(d, title, scratch) && scrolledY >= 0 && !click(x, scrolledY))
             return false;
-        if (FindWindow(d, title, scratch).id.empty())
+        const WindowBox box = FindWindow(d, title, scratch);
+        if (box.id.empty())
             return false;
         std::this_thread::sleep_for(1000ms);
-        if (!XDoTool(d, {"type", "--delay", "1", file.string()}))
+        if (!XDoTool(d, {"mousemove", std::to_string(box.x + 56), std::to_string(box.y + 59)}) ||
+            !XDoTool(d, {"click", "1"}))
             return false;
+        std::this_thread::sleep_for(700ms);
+        if (!XDoTool(d, {"type", "--delay", "60", file.filename().string()}))
+            return false;
+        std::this_thread::sleep_for(1000ms);
         for (int i = 0; i < 20; ++i) {
             if (!WindowShown(d, title, scratch) || boxes().size() > windows.size())
                 return true;
@@ -319,7 +326,7 @@ TEST_F(BoatPagesRun, RaceFilesChosenOnThePageAreCheckedAndOneFromElsewhereOutliv
     };
     ASSERT_EQ(shownRace(), "Fastnet");
 
-    ASSERT_TRUE(choose(166, 100, "DCC File", elsewhere / "garbage.dcc"));
+    ASSERT_TRUE(choose(166, 100, "DCC File", elsewhere / "Garbage.dcc"));
     EXPECT_NE(message().find("This is not a race's DCC file"), std::string::npos);
     EXPECT_EQ(shownRace(), "Fastnet") << "the page keeps its race";
 
@@ -327,7 +334,7 @@ TEST_F(BoatPagesRun, RaceFilesChosenOnThePageAreCheckedAndOneFromElsewhereOutliv
     EXPECT_EQ(shownRace(), "Regatta");
     EXPECT_EQ(boxes().size(), windows.size()) << "a message for a good file";
 
-    ASSERT_TRUE(choose(171, 384, "File IDS", elsewhere / "ids.txt", 264));
+    ASSERT_TRUE(choose(171, 384, "File IDS", elsewhere / "Crew.txt", 264));
     EXPECT_NE(message().find("This is not a race's IDS file"), std::string::npos);
     ASSERT_TRUE(CloseOptionsDialog(d, options));
     ASSERT_EQ(Terminate(pid), 0) << Output();
