@@ -33,6 +33,7 @@ void AppShutdown()
     // anything they use goes.
     StopAndJoinWorkers();
     JoinEscapeWatcher();
+    StopViewTileFetches();
     StopTileDownloads();
     StopBulletinDownload();
     StopRaceTransfer();

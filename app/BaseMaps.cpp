@@ -1,4 +1,5 @@
 #include "app/BaseMaps.h"
+#include "app/AppShutdown.h"
 
 #include "app/TimeBarProgress.h"
 
@@ -6,6 +7,7 @@
 #include "app/RefreshDisplay.h"
 #include "app/ShowMessage.h"
 #include "charts/PlaceNames.h"
+#include "charts/WebTileFetcher.h"
 #include "charts/WebTileLayer.h"
 #include "charts/WebTiles.h"
 #include "core/Configuration.h"
@@ -43,6 +45,21 @@ TileDownloader& Downloads()
 {
     static TileDownloader downloader([](std::function<void()> fn) { ui::PostToUi(std::move(fn)); });
     return downloader;
+}
+
+// The map's tiles from the server: the chart layer is drawn again as they
+// arrive.
+WebTileFetcher& ViewTiles()
+{
+    static WebTileFetcher fetcher([](std::function<void()> fn) { ui::PostToUi(std::move(fn)); },
+                                  [] {
+                                      if (ShutdownDone)
+                                          return;
+                                      MainViewport.ViewChanged = true;
+                                      RedrawMainWindow();
+                                  },
+                                  TileDownloadOptions());
+    return fetcher;
 }
 
 ToolbarButton* MainButton(int id)
@@ -304,7 +321,7 @@ void RegisterBaseMapLayers()
         inputs.mapBottom = float(MainViewport.HeightDips()) - StatusStripHeight;
         inputs.tileMapsDialogOpen = TileMapsOpen;
         inputs.showZoom = ZoomField();
-        inputs.download = TileDownloadOptions();
+        inputs.fetch = [](std::vector<WebTileJob> tiles) { ViewTiles().Request(std::move(tiles)); };
         DrawWebTileLayer(rc, MainViewport, inputs);
         ui::SetArrowCursor();
     };
@@ -367,4 +384,9 @@ void StopTileDownloads()
     Downloads().Cancel();
     Downloads().JoinAll();
     TileDownloadRunning = false;
+}
+
+void StopViewTileFetches()
+{
+    ViewTiles().Stop();
 }

@@ -58,3 +58,6 @@ bool StartTileDownload(TileDownloadRequest request, TileDownloader::Callbacks ca
 void CancelTileDownload();
 // Shut-down: the downloads cancelled and joined.
 void StopTileDownloads();
+// Shut-down: the map's tile fetches cancelled, transfers under way
+// included, and joined.
+void StopViewTileFetches();

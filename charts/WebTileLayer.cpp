@@ -6,34 +6,9 @@
 #include "render/RenderContext.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace {
-
-struct TileJob {
-    std::string url;
-    std::filesystem::path file;
-};
-
-// Fetches every tile at once on a few helper threads, joined before the
-// tiles are drawn: the frame waits for the slowest tile, not for all of
-// them one after the other.
-void FetchTiles(const std::vector<TileJob>& jobs, const net::DownloadOptions& options, int parallel)
-{
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < jobs.size(); i = next++)
-            net::DownloadToFile(jobs[i].url, jobs[i].file, options);
-    };
-    std::vector<std::thread> threads;
-    const std::size_t count = std::min<std::size_t>(std::size_t(std::max(parallel, 1)), jobs.size());
-    for (std::size_t t = 0; t < count; ++t)
-        threads.emplace_back(work);
-    for (std::thread& t : threads)
-        t.join();
-}
 
 void DrawAttribution(RenderContext& rc, const Viewport& view, const WebTileLayerInputs& inputs, int z)
 {
@@ -65,19 +40,20 @@ void DrawWebTileLayer(RenderContext& rc, const Viewport& view, const WebTileLaye
             int column, row;
         };
         std::vector<Tile> tiles;
-        std::vector<TileJob> jobs;
+        std::vector<WebTileJob> jobs;
         for (int i = x0; i <= x1; ++i) {
             const int c = WrapTileColumn(i, z);
             std::error_code ec;
             std::filesystem::create_directories(TileCachePath(inputs.dataFolder, source, z, c, 0).parent_path(), ec);
             for (int y = y0; y <= y1; ++y) {
                 tiles.push_back({c, y});
-                if (view.TileMap.ByInternet)
+                if (view.TileMap.ByInternet && inputs.fetch)
                     jobs.push_back({TileSourceUrl(source, inputs.host, z, c, y),
                                     TileCachePath(inputs.dataFolder, source, z, c, y)});
             }
         }
-        FetchTiles(jobs, inputs.download, inputs.parallelDownloads);
+        if (!jobs.empty())
+            inputs.fetch(std::move(jobs));
 
         gfx::Bitmap bitmap;  // one tile alive at a time
         for (const Tile& t : tiles) {

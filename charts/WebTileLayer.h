@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Download.h"
+#include "charts/WebTileFetcher.h"
 
 #include <filesystem>
 #include <functional>
@@ -15,15 +15,16 @@ struct WebTileLayerInputs {
     float mapBottom = 0;               // bottom of the map area, DIPs
     bool tileMapsDialogOpen = false;   // outlines the tiles; shows the zoom level
     std::function<void(int zoom)> showZoom;  // the dialog's current-zoom field
-    net::DownloadOptions download;     // per tile, with ByInternet on
-    int parallelDownloads = 8;
+    // With ByInternet on, the view's tiles are handed here to be fetched
+    // (WebTileFetcher::Request); the layer draws what the cache holds now.
+    std::function<void(std::vector<WebTileJob>)> fetch;
 };
 
 // The tiles of the view's source ([TileMap] Type) that cover the view, from
 // the cache, at the zoom level that suits the view, and the source's
-// attribution in the lower right corner. With ByInternet on, every tile of
-// the view is fetched into the cache first (several at a time; a failed
-// download leaves the cached tile as it was).
+// attribution in the lower right corner. With ByInternet on, the view's
+// tiles are asked of the server too; they are drawn once they arrive (a
+// failed download leaves the cached tile as it was).
 void DrawWebTileLayer(RenderContext& rc, const Viewport& view, const WebTileLayerInputs& inputs);
 
 // The screen rectangle of tile (x, y) at zoom z: x through Viewport::LonToX,

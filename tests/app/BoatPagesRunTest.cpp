@@ -5,11 +5,14 @@
 // from its fixed start.
 #include "LoopbackFeed.h"
 #include "ProgramRunFixture.h"
+#include "FileBoxRun.h"
+#include "ScreenText.h"
 #include "SilentServer.h"
 #include "support/ShellCommand.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <random>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,14 +54,6 @@ bool SendDatagram(int port, const std::string& text)
 
 class BoatPagesRun : public ProgramRun {
 protected:
-    int Terminate(pid_t pid)
-    {
-        if (::kill(pid, SIGTERM) != 0)
-            return -1;
-        const int code = WaitFor(pid, 20000ms);
-        Stop(pid);
-        return code;
-    }
     std::string Saved(const char* section, const char* key)
     {
         return IniValue(ReadFile(data_ / "Config" / "Config.ini"), section, key);
@@ -216,6 +211,163 @@ TEST_F(BoatPagesRun, ARaceServerThatNeverAnswersEndsWithAMessageAndTheDialogKeep
     // FTP counts the server's greeting into the connection: its 10 s.
     EXPECT_GT(std::chrono::steady_clock::now() - asked, 9s) << "the download gave up early";
     closeBox();
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+}
+
+// Race files chosen through the races page's own buttons and file boxes: a
+// DCC file that is not one and an IDS file of random bytes are refused with
+// a message and the page keeps its race; a DCC file chosen outside the Races
+// folder is copied there, so that after a restart the page still names it
+// and "Display last positions" draws its boats.
+TEST_F(BoatPagesRun, RaceFilesChosenOnThePageAreCheckedAndOneFromElsewhereOutlivesARestart)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideLaterRun(WindowKeys("[BoatData]\nLon=5\nLat=43\n[Race]\nDccFile=Fastnet\n"));
+    std::filesystem::create_directories(data_ / "Races");
+    std::ofstream(data_ / "Races" / "Fastnet.dcc") << "1;2;3;4;5;6;7;ftp.race.example;crew;10;pos.txt\n"
+                                                     "Albatros;A;;;;255;;;;;;Anne\n";
+    const std::filesystem::path& scratch = home_.path();
+    const std::filesystem::path& elsewhere = scratch;  // the home, outside the data folder
+    std::mt19937 random(78);
+    for (const char* name : {"Garbage.dcc", "Crew.txt"}) {
+        std::ofstream out(elsewhere / name, std::ios::binary);
+        for (int i = 0; i < 3000; ++i)
+            out.put(char(random()));
+    }
+    // Two magenta boats (colour 0x00BBGGRR) and the name of their report.
+    const std::string regatta = "1;2;3;4;5;6;7;ftp.regatta.example;skip;10;reg.txt\r\n"
+                                "Mistral;M;;;;16711935;;;;;;Marc\r\nSirocco;S;;;;16711935;;;;;;Sara\r\n";
+    std::ofstream(elsewhere / "Regatta.dcc", std::ios::binary) << regatta;
+
+    pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    WindowBox options = OnBoatPage(d, 700, 460, 7, {}, scratch);
+    ASSERT_FALSE(options.id.empty()) << Output();
+    std::this_thread::sleep_for(500ms);
+    // Without a window manager nothing keeps the dialog above the map once
+    // a box over it has closed: raised before each look and click.
+    const auto raise = [&] {
+        XDoTool(d, {"windowraise", options.id});
+        std::this_thread::sleep_for(300ms);
+    };
+    const auto click = [&](int x, int y) {
+        raise();
+        return XDoTool(d, {"mousemove", std::to_string(options.x + x), std::to_string(options.y + y)}) &&
+               XDoTool(d, {"click", "1"});
+    };
+    const auto boxes = [&] { return WindowIds(d, "^Corvane$", scratch); };
+    const std::vector<std::string> windows = boxes();
+    // The file box of the button at (x, y): Home in its side bar, the name
+    // of `file` (a file of the home) typed into its search, and Return
+    // until the box takes the file found (a path typed into the box's
+    // location field is completed under the typing on a busy machine), but
+    // never once a message box shows, which a Return would close. A button
+    // the page must scroll to first only takes the keyboard: it is clicked
+    // again where the page has scrolled it, at (x, scrolledY).
+    const auto choose = [&](int x, int y, const std::string& title, const std::filesystem::path& file,
+                            int scrolledY = -1) {
+        if (!click(x, y))
+            return false;
+        for (int i = 0; i < 15 && !WindowShown(d, title, scratch); ++i)
+            std::this_thread::sleep_for(200ms);
+        if (!WindowShown(d, title, scratch) && scrolledY >= 0 && !click(x, scrolledY))
+            return false;
+        const WindowBox box = FindWindow(d, title, scratch);
+        if (box.id.empty())
+            return false;
+        std::this_thread::sleep_for(1000ms);
+        if (!XDoTool(d, {"mousemove", std::to_string(box.x + 56), std::to_string(box.y + 59)}) ||
+            !XDoTool(d, {"click", "1"}))
+            return false;
+        std::this_thread::sleep_for(700ms);
+        if (!XDoTool(d, {"type", "--delay", "60", file.filename().string()}))
+            return false;
+        std::this_thread::sleep_for(1000ms);
+        for (int i = 0; i < 20; ++i) {
+            if (!WindowShown(d, title, scratch) || boxes().size() > windows.size())
+                return true;
+            if (i % 4 == 0)
+                XDoTool(d, {"key", "Return"});
+            std::this_thread::sleep_for(500ms);
+        }
+        return false;
+    };
+    // The text of the message box that shows now (empty when none does),
+    // then the box closed with Return.
+    const auto message = [&] {
+        std::string box;
+        for (int k = 0; k < 25 && box.empty(); ++k) {
+            for (const std::string& id : boxes())
+                if (std::find(windows.begin(), windows.end(), id) == windows.end())
+                    box = id;
+            if (box.empty())
+                std::this_thread::sleep_for(200ms);
+        }
+        if (box.empty())
+            return std::string();
+        std::this_thread::sleep_for(500ms);
+        const WindowBox w = WindowGeometry(d, box, scratch);
+        const Picture shot = SettledScreenshot(d, scratch / "message.ppm");
+        const std::string text = OneLine(ReadScreenText(shot, w.x, w.y, w.width, w.height, scratch));
+        XDoTool(d, {"windowfocus", "--sync", box});
+        std::this_thread::sleep_for(200ms);
+        XDoTool(d, {"key", "Return"});
+        for (int k = 0; k < 40 && boxes().size() > windows.size(); ++k)
+            std::this_thread::sleep_for(250ms);
+        return text;
+    };
+    // The DCC file's title under "DCC File" at the top of the page.
+    const auto shownRace = [&] {
+        raise();
+        const Picture shot = SettledScreenshot(d, scratch / "page.ppm");
+        return OneLine(ReadScreenText(shot, options.x + 120, options.y + 64, 200, 20, scratch, "--psm 7", 3));
+    };
+    ASSERT_EQ(shownRace(), "Fastnet");
+
+    ASSERT_TRUE(choose(166, 100, "DCC File", elsewhere / "Garbage.dcc"));
+    EXPECT_NE(message().find("This is not a race's DCC file"), std::string::npos);
+    EXPECT_EQ(shownRace(), "Fastnet") << "the page keeps its race";
+
+    ASSERT_TRUE(choose(166, 100, "DCC File", elsewhere / "Regatta.dcc"));
+    EXPECT_EQ(shownRace(), "Regatta");
+    EXPECT_EQ(boxes().size(), windows.size()) << "a message for a good file";
+
+    ASSERT_TRUE(choose(171, 384, "File IDS", elsewhere / "Crew.txt", 264));
+    EXPECT_NE(message().find("This is not a race's IDS file"), std::string::npos);
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+    EXPECT_EQ(ReadFile(data_ / "Races" / "Regatta.dcc"), regatta) << "not copied into the Races folder as it is";
+    EXPECT_EQ(Saved("Race", "DccFile"), "Regatta");
+    EXPECT_EQ(Saved("Race", "IdsFile"), "") << "the refused IDS file was kept";
+
+    // The restart, the boats' report downloaded meanwhile.
+    std::filesystem::remove(elsewhere / "Regatta.dcc");
+    std::ofstream(data_ / "Races" / "reg.txt") << "header\n1;1;47.0000N;5.0000W;03/04/24 10:40:00;90/6\n"
+                                                 "2;2;46.0000N;3.0000W;03/04/24 10:50:00;180/7\n";
+    std::filesystem::remove(log_);
+    pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    options = OnBoatPage(d, 700, 460, 7, {}, scratch);
+    ASSERT_FALSE(options.id.empty()) << Output();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(shownRace(), "Regatta");
+    // The view fits the two boats: Mistral (47 N, 5 W) in the north-west
+    // of the map, Sirocco (46 N, 3 W) in its south-east, each a dot of its
+    // colour.
+    const auto magenta = [](const Picture& shot, int left, int top, int right, int bottom) {
+        return Count(shot, left, top, right, bottom, [](uint32_t c) {
+            return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) < 100 && (c & 0xFF) > 200;
+        });
+    };
+    ASSERT_TRUE(click(194, 290));  // "Display last positions"
+    const Picture race = SettledScreenshotWhen(d, scratch / "race.ppm", [&](const Picture& shot) {
+        return magenta(shot, 100, 110, 1300, 860) > 10;
+    });
+    EXPECT_FALSE(WindowShown(d, "Options", scratch)) << "the dialog is still open";
+    EXPECT_GT(magenta(race, 100, 110, 700, 460), 4) << "Mistral is not drawn";
+    EXPECT_GT(magenta(race, 700, 460, 1300, 860), 4) << "Sirocco is not drawn";
     ASSERT_EQ(Terminate(pid), 0) << Output();
 }
 

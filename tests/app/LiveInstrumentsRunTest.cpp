@@ -6,6 +6,7 @@
 #include "FileBoxRun.h"
 #include "LoopbackFeed.h"
 #include "RealNmeaFeed.h"
+#include "ScreenText.h"
 #include "ToolbarLayout.h"
 #include "render/RepeaterPanel.h"
 #include "support/ShellCommand.h"
@@ -100,20 +101,8 @@ double LastValue(const std::vector<FeedLine>& lines, std::size_t count, const st
 // dark on light and twice the size; empty when it cannot run.
 std::string ReadCellValue(const Picture& shot, int x0, int y0, const std::filesystem::path& scratch)
 {
-    const int left = x0 + 2, top = y0 + 17, width = 116, height = 42;
-    const std::filesystem::path file = scratch / "cell.pgm";
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << "P5\n" << 2 * width << " " << 2 * height << "\n255\n";
-        for (int y = 0; y < 2 * height; ++y)
-            for (int x = 0; x < 2 * width; ++x) {
-                const uint32_t c = shot.At(left + x / 2, top + y / 2);
-                const int grey = (int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF)) / 3;
-                out.put(char(255 - grey));
-            }
-    }
-    std::string text = CommandOutput("tesseract '" + file.string() +
-                                     "' - --psm 7 -c tessedit_char_whitelist=0123456789.- 2>/dev/null");
+    std::string text = ReadScreenText(shot, x0 + 2, y0 + 17, 116, 42, scratch,
+                                      "--psm 7 -c tessedit_char_whitelist=0123456789.-", 2, true);
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(uint8_t(c)); }), text.end());
     return text;
 }

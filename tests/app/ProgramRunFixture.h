@@ -399,6 +399,16 @@ protected:
     // them does not come.
     int StartCalledBy(int server, pid_t& pid);
     std::string Output() const { return ReadFile(home_.path() / "output.txt") + ReadFile(log_); }
+    // SIGTERM, as a session's end sends it: the exit code, -1 when it did
+    // not end within twenty seconds (then killed).
+    int Terminate(pid_t pid)
+    {
+        if (::kill(pid, SIGTERM) != 0)
+            return -1;
+        const int code = WaitFor(pid, std::chrono::milliseconds(20000));
+        Stop(pid);
+        return code;
+    }
     // The program's environment: its own HOME and display, then `more`.
     std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& more = {}) const
     {

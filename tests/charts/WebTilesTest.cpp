@@ -2,12 +2,14 @@
 // sources' addresses, the cache, the layer and the download thread against a
 // tile server on the loopback address.
 #include "charts/TileDownloadThread.h"
+#include "charts/WebTileFetcher.h"
 #include "charts/WebTileLayer.h"
 #include "charts/WebTiles.h"
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "BaseMapRendering.h"
 #include "TileServer.h"
+#include "app/SilentServer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -178,8 +181,17 @@ struct LayerRun {
     TempFolder dir{"tiles"};
     fs::path data = dir / "data";
 
-    // The layer over a view of the given size; its frame.
+    // The layer over a view of the given size: the tiles it asks for
+    // fetched, then the layer drawn again from the cache; its frame.
     const gfx::Bitmap& Draw(Viewport& v, const std::string& host, bool dialogOpen = false)
+    {
+        WebTileFetcher fetcher([](std::function<void()>) {}, {}, TileDownloadOptions());
+        DrawOnce(v, host, dialogOpen, &fetcher);
+        while (!fetcher.Idle())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return DrawOnce(v, host, dialogOpen, nullptr);
+    }
+    const gfx::Bitmap& DrawOnce(Viewport& v, const std::string& host, bool dialogOpen, WebTileFetcher* fetcher)
     {
         RenderContext& rc = BaseMapContext(uint32_t(v.ClientWidth), uint32_t(v.ClientHeight));
         WebTileLayerInputs in;
@@ -188,7 +200,8 @@ struct LayerRun {
         in.mapBottom = float(v.ClientHeight);
         in.tileMapsDialogOpen = dialogOpen;
         in.showZoom = [this](int z) { shownZoom = z; };
-        in.download = TileDownloadOptions();
+        if (fetcher)
+            in.fetch = [fetcher](std::vector<WebTileJob> tiles) { fetcher->Request(std::move(tiles)); };
         rc.Target.BeginDraw();
         rc.Target.Clear({0, 0, 0, 0});
         DrawWebTileLayer(rc, v, in);
@@ -317,6 +330,78 @@ TEST(WebTileLayer, AViewAcrossTheAntimeridianFetchesTheFirstColumnsEastOfIt)
     EXPECT_TRUE(fs::exists(TileCachePath(run.data, 3, z, 0, LatToTileY(5, z))));
     // Drawn east of the 180th meridian, where longitude 185 is.
     EXPECT_EQ(frame.PixelAt(uint32_t(185 * v.Zoom + v.TransX), uint32_t(v.LatToY(5))), 0xFF804020u);
+}
+
+// Tiles of the view for the fetcher: one row of `count` tiles at zoom 6.
+std::vector<WebTileJob> RowOfTiles(const fs::path& data, const std::string& host, int first, int count)
+{
+    std::vector<WebTileJob> tiles;
+    for (int x = first; x < first + count; ++x)
+        tiles.push_back({TileSourceUrl(3, host, 6, x, 20), TileCachePath(data, 3, 6, x, 20)});
+    return tiles;
+}
+
+TEST(WebTileFetcher, TheSameTilesAskedAgainStartNothingAndANewViewReplacesTheWaitingOnes)
+{
+    LayerRun run;
+    TileServer server(run.dir / "server", 0.3);
+    ASSERT_NE(server.Port(), 0);
+    server.Serve(SolidPng(run.dir, 0xFF2080C0));
+    std::atomic<int> arrivals{0};
+    WebTileFetcher fetcher([](std::function<void()> fn) { fn(); }, [&] { ++arrivals; }, TileDownloadOptions(), 1);
+    const auto waitIdle = [&] {
+        for (int i = 0; i < 1000 && !fetcher.Idle(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    const auto a = RowOfTiles(run.data, server.Host(), 10, 3);
+    fetcher.Request(a);
+    waitIdle();
+    EXPECT_EQ(server.Requests().size(), 3u);
+    EXPECT_GE(arrivals, 1);
+    for (const WebTileJob& t : a)
+        EXPECT_TRUE(fs::exists(t.file)) << t.url;
+    fetcher.Request(a);  // the redraw after an arrival
+    EXPECT_TRUE(fetcher.Idle());
+    EXPECT_EQ(server.Requests().size(), 3u);
+
+    // A view of ten tiles, then at once another of two: at most the tile
+    // already on its way of the ten is fetched.
+    server.ClearRequests();
+    fetcher.Request(RowOfTiles(run.data, server.Host(), 20, 10));
+    const auto c = RowOfTiles(run.data, server.Host(), 40, 2);
+    fetcher.Request(c);
+    waitIdle();
+    const auto requests = server.Requests();
+    std::set<std::string> got(requests.begin(), requests.end());
+    for (int x : {40, 41})
+        EXPECT_EQ(got.erase(TileAddress(3, 6, x, 20)), 1u) << x;
+    EXPECT_LE(got.size(), 1u) << "the first view's waiting tiles were fetched";
+}
+
+TEST(WebTileFetcher, TheLayerDrawsWhileTheServerKeepsSilentAndStopEndsTheTransfersUnderWay)
+{
+    LayerRun run;
+    HoldingServer server;
+    ASSERT_NE(server.Port(), 0);
+    net::DownloadOptions slow;  // a transfer left alone would hold for a minute
+    slow.connectTimeoutSeconds = 60;
+    slow.timeoutSeconds = 60;
+    slow.stallSeconds = 0;
+    WebTileFetcher fetcher([](std::function<void()> fn) { fn(); }, {}, slow, 4);
+    Viewport v = TileView(-10, 50, 3);
+    run.DrawOnce(v, "127.0.0.1:" + std::to_string(server.Port()), false, &fetcher);
+    for (int i = 0; i < 500 && server.Taken() < 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.Taken(), 4);
+    EXPECT_EQ(server.Ended(), 0) << "the draw waited for the transfers";
+    EXPECT_FALSE(fetcher.Idle());
+    const auto asked = std::chrono::steady_clock::now();
+    fetcher.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10)) << "Stop waited for the server";
+    for (int i = 0; i < 500 && server.Ended() < 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.Ended(), 4);
+    EXPECT_EQ(server.Taken(), 4) << "a tile started after Stop";
 }
 
 namespace {

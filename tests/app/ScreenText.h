@@ -1,0 +1,56 @@
+#pragma once
+// Text on the screen as tesseract reads it: a box of a screenshot, dark on
+// light and enlarged, written as a grey picture and read.
+#include "ProgramRunFixture.h"
+#include "support/ShellCommand.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+namespace programrun {
+
+// The text of the box (left, top, width, height) of the picture, each pixel
+// made `scale` times larger, dark text on light whatever the colours (light
+// text on dark with `invert`); `options` go to tesseract after the page
+// mode. Empty when tesseract cannot run.
+inline std::string ReadScreenText(const Picture& shot, int left, int top, int width, int height,
+                                  const std::filesystem::path& scratch, const std::string& options = "--psm 6",
+                                  int scale = 2, bool invert = false)
+{
+    left = std::clamp(left, 0, shot.width - 1);
+    top = std::clamp(top, 0, shot.height - 1);
+    width = std::clamp(width, 1, shot.width - left);
+    height = std::clamp(height, 1, shot.height - top);
+    const std::filesystem::path file = scratch / "text.pgm";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "P5\n" << scale * width << " " << scale * height << "\n255\n";
+        for (int y = 0; y < scale * height; ++y)
+            for (int x = 0; x < scale * width; ++x) {
+                const uint32_t c = shot.At(left + x / scale, top + y / scale);
+                const int grey = (int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF)) / 3;
+                out.put(char(invert ? 255 - grey : grey));
+            }
+    }
+    return CommandOutput("tesseract '" + file.string() + "' - " + options + " 2>/dev/null");
+}
+
+// The text with every run of blanks and line ends made one blank, trimmed.
+inline std::string OneLine(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (std::isspace(uint8_t(c))) {
+            if (!out.empty() && out.back() != ' ')
+                out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+} // namespace programrun
