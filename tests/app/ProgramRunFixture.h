@@ -382,9 +382,9 @@ protected:
     // Starts the program and waits for its message loop, then a little for
     // the first frame; -1 when it did not get there (the program stopped,
     // see Output()).
-    pid_t StartToLoop()
+    pid_t StartToLoop(const std::filesystem::path& programFolder = CORVANE_SOURCE_DIR)
     {
-        const pid_t pid = Start();
+        const pid_t pid = Start(programFolder);
         if (pid <= 0 || !WaitForLogLine(log_, "Loop", pid)) {
             Stop(pid);
             return -1;
@@ -399,12 +399,14 @@ protected:
     // them does not come.
     int StartCalledBy(int server, pid_t& pid);
     std::string Output() const { return ReadFile(home_.path() / "output.txt") + ReadFile(log_); }
-    pid_t Start()
+    // From the repository root, or from another program folder (one whose
+    // Data/ lacks some shipped files, say).
+    pid_t Start(const std::filesystem::path& programFolder = CORVANE_SOURCE_DIR)
     {
         return Spawn({CORVANE_BINARY},
                      {"HOME=" + home_.path().string(), "DISPLAY=" + display_.Name(), "PATH=/usr/bin:/bin",
                       "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1", "LANG=en_GB.UTF-8"},
-                     CORVANE_SOURCE_DIR, (home_.path() / "output.txt").c_str());
+                     programFolder.c_str(), (home_.path() / "output.txt").c_str());
     }
 
     TempHome home_;
@@ -656,6 +658,29 @@ inline WindowBox OpenChartCategory(const std::string& display, const std::filesy
     return dialog;
 }
 
+// Tab on the map, the Chart picture, the vector page, its colour scheme
+// list opened and these keys typed, then Return: the dialog's box.
+inline WindowBox ChooseVectorColourScheme(const std::string& display, const std::filesystem::path& scratch,
+                                          const std::vector<std::string>& keys)
+{
+    using namespace std::chrono_literals;
+    const WindowBox options = OpenChartCategory(display, scratch);
+    if (options.id.empty())
+        return options;
+    XDoTool(display, OptionsDialogPoint(options, 168, 16));
+    XDoTool(display, {"click", "1"});
+    std::this_thread::sleep_for(500ms);
+    XDoTool(display, OptionsDialogPoint(options, 384, 134));
+    XDoTool(display, {"click", "1"});
+    std::this_thread::sleep_for(600ms);
+    std::vector<std::string> typed = {"key", "--delay", "150"};
+    typed.insert(typed.end(), keys.begin(), keys.end());
+    typed.push_back("Return");
+    XDoTool(display, typed);
+    std::this_thread::sleep_for(400ms);
+    return options;
+}
+
 // The Chart category, the page whose tab is at `tabX` and its folder button
 // at (137, `buttonY`) in dialog units: the folder dialog titled `title`
 // (its id is empty when a step did not open its window); `options` is the
@@ -715,6 +740,17 @@ inline bool CloseFolderDialog(const std::string& display, const WindowBox& folde
     return XDoTool(display, {"mousemove", std::to_string(folders.x + folders.width - 50),
                              std::to_string(folders.y + folders.height - 26)}) &&
            XDoTool(display, {"click", "1"});
+}
+
+// The vector page's S-57 folder dialog, `typed` added there (its list file
+// `list` written) and the dialog closed, which builds the database; false
+// when a step failed. `options` is the options dialog's box.
+inline bool AddS57FolderOnVectorPage(const std::string& display, const std::filesystem::path& scratch,
+                                     const std::string& typed, const std::filesystem::path& list, WindowBox& options)
+{
+    const WindowBox folders = OpenChartFolderDialog(display, scratch, 168, 40, "Folders of S57 charts", options);
+    return !folders.id.empty() && AddFolderInFolderDialog(display, folders, typed, list) &&
+           CloseFolderDialog(display, folders);
 }
 
 // Tab on the map at (mapX, mapY) opens the options dialog; its Boat
