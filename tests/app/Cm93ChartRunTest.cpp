@@ -145,10 +145,11 @@ TEST_F(ProgramRun, ACm93FolderAddedOnTheVectorPageShowsItsChart)
     dialog = ChooseVectorColourScheme(d, scratch, {"Down", "Down"});
     ASSERT_FALSE(dialog.id.empty());
     ASSERT_TRUE(CloseOptionsDialog(d, dialog));
+    ASSERT_TRUE(WaitUntilGone(d, "^Options$", scratch));
     XDoTool(d, {"mousemove", "1250", "760"});
     const uint32_t night = s52colours::Pixel(tables.at("NIGHT").at("CHBRN"));
     const Picture dark =
-        SettledScreenshotWhen(d, scratch / "night.ppm", [&](const Picture& p) { return p.At(inD, y) == night; });
+        SettledScreenshotWhen(d, scratch / "night.ppm", [&](const Picture& p) { return p.At(inD, y) == night; }, 100);
     EXPECT_EQ(dark.At(inD, y), night) << std::hex << dark.At(inD, y);
 
     ASSERT_EQ(::kill(pid, SIGTERM), 0);

@@ -592,6 +592,20 @@ inline std::vector<std::string> WindowIds(const std::string& display, const std:
     return ids;
 }
 
+// Whether no visible window's title matches `pattern` in two searches in a
+// row (one search can miss a window that is still there), waiting up to
+// about ten seconds.
+inline bool WaitUntilGone(const std::string& display, const std::string& pattern, const std::filesystem::path& scratch)
+{
+    int absent = 0;
+    for (int i = 0; i < 100 && absent < 2; ++i) {
+        absent = WindowIds(display, pattern, scratch).empty() ? absent + 1 : 0;
+        if (absent < 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return absent >= 2;
+}
+
 // The names of the visible windows now.
 inline std::string VisibleWindowNames(const std::string& display, const std::filesystem::path& scratch)
 {

@@ -107,15 +107,26 @@ std::string WithIniValue(const std::string& text, const std::string& section, co
 
 class S57PresentationRun : public ProgramRun {
 protected:
-    WindowBox ChooseColourScheme(const std::vector<std::string>& keys)
+    // The scheme chosen on the vector page, the dialog closed and gone.
+    bool ChooseColourScheme(const std::vector<std::string>& keys)
     {
-        return ChooseVectorColourScheme(display_.Name(), home_.path(), keys);
+        const WindowBox dialog = ChooseVectorColourScheme(display_.Name(), home_.path(), keys);
+        const auto closed = [&] {
+            return CloseOptionsDialog(display_.Name(), dialog) &&
+                   WaitUntilGone(display_.Name(), "^Options$", home_.path());
+        };
+        return !dialog.id.empty() && (closed() || closed());  // a busy dialog may miss the first click
     }
-    // The pointer off the map, then the screen once it holds still.
-    Picture Settled(const std::string& name)
+    // The pointer off the map, then the screen once the land at `land`
+    // has the colour (a busy machine loads and draws the cell slowly; up to
+    // about twenty seconds) and it holds still.
+    Picture SettledWithLand(const std::string& name, const Place& land, const Rgb& colour)
     {
         XDoTool(display_.Name(), {"mousemove", "1590", "990"});
-        return SettledScreenshot(display_.Name(), home_.path() / (name + ".ppm"));
+        const uint32_t want = s52colours::Pixel(colour);
+        return SettledScreenshotWhen(
+            display_.Name(), home_.path() / (name + ".ppm"),
+            [&](const Picture& p) { return p.At(100 + land.x, 60 + land.y) == want; }, 100);
     }
 };
 
@@ -184,6 +195,7 @@ TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSch
     }
     ASSERT_TRUE(FileHolds(database, "US4MD81M")) << Output();
     ASSERT_TRUE(CloseOptionsDialog(d, options));
+    ASSERT_TRUE(WaitUntilGone(d, "^Options$", scratch));
 
     std::map<std::string, Place> at = soundingPlaces.get();
     for (const char* kind : {"land", "veryshallow", "medium", "deep", "shallowsounding", "deepsounding", "wreck"})
@@ -208,14 +220,12 @@ TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSch
     for (int s = 0; s < 3; ++s) {
         SCOPED_TRACE(schemes[s]);
         if (s > 0) {
-            const WindowBox dialog = ChooseColourScheme({"Down"});
-            ASSERT_FALSE(dialog.id.empty());
-            ASSERT_TRUE(CloseOptionsDialog(d, dialog));
+            ASSERT_TRUE(ChooseColourScheme({"Down"}));
         }
         Picture& shot = shots[s];
-        shot = Settled(schemes[s]);
-        ASSERT_TRUE(shot.Valid());
         const Table& table = s == 0 ? day : tables.at(schemes[s]);
+        shot = SettledWithLand(schemes[s], at["land"], table.at("LANDA"));
+        ASSERT_TRUE(shot.Valid());
         // The symbols' sheets are drawn from the file's own tables.
         const Table& sheet = tables.at(schemes[s]);
         probeAreas(shot, at, table);
@@ -258,24 +268,21 @@ TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSch
         ASSERT_TRUE(shore.count(kind)) << "OGR gave no place for " << kind << " in the shore view";
     const pid_t next = StartToLoop();
     ASSERT_GT(next, 0) << Output();
-    const Place& land = shore["land"];
-    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
-    ASSERT_TRUE(before.Valid());
-    ASSERT_TRUE(ClickThenSettled(d, (vector.left + vector.right) / 2, (vector.top + vector.bottom) / 2, 100 + land.x,
-                                 60 + land.y, before, scratch / "shown.ppm")
-                    .Valid());
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((vector.left + vector.right) / 2),
+                            std::to_string((vector.top + vector.bottom) / 2)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     const std::pair<std::vector<std::string>, const char*> steps[] = {
         {{}, "NIGHT"}, {{"Up", "Up"}, "DAY_BRIGHT"}, {{"Down"}, "DUSK"}};
     for (const auto& [keys, scheme] : steps) {
         SCOPED_TRACE(std::string("next start, ") + scheme);
         if (!keys.empty()) {
-            const WindowBox dialog = ChooseColourScheme(keys);
-            ASSERT_FALSE(dialog.id.empty());
-            ASSERT_TRUE(CloseOptionsDialog(d, dialog));
+            ASSERT_TRUE(ChooseColourScheme(keys));
         }
-        const Picture shot = Settled(std::string("shore-") + scheme);
+        const Table& table = scheme == std::string("DAY_BRIGHT") ? day : tables.at(scheme);
+        const Picture shot = SettledWithLand(std::string("shore-") + scheme, shore["land"], table.at("LANDA"));
         ASSERT_TRUE(shot.Valid());
-        probeAreas(shot, shore, scheme == std::string("DAY_BRIGHT") ? day : tables.at(scheme));
+        probeAreas(shot, shore, table);
     }
     ASSERT_EQ(::kill(next, SIGTERM), 0);
     EXPECT_EQ(WaitFor(next, 20000ms), 0) << Output();
