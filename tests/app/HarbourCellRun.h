@@ -24,6 +24,7 @@ inline bool ProvideS57Database(const std::filesystem::path& home, const std::fil
         << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
     // The build opens each cell fully: its SENC file goes to a scratch
     // folder, so the program's first start builds its own.
+    InitS57ClassRegistrar(kCatalogue);
     TestLookups lookups;
     S57ChartDriver driver(&lookups);
     ChartDatabase db(driver);
