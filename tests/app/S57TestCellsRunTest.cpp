@@ -21,26 +21,76 @@ struct Change {
     int rcid = 0, x = 0, y = 0;  // client pixels
 };
 
-TEST_F(ProgramRun, WhatTheUpdatesDeleteIsGoneAndWhatTheyAddIsDrawn)
+class S57TestCellsRun : public ProgramRun {
+protected:
+    // The files copied from the real-data folder `from` into the home's
+    // `folder`, the run folder and the database over them; false when the
+    // database does not hold `cells` cells.
+    bool ProvideCells(const std::string& from, const char* folder, std::initializer_list<const char*> names,
+                      int cells)
+    {
+        charts_ = home_.path() / folder;
+        std::filesystem::create_directories(charts_);
+        for (const char* name : names)
+            std::filesystem::copy_file(RealDataFile(from + "/" + name), charts_ / name);
+        ProvideRunFolder();
+        return ProvideS57Database(home_.path(), data_, charts_, cells);
+    }
+    // What the script prints for the cell of the chart folder over the view
+    // of `zoom` pixels a degree about (lon, lat) at client (600, 400).
+    std::string Probe(const char* script, const char* cell) const
+    {
+        std::ostringstream command;
+        command.precision(12);
+        command << "/usr/bin/python3 -B '" CORVANE_SOURCE_DIR "/tests/app/" << script << "' '"
+                << (charts_ / cell).string() << "' " << zoom_ << " " << 600 - lon_ * zoom_ << " "
+                << 400 + MercatorY(lat_) * zoom_ << " 60 120 1180 770 2>/dev/null";
+        return CommandOutput(command.str());
+    }
+    // The program started over the view, the vector button pressed: the
+    // screen once `shown` holds (a busy machine opens the cell slowly; up to
+    // about twenty seconds) and it holds still. The pid goes to `pid_`.
+    template <class Shown>
+    Picture StartShowingCharts(Shown shown)
+    {
+        const std::string config = HarbourViewConfig(zoom_, lon_, lat_);
+        const WidgetRect vector = MainToolbarOnScreen(config)[MainBtnVectorChart];
+        WriteRunConfig(config);
+        pid_ = StartToLoop();
+        const std::string& d = display_.Name();
+        if (pid_ <= 0 || vector.right <= vector.left ||
+            !XDoTool(d, {"mousemove", std::to_string((vector.left + vector.right) / 2),
+                         std::to_string((vector.top + vector.bottom) / 2)}))
+            return {};
+        std::this_thread::sleep_for(300ms);
+        XDoTool(d, {"click", "1"});
+        XDoTool(d, {"mousemove", "1590", "990"});
+        return SettledScreenshotWhen(d, home_.path() / "shown.ppm", shown, 100);
+    }
+    void TearDown() override
+    {
+        if (pid_ > 0) {
+            EXPECT_EQ(::kill(pid_, SIGTERM), 0);
+            EXPECT_EQ(WaitFor(pid_, 20000ms), 0) << Output();
+            Stop(pid_);
+        }
+        ProgramRun::TearDown();
+    }
+
+    std::filesystem::path charts_;
+    double zoom_ = 0, lon_ = 0, lat_ = 0;
+    pid_t pid_ = -1;
+};
+
+TEST_F(S57TestCellsRun, WhatTheUpdatesDeleteIsGoneAndWhatTheyAddIsDrawn)
 {
     SKIP_WITHOUT_REAL_DATA("s57/AA500006/ENC_ROOT/AA500006.002");
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    const std::filesystem::path charts = home_.path() / "Exchange";
-    std::filesystem::create_directories(charts);
-    for (const char* name : {"AA500006.000", "AA500006.001", "AA500006.002"})
-        std::filesystem::copy_file(RealDataFile(std::string("s57/AA500006/ENC_ROOT/") + name), charts / name);
-    ProvideRunFolder();
-    ASSERT_TRUE(ProvideS57Database(home_.path(), data_, charts));
-
-    const double zoom = 40000, lon = 60.9777, lat = -32.4955;
-    const double transX = 600 - lon * zoom, transY = 400 + MercatorY(lat) * zoom;
-    std::ostringstream command;
-    command.precision(12);
-    command << "/usr/bin/python3 -B '" CORVANE_SOURCE_DIR "/tests/app/s57_update_changes.py' '"
-            << (charts / "AA500006.000").string() << "' " << zoom << " " << transX << " " << transY
-            << " 60 120 1180 770 2>/dev/null";
-    std::istringstream out(CommandOutput(command.str()));
+    ASSERT_TRUE(
+        ProvideCells("s57/AA500006/ENC_ROOT", "Exchange", {"AA500006.000", "AA500006.001", "AA500006.002"}, 1));
+    zoom_ = 40000, lon_ = 60.9777, lat_ = -32.4955;
+    std::istringstream out(Probe("s57_update_changes.py", "AA500006.000"));
     std::vector<Change> changes;
     for (Change c; out >> c.kind >> c.objectClass >> c.rcid >> c.x >> c.y;)
         changes.push_back(c);
@@ -50,19 +100,14 @@ TEST_F(ProgramRun, WhatTheUpdatesDeleteIsGoneAndWhatTheyAddIsDrawn)
     ASSERT_GE(count("deleted"), 1);
     ASSERT_GE(count("added"), 1);
 
-    const std::string config = HarbourViewConfig(zoom, lon, lat);
-    const WidgetRect vector = MainToolbarOnScreen(config)[MainBtnVectorChart];
-    ASSERT_GT(vector.right, vector.left);
-    WriteRunConfig(config);
-    const pid_t pid = StartToLoop();
-    ASSERT_GT(pid, 0) << Output();
-    const std::string& d = display_.Name();
-    const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
-    ASSERT_TRUE(before.Valid());
+    // Shown once the coastlines' sea there (its default colour, 223, 240,
+    // 255) has given way to the chart.
     const Change& first = changes.front();
-    const Picture shot = ClickThenSettled(d, (vector.left + vector.right) / 2, (vector.top + vector.bottom) / 2,
-                                          100 + first.x + 20, 60 + first.y + 20, before, home_.path() / "shown.ppm");
-    ASSERT_TRUE(shot.Valid());
+    const int seaX = 100 + first.x + 20, seaY = 60 + first.y + 20;
+    constexpr uint32_t sea = 0xDFF0FF;
+    const Picture shot = StartShowingCharts([&](const Picture& p) { return p.At(seaX, seaY) != sea; });
+    ASSERT_TRUE(shot.Valid()) << Output();
+    ASSERT_NE(shot.At(seaX, seaY), sea) << "the chart was not shown";
     // A box around the place: one colour (the area under it) where the line
     // is gone, more where it is drawn.
     for (const Change& c : changes) {
@@ -74,31 +119,17 @@ TEST_F(ProgramRun, WhatTheUpdatesDeleteIsGoneAndWhatTheyAddIsDrawn)
         else
             EXPECT_GE(other, 4) << c.objectClass << " " << c.rcid << " added, not drawn at " << c.x << "," << c.y;
     }
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
-    Stop(pid);
 }
 
-TEST_F(ProgramRun, ThePresentationTestChartIsBuiltAndItsDepthBandsDrawnInTheirColours)
+TEST_F(S57TestCellsRun, ThePresentationTestChartIsBuiltAndItsDepthBandsDrawnInTheirColours)
 {
     SKIP_WITHOUT_REAL_DATA("s57/ECDIS_Chart_1/AA5C1HIO.000");
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    const std::filesystem::path charts = home_.path() / "TestChart";
-    std::filesystem::create_directories(charts);
-    for (const char* name : {"AA5C1AB1.000", "AA5C1CDE.000", "AA5C1HIO.000", "AA5C1MNS.000"})
-        std::filesystem::copy_file(RealDataFile(std::string("s57/ECDIS_Chart_1/") + name), charts / name);
-    ProvideRunFolder();
-    ASSERT_TRUE(ProvideS57Database(home_.path(), data_, charts, 4));
-
-    const double zoom = 30000, lon = -5.1155, lat = 15.0825;
-    const double transX = 600 - lon * zoom, transY = 400 + MercatorY(lat) * zoom;
-    std::ostringstream command;
-    command.precision(12);
-    command << "/usr/bin/python3 -B '" CORVANE_SOURCE_DIR "/tests/app/s57_probe_points.py' '"
-            << (charts / "AA5C1HIO.000").string() << "' " << zoom << " " << transX << " " << transY
-            << " 60 120 1180 770 2>/dev/null";
-    std::istringstream out(CommandOutput(command.str()));
+    ASSERT_TRUE(ProvideCells("s57/ECDIS_Chart_1", "TestChart",
+                             {"AA5C1AB1.000", "AA5C1CDE.000", "AA5C1HIO.000", "AA5C1MNS.000"}, 4));
+    zoom_ = 30000, lon_ = -5.1155, lat_ = 15.0825;
+    std::istringstream out(Probe("s57_probe_points.py", "AA5C1HIO.000"));
     std::map<std::string, std::pair<int, int>> at;
     std::string kind;
     for (int x, y; out >> kind >> x >> y && out.ignore(100, '\n');)
@@ -108,33 +139,17 @@ TEST_F(ProgramRun, ThePresentationTestChartIsBuiltAndItsDepthBandsDrawnInTheirCo
     for (const auto& [band, token] : bands)
         ASSERT_TRUE(at.count(band)) << "OGR gave no place for " << band;
 
-    const std::string config = HarbourViewConfig(zoom, lon, lat);
-    const WidgetRect vector = MainToolbarOnScreen(config)[MainBtnVectorChart];
-    ASSERT_GT(vector.right, vector.left);
-    WriteRunConfig(config);
-    const pid_t pid = StartToLoop();
-    ASSERT_GT(pid, 0) << Output();
-    const std::string& d = display_.Name();
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((vector.left + vector.right) / 2),
-                            std::to_string((vector.top + vector.bottom) / 2)}));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    XDoTool(d, {"mousemove", "1590", "990"});
     const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
-    const auto [x0, y0] = at["deep"];
-    const Picture shot = SettledScreenshotWhen(
-        d, home_.path() / "shown.ppm",
-        [&, x0 = x0, y0 = y0](const Picture& p) { return p.At(100 + x0, 60 + y0) == s52colours::Pixel(day.at("DEPMD")); },
-        100);
-    ASSERT_TRUE(shot.Valid());
+    const auto [deepX, deepY] = at["deep"];
+    const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
+    const Picture shot = StartShowingCharts(
+        [&, x = deepX, y = deepY](const Picture& p) { return p.At(100 + x, 60 + y) == deep; });
+    ASSERT_TRUE(shot.Valid()) << Output();
     for (const auto& [band, token] : bands) {
         const auto [x, y] = at[band];
         EXPECT_EQ(shot.At(100 + x, 60 + y), s52colours::Pixel(day.at(token)))
             << band << " (" << token << ") at " << x << "," << y << std::hex << ": " << shot.At(100 + x, 60 + y);
     }
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
-    Stop(pid);
 }
 
 }  // namespace
