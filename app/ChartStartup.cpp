@@ -121,6 +121,9 @@ void ConnectCm93Chart()
     ChartSources.cm93Render = [](RenderContext& rc) {
         if (!Cm93CompositeChart)
             return;
+        // The library's colour table is shared with the S-57 charts.
+        if (S57CellDriver)
+            Cm93CompositeChart->FollowColourScheme(S57CellDriver->colourScheme);
         Cm93CompositeChart->RenderViewOnD2D(rc, VectorChartView(MainViewport));
     };
     ChartSources.cm93Outlines = [](RenderContext& rc) {
@@ -236,6 +239,8 @@ void InitVectorCharts()
     ReadS57FolderList();
     static std::unique_ptr<S57ChartDriver> driver;
     driver = std::make_unique<S57ChartDriver>(&lib.Lookups());
+    // The charts open in the scheme the user chose last.
+    driver->colourScheme = std::clamp(Settings.S57.ColorScheme, 1, 3);
     S57CellDriver = driver.get();
     S57Database = std::make_unique<ChartDatabase>(*S57CellDriver);
     S57ChartCount = S57Database->Load(S57DatabaseFile(DataFolder));

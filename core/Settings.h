@@ -164,6 +164,7 @@ struct AppSettings {
         int SymbolStyle = 0, BoundaryStyle = 0;  // letters 'R', 'N'
         bool ShowMeta = false, UseSCAMIN = false, ShowAtonText = false, DeClutterText = false;
         double ShallowContour = 0.0, SafetyContour = 0.0, DeepContour = 0.0, TwoShades = 0.0;
+        int ColorScheme = 1;  // of the vector charts: 1 day, 2 dusk, 3 night
     } S57;
 };
 

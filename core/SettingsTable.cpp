@@ -613,6 +613,7 @@ std::vector<Setting> BuildTable()
         D(L"SafetyContour", &s.SafetyContour, 10, f);
         D(L"DeepContour", &s.DeepContour, 20, f);
         D(L"TwoShades", &s.TwoShades, 0, f);
+        I(L"ColorScheme", &s.ColorScheme, 1, f);
     }
 
     // ---- section Version of Config.ini ----

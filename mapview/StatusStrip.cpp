@@ -257,7 +257,7 @@ void DrawSweepTitle(RenderContext& rc)
     if (ScreenshotSaved)
         box(24, lang.Text(102));
     if (RoutingClearedNoticeShown)
-        box(44, lang.Text(1043));  // two lines in the longer languages
+        box(44, lang.Text(1047));  // two lines in the longer languages
 }
 
 void DrawWindowOutline(RenderContext& rc)

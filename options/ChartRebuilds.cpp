@@ -118,7 +118,7 @@ bool RebuildS57Charts()
     if (ChartPages.s57ReaderProblem) {
         const std::wstring problem = ChartPages.s57ReaderProblem();
         if (!problem.empty()) {
-            Call(OptionsShell.showMessage, L"Corvane", problem, 0x30);
+            Call(OptionsShell.showMessage, L"Corvane", problem, 0);
             return false;
         }
     }

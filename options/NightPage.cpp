@@ -21,6 +21,7 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -124,11 +125,11 @@ wxWindow* MakeNightPage(wxWindow* parent)
 
     auto* night = static_cast<wxCheckBox*>(page->Control(1244));
     night->SetValue(MainViewport.NightMode);
-    // The night display also gives the vector charts their night colours;
-    // neither is stored: day at every start.
+    // The night display also gives the vector charts their night colours,
+    // for this run only: unticked, they go back to the chosen scheme.
     night->Bind(wxEVT_CHECKBOX, [night](wxCommandEvent&) {
         MainViewport.NightMode = night->GetValue();
-        ShowChartColours(night->GetValue() ? 3 : 1);
+        ShowChartColours(night->GetValue() ? 3 : std::clamp(Settings.S57.ColorScheme, 1, 3));
     });
     // Root items: the loose rows, then the four groups.
     ArrangeInColumns(page, {0, 3});

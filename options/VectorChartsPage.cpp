@@ -37,7 +37,9 @@ bool AllClassesShown = false;
 // The list's own ticks while it is filled are no clicks.
 bool FillingObjectList = false;
 
-const wxString kSchemeNames[] = {"Day", "Dusk", "Night"};
+// The language entries of the colour scheme list: its label, then day,
+// dusk and night.
+constexpr int kSchemeEntries[] = {1043, 1044, 1045, 1046};
 
 S52plib* Library() { return TheS52plib && TheS52plib->loaded ? TheS52plib.get() : nullptr; }
 
@@ -187,13 +189,16 @@ wxWindow* MakeVectorChartsPage(wxWindow* parent)
     wxChoice* boundaries = AddChoice(page, grid, 3307, 876, L"Boundaries", 1528, {884, 885});
     wxChoice* colours = AddChoice(page, grid, 3309, 877, L"Colors", 1530, {886, 887});
     wxChoice* category = AddChoice(page, grid, 3308, 861, L"Display category", 1529, {878, 879, 880, 881});
-    grid->Add(new wxStaticText(page, wxID_ANY, "Colour scheme"), 0, wxALIGN_CENTER_VERTICAL);
-    auto* scheme = new wxChoice(page, 1535, wxDefaultPosition, wxDefaultSize, wxArrayString(3, kSchemeNames));
-    grid->Add(scheme, 0, wxALIGN_CENTER_VERTICAL);
+    wxChoice* scheme = AddChoice(page, grid, wxID_ANY, kSchemeEntries[0], L"Colour scheme", 1535,
+                                 {kSchemeEntries[1], kSchemeEntries[2], kSchemeEntries[3]});
     scheme->SetSelection(std::clamp(ChartColours(), 1, 3) - 1);
+    // The chosen scheme is kept for the next start.
     scheme->Bind(wxEVT_CHOICE, [scheme](wxCommandEvent&) {
-        if (scheme->GetSelection() != wxNOT_FOUND)
-            ShowChartColours(scheme->GetSelection() + 1);
+        if (scheme->GetSelection() == wxNOT_FOUND)
+            return;
+        Settings.S57.ColorScheme = scheme->GetSelection() + 1;
+        WriteSetting(L"S57", L"ColorScheme");
+        ShowChartColours(Settings.S57.ColorScheme);
     });
     root->Add(grid, 0, wxALL, 4);
 

@@ -154,6 +154,14 @@ cm93chart* cm93compchart::CreateScaleChart(int i)
     return scale_charts[i].get();
 }
 
+void cm93compchart::FollowColourScheme(int scheme)
+{
+    if (scheme == colourScheme) return;
+    colourScheme = scheme;
+    for (auto& c : scale_charts)
+        if (c) c->ApplyColourScheme(scheme, true);
+}
+
 void cm93compchart::RefreshScalePresence(double lat, double lon)
 {
     for (int i = 0; i < 8; ++i) scale_present[i] = IsCM93CellPresent(prefix, lat, lon, i);

@@ -36,6 +36,9 @@ public:
     int SelectScale(const ChartViewPort& vp, int scaleIndex, bool allowFiner);
     void SetVPParms(const ChartViewPort& vp);
     void RefreshScalePresence(double lat, double lon);
+    // The composite and its scale charts take the scheme (1 day, 2 dusk,
+    // 3 night) when it is not theirs yet.
+    void FollowColourScheme(int scheme);
     // Destroys the scale charts a selection dropped (their caches written);
     // a dropped `current` goes back to its slot, or gives way to the chart
     // that took the slot since.

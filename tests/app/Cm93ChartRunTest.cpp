@@ -4,10 +4,12 @@
 // scale A elsewhere), [Map] OutlinesVector adds D's cell outline in green,
 // the map menu's last item opens the S57 Objects window titled by the CM93
 // scale under the pointer, and the run leaves coverage caches in
-// <data folder>/CM93. A tree added on the vector charts page shows at once.
+// <data folder>/CM93. A tree added on the vector charts page shows at once,
+// and takes the night colours when the user picks them there.
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
 #include "Cm93TreeRun.h"
+#include "S52ColourTables.h"
 
 #include "core/Viewport.h"
 #include "support/ShellCommand.h"
@@ -136,6 +138,19 @@ TEST_F(ProgramRun, ACm93FolderAddedOnTheVectorPageShowsItsChart)
     EXPECT_NE(shot.At(inD, y), before.At(inD, y)) << Output();
     EXPECT_NE(shot.At(inA, y), before.At(inA, y));
     EXPECT_NE(shot.At(inA, y), shot.At(inD, y));
+    // The built-up area in the land-feature brown of the day table, then
+    // of the night table once Night is picked on the page.
+    const auto tables = s52colours::ShippedTables();
+    EXPECT_EQ(shot.At(inD, y), s52colours::Pixel(s52colours::DayTable(tables).at("CHBRN"))) << std::hex << shot.At(inD, y);
+    dialog = ChooseVectorColourScheme(d, scratch, {"Down", "Down"});
+    ASSERT_FALSE(dialog.id.empty());
+    ASSERT_TRUE(CloseOptionsDialog(d, dialog));
+    ASSERT_TRUE(WaitUntilGone(d, "^Options$", scratch));
+    XDoTool(d, {"mousemove", "1250", "760"});
+    const uint32_t night = s52colours::Pixel(tables.at("NIGHT").at("CHBRN"));
+    const Picture dark =
+        SettledScreenshotWhen(d, scratch / "night.ppm", [&](const Picture& p) { return p.At(inD, y) == night; }, 100);
+    EXPECT_EQ(dark.At(inD, y), night) << std::hex << dark.At(inD, y);
 
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();

@@ -15,22 +15,23 @@
 #include <sstream>
 
 // The chart folder `charts` listed in DirS57.xml and the S-57 database
-// built over it; true when the database holds one record.
+// built over it; true when the database holds `cells` records.
 inline bool ProvideS57Database(const std::filesystem::path& home, const std::filesystem::path& data,
-                               const std::filesystem::path& charts)
+                               const std::filesystem::path& charts, int cells = 1)
 {
     std::ofstream(data / "Config" / "DirS57.xml")
         << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\" xmlns:corvane=\"https://corvane.org/xml/1\">\n"
         << "\t<dir path=\"" << charts.string() << "/\" />\n</Charts>\n";
     // The build opens each cell fully: its SENC file goes to a scratch
     // folder, so the program's first start builds its own.
+    InitS57ClassRegistrar(kCatalogue);
     TestLookups lookups;
     S57ChartDriver driver(&lookups);
     ChartDatabase db(driver);
     SencFolder = home / "scratch-senc";
     const int written = db.Build({charts.string() + "/"}, data / "Config" / "DatabaseS57");
     SencFolder.clear();
-    return written == 1;
+    return written == cells;
 }
 
 // The generated cells in the home's chart folder, with their database.

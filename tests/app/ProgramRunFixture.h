@@ -382,9 +382,9 @@ protected:
     // Starts the program and waits for its message loop, then a little for
     // the first frame; -1 when it did not get there (the program stopped,
     // see Output()).
-    pid_t StartToLoop()
+    pid_t StartToLoop(const std::filesystem::path& programFolder = CORVANE_SOURCE_DIR)
     {
-        const pid_t pid = Start();
+        const pid_t pid = Start(programFolder);
         if (pid <= 0 || !WaitForLogLine(log_, "Loop", pid)) {
             Stop(pid);
             return -1;
@@ -422,11 +422,15 @@ protected:
         }
         return env;
     }
-    pid_t Start(const std::vector<std::string>& moreEnvironment = {})
+    // From the repository root, or from another program folder (one whose
+    // Data/ lacks some shipped files, say).
+    pid_t Start(const std::vector<std::string>& moreEnvironment = {},
+                const std::filesystem::path& programFolder = CORVANE_SOURCE_DIR)
     {
-        return Spawn({CORVANE_BINARY}, ProgramEnvironment(moreEnvironment), CORVANE_SOURCE_DIR,
+        return Spawn({CORVANE_BINARY}, ProgramEnvironment(moreEnvironment), programFolder.c_str(),
                      (home_.path() / "output.txt").c_str());
     }
+    pid_t Start(const std::filesystem::path& programFolder) { return Start({}, programFolder); }
 
     TempHome home_;
     VirtualDisplay display_;
@@ -611,6 +615,20 @@ inline std::vector<std::string> WindowIds(const std::string& display, const std:
     return ids;
 }
 
+// Whether no visible window's title matches `pattern` in two searches in a
+// row (one search can miss a window that is still there), waiting up to
+// about ten seconds.
+inline bool WaitUntilGone(const std::string& display, const std::string& pattern, const std::filesystem::path& scratch)
+{
+    int absent = 0;
+    for (int i = 0; i < 100 && absent < 2; ++i) {
+        absent = WindowIds(display, pattern, scratch).empty() ? absent + 1 : 0;
+        if (absent < 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return absent >= 2;
+}
+
 // The names of the visible windows now.
 inline std::string VisibleWindowNames(const std::string& display, const std::filesystem::path& scratch)
 {
@@ -677,6 +695,29 @@ inline WindowBox OpenChartCategory(const std::string& display, const std::filesy
     return dialog;
 }
 
+// Tab on the map, the Chart picture, the vector page, its colour scheme
+// list opened and these keys typed, then Return: the dialog's box.
+inline WindowBox ChooseVectorColourScheme(const std::string& display, const std::filesystem::path& scratch,
+                                          const std::vector<std::string>& keys)
+{
+    using namespace std::chrono_literals;
+    const WindowBox options = OpenChartCategory(display, scratch);
+    if (options.id.empty())
+        return options;
+    XDoTool(display, OptionsDialogPoint(options, 168, 16));
+    XDoTool(display, {"click", "1"});
+    std::this_thread::sleep_for(500ms);
+    XDoTool(display, OptionsDialogPoint(options, 384, 134));
+    XDoTool(display, {"click", "1"});
+    std::this_thread::sleep_for(600ms);
+    std::vector<std::string> typed = {"key", "--delay", "150"};
+    typed.insert(typed.end(), keys.begin(), keys.end());
+    typed.push_back("Return");
+    XDoTool(display, typed);
+    std::this_thread::sleep_for(400ms);
+    return options;
+}
+
 // The Chart category, the page whose tab is at `tabX` and its folder button
 // at (137, `buttonY`) in dialog units: the folder dialog titled `title`
 // (its id is empty when a step did not open its window); `options` is the
@@ -736,6 +777,17 @@ inline bool CloseFolderDialog(const std::string& display, const WindowBox& folde
     return XDoTool(display, {"mousemove", std::to_string(folders.x + folders.width - 50),
                              std::to_string(folders.y + folders.height - 26)}) &&
            XDoTool(display, {"click", "1"});
+}
+
+// The vector page's S-57 folder dialog, `typed` added there (its list file
+// `list` written) and the dialog closed, which builds the database; false
+// when a step failed. `options` is the options dialog's box.
+inline bool AddS57FolderOnVectorPage(const std::string& display, const std::filesystem::path& scratch,
+                                     const std::string& typed, const std::filesystem::path& list, WindowBox& options)
+{
+    const WindowBox folders = OpenChartFolderDialog(display, scratch, 168, 40, "Folders of S57 charts", options);
+    return !folders.id.empty() && AddFolderInFolderDialog(display, folders, typed, list) &&
+           CloseFolderDialog(display, folders);
 }
 
 // Tab on the map at (mapX, mapY) opens the options dialog; its Boat

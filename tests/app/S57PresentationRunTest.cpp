@@ -4,17 +4,23 @@
 // vertices among them), soundings either side of the safety depth and a
 // wreck of known depth, at places OGR reads from the cell, have
 // the colours of their tokens in the day scheme, then in dusk and night
-// once the user picks them from the page's colour scheme list. The build
+// once the user picks them from the page's colour scheme list. The next
+// start, closer in along a shore, comes back in the scheme chosen last and
+// shows the drying and the deep-water bands in each scheme. The build
 // window shows its progress while the cell is built.
 #include "ProgramRunFixture.h"
+#include "S52ColourTables.h"
+#include "ToolbarLayout.h"
 
 #include "support/RealData.h"
 #include "support/ShellCommand.h"
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <future>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -22,25 +28,8 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
-using Rgb = std::array<int, 3>;
-using Table = std::map<std::string, Rgb>;
-
-// The colour tables of the shipped chart-symbol file.
-std::map<std::string, Table> ShippedTables()
-{
-    const std::string xml = ReadFile(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Enc" / "chartsymbols.xml");
-    std::map<std::string, Table> tables;
-    const std::regex table("<color-table name=\"([A-Z_]+)\">(.*?)</color-table>");
-    const std::regex colour("<color name=\"([A-Z0-9]{5})\" r=\"([0-9]+)\" g=\"([0-9]+)\" b=\"([0-9]+)\"/>");
-    std::string flat = xml;
-    std::replace(flat.begin(), flat.end(), '\n', ' ');
-    for (std::sregex_iterator t(flat.begin(), flat.end(), table), end; t != end; ++t) {
-        const std::string body = (*t)[2];
-        for (std::sregex_iterator c(body.begin(), body.end(), colour); c != end; ++c)
-            tables[(*t)[1]][(*c)[1]] = {std::stoi((*c)[2]), std::stoi((*c)[3]), std::stoi((*c)[4])};
-    }
-    return tables;
-}
+using s52colours::Rgb;
+using s52colours::Table;
 
 struct Place {
     std::string kind;
@@ -56,7 +45,7 @@ Rgb At(const Picture& p, int x, int y)
 
 int CountColour(const Picture& p, const Place& at, int radius, const Rgb& rgb)
 {
-    const uint32_t want = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | uint32_t(rgb[2]);
+    const uint32_t want = s52colours::Pixel(rgb);
     return Count(p, 100 + at.x - radius, 60 + at.y - radius, 100 + at.x + radius + 1, 60 + at.y + radius + 1,
                  [&](uint32_t c) { return c == want; });
 }
@@ -72,48 +61,81 @@ std::string Text(const Rgb& c)
     return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
 }
 
-class S57PresentationRun : public ProgramRun {
-protected:
-    // The view: 6000 pixels a degree of longitude about (76.45 W, 38.75 N),
-    // a scale at which the cell's soundings draw.
-    static constexpr double kZoom = 6000, kLon = -76.45, kLat = 38.75;
-    double TransX() const { return 600 - kLon * kZoom; }
+// A view of 1200 x 800 client pixels: `zoom` pixels a degree of longitude
+// about (lon, lat) at client (600, 400).
+struct MapView {
+    double zoom, lon, lat;
+    double TransX() const { return 600 - lon * zoom; }
     double TransY() const
     {
-        return 400 + std::log(std::tan(std::numbers::pi / 4 + kLat * std::numbers::pi / 360)) * 180 / std::numbers::pi *
-                         kZoom;
+        return 400 + std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360)) * 180 / std::numbers::pi *
+                         zoom;
     }
-    std::vector<Place> Places(const std::filesystem::path& cell) const
+    std::string MapKeys() const
     {
-        std::ostringstream command;
-        command.precision(12);
-        command << "/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/app/s57_probe_points.py' '" << cell.string()
-                << "' " << kZoom << " " << TransX() << " " << TransY() << " 60 120 1180 770";
-        std::istringstream out(CommandOutput(command.str()));
-        std::vector<Place> places;
-        for (Place p; out >> p.kind >> p.x >> p.y >> p.value;)
-            places.push_back(p);
-        return places;
+        std::ostringstream keys;
+        keys.precision(17);
+        keys << "Zoom=" << zoom << "\nTransX=" << TransX() << "\nTransY=" << TransY() << "\n";
+        return keys.str();
     }
-    // Tab, the Chart picture, the vector page; then its colour scheme list
-    // one item further down. The options dialog's box.
-    WindowBox NextColourScheme()
+};
+
+// A scale at which the cell's soundings draw.
+constexpr MapView kSoundingsView{6000, -76.45, 38.75};
+// Closer in, off Kent Island: a strip that dries and a hole deeper than
+// the deep contour.
+constexpr MapView kShoreView{12000, -76.373, 38.897};
+
+// The places OGR finds in the view, by kind.
+std::map<std::string, Place> Places(const std::filesystem::path& cell, const MapView& view)
+{
+    std::ostringstream command;
+    command.precision(12);
+    command << "/usr/bin/python3 -B '" CORVANE_SOURCE_DIR "/tests/app/s57_probe_points.py' '" << cell.string() << "' "
+            << view.zoom << " " << view.TransX() << " " << view.TransY() << " 60 120 1180 770";
+    std::istringstream out(CommandOutput(command.str()));
+    std::map<std::string, Place> places;
+    int large = 0;  // places inside the areas of many vertices, each its own
+    for (Place p; out >> p.kind >> p.x >> p.y >> p.value;)
+        places[p.kind.rfind("large", 0) == 0 ? p.kind + "#" + std::to_string(large++) : p.kind] = p;
+    return places;
+}
+
+// The INI text with the key's value replaced in its section.
+std::string WithIniValue(const std::string& text, const std::string& section, const std::string& key,
+                         const std::string& value)
+{
+    const std::size_t at = text.find("[" + section + "]");
+    const std::size_t line = at == std::string::npos ? at : text.find("\n" + key + "=", at);
+    if (line == std::string::npos || line > text.find("\n[", at))
+        return text;
+    const std::size_t from = line + key.size() + 2;
+    return text.substr(0, from) + value + text.substr(text.find_first_of("\r\n", from));
+}
+
+class S57PresentationRun : public ProgramRun {
+protected:
+    // The scheme chosen on the vector page, the dialog closed and gone.
+    bool ChooseColourScheme(const std::vector<std::string>& keys)
     {
-        const std::string& d = display_.Name();
-        const WindowBox options = OpenChartCategory(d, home_.path());
-        if (options.id.empty())
-            return options;
-        XDoTool(d, OptionsDialogPoint(options, 168, 16));
-        XDoTool(d, {"click", "1"});
-        std::this_thread::sleep_for(500ms);
-        XDoTool(d, OptionsDialogPoint(options, kSchemeListX, kSchemeListY));
-        XDoTool(d, {"click", "1"});
-        std::this_thread::sleep_for(600ms);
-        XDoTool(d, {"key", "--delay", "150", "Down", "Return"});
-        std::this_thread::sleep_for(400ms);
-        return options;
+        const WindowBox dialog = ChooseVectorColourScheme(display_.Name(), home_.path(), keys);
+        const auto closed = [&] {
+            return CloseOptionsDialog(display_.Name(), dialog) &&
+                   WaitUntilGone(display_.Name(), "^Options$", home_.path());
+        };
+        return !dialog.id.empty() && (closed() || closed());  // a busy dialog may miss the first click
     }
-    static constexpr int kSchemeListX = 384, kSchemeListY = 134;
+    // The pointer off the map, then the screen once the land at `land`
+    // has the colour (a busy machine loads and draws the cell slowly; up to
+    // about twenty seconds) and it holds still.
+    Picture SettledWithLand(const std::string& name, const Place& land, const Rgb& colour)
+    {
+        XDoTool(display_.Name(), {"mousemove", "1590", "990"});
+        const uint32_t want = s52colours::Pixel(colour);
+        return SettledScreenshotWhen(
+            display_.Name(), home_.path() / (name + ".ppm"),
+            [&](const Picture& p) { return p.At(100 + land.x, 60 + land.y) == want; }, 100);
+    }
 };
 
 TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSchemes)
@@ -125,28 +147,25 @@ TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSch
     std::filesystem::create_directories(charts);
     for (const char* name : {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"})
         std::filesystem::copy_file(RealDataFile(std::string("s57/US4MD81M/") + name), charts / name);
-    const std::vector<Place> places = Places(charts / "US4MD81M.000");
-    std::map<std::string, Place> at;
-    for (const Place& p : places)
-        at[p.kind] = p;
-    for (const char* kind : {"land", "veryshallow", "medium", "deep", "shallowsounding", "deepsounding", "wreck"})
-        ASSERT_TRUE(at.count(kind)) << "OGR gave no place for " << kind;
+    // OGR reads both views while the program builds the cell.
+    const auto places = [&](const MapView& view) {
+        return std::async(std::launch::async, [&charts, view] { return Places(charts / "US4MD81M.000", view); });
+    };
+    auto soundingPlaces = places(kSoundingsView), shorePlaces = places(kShoreView);
 
-    std::ostringstream config;
-    config.precision(12);
-    config << WindowKeys("Borderless=0\n") << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
-           << "[Map]\nTypeVector=0\nZoom=" << kZoom << "\nTransX=" << TransX() << "\nTransY=" << TransY() << "\n";
-    ProvideLaterRun(config.str());
+    const std::string config = WindowKeys("Borderless=0\n") + "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n" +
+                               "[Map]\nTypeVector=0\n" + kSoundingsView.MapKeys();
+    const WidgetRect vector = MainToolbarOnScreen(config)[MainBtnVectorChart];
+    ASSERT_GT(vector.right, vector.left);
+    ProvideLaterRun(config);
 
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
     WindowBox options;
-    const WindowBox folders = OpenChartFolderDialog(d, scratch, 168, 40, "Folders of S57 charts", options);
-    ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
-    ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/EncCharts/", data_ / "Config" / "DirS57.xml"));
-    ASSERT_TRUE(CloseFolderDialog(d, folders));
+    ASSERT_TRUE(AddS57FolderOnVectorPage(d, scratch, "~/EncCharts/", data_ / "Config" / "DirS57.xml", options))
+        << VisibleWindowNames(d, scratch);
     // The build window is painted while the cell is built: a light face
     // (an unpainted window stays black) with the cell's path in dark text,
     // on a screenshot taken while it is there.
@@ -184,44 +203,44 @@ TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSch
     }
     ASSERT_TRUE(FileHolds(database, "US4MD81M")) << Output();
     ASSERT_TRUE(CloseOptionsDialog(d, options));
+    ASSERT_TRUE(WaitUntilGone(d, "^Options$", scratch));
 
-    const auto tables = ShippedTables();
+    std::map<std::string, Place> at = soundingPlaces.get();
+    for (const char* kind : {"land", "veryshallow", "medium", "deep", "shallowsounding", "deepsounding", "wreck"})
+        ASSERT_TRUE(at.count(kind)) << "OGR gave no place for " << kind;
+    const auto tables = s52colours::ShippedTables();
     ASSERT_EQ(tables.size(), 5u);
-    // The day table takes the depth style 0 of the settings for these.
-    Table day = tables.at("DAY_BRIGHT");
-    const std::map<std::string, Rgb> style0 = {
-        {"CHBRN", {168, 147, 77}},  {"LANDA", {199, 187, 132}}, {"DEPIT", {99, 171, 132}},  {"DEPVS", {108, 180, 255}},
-        {"DEPMS", {140, 198, 252}}, {"DEPMD", {177, 214, 235}}, {"DEPDW", {212, 234, 238}}};
-    for (const auto& [token, rgb] : style0)
-        day[token] = rgb;
+    const Table day = s52colours::DayTable(tables);
 
     const std::pair<const char*, const char*> areas[] = {
         {"land", "LANDA"}, {"drying", "DEPIT"}, {"veryshallow", "DEPVS"}, {"medium", "DEPMS"},
         {"deep", "DEPMD"}, {"verydeep", "DEPDW"}};
+    const auto probeAreas = [&](const Picture& shot, std::map<std::string, Place>& places, const Table& table) {
+        for (const auto& [kind, token] : areas) {
+            if (places.count(kind)) {
+                EXPECT_EQ(Text(At(shot, places[kind].x, places[kind].y)), Text(table.at(token)))
+                    << kind << " (" << token << ") at " << places[kind].x << "," << places[kind].y;
+            }
+        }
+    };
     Picture shots[3];
     const char* schemes[] = {"DAY_BRIGHT", "DUSK", "NIGHT"};
     for (int s = 0; s < 3; ++s) {
         SCOPED_TRACE(schemes[s]);
         if (s > 0) {
-            const WindowBox dialog = NextColourScheme();
-            ASSERT_FALSE(dialog.id.empty());
-            ASSERT_TRUE(CloseOptionsDialog(d, dialog));
+            ASSERT_TRUE(ChooseColourScheme({"Down"}));
         }
-        XDoTool(d, {"mousemove", "1590", "990"});
         Picture& shot = shots[s];
-        shot = SettledScreenshot(d, scratch / (std::string(schemes[s]) + ".ppm"));
-        ASSERT_TRUE(shot.Valid());
         const Table& table = s == 0 ? day : tables.at(schemes[s]);
+        shot = SettledWithLand(schemes[s], at["land"], table.at("LANDA"));
+        ASSERT_TRUE(shot.Valid());
         // The symbols' sheets are drawn from the file's own tables.
         const Table& sheet = tables.at(schemes[s]);
-        for (const auto& [kind, token] : areas)
-            if (at.count(kind))
-                EXPECT_EQ(Text(At(shot, at[kind].x, at[kind].y)), Text(table.at(token)))
-                    << kind << " (" << token << ") at " << at[kind].x << "," << at[kind].y;
+        probeAreas(shot, at, table);
         // Inside the land and depth areas of many vertices: the area's
         // colour wherever OGR finds the area alone.
         int large = 0;
-        for (const Place& p : places) {
+        for (const auto& [key, p] : at) {
             const char* token = p.kind == "largeland" ? "LANDA" : p.kind == "largedepth" ? DepthToken(p.value) : nullptr;
             if (!token)
                 continue;
@@ -250,6 +269,45 @@ TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSch
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
     Stop(pid);
+
+    // The next start, over the shore view, the charts shown again from the
+    // toolbar: in the night scheme chosen last, with no choice made; then
+    // day and dusk from the list. Every depth band has its colour, the
+    // drying strip and the deep hole among them.
+    const std::filesystem::path ini = data_ / "Config" / "Config.ini";
+    std::string kept = ReadFile(ini);
+    EXPECT_EQ(IniValue(kept, "S57", "ColorScheme"), "3");
+    for (const char* key : {"Zoom", "TransX", "TransY"}) {
+        const std::string keys = kShoreView.MapKeys();
+        const std::size_t from = keys.find(std::string(key) + "=") + std::strlen(key) + 1;
+        kept = WithIniValue(kept, "Map", key, keys.substr(from, keys.find('\n', from) - from));
+    }
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << kept;
+    std::map<std::string, Place> shore = shorePlaces.get();
+    for (const char* kind : {"land", "drying", "veryshallow", "medium", "deep", "verydeep"})
+        ASSERT_TRUE(shore.count(kind)) << "OGR gave no place for " << kind << " in the shore view";
+    const pid_t next = StartToLoop();
+    ASSERT_GT(next, 0) << Output();
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((vector.left + vector.right) / 2),
+                            std::to_string((vector.top + vector.bottom) / 2)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    const std::pair<std::vector<std::string>, const char*> steps[] = {
+        {{}, "NIGHT"}, {{"Up", "Up"}, "DAY_BRIGHT"}, {{"Down"}, "DUSK"}};
+    for (const auto& [keys, scheme] : steps) {
+        SCOPED_TRACE(std::string("next start, ") + scheme);
+        if (!keys.empty()) {
+            ASSERT_TRUE(ChooseColourScheme(keys));
+        }
+        const Table& table = scheme == std::string("DAY_BRIGHT") ? day : tables.at(scheme);
+        const Picture shot = SettledWithLand(std::string("shore-") + scheme, shore["land"], table.at("LANDA"));
+        ASSERT_TRUE(shot.Valid());
+        probeAreas(shot, shore, table);
+    }
+    ASSERT_EQ(::kill(next, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(next, 20000ms), 0) << Output();
+    Stop(next);
+    EXPECT_EQ(IniValue(ReadFile(ini), "S57", "ColorScheme"), "2");
 }
 
 }  // namespace

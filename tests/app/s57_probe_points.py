@@ -9,25 +9,16 @@ clear of toolbars). Prints one line per place:
 `kind x y value` with client pixels (value: DRVAL1, the depth or VALSOU).
 Then places inside land and depth areas of many vertices (`largeland`,
 `largedepth` with DRVAL1), a few in each."""
-import math
 import sys
 
 from osgeo import gdal, ogr
 
+from s57_view import View
+
 gdal.SetConfigOption("OGR_S57_OPTIONS", "UPDATES=APPLY,SPLIT_MULTIPOINT=ON,ADD_SOUNDG_DEPTH=ON")
 cell, zoom, trans_x, trans_y, left, top, right, bottom = sys.argv[1], *map(float, sys.argv[2:9])
-
-
-def pixel(lon, lat):
-    merc = math.log(math.tan(math.pi / 4 + math.radians(lat) / 2)) * 180 / math.pi
-    return trans_x + lon * zoom, trans_y - merc * zoom
-
-
-def lonlat(x, y):
-    lon = (x - trans_x) / zoom
-    lat = math.degrees(2 * math.atan(math.exp(-(y - trans_y) / zoom * math.pi / 180)) - math.pi / 2)
-    return lon, lat
-
+VIEW = View(zoom, trans_x, trans_y)
+pixel, lonlat = VIEW.pixel, VIEW.lonlat
 
 ds = ogr.Open(cell)
 # Areas drawn with a fill of their own; every other area leaves the

@@ -11,6 +11,7 @@
 #include "charts/S57Database.h"
 #include "core/ChartFolderLists.h"
 #include "core/DataFolderFiles.h"
+#include "core/LanguageTable.h"
 #include "dialogs/ChartFoldersDialog.h"
 #include "navobjects/GpxFileSets.h"
 #include "options/BathymetryPage.h"
@@ -648,6 +649,36 @@ TEST_F(ChartPagesTest, VectorPageWithTheLibraryShowsAndWritesItsCodes)
             ASSERT_EQ(e.visibility, expected);
         EXPECT_EQ(objects->IsItemChecked(0), expected == 1);
     }
+}
+
+// The colour scheme list speaks the user's language; the scheme chosen is
+// shown at once and stored for the next start.
+TEST_F(ChartPagesTest, TheColourSchemeListIsTranslatedAndStoresTheChoice)
+{
+    TheS52plib = std::make_unique<S52plib>(fs::path(CORVANE_SOURCE_DIR) / "Data" / "Enc" / "S52RAZDS.RLE", false);
+    ASSERT_TRUE(TheS52plib->loaded);
+    FakeDriver driver;
+    S57CellDriver = &driver;
+    ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "French"));
+    auto* page = dynamic_cast<OptionsPage*>(MakeVectorChartsPage(Frame()));
+    ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "English"));
+    ASSERT_NE(page, nullptr);
+    auto* scheme = static_cast<wxChoice*>(page->FindWindow(1535));
+    ASSERT_NE(scheme, nullptr);
+    ASSERT_EQ(scheme->GetCount(), 3u);
+    EXPECT_EQ(scheme->GetString(0), wxString::FromUTF8("Jour"));
+    EXPECT_EQ(scheme->GetString(1), wxString::FromUTF8("Crépuscule"));
+    EXPECT_EQ(scheme->GetString(2), wxString::FromUTF8("Nuit"));
+    EXPECT_EQ(scheme->GetSelection(), 0);
+
+    scheme->SetSelection(1);
+    wxCommandEvent chosen(wxEVT_CHOICE, 1535);
+    chosen.SetEventObject(scheme);
+    scheme->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(driver.colourScheme, 2);
+    EXPECT_EQ(Stored("S57", "ColorScheme"), "2");
+    EXPECT_TRUE(MainViewport.ViewChanged);
+    Settings.S57.ColorScheme = 1;
 }
 
 TEST_F(ChartPagesTest, TheFolderDialogWritesItsListAtEachChange)

@@ -1,0 +1,155 @@
+// Test cells of the S-57 and S-52 test sets, built into the database and
+// shown by the program with the vector button. An exchange set whose two
+// updates delete and add objects: where OGR (the updates applied) has lost a
+// line the chart is blank, where it has gained one the chart draws it. The
+// presentation test chart: all its cells are built, and each depth band of
+// one of them has its day colour at a place OGR reads from it.
+#include "HarbourCellRun.h"
+#include "S52ColourTables.h"
+#include "ToolbarLayout.h"
+
+#include "support/RealData.h"
+#include "support/ShellCommand.h"
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+struct Change {
+    std::string kind, objectClass;
+    int rcid = 0, x = 0, y = 0;  // client pixels
+};
+
+class S57TestCellsRun : public ProgramRun {
+protected:
+    // The files copied from the real-data folder `from` into the home's
+    // `folder`, the run folder and the database over them; false when the
+    // database does not hold `cells` cells.
+    bool ProvideCells(const std::string& from, const char* folder, std::initializer_list<const char*> names,
+                      int cells)
+    {
+        charts_ = home_.path() / folder;
+        std::filesystem::create_directories(charts_);
+        for (const char* name : names)
+            std::filesystem::copy_file(RealDataFile(from + "/" + name), charts_ / name);
+        ProvideRunFolder();
+        return ProvideS57Database(home_.path(), data_, charts_, cells);
+    }
+    // What the script prints for the cell of the chart folder over the view
+    // of `zoom` pixels a degree about (lon, lat) at client (600, 400).
+    std::string Probe(const char* script, const char* cell) const
+    {
+        std::ostringstream command;
+        command.precision(12);
+        command << "/usr/bin/python3 -B '" CORVANE_SOURCE_DIR "/tests/app/" << script << "' '"
+                << (charts_ / cell).string() << "' " << zoom_ << " " << 600 - lon_ * zoom_ << " "
+                << 400 + MercatorY(lat_) * zoom_ << " 60 120 1180 770 2>/dev/null";
+        return CommandOutput(command.str());
+    }
+    // The program started over the view, the vector button pressed: the
+    // screen once `shown` holds (a busy machine opens the cell slowly; up to
+    // about twenty seconds) and it holds still. The pid goes to `pid_`.
+    template <class Shown>
+    Picture StartShowingCharts(Shown shown)
+    {
+        const std::string config = HarbourViewConfig(zoom_, lon_, lat_);
+        const WidgetRect vector = MainToolbarOnScreen(config)[MainBtnVectorChart];
+        WriteRunConfig(config);
+        pid_ = StartToLoop();
+        const std::string& d = display_.Name();
+        if (pid_ <= 0 || vector.right <= vector.left ||
+            !XDoTool(d, {"mousemove", std::to_string((vector.left + vector.right) / 2),
+                         std::to_string((vector.top + vector.bottom) / 2)}))
+            return {};
+        std::this_thread::sleep_for(300ms);
+        XDoTool(d, {"click", "1"});
+        XDoTool(d, {"mousemove", "1590", "990"});
+        return SettledScreenshotWhen(d, home_.path() / "shown.ppm", shown, 100);
+    }
+    void TearDown() override
+    {
+        if (pid_ > 0) {
+            EXPECT_EQ(::kill(pid_, SIGTERM), 0);
+            EXPECT_EQ(WaitFor(pid_, 20000ms), 0) << Output();
+            Stop(pid_);
+        }
+        ProgramRun::TearDown();
+    }
+
+    std::filesystem::path charts_;
+    double zoom_ = 0, lon_ = 0, lat_ = 0;
+    pid_t pid_ = -1;
+};
+
+TEST_F(S57TestCellsRun, WhatTheUpdatesDeleteIsGoneAndWhatTheyAddIsDrawn)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/AA500006/ENC_ROOT/AA500006.002");
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(
+        ProvideCells("s57/AA500006/ENC_ROOT", "Exchange", {"AA500006.000", "AA500006.001", "AA500006.002"}, 1));
+    zoom_ = 40000, lon_ = 60.9777, lat_ = -32.4955;
+    std::istringstream out(Probe("s57_update_changes.py", "AA500006.000"));
+    std::vector<Change> changes;
+    for (Change c; out >> c.kind >> c.objectClass >> c.rcid >> c.x >> c.y;)
+        changes.push_back(c);
+    const auto count = [&](const char* kind) {
+        return std::count_if(changes.begin(), changes.end(), [&](const Change& c) { return c.kind == kind; });
+    };
+    ASSERT_GE(count("deleted"), 1);
+    ASSERT_GE(count("added"), 1);
+
+    // Shown once the coastlines' sea there (its default colour, 223, 240,
+    // 255) has given way to the chart.
+    const Change& first = changes.front();
+    const int seaX = 100 + first.x + 20, seaY = 60 + first.y + 20;
+    constexpr uint32_t sea = 0xDFF0FF;
+    const Picture shot = StartShowingCharts([&](const Picture& p) { return p.At(seaX, seaY) != sea; });
+    ASSERT_TRUE(shot.Valid()) << Output();
+    ASSERT_NE(shot.At(seaX, seaY), sea) << "the chart was not shown";
+    // A box around the place: one colour (the area under it) where the line
+    // is gone, more where it is drawn.
+    for (const Change& c : changes) {
+        const int x = 100 + c.x, y = 60 + c.y;
+        const uint32_t corner = shot.At(x - 6, y - 6);
+        const int other = Count(shot, x - 6, y - 6, x + 7, y + 7, [&](uint32_t p) { return p != corner; });
+        if (c.kind == "deleted")
+            EXPECT_EQ(other, 0) << c.objectClass << " " << c.rcid << " deleted, drawn at " << c.x << "," << c.y;
+        else
+            EXPECT_GE(other, 4) << c.objectClass << " " << c.rcid << " added, not drawn at " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(S57TestCellsRun, ThePresentationTestChartIsBuiltAndItsDepthBandsDrawnInTheirColours)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/ECDIS_Chart_1/AA5C1HIO.000");
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(ProvideCells("s57/ECDIS_Chart_1", "TestChart",
+                             {"AA5C1AB1.000", "AA5C1CDE.000", "AA5C1HIO.000", "AA5C1MNS.000"}, 4));
+    zoom_ = 30000, lon_ = -5.1155, lat_ = 15.0825;
+    std::istringstream out(Probe("s57_probe_points.py", "AA5C1HIO.000"));
+    std::map<std::string, std::pair<int, int>> at;
+    std::string kind;
+    for (int x, y; out >> kind >> x >> y && out.ignore(100, '\n');)
+        at[kind] = {x, y};
+    const std::pair<const char*, const char*> bands[] = {
+        {"drying", "DEPIT"}, {"veryshallow", "DEPVS"}, {"medium", "DEPMS"}, {"deep", "DEPMD"}, {"verydeep", "DEPDW"}};
+    for (const auto& [band, token] : bands)
+        ASSERT_TRUE(at.count(band)) << "OGR gave no place for " << band;
+
+    const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
+    const auto [deepX, deepY] = at["deep"];
+    const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
+    const Picture shot = StartShowingCharts(
+        [&, x = deepX, y = deepY](const Picture& p) { return p.At(100 + x, 60 + y) == deep; });
+    ASSERT_TRUE(shot.Valid()) << Output();
+    for (const auto& [band, token] : bands) {
+        const auto [x, y] = at[band];
+        EXPECT_EQ(shot.At(100 + x, 60 + y), s52colours::Pixel(day.at(token)))
+            << band << " (" << token << ") at " << x << "," << y << std::hex << ": " << shot.At(100 + x, 60 + y);
+    }
+}
+
+}  // namespace
