@@ -170,6 +170,29 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
     if (lookups) lookups->ClearTextList();
     if (vp.pixWidth <= 0 || vp.pixHeight <= 0) return false;
     const float fx = vp.dpiX > 0 ? vp.dpiX : 1.0f, fy = vp.dpiY > 0 ? vp.dpiY : 1.0f;
+    // One rectangle: the view is drawn on the target itself, clipped to
+    // it, which gives what drawing it apart and painting it over would,
+    // without two copies of the whole view a frame.
+    std::size_t rects = 0;
+    RegionRect only;
+    for (VOSKRegionIterator it(region); it.HaveRects(); it.Next())
+        if (++rects == 1) only = it.GetRect();
+    if (rects == 1) {
+        const DeviceCopyRect d = RegionRectToDevice(only, fx, fy);
+        if (d.width > 0 && d.height > 0) {
+            const gfx::Matrix3x2 transform = target.GetTransform();
+            const gfx::AntialiasMode mode = target.GetAntialiasMode();
+            target.SetTransform(gfx::Matrix3x2::Identity());
+            target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
+            target.PushAxisAlignedClip(d.drawn, gfx::AntialiasMode::Aliased);
+            DCRenderRectD2D(target, vp, {0, 0, vp.pixWidth, vp.pixHeight});
+            target.PopAxisAlignedClip();
+            target.SetAntialiasMode(mode);
+            target.SetTransform(transform);
+        }
+        last_vp = vp;
+        return true;
+    }
     gfx::Bitmap offscreen = gfx::Bitmap::Create(
         {uint32_t(std::lround(vp.pixWidth * double(fx))), uint32_t(std::lround(vp.pixHeight * double(fy)))}, fx);
     if (!offscreen) return false;
