@@ -160,27 +160,45 @@ std::uint64_t LayerKey(RenderContext& rc, const RoutingResults& results)
                                                                 SegmentColourOptions::Dotted::Mode10Only,
                                                                 SegmentColourOptions::Contrast::None);
         SegmentColourPicker picker(rc, options);
+        // Two words a step (its ends), and the pen where it changes from the
+        // step before: hundreds of thousands of steps are keyed every frame.
+        std::vector<std::uint64_t> words;
+        const auto word = [](LonLat a) {
+            std::uint32_t x, y;
+            std::memcpy(&x, &a.lon, 4);
+            std::memcpy(&y, &a.lat, 4);
+            return (std::uint64_t(x) << 32) | y;
+        };
         for (const auto* isochrones : {&results.allIsochrones, &results.legIsochrones}) {
             key.Add(isochrones->size());
             for (const std::vector<RoutingPoint>& isochrone : *isochrones) {
                 picker.Restart();
-                key.Add(isochrone.size());
+                words.clear();
+                words.push_back(isochrone.size());
+                struct PenRecord {
+                    float r, g, b, a, opacity;
+                    std::uint32_t kind;
+                    bool operator==(const PenRecord&) const = default;
+                } last{-1, -1, -1, -1, -1, 0};
                 for (const RoutingPoint& p : isochrone) {
                     SegmentPen pen;
                     if (!(p.kept && picker.Pick(p, pen))) {
-                        key.Add(false);
+                        words.push_back(~0ull);  // not drawn
                         continue;
                     }
-                    // One record a step: its ends and its pen.
                     const gfx::Color c = pen.brush->GetColor();
-                    const struct {
-                        LonLat from, to;
-                        float r, g, b, a, opacity;
-                        std::uint32_t kind;
-                    } step{p.previousPositionDrawn, p.positionDrawn, c.r, c.g, c.b, c.a, pen.brush->Opacity(),
-                           std::uint32_t(pen.brush->GetKind()) << 1 | std::uint32_t(pen.dotted)};
-                    key.Add(step);
+                    const PenRecord record{c.r, c.g, c.b, c.a, pen.brush->Opacity(),
+                                           std::uint32_t(pen.brush->GetKind()) << 1 | std::uint32_t(pen.dotted)};
+                    if (!(record == last)) {
+                        last = record;
+                        std::uint64_t w[3];
+                        std::memcpy(w, &record, sizeof record);
+                        words.insert(words.end(), {~1ull, w[0], w[1], w[2]});
+                    }
+                    words.push_back(word(p.previousPositionDrawn));
+                    words.push_back(word(p.positionDrawn));
                 }
+                key.AddWords(words.data(), words.size());
             }
         }
     }
@@ -188,10 +206,13 @@ std::uint64_t LayerKey(RenderContext& rc, const RoutingResults& results)
         key.AddBrush(rc.Theme(ThemeSlotId::RoutingColorIsochrone));
         key.Add(ThickFront(results));
         key.Add(results.isochroneEdges.size());
+        static_assert(sizeof(IsochroneSegment) == 16, "two words a segment");
+        std::vector<std::uint64_t> words;
         for (const std::vector<IsochroneSegment>& front : results.isochroneEdges) {
-            key.Add(front.size());
-            for (const IsochroneSegment& e : front)
-                key.Add(e);
+            words.resize(2 * front.size());
+            if (!front.empty())
+                std::memcpy(words.data(), front.data(), 16 * front.size());
+            key.AddWords(words.data(), words.size());
         }
     }
     return key.Value();
