@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -233,8 +234,20 @@ int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, cons
     const int areaKind = lookups->BoundaryStyle() == 'O' ? 4 : 3;
     const int pointKind = lookups->SymbolStyle() == 'L' ? 0 : 1;
 
-    gfx::Bitmap fills;
-    if (rect.width > 0 && rect.height > 0) fills = gfx::Bitmap::Create({uint32_t(rect.width), uint32_t(rect.height)});
+    // One fill bitmap for every chart, kept from frame to frame and cleared:
+    // a new one each frame costs the pages of a whole view.
+    static gfx::Bitmap scratch;
+    gfx::Bitmap& fills = scratch;
+    const gfx::SizeU size{uint32_t(std::max(rect.width, 0)), uint32_t(std::max(rect.height, 0))};
+    if (rect.width <= 0 || rect.height <= 0) {
+        fills.Reset();
+    } else if (fills && fills.PixelSize().width == size.width && fills.PixelSize().height == size.height) {
+        gfx::PixelLock lock(fills);
+        if (lock.Data())
+            for (uint32_t y = 0; y < size.height; ++y) std::memset(lock.Row(y), 0, 4 * std::size_t(size.width));
+    } else {
+        fills = gfx::Bitmap::Create(size);
+    }
     // Without the bitmap there are no pixels to write: the fills stay out.
     if (fills) {
         {
