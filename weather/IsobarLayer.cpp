@@ -138,7 +138,10 @@ void WindGrib::DrawIsobars(RenderContext& rc, const Viewport& view, double time)
         if (!IsobarSegments(view, time, segments))
             return;
         // Stroked a few hundred lines at a time, the 1015 hPa line apart at
-        // its double width: a stroke per line costs more than the line.
+        // its double width, in the fast antialiasing: a stroke per line
+        // costs more than the line, and dense lines their scan conversion.
+        const gfx::AntialiasMode mode = target.Target.GetAntialiasMode();
+        target.Target.SetAntialiasMode(gfx::AntialiasMode::Fast);
         constexpr std::size_t BatchEnds = 512;
         std::vector<gfx::PointF> thin, thick;
         const auto flush = [&](std::vector<gfx::PointF>& ends, float width) {
@@ -157,5 +160,6 @@ void WindGrib::DrawIsobars(RenderContext& rc, const Viewport& view, double time)
         }
         flush(thin, 1.0f);
         flush(thick, 2.0f);
+        target.Target.SetAntialiasMode(mode);
     });
 }
