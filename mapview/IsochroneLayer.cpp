@@ -248,9 +248,10 @@ void DrawIsochronesAndSegments(RenderContext& rc)
     if (!v.Routing.ShowSegments && !v.Routing.ShowIsochrones)
         return;
     Kept.Draw(rc, LayerKey(rc, *results), [results](RenderContext& target) {
-        // Hundreds of thousands of short lines: fewer samples an edge.
+        // Hundreds of thousands of short lines: their scan conversion is the
+        // cost, least without antialiasing (dotted lines keep theirs).
         const gfx::AntialiasMode mode = target.Target.GetAntialiasMode();
-        target.Target.SetAntialiasMode(gfx::AntialiasMode::Fast);
+        target.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
         DrawLayerLines(target, *results);
         target.Target.SetAntialiasMode(mode);
     });
