@@ -9,6 +9,7 @@
 #include "render/RenderContext.h"
 #include "routing/RoutingEngine.h"
 #include "shellstate/ShellState.h"
+#include "weather/ParallelFor.h"
 
 #include <cstdint>
 #include <cstring>
@@ -159,10 +160,10 @@ std::uint64_t LayerKey(RenderContext& rc, const RoutingResults& results)
         const SegmentColourOptions options = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
                                                                 SegmentColourOptions::Dotted::Mode10Only,
                                                                 SegmentColourOptions::Contrast::None);
-        SegmentColourPicker picker(rc, options);
         // Two words a step (its ends), and the pen where it changes from the
-        // step before: hundreds of thousands of steps are keyed every frame.
-        std::vector<std::uint64_t> words;
+        // step before. Each isochrone is keyed on its own (with a picker of
+        // its own, as mode 10 starts again on each) on a few threads: the
+        // hundreds of thousands of steps read from memory are the cost.
         const auto word = [](LonLat a) {
             std::uint32_t x, y;
             std::memcpy(&x, &a.lon, 4);
@@ -170,10 +171,12 @@ std::uint64_t LayerKey(RenderContext& rc, const RoutingResults& results)
             return (std::uint64_t(x) << 32) | y;
         };
         for (const auto* isochrones : {&results.allIsochrones, &results.legIsochrones}) {
-            key.Add(isochrones->size());
-            for (const std::vector<RoutingPoint>& isochrone : *isochrones) {
-                picker.Restart();
-                words.clear();
+            std::vector<std::uint64_t> hashes(isochrones->size());
+            ParallelFor(isochrones->size(), [&](std::size_t i, std::size_t) {
+                const std::vector<RoutingPoint>& isochrone = (*isochrones)[i];
+                SegmentColourPicker picker(rc, options);
+                std::vector<std::uint64_t> words;
+                words.reserve(2 * isochrone.size() + 8);
                 words.push_back(isochrone.size());
                 struct PenRecord {
                     float r, g, b, a, opacity;
@@ -198,8 +201,12 @@ std::uint64_t LayerKey(RenderContext& rc, const RoutingResults& results)
                     words.push_back(word(p.previousPositionDrawn));
                     words.push_back(word(p.positionDrawn));
                 }
-                key.AddWords(words.data(), words.size());
-            }
+                PictureKey own;
+                own.AddWords(words.data(), words.size());
+                hashes[i] = own.Value();
+            });
+            key.Add(isochrones->size());
+            key.AddWords(hashes.data(), hashes.size());
         }
     }
     if (v.Routing.ShowIsochrones) {
