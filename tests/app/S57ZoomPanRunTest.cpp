@@ -60,12 +60,8 @@ TEST_F(ProgramRun, AZoomStepAndAPanDrawTheContoursOfARealCellWhereOgrPlacesThem)
         GTEST_SKIP() << "xdotool is not installed";
     SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
     ProvideRunFolder();
-    const std::filesystem::path charts = home_.path() / "Enc Charts";
-    std::filesystem::create_directories(charts);
-    const std::filesystem::path cell = charts / "US4MD81M.000";
-    std::filesystem::copy_file(RealDataFile("s57/US4MD81M/US4MD81M.000"), cell);
-    InitS57ClassRegistrar(kCatalogue);
-    ASSERT_TRUE(ProvideS57Database(home_.path(), data_, charts));
+    const std::filesystem::path cell = ProvideRealCellDatabase(home_.path(), data_);
+    ASSERT_FALSE(cell.empty());
     // Off Annapolis, the client's middle at (600, 400); a zoom step is the
     // default factor 1.3 about it.
     const double zoom = 6000, lon = -76.46, lat = 38.93;
