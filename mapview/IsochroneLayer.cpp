@@ -9,6 +9,7 @@
 #include "render/RenderContext.h"
 #include "routing/RoutingEngine.h"
 #include "shellstate/ShellState.h"
+#include "weather/ParallelFor.h"
 
 #include <cstdint>
 #include <cstring>
@@ -159,39 +160,66 @@ std::uint64_t LayerKey(RenderContext& rc, const RoutingResults& results)
         const SegmentColourOptions options = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
                                                                 SegmentColourOptions::Dotted::Mode10Only,
                                                                 SegmentColourOptions::Contrast::None);
-        SegmentColourPicker picker(rc, options);
+        // Two words a step (its ends), and the pen where it changes from the
+        // step before. Each isochrone is keyed on its own (with a picker of
+        // its own, as mode 10 starts again on each) on a few threads: the
+        // hundreds of thousands of steps read from memory are the cost.
+        const auto word = [](LonLat a) {
+            std::uint32_t x, y;
+            std::memcpy(&x, &a.lon, 4);
+            std::memcpy(&y, &a.lat, 4);
+            return (std::uint64_t(x) << 32) | y;
+        };
         for (const auto* isochrones : {&results.allIsochrones, &results.legIsochrones}) {
-            key.Add(isochrones->size());
-            for (const std::vector<RoutingPoint>& isochrone : *isochrones) {
-                picker.Restart();
-                key.Add(isochrone.size());
+            std::vector<std::uint64_t> hashes(isochrones->size());
+            ParallelFor(isochrones->size(), [&](std::size_t i, std::size_t) {
+                const std::vector<RoutingPoint>& isochrone = (*isochrones)[i];
+                SegmentColourPicker picker(rc, options);
+                std::vector<std::uint64_t> words;
+                words.reserve(2 * isochrone.size() + 8);
+                words.push_back(isochrone.size());
+                struct PenRecord {
+                    float r, g, b, a, opacity;
+                    std::uint32_t kind;
+                    bool operator==(const PenRecord&) const = default;
+                } last{-1, -1, -1, -1, -1, 0};
                 for (const RoutingPoint& p : isochrone) {
                     SegmentPen pen;
                     if (!(p.kept && picker.Pick(p, pen))) {
-                        key.Add(false);
+                        words.push_back(~0ull);  // not drawn
                         continue;
                     }
-                    // One record a step: its ends and its pen.
                     const gfx::Color c = pen.brush->GetColor();
-                    const struct {
-                        LonLat from, to;
-                        float r, g, b, a, opacity;
-                        std::uint32_t kind;
-                    } step{p.previousPositionDrawn, p.positionDrawn, c.r, c.g, c.b, c.a, pen.brush->Opacity(),
-                           std::uint32_t(pen.brush->GetKind()) << 1 | std::uint32_t(pen.dotted)};
-                    key.Add(step);
+                    const PenRecord record{c.r, c.g, c.b, c.a, pen.brush->Opacity(),
+                                           std::uint32_t(pen.brush->GetKind()) << 1 | std::uint32_t(pen.dotted)};
+                    if (!(record == last)) {
+                        last = record;
+                        std::uint64_t w[3];
+                        std::memcpy(w, &record, sizeof record);
+                        words.insert(words.end(), {~1ull, w[0], w[1], w[2]});
+                    }
+                    words.push_back(word(p.previousPositionDrawn));
+                    words.push_back(word(p.positionDrawn));
                 }
-            }
+                PictureKey own;
+                own.AddWords(words.data(), words.size());
+                hashes[i] = own.Value();
+            });
+            key.Add(isochrones->size());
+            key.AddWords(hashes.data(), hashes.size());
         }
     }
     if (v.Routing.ShowIsochrones) {
         key.AddBrush(rc.Theme(ThemeSlotId::RoutingColorIsochrone));
         key.Add(ThickFront(results));
         key.Add(results.isochroneEdges.size());
+        static_assert(sizeof(IsochroneSegment) == 16, "two words a segment");
+        std::vector<std::uint64_t> words;
         for (const std::vector<IsochroneSegment>& front : results.isochroneEdges) {
-            key.Add(front.size());
-            for (const IsochroneSegment& e : front)
-                key.Add(e);
+            words.resize(2 * front.size());
+            if (!front.empty())
+                std::memcpy(words.data(), front.data(), 16 * front.size());
+            key.AddWords(words.data(), words.size());
         }
     }
     return key.Value();
@@ -227,9 +255,10 @@ void DrawIsochronesAndSegments(RenderContext& rc)
     if (!v.Routing.ShowSegments && !v.Routing.ShowIsochrones)
         return;
     Kept.Draw(rc, LayerKey(rc, *results), [results](RenderContext& target) {
-        // Hundreds of thousands of short lines: fewer samples an edge.
+        // Hundreds of thousands of short lines: their scan conversion is the
+        // cost, least without antialiasing (dotted lines keep theirs).
         const gfx::AntialiasMode mode = target.Target.GetAntialiasMode();
-        target.Target.SetAntialiasMode(gfx::AntialiasMode::Fast);
+        target.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
         DrawLayerLines(target, *results);
         target.Target.SetAntialiasMode(mode);
     });

@@ -85,7 +85,14 @@ void ChooseWeatherEntries()
 
 void DrawMap(RenderContext& rc)
 {
-    rc.Target.Clear(gfx::Color::FromColorRef(uint32_t(Settings.Gshhs.ColorSea)));
+    // The chart cache is opaque: painted over the whole target it leaves
+    // nothing of a clear below it.
+    const gfx::SizeU size = rc.Target.PixelSize();
+    const bool cached = !MapPanned && !MainViewport.ViewChanged && FilledChartCache == rc.ChartBitmap.Native();
+    const bool whole = CurrentFrame.pixels.left == 0 && CurrentFrame.pixels.top == 0 &&
+                       CurrentFrame.pixels.right == size.width && CurrentFrame.pixels.bottom == size.height;
+    if (!(cached && whole))
+        rc.Target.Clear(gfx::Color::FromColorRef(uint32_t(Settings.Gshhs.ColorSea)));
     if (MapPanned) {
         CurrentFrame.kind = FrameKind::Drag;
         DrawLayers(DragFrameLayers(), rc);

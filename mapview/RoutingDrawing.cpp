@@ -111,7 +111,12 @@ void LineBatch::Flush()
     if (points_.empty())
         return;
     if (style_) {
+        // A dot without antialiasing would vanish between pixel centres.
+        const gfx::AntialiasMode mode = canvas_.GetAntialiasMode();
+        if (mode == gfx::AntialiasMode::Aliased)
+            canvas_.SetAntialiasMode(gfx::AntialiasMode::Fast);
         canvas_.DrawLines(points_, brush_, width_, *style_);
+        canvas_.SetAntialiasMode(mode);
     } else {
         // Lone lines go in one stroke, longer polylines in another.
         pairs_.clear();

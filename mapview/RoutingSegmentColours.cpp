@@ -144,6 +144,8 @@ bool SegmentColourPicker::Pick(const RoutingPoint& p, SegmentPen& pen)
     else if (options_.contrast == Contrast::Mode7 && mode == 7)
         brush = &rc_.Theme(ThemeSlotId::RoutingColorRouting);
     pen.brush = brush;
-    pen.dotted = p.engineOn && (options_.dotted == SegmentColourOptions::Dotted::AllButMode4 ? mode != 4 : mode == 10);
+    // The mode first: the point's engine flag is read only where it counts
+    // (keying a layer reads hundreds of thousands of points a frame).
+    pen.dotted = (options_.dotted == SegmentColourOptions::Dotted::AllButMode4 ? mode != 4 : mode == 10) && p.engineOn;
     return brush != nullptr && *brush;
 }

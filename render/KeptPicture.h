@@ -37,6 +37,21 @@ public:
         Add(b.GetColor());
         Add(b.Opacity());
     }
+    // Many words at once: four lanes run side by side, then fold into the
+    // key (the same words in the same order give the same key).
+    void AddWords(const std::uint64_t* words, std::size_t count)
+    {
+        std::uint64_t lane[4] = {hash_, hash_ ^ 0x9E3779B97F4A7C15ull, hash_ + 0x632BE59BD9B4E019ull, ~hash_};
+        std::size_t i = 0;
+        for (; i + 4 <= count; i += 4)
+            for (int k = 0; k < 4; ++k)
+                lane[k] = (std::rotl(lane[k], 23) ^ words[i + std::size_t(k)]) * 0x9E3779B97F4A7C15ull;
+        for (std::uint64_t l : lane)
+            Add(l);
+        for (; i < count; ++i)
+            Add(words[i]);
+        Add(count);
+    }
     std::uint64_t Value() const { return hash_ ^ (hash_ >> 29); }
 
 private:

@@ -72,7 +72,7 @@ void S52plib::FillSpan(PixelBuffer& buffer, int32_t y, int32_t x0, int32_t x1, c
     uint8_t* row = buffer.pixels + std::ptrdiff_t(y - buffer.originY) * buffer.stride;
     if (colour) {
         const uint32_t word = ColourWord(*colour, buffer.swapRedBlue != 0);
-        for (int32_t x = x0; x <= x1; ++x) std::memcpy(row + std::ptrdiff_t(x - buffer.originX) * 4, &word, 4);
+        if (x1 >= x0) std::fill_n(reinterpret_cast<uint32_t*>(row) + (x0 - buffer.originX), x1 - x0 + 1, word);
         return;
     }
     if (!pattern || !pattern->pixels || pattern->width <= 0 || pattern->height <= 0) return;

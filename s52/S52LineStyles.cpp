@@ -151,18 +151,50 @@ bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::strin
     const int left = int(centre.x - vp.pixWidth / 2 - 4 * e), right = int(left + vp.pixWidth + 8 * e);
     const int top = int(centre.y - vp.pixHeight / 2 - 4 * e), bottom = int(top + vp.pixHeight + 8 * e);
 
+    // Every segment of the object in one path, each its own figure (its own
+    // caps and dash pattern, as one line at a time would give); a solid
+    // segment that goes straight on from the one before lengthens it, which
+    // covers the same pixels. Hairlines are stroked without antialiasing
+    // (the pixel row or column they run on, where antialiasing shades the
+    // two beside it by half), wider lines in the fast antialiasing: dense
+    // outlines cost their scan conversion, not their strokes.
+    std::vector<gfx::PointF>& ends = LineEnds;
+    ends.clear();
+    const bool solid = &stroke == &none;
+    const auto add = [&](int x0, int y0, int x1, int y1) {
+        DrawnExtent.Widen(x0, y0);
+        DrawnExtent.Widen(x1, y1);
+        if (solid && !ends.empty()) {
+            const gfx::PointF a = ends[ends.size() - 2], b = ends.back();
+            // Plain lists are not clipped: products in 64 bits.
+            const long long ax = (long long)(b.x - a.x), ay = (long long)(b.y - a.y);
+            const long long bx = (long long)x1 - x0, by = (long long)y1 - y0;
+            if (int(b.x) == x0 && int(b.y) == y0 && ax * by == ay * bx && ax * bx + ay * by > 0) {
+                ends.back() = {float(x1), float(y1)};
+                return;
+            }
+        }
+        ends.push_back({float(x0), float(y0)});
+        ends.push_back({float(x1), float(y1)});
+    };
     bool plain = false;
     for (const std::vector<S52Pixel>& line : ObjectLinePoints(rules, vp, plain)) {
-        if (plain) {
-            DrawPolylineTracked(target, int(line.size()), line.data(), brush, float(width), stroke);
+        if (plain) {  // not clipped: every segment, joints of a point included
+            if (!line.empty()) DrawnExtent.Widen(line[0].x, line[0].y);
+            for (std::size_t i = 1; i < line.size(); ++i) add(line[i - 1].x, line[i - 1].y, line[i].x, line[i].y);
             continue;
         }
         for (std::size_t i = 0; i + 1 < line.size(); ++i) {
             if (line[i] == line[i + 1]) continue;
             int x0 = line[i].x, y0 = line[i].y, x1 = line[i + 1].x, y1 = line[i + 1].y;
-            if (ClipLineInt(x0, y0, x1, y1, left, right, top, bottom) == 0)
-                DrawLineTracked(target, x0, y0, x1, y1, brush, float(width), stroke);
+            if (ClipLineInt(x0, y0, x1, y1, left, right, top, bottom) == 0) add(x0, y0, x1, y1);
         }
+    }
+    if (!ends.empty()) {
+        const gfx::AntialiasMode mode = target.GetAntialiasMode();
+        target.SetAntialiasMode(width <= 1 ? gfx::AntialiasMode::Aliased : gfx::AntialiasMode::Fast);
+        target.DrawLines(ends, brush, float(width), stroke);
+        target.SetAntialiasMode(mode);
     }
     return true;
 }

@@ -249,6 +249,7 @@ public:
     struct {
         std::vector<int32_t> left, right;  // span ends per buffer row
     } EdgeTables;
+    std::vector<gfx::PointF> LineEnds;  // a simple line's segments, stroked at once
     std::vector<S52Text*> TextObjList;  // placed this redraw, not owned
     std::map<int32_t, std::string> AttributeDecodeCache;
     float ViewOpacity = 1.0f;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -170,6 +171,29 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
     if (lookups) lookups->ClearTextList();
     if (vp.pixWidth <= 0 || vp.pixHeight <= 0) return false;
     const float fx = vp.dpiX > 0 ? vp.dpiX : 1.0f, fy = vp.dpiY > 0 ? vp.dpiY : 1.0f;
+    // One rectangle: the view is drawn on the target itself, clipped to
+    // it, which gives what drawing it apart and painting it over would,
+    // without two copies of the whole view a frame.
+    std::size_t rects = 0;
+    RegionRect only;
+    for (VOSKRegionIterator it(region); it.HaveRects(); it.Next())
+        if (++rects == 1) only = it.GetRect();
+    if (rects == 1) {
+        const DeviceCopyRect d = RegionRectToDevice(only, fx, fy);
+        if (d.width > 0 && d.height > 0) {
+            const gfx::Matrix3x2 transform = target.GetTransform();
+            const gfx::AntialiasMode mode = target.GetAntialiasMode();
+            target.SetTransform(gfx::Matrix3x2::Identity());
+            target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
+            target.PushAxisAlignedClip(d.drawn, gfx::AntialiasMode::Aliased);
+            DCRenderRectD2D(target, vp, {0, 0, vp.pixWidth, vp.pixHeight});
+            target.PopAxisAlignedClip();
+            target.SetAntialiasMode(mode);
+            target.SetTransform(transform);
+        }
+        last_vp = vp;
+        return true;
+    }
     gfx::Bitmap offscreen = gfx::Bitmap::Create(
         {uint32_t(std::lround(vp.pixWidth * double(fx))), uint32_t(std::lround(vp.pixHeight * double(fy)))}, fx);
     if (!offscreen) return false;
@@ -210,8 +234,20 @@ int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, cons
     const int areaKind = lookups->BoundaryStyle() == 'O' ? 4 : 3;
     const int pointKind = lookups->SymbolStyle() == 'L' ? 0 : 1;
 
-    gfx::Bitmap fills;
-    if (rect.width > 0 && rect.height > 0) fills = gfx::Bitmap::Create({uint32_t(rect.width), uint32_t(rect.height)});
+    // One fill bitmap for every chart, kept from frame to frame and cleared:
+    // a new one each frame costs the pages of a whole view.
+    static gfx::Bitmap scratch;
+    gfx::Bitmap& fills = scratch;
+    const gfx::SizeU size{uint32_t(std::max(rect.width, 0)), uint32_t(std::max(rect.height, 0))};
+    if (rect.width <= 0 || rect.height <= 0) {
+        fills.Reset();
+    } else if (fills && fills.PixelSize().width == size.width && fills.PixelSize().height == size.height) {
+        gfx::PixelLock lock(fills);
+        if (lock.Data())
+            for (uint32_t y = 0; y < size.height; ++y) std::memset(lock.Row(y), 0, 4 * std::size_t(size.width));
+    } else {
+        fills = gfx::Bitmap::Create(size);
+    }
     // Without the bitmap there are no pixels to write: the fills stay out.
     if (fills) {
         {

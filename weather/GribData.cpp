@@ -84,6 +84,7 @@ bool GribData::Refuse(std::string why)
 
 bool GribData::Load(const std::string& path)
 {
+    ++loads_;
     try {
         return LoadFile(path);
     } catch (const std::exception&) {

@@ -77,6 +77,8 @@ public:
     // (most often a download cut short) keeps the fields before the damage;
     // LastError() then tells what was left out.
     bool Load(const std::string& path);
+    // Loads so far: what was drawn from the file's values holds while it stays.
+    uint64_t LoadCount() const { return loads_; }
     const std::string& LastError() const { return error_; }
 
     // Index of the step in force at a time: the last step whose time is not
@@ -171,6 +173,7 @@ protected:
     std::atomic<uint64_t> reserved_{0};
 
 private:
+    uint64_t loads_ = 0;
     StdioFile source_;          // the file of the records, until the steps are built
     int damagedMessage_ = 0;    // from PackSteps: the first message whose values failed
     std::string damage_;        // what cut the file short

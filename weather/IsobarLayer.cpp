@@ -119,25 +119,29 @@ bool WindGrib::IsobarSegments(const Viewport& view, double time, std::vector<Iso
 
 void WindGrib::DrawIsobars(RenderContext& rc, const Viewport& view, double time)
 {
-    std::vector<IsobarSegment> segments;
-    if (!IsobarSegments(view, time, segments))
+    if (!flags[kPressure] || TimeStepIndex(time) < 0 || slot_[kFieldPressure] < 0)
         return;
+    // The lines follow from the file's values, the time and the view alone:
+    // while those stay, the kept picture is painted without contouring the
+    // grid again.
     const gfx::Brush& brush = rc.Theme(ThemeSlotId::WindsColorIsobars);
     PictureKey key;
     key.AddBrush(brush);
+    key.Add(LoadCount());
+    key.Add(time);
     for (double d : {view.Zoom, view.TransX, view.TransY})
         key.Add(d);
     for (float f : {view.North, view.South, view.West, view.East})
         key.Add(f);
-    key.Add(segments.size());
-    for (const IsobarSegment& s : segments) {
-        key.Add(s.a);
-        key.Add(s.b);
-        key.Add(s.level == 1015);
-    }
     isobarPicture_.Draw(rc, key.Value(), [&](RenderContext& target) {
+        std::vector<IsobarSegment> segments;
+        if (!IsobarSegments(view, time, segments))
+            return;
         // Stroked a few hundred lines at a time, the 1015 hPa line apart at
-        // its double width: a stroke per line costs more than the line.
+        // its double width, in the fast antialiasing: a stroke per line
+        // costs more than the line, and dense lines their scan conversion.
+        const gfx::AntialiasMode mode = target.Target.GetAntialiasMode();
+        target.Target.SetAntialiasMode(gfx::AntialiasMode::Fast);
         constexpr std::size_t BatchEnds = 512;
         std::vector<gfx::PointF> thin, thick;
         const auto flush = [&](std::vector<gfx::PointF>& ends, float width) {
@@ -156,5 +160,6 @@ void WindGrib::DrawIsobars(RenderContext& rc, const Viewport& view, double time)
         }
         flush(thin, 1.0f);
         flush(thick, 2.0f);
+        target.Target.SetAntialiasMode(mode);
     });
 }

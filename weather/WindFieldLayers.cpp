@@ -86,10 +86,38 @@ void WindGrib::DrawScalar(RenderContext& rc, const Viewport& view, double time, 
             return WindSpeedColor(colorTables, v, perKnot);
         return colorTables.WeatherColorTable[size_t(L.colors + L.classOf(v))];
     };
+    // The colours follow from the file's values, the time, the view and the
+    // colour tables alone: while those stay, the bitmap filled last is
+    // painted without asking the field again.
+    PictureKey key;
+    key.Add(LoadCount());
+    key.Add(L.layer);
+    key.Add(L.gust);
+    key.Add(time);
+    key.Add(perKnot);
+    for (double d : {view.Zoom, view.TransX, view.TransY})
+        key.Add(d);
+    for (int i : {view.ClientWidth, view.ClientHeight})
+        key.Add(i);
+    for (float f : {view.DpiX, view.DpiY})
+        key.Add(f);
+    const WeatherColorTables& t = colorTables;
+    for (int i : {t.scaleInterval, t.scaleCount, t.perKnotCount})
+        key.Add(i);
+    key.Add(t.NoDataColor);
+    key.Add(t.WeatherColorTable);
+    for (const std::vector<uint32_t>* colours : {&t.scaleColors, &t.PerKnotColorTable}) {
+        key.Add(colours->size());
+        for (uint32_t c : *colours)
+            key.Add(c);
+    }
     gfx::Bitmap& bitmap = layerBitmaps[size_t(L.layer)];
-    bitmap.Reset();
     const ColorFieldBox box = GridScreenBox(view, steps[size_t(step)].grid);
-    bitmap = FillColorField(view, box, sample);
+    if (!bitmap || layerKeys_[size_t(L.layer)] != key.Value()) {
+        bitmap.Reset();
+        bitmap = FillColorField(view, box, sample);
+        layerKeys_[size_t(L.layer)] = key.Value();
+    }
     DrawColorField(rc, view, box, bitmap);
 
     const bool labels = wind ? view.ShowGradientValues : (L.values && view.*L.values);

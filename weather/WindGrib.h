@@ -140,6 +140,7 @@ public:
     enum Layer { kLayerWind, kLayerCloud, kLayerRain, kLayerTemperature, kLayerCape, kLayerHumidity,
                  kLayerPressure, kLayerCount };
     std::array<gfx::Bitmap, kLayerCount> layerBitmaps;
+    std::array<std::uint64_t, kLayerCount> layerKeys_{};  // what each bitmap was filled from
 
     std::array<uint8_t, kFlagCount> flags{};
     WeatherColorTables colorTables;

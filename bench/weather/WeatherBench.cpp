@@ -172,6 +172,17 @@ void BM_PressureAndIsobarsFrame(benchmark::State& s)
         d.wind.DrawIsobars(d.rc, d.view, d.time);
     });
 }
+// The frame after the time moved by a minute: colours and isobars made again.
+void BM_PressureAndIsobarsAfterTimeStep(benchmark::State& s)
+{
+    Frame(s, [](Data& d) {
+        static bool forth = true;
+        d.time += (forth ? 1.0 : -1.0) / 1440;
+        forth = !forth;
+        d.wind.DrawPressure(d.rc, d.view, d.time);
+        d.wind.DrawIsobars(d.rc, d.view, d.time);
+    });
+}
 void BM_PressureQueries(benchmark::State& s)
 {
     BareQueries(s, [](Data& d, float lon, float lat, double& v) {
@@ -261,6 +272,7 @@ int main(int argc, char** argv)
     add("Frame/Gradient", BM_GradientFrame);
     add("Queries/Gradient", BM_GradientQueries);
     add("Frame/PressureAndIsobars", BM_PressureAndIsobarsFrame);
+    add("Frame/PressureAndIsobarsAfterTimeStep", BM_PressureAndIsobarsAfterTimeStep);
     add("Queries/Pressure", BM_PressureQueries);
     add("Frame/WaveHeights", BM_WaveHeightsFrame);
     add("Queries/WaveHeights", BM_WaveQueries);
@@ -279,6 +291,9 @@ int main(int argc, char** argv)
           "pressure field and isobars frame / the field's bare queries on one thread:");
     if (const auto f = reporter.seconds.find("Frame/PressureAndIsobars/real_time"); f != reporter.seconds.end())
         std::printf("pressure field and isobars frame 1920 x 1080 / a 16 ms frame: %.2f\n", f->second / 16.0);  // in ms
+    if (const auto f = reporter.seconds.find("Frame/PressureAndIsobarsAfterTimeStep/real_time");
+        f != reporter.seconds.end())
+        std::printf("the same frame after a time step of a minute / a 16 ms frame: %.2f\n", f->second / 16.0);
     ratio("Frame/WaveHeights/real_time", "Queries/WaveHeights/real_time",
           "wave heights frame / their bare queries on one thread:");
     ratio("Isobars/WholeGrid/real_time", "Gdal/ContourGenerate/real_time",

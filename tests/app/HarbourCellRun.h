@@ -4,6 +4,7 @@
 // Config.ini lines that show the cell (4 W .. 3.9 W, 50 N .. 50.1 N) with
 // its middle at client (600, 400) of a 1200 x 800 window, vector charts on.
 #include "ProgramRunFixture.h"
+#include "support/RealData.h"
 #include "vector/S57CellFixtures.h"
 
 #include "charts/ChartDatabase.h"
@@ -42,6 +43,20 @@ inline bool ProvideHarbourDatabase(const std::filesystem::path& home, const std:
     std::filesystem::create_directories(charts);
     CopyCells(charts, cells);
     return ProvideS57Database(home, data, charts);
+}
+
+// The real NOAA cell US4MD81M (without its updates) in the home's chart
+// folder, with its database; the cell's path, empty when the database
+// could not be built. The caller skips without the real data.
+inline std::filesystem::path ProvideRealCellDatabase(const std::filesystem::path& home,
+                                                     const std::filesystem::path& data)
+{
+    const std::filesystem::path charts = home / "Enc Charts";
+    std::filesystem::create_directories(charts);
+    const std::filesystem::path cell = charts / "US4MD81M.000";
+    std::filesystem::copy_file(RealDataFile("s57/US4MD81M/US4MD81M.000"), cell);
+    InitS57ClassRegistrar(kCatalogue);
+    return ProvideS57Database(home, data, charts) ? cell : std::filesystem::path();
 }
 
 // The view may be centred elsewhere, on another cell.

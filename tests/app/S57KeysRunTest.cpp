@@ -17,11 +17,7 @@ TEST_F(ProgramRun, TheSAndTKeysTakeTheSoundingsAndTheNamesOffTheChartAndBack)
         GTEST_SKIP() << "xdotool is not installed";
     SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
     ProvideRunFolder();
-    const std::filesystem::path charts = home_.path() / "Enc Charts";
-    std::filesystem::create_directories(charts);
-    std::filesystem::copy_file(RealDataFile("s57/US4MD81M/US4MD81M.000"), charts / "US4MD81M.000");
-    InitS57ClassRegistrar(kCatalogue);
-    ASSERT_TRUE(ProvideS57Database(home_.path(), data_, charts));
+    ASSERT_FALSE(ProvideRealCellDatabase(home_.path(), data_).empty());
     // Off Annapolis, with soundings and named objects all over the view.
     const std::string config = HarbourViewConfig(6000, -76.46, 38.93) + "[S57]\nShowS57ImportantTextOnly=0\n";
     const WidgetRect button = MainToolbarOnScreen(config)[MainBtnVectorChart];

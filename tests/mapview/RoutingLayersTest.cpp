@@ -561,7 +561,7 @@ TEST_F(RoutingLayersTest, ChainedSegmentsDrawTheSamePictureAsOneLineAtATime)
                 }
             }
         });
-        EXPECT_TRUE(SameButForAntialiasing(MainRenderContext.Target.TargetBitmap(), chained)) << "mode " << mode;
+        EXPECT_TRUE(SameInkWithinAPixel(MainRenderContext.Target.TargetBitmap(), chained)) << "mode " << mode;
     }
 }
 

@@ -1,9 +1,13 @@
 #include "RenderFixture.h"
 
 #include "core/LittleEndian.h"
+#include "core/PolygonTests.h"
+#include "support/AntialiasedPictures.h"
 #include "vector/CM93Geometry.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace render_test;
 
@@ -176,4 +180,78 @@ TEST(S52LineStyles, AreasWithoutEdgesDrawTheirContours)
             EXPECT_TRUE(obj.trap_tess->IsOk());
         }
     }
+}
+
+// A simple line's segments go out in one path, straight runs joined and
+// hairlines unshaded: the picture is that of a segment at a time, each
+// clipped to the view and antialiased, for plain lists and clipped
+// contours, solid, wide, dashed and dotted, with repeated points, straight
+// runs of unit steps and a contour that leaves the view.
+TEST(S52LineStyles, SimpleLinesDrawThePictureOfOneSegmentAtATime)
+{
+    Library l;
+    double transform[2] = {100.0, 50.0};  // pixel (x, 100 - y)
+    const ChartViewPort vp = MakeView(200, 100, 1.0);
+    // A contour's chain of short steps: unit steps, straight runs of them
+    // where the curve flattens, repeated points and a stride.
+    S57Obj chain;
+    for (int i = 0; i < 420; ++i) {
+        const double t = i % 19 == 0 && i > 0 ? i - 1 : i;  // the point before again
+        chain.line_points.insert(chain.line_points.end(),
+                                 {10 + 0.42 * t, 50 + 35 * std::sin(t / 30.0) * std::cos(t / 71.0) + (i == 200 ? 9 : 0)});
+    }
+    chain.point_count = int(chain.line_points.size() / 2);
+    // A contour that runs out of the view on the right.
+    S57Obj area;
+    area.geom_kind = 2;
+    area.tess = TessellationWithContour({30, 85, 260, 70, 150, 15, 60, 30, 45, 31, 44, 32}, true);
+    const gfx::StrokeStyle dash({gfx::CapStyle::Flat, gfx::CapStyle::Flat, gfx::CapStyle::Round, gfx::LineJoin::Miter,
+                                 10.0f, gfx::DashStyle::Dash, 0, {}});
+    const gfx::StrokeStyle dot({gfx::CapStyle::Flat, gfx::CapStyle::Flat, gfx::CapStyle::Round, gfx::LineJoin::Round,
+                                10.0f, gfx::DashStyle::Dot, 0, {}});
+    struct Case { const char* args; float width; const gfx::StrokeStyle* style; };
+    const Case cases[] = {{"SOLD,1,CHBLK", 1, nullptr}, {"SOLD,2,CHRED", 2, nullptr},
+                          {"DASH,2,CHBLK", 2, &dash}, {"DOTT,2,CHBLK", 2, &dot}};
+    const S52RgbColour& black = l.lib->store.GetRgbColour("CHBLK", 0);
+    const S52RgbColour& red = l.lib->store.GetRgbColour("CHRED", 0);
+    for (S57Obj* obj : {&chain, &area})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.args) + (obj == &chain ? " chain" : " contour"));
+            ObjRazRules rules;
+            rules.obj = obj;
+            rules.sm_transform_parms = transform;
+            Target drawn;
+            drawn.canvas.Clear({1, 1, 1, 1});
+            DrawnExtent.Reset();
+            ASSERT_TRUE(l.lib->DrawSimpleLine(drawn.canvas, rules, c.args, vp));
+            const DrawnExtentBox extent = DrawnExtent;
+            drawn.canvas.EndDraw();
+            // The same segments one at a time; `shift` moves them all.
+            const auto reference = [&](float shift) {
+                Target t;
+                t.canvas.Clear({1, 1, 1, 1});
+                const S52RgbColour& k = c.args[9] == 'R' ? red : black;
+                const gfx::Brush brush = gfx::Brush::Solid({k.r / 255.0f, k.g / 255.0f, k.b / 255.0f, 1.0f});
+                bool plain = false;
+                DrawnExtent.Reset();
+                for (const std::vector<S52Pixel>& line : l.lib->ObjectLinePoints(rules, vp, plain))
+                    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+                        int x0 = line[i].x, y0 = line[i].y, x1 = line[i + 1].x, y1 = line[i + 1].y;
+                        if (!plain && (line[i] == line[i + 1] || ClipLineInt(x0, y0, x1, y1, -4, 204, -4, 104)))
+                            continue;
+                        t.canvas.DrawLine({x0 + shift, float(y0)}, {x1 + shift, float(y1)}, brush, c.width,
+                                          c.style ? *c.style : gfx::StrokeStyle{});
+                        DrawnExtent.Widen(x0, y0);
+                        DrawnExtent.Widen(x1, y1);
+                    }
+                t.canvas.EndDraw();
+                return t.bitmap.Clone();
+            };
+            EXPECT_TRUE(SameInkWithinAPixel(reference(0), drawn.bitmap));
+            EXPECT_EQ(DrawnExtent.minX, extent.minX);
+            EXPECT_EQ(DrawnExtent.maxX, extent.maxX);
+            EXPECT_EQ(DrawnExtent.minY, extent.minY);
+            EXPECT_EQ(DrawnExtent.maxY, extent.maxY);
+            EXPECT_FALSE(SameInkWithinAPixel(reference(2), drawn.bitmap)) << "two pixels off must show";
+        }
 }

@@ -193,3 +193,45 @@ TEST(S57ChartRender, RegionRectanglesInDevicePixels)
         EXPECT_FLOAT_EQ(d.drawn.bottom, c.right);
     }
 }
+
+// A view of one rectangle is drawn on the target itself, clipped to it; a
+// view of several goes through a bitmap of its own, copied part by part.
+// Both give one picture over what the target held, fills at the view's
+// opacity included.
+TEST(S57ChartRender, OneRectangleDrawnInPlaceGivesThePictureOfTheCopiedParts)
+{
+    VOSKRegion parts(0, 0, 100, 30);
+    parts.ODoUnionRect({0, 50, 100, 30});
+    uint32_t pictures[2][80][100];
+    const VOSKRegion whole(0, 0, 100, 80);
+    const VOSKRegion* regions[] = {&whole, &parts};
+    int k = 0;
+    for (const VOSKRegion* region : regions) {
+        Fixture f;
+        f.Add("DEPARE", 2, 'N');
+        f.Add("LIGHTS", 0, 'P');
+        f.vp.opacity = 0.5f;
+        f.target.Clear({0.2f, 0.6f, 0.3f, 1});
+        ASSERT_TRUE(f.Render(*region));
+        f.target.EndDraw();
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) pictures[k][y][x] = f.Pixel(x, y);
+        ++k;
+    }
+    const uint32_t ground = pictures[0][79][99];
+    int compared = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            if (y >= 30 && y < 50) {
+                EXPECT_EQ(pictures[1][y][x], ground) << x << "," << y;  // between the parts: the ground
+                continue;
+            }
+            for (int shift : {0, 8, 16, 24})
+                ASSERT_NEAR(int(pictures[0][y][x] >> shift & 255), int(pictures[1][y][x] >> shift & 255), 1)
+                    << x << "," << y;
+            ++compared;
+        }
+    EXPECT_EQ(compared, 6000);
+    EXPECT_NE(pictures[0][10][10], ground);  // the fill is there
+    EXPECT_EQ(pictures[0][10][60], 0xFFFF0000u);  // and the object pass
+}

@@ -4,6 +4,7 @@
 #include "LayerFixture.h"
 
 #include "core/DateTime.h"
+#include "weather/WeatherColorTables.h"
 #include "weather/WindGrib.h"
 #include "support/AntialiasedPictures.h"
 
@@ -209,4 +210,87 @@ TEST(Isobars, BatchedLinesDrawTheSamePictureAsOneLineAtATime)
     one.Target.EndDraw();
     ASSERT_TRUE(thick) << "the field reaches 1015 hPa";
     EXPECT_TRUE(SameButForAntialiasing(one.Target.TargetBitmap(), batched));
+}
+
+namespace {
+
+// A layer drawn from a pressure field that moves between its two steps
+// (moving.grb2), then from another file loaded into the same object: each
+// frame matches the same frame of an object that has drawn nothing before,
+// as the time moves between the steps, the view moves, the colour table
+// changes in place and the file is another; and each change shows.
+void ExpectKeptLayerFollowsItsInputs(void (WindGrib::*draw)(RenderContext&, const Viewport&, double))
+{
+    GribFolder dir;
+    const GridKeys grid{41, 31, 45, 0, 30, 20, 0.5, 0.5, 0};
+    const auto field = [](double shift) {
+        return [shift](double lon, double lat) {
+            return 101300 + 1200 * std::sin((lon + shift) / 3) * std::cos(lat / 2.5) + 30 * lon;
+        };
+    };
+    std::vector<FieldMessage> moving = WindAndPressure(field(0), {0});
+    for (FieldMessage m : WindAndPressure(field(4), {6}))
+        moving.push_back(m);
+    ASSERT_TRUE(MakeFieldFile(dir, "moving.grb2", grid, moving));
+    ASSERT_TRUE(MakeFieldFile(dir, "other.grb2", grid, WindAndPressure(field(9))));
+    constexpr uint32_t size = 600;
+    Viewport view = ViewAt(size, size, 10, 37.5, 30), moved = ViewAt(size, size, 10, 38, 31);
+    view.OpacityWeather = moved.OpacityWeather = 1;
+    const auto frame = [&](WindGrib& g, const Viewport& v, double t) {
+        RenderContext& rc = BeginFrame(size, size);
+        (g.*draw)(rc, v, t);
+        rc.Target.EndDraw();
+        return rc.Target.TargetBitmap().Clone();
+    };
+    const auto same = [](const gfx::Bitmap& a, const gfx::Bitmap& b) {
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x)
+                if (a.PixelAt(x, y) != b.PixelAt(x, y))
+                    return false;
+        return true;
+    };
+    struct Step { const char* file; const Viewport* view; double time; bool inverted; };
+    const Step steps[] = {{"moving.grb2", &view, Day(5, 13), false}, {"moving.grb2", &view, Day(5, 13), false},
+                          {"moving.grb2", &view, Day(5, 16), false}, {"moving.grb2", &moved, Day(5, 16), false},
+                          {"moving.grb2", &moved, Day(5, 16), true},  {"other.grb2", &moved, Day(5, 16), true}};
+    const bool isobars = draw == &WindGrib::DrawIsobars;  // their grey is no table's
+    const WindColorScale scale = DefaultWindColorScale();
+    WindGrib kept;
+    std::string loaded;
+    gfx::Bitmap before;
+    for (const Step& s : steps) {
+        if (isobars && &s == &steps[4])
+            continue;
+        SCOPED_TRACE(int(&s - steps));
+        if (loaded != s.file)
+            ASSERT_TRUE(kept.Load(dir / s.file));
+        WindGrib fresh;
+        ASSERT_TRUE(fresh.Load(dir / s.file));
+        for (WindGrib* g : {&kept, &fresh}) {
+            g->SetColorTables(int(scale.colours.size()), scale.colours.data(), scale.interval);
+            if (s.inverted)  // the table's colours changed in place
+                for (uint32_t& c : g->colorTables.WeatherColorTable)
+                    c ^= 0x00FFFFFF;
+        }
+        const gfx::Bitmap shown = frame(kept, *s.view, s.time);
+        EXPECT_TRUE(same(shown, frame(fresh, *s.view, s.time)));
+        if (before)
+            EXPECT_EQ(same(shown, before), &s == &steps[1]) << "each change shows";
+        loaded = s.file;
+        before = shown.Clone();
+    }
+}
+
+}  // namespace
+
+// The isobars are contoured again, and the pressure colours filled again,
+// only when what they show changes.
+TEST(Isobars, TheKeptPictureFollowsTheTimeTheViewAndAFileLoadedAgain)
+{
+    ExpectKeptLayerFollowsItsInputs(&WindGrib::DrawIsobars);
+}
+
+TEST(Isobars, TheKeptPressureColoursFollowTheTimeTheViewTheTableAndAFileLoadedAgain)
+{
+    ExpectKeptLayerFollowsItsInputs(&WindGrib::DrawPressure);
 }
