@@ -10,11 +10,14 @@
 
 std::filesystem::path PrepareDataFolder(const std::filesystem::path& programFolder)
 {
-    const std::filesystem::path found = FindDataFolder();
-    if (!found.empty())
-        return found;
     std::error_code ec;
-    const std::filesystem::path data = folders::Documents() / "Corvane";
+    std::filesystem::path data = FindDataFolder();
+    // A folder the program has never run in (one the user made to put GRIB
+    // files in first, say) is completed as on a first run.
+    if (!data.empty() && std::filesystem::exists(data / "Config" / "Config.ini", ec))
+        return data;
+    if (data.empty())
+        data = folders::Documents() / "Corvane";
     for (const char* sub : {"Config", "Gribs", "Polars", "Routes", "Marks", "Tss", "Barriers", "Routings", "Param",
                             "Traces", "Scans", "Boats", "Sails", "Bathy", "Races"})
         std::filesystem::create_directories(data / sub, ec);

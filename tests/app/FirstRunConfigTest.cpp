@@ -36,4 +36,31 @@ TEST(FirstRunConfig, TheVersionKeysAreWrittenReadAndShown)
     ProgramLog::Close();
 }
 
+// A data folder made by hand before the first run (GRIB files put in its
+// Gribs folder) is completed, its files kept; a folder the program has run
+// in is left as it is.
+TEST(FirstRunConfig, AFolderMadeBeforeTheFirstRunIsCompletedAndItsFilesKept)
+{
+    TempHome home;
+    const std::filesystem::path source(CORVANE_SOURCE_DIR);
+    const std::filesystem::path data = home.path() / "Documents" / "Corvane";
+    std::filesystem::create_directories(data / "Gribs");
+    std::ofstream(data / "Gribs" / "passage.grb2", std::ios::binary) << "GRIB";
+    ASSERT_EQ(PrepareDataFolder(source), data);
+    EXPECT_TRUE(std::filesystem::exists(data / "Config" / "Config.ini"));
+    EXPECT_TRUE(std::filesystem::is_directory(data / "Routings"));
+    EXPECT_EQ(std::filesystem::file_size(data / "Gribs" / "passage.grb2"), 4u);
+    ASSERT_TRUE(LoadConfiguration(source, data));
+    ProgramLog::Close();
+
+    // Once it has run there, a shipped polar the user deleted stays deleted.
+    std::filesystem::path polar;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "Polars"))
+        polar = entry.path();
+    ASSERT_FALSE(polar.empty()) << "no shipped polar copied";
+    std::filesystem::remove(polar);
+    ASSERT_EQ(PrepareDataFolder(source), data);
+    EXPECT_FALSE(std::filesystem::exists(polar));
+}
+
 } // namespace
