@@ -41,6 +41,9 @@ std::filesystem::path NextScreenshotPath(const std::filesystem::path& folder, do
 void SaveWindowScreenshot()
 {
     const gfx::Bitmap& frame = MainRenderContext.Target.TargetBitmap();
+    // The desktop's Downloads folder need not exist yet.
+    std::error_code ec;
+    std::filesystem::create_directories(DownloadFolder, ec);
     const std::filesystem::path path = NextScreenshotPath(DownloadFolder, CurrentTime.dayCount + TimeZoneOffset);
     if (!frame.Native() || frame.WritePng(path) != gfx::Status::Ok) {
         ProgramLog::Line("Screenshot not written: " + path.string());

@@ -1,0 +1,63 @@
+// The screenshot key on a fresh desktop whose Downloads folder does not
+// exist yet: the folder is made and the PNG holds the window's picture, as
+// the X server shows it.
+#include "ProgramRunFixture.h"
+
+#include "support/ShellCommand.h"
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+TEST_F(ProgramRun, TheScreenshotKeyWritesTheWindowsPictureIntoADownloadsFolderItMakes)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideBorderlessRun(2000, 600 + 3.0 * 2000, 400 + 47.5 * 2000);
+    const std::filesystem::path downloads = home_.path() / "Downloads";
+    ASSERT_FALSE(std::filesystem::exists(downloads));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const Picture shown = SettledScreenshot(d, scratch / "shown.ppm");
+    ASSERT_TRUE(shown.Valid());
+
+    // Over the window, which takes the keys (no window manager).
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "460"}));
+    ASSERT_TRUE(XDoTool(d, {"key", "F8"}));
+    std::filesystem::path written;
+    for (int i = 0; i < 100 && written.empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(downloads, ec))
+            if (entry.path().extension() == ".png")
+                written = entry.path();
+    }
+    ASSERT_FALSE(written.empty()) << "no screenshot in " << downloads << "\n" << Output();
+    std::this_thread::sleep_for(500ms);  // written whole
+    const std::filesystem::path ppm = scratch / "written.ppm";
+    ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                           "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])\" '" +
+                           written.string() + "' '" + ppm.string() + "'")
+                              .c_str()),
+              0);
+    const Picture png = ReadPpm(ppm);
+    ASSERT_TRUE(png.Valid());
+    EXPECT_EQ(png.width, 1200);
+    EXPECT_EQ(png.height, 800);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+
+    // The PNG is the client area at (100, 60), pixel for pixel but for the
+    // notice the key shows and the clock.
+    int same = 0, all = 0;
+    for (int y = 0; y < std::min(png.height, 800); ++y)
+        for (int x = 0; x < std::min(png.width, 1200); ++x, ++all)
+            same += png.At(x, y) == shown.At(100 + x, 60 + y);
+    EXPECT_GT(double(same) / std::max(all, 1), 0.97) << same << " of " << all << " pixels as the X server shows them";
+}
+
+} // namespace
