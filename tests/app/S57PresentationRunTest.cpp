@@ -288,6 +288,9 @@ TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSch
         ASSERT_TRUE(shore.count(kind)) << "OGR gave no place for " << kind << " in the shore view";
     const pid_t next = StartToLoop();
     ASSERT_GT(next, 0) << Output();
+    // The window has drawn itself before the user clicks (a click before
+    // it takes input is lost on a loaded machine).
+    ASSERT_TRUE(SettledScreenshot(d, scratch / "next.ppm").Valid());
     ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((vector.left + vector.right) / 2),
                             std::to_string((vector.top + vector.bottom) / 2)}));
     std::this_thread::sleep_for(300ms);
