@@ -231,8 +231,13 @@ TEST_F(RealRasterCharts, EachChartAddedOnThePageIsDrawnAsGdalWarpsIt)
     const std::filesystem::path database = data_ / "Config" / "DatabaseBSB";
     for (int i = 0; i < 100 && !std::filesystem::exists(database); ++i) std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(std::filesystem::exists(database));
-    XDoTool(d, OptionsDialogPoint(dialog, 534, 294));
-    XDoTool(d, {"click", "1"});
+    // Close, on the dialog raised above the main window (the folder box's
+    // end can leave it below without a window manager).
+    for (int attempt = 0; attempt < 3 && !WindowIds(d, "^Options$", home_.path()).empty(); ++attempt) {
+        XDoTool(d, {"windowraise", dialog.id});
+        CloseOptionsDialog(d, dialog);
+        WaitUntilGone(d, "^Options$", home_.path());
+    }
     Rest();
     EXPECT_TRUE(WindowIds(d, "Options", home_.path()).empty());
     // All three charts are in the list.
