@@ -158,6 +158,41 @@ Passage& ThePassage()
     return passage;
 }
 
+// FNV-1a over the bits of every track point's position and time, so that a
+// change of the engine can be shown to leave the route as it was.
+std::uint64_t TrackFingerprint(const std::vector<RoutingPoint>& track)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto add = [&](const void* bytes, std::size_t size) {
+        const auto* b = static_cast<const unsigned char*>(bytes);
+        for (std::size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (const RoutingPoint& p : track) {
+        add(&p.position.lon, sizeof p.position.lon);
+        add(&p.position.lat, sizeof p.position.lat);
+        add(&p.time.dayCount, sizeof p.time.dayCount);
+    }
+    return h;
+}
+
+// One line with what must not change when the engine only gets faster.
+void PrintOutcome(const char* name, const RoutingResults& results, const DateTime& departure)
+{
+    if (results.track.empty()) return;
+    std::printf("%s: %d boat steps, %zu isochrones, ETA %.17g h, %zu track points, fingerprint %016llx\n", name,
+                results.boatStepCount, results.legIsochrones.size(),
+                (results.track.back().time.dayCount - departure.dayCount) * 24, results.track.size(),
+                static_cast<unsigned long long>(TrackFingerprint(results.track)));
+}
+
+// The points each front keeps (the parents of the next one's fans).
+double KeptPerIsochrone(const RoutingResults& results)
+{
+    std::size_t kept = 0;
+    for (const auto& isochrone : results.legIsochrones) kept += isochrone.size();
+    return double(kept) / double(std::max<std::size_t>(1, results.legIsochrones.size()));
+}
+
 // The open-sea run with each pruning method (the spline polar, no sails),
 // mean seconds a run, for the ratio printed at the end.
 struct PruningRuns {
@@ -203,8 +238,13 @@ void RunPassage(benchmark::State& state, bool coastline, bool spline, bool sails
     state.counters["isochrones"] = double(isochrones) / runs;
     state.counters["candidates"] = double(candidates) / runs;
     state.counters["cand_per_iso"] = double(candidates) / double(std::max<std::int64_t>(1, isochrones));
+    state.counters["kept_per_iso"] = KeptPerIsochrone(results);
     state.counters["us_per_cand"] = seconds * 1e6 / double(std::max<std::int64_t>(1, candidates));
     state.counters["eta_h"] = (results.track.back().time.dayCount - p.departure.dayCount) * 24;
+    char name[96];
+    std::snprintf(name, sizeof name, "RunPassage coastline %d spline %d sails %d pruning %d", int(coastline),
+                  int(spline), int(sails), pruning);
+    PrintOutcome(name, results, p.departure);
 }
 BENCHMARK_CAPTURE(RunPassage, open_sea_spline, false, true, false, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunPassage, islands_spline, true, true, false, 0)->Unit(benchmark::kMillisecond);
@@ -251,6 +291,9 @@ void Preset(benchmark::State& state)
     if (!results.track.empty())
         state.counters["eta_h"] = (results.track.back().time.dayCount - p.departure.dayCount) * 24;
     state.counters["status"] = flags.status.load();  // 0 found, 1 failed
+    char name[64];
+    std::snprintf(name, sizeof name, "Preset quality %d complete %d", config.Quality, config.PruningMethod);
+    PrintOutcome(name, results, p.departure);
 }
 BENCHMARK(Preset)
     ->ArgNames({"quality", "complete"})
