@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "routing/Polar.h"
 #include "routing/RoutingAdapters.h"
 #include "routing/RoutingEngine.h"
+#include "routing/RoutingTimings.h"
 #include "routing/SailSet.h"
 
 namespace {
@@ -158,31 +160,48 @@ Passage& ThePassage()
     return passage;
 }
 
-// FNV-1a over the bits of every track point's position and time, so that a
-// change of the engine can be shown to leave the route as it was.
-std::uint64_t TrackFingerprint(const std::vector<RoutingPoint>& track)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    auto add = [&](const void* bytes, std::size_t size) {
-        const auto* b = static_cast<const unsigned char*>(bytes);
-        for (std::size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    };
-    for (const RoutingPoint& p : track) {
-        add(&p.position.lon, sizeof p.position.lon);
-        add(&p.position.lat, sizeof p.position.lat);
-        add(&p.time.dayCount, sizeof p.time.dayCount);
+// FNV-1a over bytes, so that a change of the engine can be shown to leave
+// the route, the fronts and their outlines as they were.
+class Fingerprint {
+public:
+    template <class T>
+    void Add(const T& value)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof value; ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;
     }
-    return h;
-}
+    unsigned long long Value() const { return h_; }
 
-// One line with what must not change when the engine only gets faster.
+private:
+    std::uint64_t h_ = 1469598103934665603ull;
+};
+
+// The track's positions and times; every pooled point's position, time and
+// parent; each outline's segments in their own order (drawing order aside).
 void PrintOutcome(const char* name, const RoutingResults& results, const DateTime& departure)
 {
     if (results.track.empty()) return;
-    std::printf("%s: %d boat steps, %zu isochrones, ETA %.17g h, %zu track points, fingerprint %016llx\n", name,
-                results.boatStepCount, results.legIsochrones.size(),
-                (results.track.back().time.dayCount - departure.dayCount) * 24, results.track.size(),
-                static_cast<unsigned long long>(TrackFingerprint(results.track)));
+    Fingerprint track, pool, outlines;
+    for (const RoutingPoint& p : results.track) {
+        track.Add(p.position.lon), track.Add(p.position.lat);
+        track.Add(p.time.dayCount);
+    }
+    for (const RoutingPoint& p : results.pool) {
+        pool.Add(p.position.lon), pool.Add(p.position.lat);
+        pool.Add(p.time.dayCount), pool.Add(p.parentIndex);
+    }
+    for (const auto& edges : results.isochroneEdges) {
+        std::vector<std::array<float, 4>> sorted;
+        for (const IsochroneSegment& e : edges) sorted.push_back({e.lon1, e.lat1, e.lon2, e.lat2});
+        std::sort(sorted.begin(), sorted.end());
+        for (const auto& e : sorted) outlines.Add(e);
+        outlines.Add(sorted.size());
+    }
+    std::printf("%s: %d boat steps, %zu isochrones, ETA %.17g h, %zu track points, fingerprints track %016llx "
+                "pool %016llx outlines %016llx\n",
+                name, results.boatStepCount, results.legIsochrones.size(),
+                (results.track.back().time.dayCount - departure.dayCount) * 24, results.track.size(), track.Value(),
+                pool.Value(), outlines.Value());
 }
 
 // The points each front keeps (the parents of the next one's fans).
@@ -251,6 +270,63 @@ BENCHMARK_CAPTURE(RunPassage, islands_spline, true, true, false, 0)->Unit(benchm
 BENCHMARK_CAPTURE(RunPassage, open_sea_bilinear, false, false, false, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunPassage, open_sea_spline_sails, false, true, true, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunPassage, open_sea_alpha_shapes, false, true, false, 1)->Unit(benchmark::kMillisecond);
+
+// The open-sea passage once with each pruning, timed by the engine's own
+// stage stopwatches: the parents' fans (boat steps and candidate tests),
+// the pruning, and the rest of the run (numbering, pooling, outlines,
+// finishing). The fans' watch runs per parent, the boat steps' own per
+// step, which adds a little to the fans. At the end, the ratio of the two
+// runs and what it would be with each stage free.
+struct StageSplit {
+    double fans[2] = {0, 0}, pruning[2] = {0, 0}, total[2] = {0, 0};
+    ~StageSplit()
+    {
+        if (!(total[0] > 0 && total[1] > 0)) return;
+        const double rest[2] = {total[0] - fans[0] - pruning[0], total[1] - fans[1] - pruning[1]};
+        std::printf("alpha shapes / Delaunay triangles by stage: fans %.2f, pruning %.2f, rest %.2f, whole %.2f; "
+                    "with free fans %.2f, with free pruning %.2f\n",
+                    fans[1] / fans[0], pruning[1] / pruning[0], rest[1] / rest[0], total[1] / total[0],
+                    (pruning[1] + rest[1]) / (pruning[0] + rest[0]), (fans[1] + rest[1]) / (fans[0] + rest[0]));
+    }
+} stageSplit;
+
+void PassageStages(benchmark::State& state)
+{
+    Passage& p = ThePassage();
+    const int method = int(state.range(0));
+    Polar polar(PolarPath, true);
+    RoutingEnvironment env;
+    env.wind = p.wind.get();
+    RoutingConfig config;
+    config.PowerInEffect = 100;
+    config.PruningMethod = method;
+    RoutingResults results;
+    RoutingRunFlags flags;
+    RoutingTimings timings;
+    double fans = 0, pruning = 0, total = 0;
+    for (auto _ : state) {
+        results.Clear();
+        RoutingEngine engine(config, polar, nullptr, env, p.route, p.barriers, results, flags);
+        engine.options.timings = &timings;
+        timings.StartRun();
+        engine.RunRoutingOverRoute(p.departure);
+        timings.total.Stop();
+        fans += timings.fans.Elapsed();
+        pruning += timings.clearing.Elapsed();
+        total += timings.total.Elapsed();
+    }
+    const double runs = double(state.iterations());
+    fans /= runs, pruning /= runs, total /= runs;
+    stageSplit.fans[method] = fans;
+    stageSplit.pruning[method] = pruning;
+    stageSplit.total[method] = total;
+    state.counters["fans_s"] = fans;
+    state.counters["pruning_s"] = pruning;
+    state.counters["rest_s"] = total - fans - pruning;
+    state.counters["boat_steps"] = double(results.boatStepCount);
+    state.counters["kept_per_iso"] = KeptPerIsochrone(results);
+}
+BENCHMARK(PassageStages)->ArgName("alpha")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The routing page's presets: Quality 0 (lowest) to 6 (highest) with the
 // Fast (0) or Complete (1) pruning, the program's other defaults, from off
