@@ -384,11 +384,23 @@ protected:
     // see Output()).
     pid_t StartToLoop(const std::filesystem::path& programFolder = CORVANE_SOURCE_DIR)
     {
+        const std::filesystem::path shot = home_.path() / "start.ppm";
+        const Picture empty = Screenshot(display_.Name(), shot);
         const pid_t pid = Start(programFolder);
         if (pid <= 0 || !WaitForLogLine(log_, "Loop", pid)) {
             Stop(pid);
             return -1;
         }
+        // A loaded machine can paint the window seconds after the loop
+        // starts: a click before that is lost.
+        for (int i = 0; i < 75 && empty.Valid(); ++i) {
+            const Picture now = Screenshot(display_.Name(), shot);
+            if (!now.Valid() || now.width != empty.width || now.height != empty.height ||
+                Differing(empty, now, 0, 0, now.width, now.height) > 5000)
+                break;
+            std::this_thread::sleep_for(200ms);
+        }
+        std::filesystem::remove(shot);
         std::this_thread::sleep_for(700ms);
         return pid;
     }
