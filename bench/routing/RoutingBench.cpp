@@ -8,8 +8,11 @@
 // candidate, the polar's spline against its bilinear speed, and reading
 // the polar file. The presets of the routing page (every Quality with the
 // Fast and the Complete pruning) time a 300 NM Biscay passage against the
-// shipped coastlines. The router against the analytic optimum is in
-// OptimumBench.cpp.
+// shipped coastlines. Each passage and preset prints its boat steps, exact
+// ETA and fingerprints of its track, pool and outlines, so that a faster
+// engine can be shown to route as before; the stage split times the
+// open-sea passage's fans, pruning and rest with either pruning. The
+// router against the analytic optimum is in OptimumBench.cpp.
 
 #include <benchmark/benchmark.h>
 
@@ -277,16 +280,27 @@ BENCHMARK_CAPTURE(RunPassage, open_sea_alpha_shapes, false, true, false, 1)->Uni
 // finishing). The fans' watch runs per parent, the boat steps' own per
 // step, which adds a little to the fans. At the end, the ratio of the two
 // runs and what it would be with each stage free.
+// Each stage's seconds per run, one entry per call (repetition); the
+// medians make the ratios.
 struct StageSplit {
-    double fans[2] = {0, 0}, pruning[2] = {0, 0}, total[2] = {0, 0};
+    std::vector<double> fans[2], pruning[2], total[2];
+    static double Median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    }
     ~StageSplit()
     {
-        if (!(total[0] > 0 && total[1] > 0)) return;
-        const double rest[2] = {total[0] - fans[0] - pruning[0], total[1] - fans[1] - pruning[1]};
+        double f[2], p[2], t[2], r[2];
+        for (int m = 0; m < 2; ++m) {
+            f[m] = Median(fans[m]), p[m] = Median(pruning[m]), t[m] = Median(total[m]);
+            r[m] = t[m] - f[m] - p[m];
+        }
+        if (!(t[0] > 0 && t[1] > 0)) return;
         std::printf("alpha shapes / Delaunay triangles by stage: fans %.2f, pruning %.2f, rest %.2f, whole %.2f; "
                     "with free fans %.2f, with free pruning %.2f\n",
-                    fans[1] / fans[0], pruning[1] / pruning[0], rest[1] / rest[0], total[1] / total[0],
-                    (pruning[1] + rest[1]) / (pruning[0] + rest[0]), (fans[1] + rest[1]) / (fans[0] + rest[0]));
+                    f[1] / f[0], p[1] / p[0], r[1] / r[0], t[1] / t[0], (p[1] + r[1]) / (p[0] + r[0]),
+                    (f[1] + r[1]) / (f[0] + r[0]));
     }
 } stageSplit;
 
@@ -317,9 +331,9 @@ void PassageStages(benchmark::State& state)
     }
     const double runs = double(state.iterations());
     fans /= runs, pruning /= runs, total /= runs;
-    stageSplit.fans[method] = fans;
-    stageSplit.pruning[method] = pruning;
-    stageSplit.total[method] = total;
+    stageSplit.fans[method].push_back(fans);
+    stageSplit.pruning[method].push_back(pruning);
+    stageSplit.total[method].push_back(total);
     state.counters["fans_s"] = fans;
     state.counters["pruning_s"] = pruning;
     state.counters["rest_s"] = total - fans - pruning;
