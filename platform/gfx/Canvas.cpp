@@ -3,7 +3,10 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 
@@ -399,6 +402,137 @@ void Canvas::DrawLines(std::span<const PointF> ends, const Brush& brush, float w
         cairo_line_to(cr_, ends[i + 1].x, ends[i + 1].y);
     }
     StrokePath(brush, width, style);
+}
+
+namespace {
+
+struct PixelClip {
+    int64_t left, top, right, bottom;  // right and bottom excluded
+};
+
+// The pixels of one hairline from corner (ax, ay) to (bx, by), major axis
+// first: the pixels whose centres lie in the line's one-pixel band, a
+// rectangle with flat ends: per major step the minor pixels within
+// [v - h / 2, v + h / 2) about the line's minor coordinate v there (h the
+// band's extent along the minor axis), those beyond the ends left out.
+// `swap` says the major axis is y.
+void WriteHairline(int64_t ax, int64_t ay, int64_t bx, int64_t by, bool swap, const PixelClip& clip,
+                   uint32_t* pixels, std::ptrdiff_t stride, uint32_t word)
+{
+    if (ax > bx) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const int64_t dx = bx - ax, dy = by - ay;
+    if (dx == 0)
+        return;
+    const int64_t majorLow = swap ? clip.top : clip.left, majorHigh = swap ? clip.bottom : clip.right;
+    const int64_t minorLow = swap ? clip.left : clip.top, minorHigh = swap ? clip.right : clip.bottom;
+    // A slanted line's flat ends reach half a pixel past its end columns.
+    const int64_t reach = dy == 0 ? 0 : 1;
+    int64_t first = std::max(ax - reach, majorLow), end = std::min(bx + reach, majorHigh);
+    if (first >= end || std::max(ay, by) + 1 < minorLow || std::min(ay, by) - 1 >= minorHigh)
+        return;
+    const double slope = double(dy) / double(dx);
+    if (dy != 0) {  // only the steps where the line crosses the clip's minor range
+        const double m0 = double(ax) + (double(minorLow - 1 - ay)) / slope;
+        const double m1 = double(ax) + (double(minorHigh + 1 - ay)) / slope;
+        first = std::max(first, int64_t(std::floor(std::min(m0, m1))) - 1);
+        end = std::min(end, int64_t(std::ceil(std::max(m0, m1))) + 1);
+    }
+    const double half = dy == 0 ? 0.5 : std::hypot(double(dx), double(dy)) / double(dx) / 2;
+    // Twice the centre's offset from the start, along the line: in [0, 2 L^2).
+    const double length2 = 2 * (double(dx) * double(dx) + double(dy) * double(dy));
+    for (int64_t major = first; major < end; ++major) {
+        const double v = double(ay) + (double(major - ax) + 0.5) * slope;
+        const int64_t from = std::max(int64_t(std::ceil(v - half - 0.5)), minorLow);
+        const int64_t to = std::min(int64_t(std::ceil(v + half - 0.5)), minorHigh);
+        const bool inside = major > ax && major + 1 < bx;
+        for (int64_t minor = from; minor < to; ++minor) {
+            if (!inside) {
+                const double along = (2.0 * double(major - ax) + 1) * double(dx) + (2.0 * double(minor - ay) + 1) * double(dy);
+                if (along < 0 || along >= length2)
+                    continue;
+            }
+            pixels[swap ? major * stride + minor : minor * stride + major] = word;
+        }
+    }
+}
+
+uint32_t ColourByte(double v)  // as cairo turns a colour into pixels
+{
+    return uint32_t(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
+}
+
+} // namespace
+
+void Canvas::DrawHairlines(std::span<const PointF> ends, const Brush& brush)
+{
+    if (!cr_ || ends.size() < 2)
+        return;
+    cairo_surface_t* surface = cairo_get_group_target(cr_);
+    double scaleX = 0, scaleY = 0, offsetX = 1, offsetY = 1;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+    const Color c = brush.GetColor();
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    const auto whole = [](float v) { return v == std::floor(v) && std::fabs(v) < 1e9f; };
+    bool direct = surface == target_.Native() && scaleX == 1 && scaleY == 1 && offsetX == 0 && offsetY == 0 &&
+                  (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) &&
+                  brush.GetKind() == Brush::Kind::Solid && c.a * brush.Opacity() >= 1.0f &&
+                  transform_.m11 == 1 && transform_.m12 == 0 && transform_.m21 == 0 && transform_.m22 == 1 &&
+                  whole(transform_.dx) && whole(transform_.dy);
+    PixelClip clip{};
+    if (direct) {
+        cairo_rectangle_list_t* rects = cairo_copy_clip_rectangle_list(cr_);
+        direct = rects->status == CAIRO_STATUS_SUCCESS && rects->num_rectangles == 1;
+        if (direct) {
+            const cairo_rectangle_t& r = rects->rectangles[0];
+            direct = whole(float(r.x)) && whole(float(r.y)) && whole(float(r.width)) && whole(float(r.height));
+            clip = {int64_t(r.x + transform_.dx), int64_t(r.y + transform_.dy), int64_t(r.x + r.width + transform_.dx),
+                    int64_t(r.y + r.height + transform_.dy)};
+        }
+        cairo_rectangle_list_destroy(rects);
+        clip.left = std::max<int64_t>(clip.left, 0);
+        clip.top = std::max<int64_t>(clip.top, 0);
+        clip.right = std::min<int64_t>(clip.right, cairo_image_surface_get_width(surface));
+        clip.bottom = std::min<int64_t>(clip.bottom, cairo_image_surface_get_height(surface));
+        for (const PointF& p : ends)
+            direct = direct && whole(p.x) && whole(p.y);
+    }
+    if (!direct) {
+        const AntialiasMode mode = antialias_;
+        SetAntialiasMode(AntialiasMode::Aliased);
+        DrawLines(ends, brush, 1.0f);
+        SetAntialiasMode(mode);
+        return;
+    }
+    if (clip.left >= clip.right || clip.top >= clip.bottom)
+        return;
+    cairo_surface_flush(surface);
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface) / 4;
+    const uint32_t word = 0xFF000000u | ColourByte(c.r) << 16 | ColourByte(c.g) << 8 | ColourByte(c.b);
+    const int64_t tx = int64_t(transform_.dx), ty = int64_t(transform_.dy);
+    int64_t left = clip.right, top = clip.bottom, right = clip.left, bottom = clip.top;
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+        const int64_t ax = int64_t(ends[i].x) + tx, ay = int64_t(ends[i].y) + ty;
+        const int64_t bx = int64_t(ends[i + 1].x) + tx, by = int64_t(ends[i + 1].y) + ty;
+        if (std::abs(bx - ax) >= std::abs(by - ay))
+            WriteHairline(ax, ay, bx, by, false, clip, pixels, stride, word);
+        else
+            WriteHairline(ay, ax, by, bx, true, clip, pixels, stride, word);
+        left = std::min({left, ax - 1, bx - 1});
+        right = std::max({right, ax + 1, bx + 1});
+        top = std::min({top, ay - 1, by - 1});
+        bottom = std::max({bottom, ay + 1, by + 1});
+    }
+    left = std::max(left, clip.left);
+    top = std::max(top, clip.top);
+    right = std::min(right, clip.right);
+    bottom = std::min(bottom, clip.bottom);
+    if (left < right && top < bottom)
+        cairo_surface_mark_dirty_rectangle(surface, int(left), int(top), int(right - left), int(bottom - top));
 }
 
 void Canvas::FillPolygon(std::span<const PointF> points, const Brush& brush, FillMode mode)

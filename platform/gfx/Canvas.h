@@ -77,6 +77,14 @@ public:
     // stroked at once; each starts its own dash pattern, as DrawLine's.
     void DrawLines(std::span<const PointF> ends, const Brush& brush, float width = 1.0f,
                    const StrokeStyle& style = {});
+    // Solid lines one pixel wide without antialiasing, one per pair of
+    // points as DrawLines: per step along its longer axis each covers the
+    // pixel whose centre lies in its one-pixel band, as the unantialiased
+    // stroke does. Where the points fall on pixel corners of an unscaled,
+    // ungrouped target under one clip rectangle and the colour is opaque,
+    // the pixels are written straight into the target (dense outlines cost
+    // the stroker about a microsecond a segment); otherwise stroked.
+    void DrawHairlines(std::span<const PointF> ends, const Brush& brush);
 
     // The source rectangle is in the bitmap's DIP (its whole area when
     // omitted) and is stretched onto the destination.
