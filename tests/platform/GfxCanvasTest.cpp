@@ -287,6 +287,59 @@ TEST(Canvas, HairlinesCoverThePixelsOfTheUnantialiasedStroke)
     }
 }
 
+// A bitmap at its own size on whole pixels, composed straight into the
+// target, gives cairo's pixels: every alpha over a coloured ground, the
+// bitmap partly off the target, under a clip and a translation, and a
+// bitmap whose alpha is ignored.
+TEST(Canvas, BitmapsOnWholePixelsComposeAsCairoDoes)
+{
+    Bitmap symbol = Bitmap::Create({16, 16}), opaque = Bitmap::Create({16, 16}, 1.0f, AlphaMode::Ignore);
+    for (Bitmap* b : {&symbol, &opaque}) {
+        PixelLock lock(*b);
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 16; ++x) {
+                const uint32_t a = (x * 16 + y) % 256, c = a * ((x + 3 * y) % 5) / 4;  // premultiplied
+                const uint32_t v = a << 24 | c << 16 | (a - c) << 8 | c / 2;
+                std::memcpy(lock.Row(y) + 4 * x, &v, 4);
+            }
+    }
+    struct Case { const char* what; const Bitmap* bitmap; PointF at; std::optional<RectF> clip; Matrix3x2 transform; };
+    const Case cases[] = {{"inside", &symbol, {10, 12}, {}, {}},
+                          {"off the corner", &symbol, {-5, 30}, {}, {}},
+                          {"clipped", &symbol, {20, 20}, RectF{24, 18, 30, 40}, {}},
+                          {"moved", &symbol, {3, 4}, {}, Matrix3x2::Translation(6, 2)},
+                          {"alpha ignored", &opaque, {7, 9}, {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas direct(Bitmap::Create({40, 40})), painted(Bitmap::Create({40, 40})), ground(Bitmap::Create({40, 40}));
+        for (Canvas* canvas : {&direct, &painted, &ground}) {
+            canvas->BeginDraw();
+            canvas->Clear({0.1f, 0.5f, 0.9f, 1});
+            canvas->FillRectangle({0, 0, 40, 20}, Brush::Solid({0.8f, 0.3f, 0.2f, 0.6f}));
+            if (c.clip)
+                canvas->PushAxisAlignedClip(*c.clip, AntialiasMode::Aliased);
+            canvas->SetTransform(c.transform);
+            if (canvas == &painted)
+                canvas->PushLayer({});  // the group leaves it to cairo
+            if (canvas != &ground)
+                canvas->DrawBitmap(*c.bitmap, c.at);
+            if (canvas == &painted)
+                canvas->PopLayer();
+            if (c.clip)
+                canvas->PopAxisAlignedClip();
+            canvas->EndDraw();
+        }
+        int differing = 0, drawn = 0;
+        for (uint32_t y = 0; y < 40; ++y)
+            for (uint32_t x = 0; x < 40; ++x) {
+                differing += direct.TargetBitmap().PixelAt(x, y) != painted.TargetBitmap().PixelAt(x, y);
+                drawn += direct.TargetBitmap().PixelAt(x, y) != ground.TargetBitmap().PixelAt(x, y);
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(drawn, 20);
+    }
+}
+
 TEST(Canvas, IgnoresCallsOutsideBeginAndEnd)
 {
     Canvas canvas(Bitmap::Create({10, 10}));
