@@ -588,11 +588,13 @@ void Canvas::DrawBitmap(const Bitmap& bitmap, const RectF& dest, float opacity, 
     const RectF src = source.value_or(RectF{0, 0, size.width, size.height});
     if (src.Width() <= 0 || src.Height() <= 0 || dest.Width() == 0 || dest.Height() == 0)
         return;
-    // A bitmap at its own size on whole pixels: composed straight into the
-    // target, without the state, clip and pattern of a cairo paint.
+    // A small bitmap (a symbol) at its own size on whole pixels: composed
+    // straight into the target, without the state, clip and pattern of a
+    // cairo paint, which cost more than its pixels; pixman's vector loops
+    // compose large ones faster.
     const SizeU pixels = bitmap.PixelSize();
     DirectPixels d;
-    if (opacity >= 1 && bitmap.DeviceScale() == 1 && src.left == 0 && src.top == 0 && src.Width() == pixels.width &&
+    if (opacity >= 1 && std::size_t(pixels.width) * pixels.height <= 128 * 128 && bitmap.DeviceScale() == 1 && src.left == 0 && src.top == 0 && src.Width() == pixels.width &&
         src.Height() == pixels.height && dest.Width() == pixels.width && dest.Height() == pixels.height &&
         WholePixel(dest.left) && WholePixel(dest.top) && &bitmap != &target_ && bitmap.Native() != target_.Native() &&
         WholePixelTarget(d)) {

@@ -89,9 +89,9 @@ public:
     void DrawHairlines(std::span<const PointF> ends, const Brush& brush);
 
     // The source rectangle is in the bitmap's DIP (its whole area when
-    // omitted) and is stretched onto the destination. A whole bitmap at its
-    // own size on whole pixels of an unscaled target is composed straight
-    // into it, as cairo would.
+    // omitted) and is stretched onto the destination. A small whole bitmap at
+    // its own size on whole pixels of an unscaled target is composed
+    // straight into it, as cairo would.
     void DrawBitmap(const Bitmap& bitmap, const RectF& destination, float opacity = 1.0f,
                     Interpolation interpolation = Interpolation::Linear, std::optional<RectF> source = {});
     // At its natural DIP size with its top-left corner at the point.
