@@ -95,11 +95,17 @@ void S52plib::FillSpan(PixelBuffer& buffer, int32_t y, int32_t x0, int32_t x1, c
 int S52plib::FillTriangle(S52Pixel a, S52Pixel b, S52Pixel c, const S52RgbColour* colour, PixelBuffer& buffer,
                           const PixelBuffer* pattern)
 {
+    // The bottom row is left out: a triangle on one row fills nothing.
+    if (a.y == b.y && b.y == c.y) return 0;
     if (!buffer.pixels || buffer.height <= 0 || !TriangleMeetsRect(a, b, c, buffer)) return 0;
     if (!colour && (!pattern || pattern->width <= 0 || pattern->height <= 0)) return 0;
-    S52Pixel v[3] = {a, b, c};
-    std::sort(v, v + 3, [](S52Pixel p, S52Pixel q) { return p.y < q.y; });
-    const S52Pixel top = v[0], mid = v[1], bottom = v[2];
+    // By rows, ties in their given order (as a stable sort would leave them).
+    S52Pixel top = a, mid = b, bottom = c;
+    if (mid.y < top.y) std::swap(top, mid);
+    if (bottom.y < mid.y) {
+        std::swap(mid, bottom);
+        if (mid.y < top.y) std::swap(top, mid);
+    }
 
     // The tables cover the buffer's rows, whatever its height; every row a
     // span is read from is written by the long edge and one short edge.

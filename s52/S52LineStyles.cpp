@@ -154,10 +154,11 @@ bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::strin
     // Every segment of the object in one path, each its own figure (its own
     // caps and dash pattern, as one line at a time would give); a solid
     // segment that goes straight on from the one before lengthens it, which
-    // covers the same pixels. Hairlines are stroked without antialiasing
-    // (the pixel row or column they run on, where antialiasing shades the
-    // two beside it by half), wider lines in the fast antialiasing: dense
-    // outlines cost their scan conversion, not their strokes.
+    // covers the same pixels. Solid hairlines are drawn without
+    // antialiasing (the pixel row or column they run on, where antialiasing
+    // shades the two beside it by half), their pixels written straight into
+    // the target; wider lines in the fast antialiasing: dense outlines cost
+    // their scan conversion, not their strokes.
     std::vector<gfx::PointF>& ends = LineEnds;
     ends.clear();
     const bool solid = &stroke == &none;
@@ -190,12 +191,15 @@ bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::strin
             if (ClipLineInt(x0, y0, x1, y1, left, right, top, bottom) == 0) add(x0, y0, x1, y1);
         }
     }
-    if (!ends.empty()) {
-        const gfx::AntialiasMode mode = target.GetAntialiasMode();
-        target.SetAntialiasMode(width <= 1 ? gfx::AntialiasMode::Aliased : gfx::AntialiasMode::Fast);
-        target.DrawLines(ends, brush, float(width), stroke);
-        target.SetAntialiasMode(mode);
+    if (ends.empty()) return true;
+    if (solid && width == 1) {
+        target.DrawHairlines(ends, brush);
+        return true;
     }
+    const gfx::AntialiasMode mode = target.GetAntialiasMode();
+    target.SetAntialiasMode(width <= 1 ? gfx::AntialiasMode::Aliased : gfx::AntialiasMode::Fast);
+    target.DrawLines(ends, brush, float(width), stroke);
+    target.SetAntialiasMode(mode);
     return true;
 }
 

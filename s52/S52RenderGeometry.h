@@ -33,8 +33,16 @@ struct S52Pixel {
     friend bool operator==(const S52Pixel&, const S52Pixel&) = default;
 };
 
-// Nearest integer, halves away from zero (97.5 -> 98, -2.5 -> -3).
-inline int32_t RoundHalfAway(double v) { return int32_t(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+// Nearest integer, halves away from zero (97.5 -> 98, -2.5 -> -3), held to
+// the 32-bit range (a point far off the view stays far off on its side).
+// Truncating v + 1/2 is its floor for v >= 0: no library call per vertex.
+inline int32_t RoundHalfAway(double v)
+{
+    constexpr double limit = 2147483647.0;
+    if (!(v > -limit)) return -2147483647;  // NaN too
+    if (v > limit) return 2147483647;
+    return int32_t(v < 0 ? -int64_t(-v + 0.5) : int64_t(v + 0.5));
+}
 
 class s57chart;
 struct ObjRazRules;

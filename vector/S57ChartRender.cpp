@@ -194,8 +194,14 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
         last_vp = vp;
         return true;
     }
-    gfx::Bitmap offscreen = gfx::Bitmap::Create(
-        {uint32_t(std::lround(vp.pixWidth * double(fx))), uint32_t(std::lround(vp.pixHeight * double(fy)))}, fx);
+    // The view's own bitmap is kept from frame to frame and cleared (a new
+    // one each frame costs the pages of a whole view); each part is painted
+    // from it in place.
+    static gfx::Bitmap kept;
+    const gfx::SizeU size{uint32_t(std::lround(vp.pixWidth * double(fx))),
+                          uint32_t(std::lround(vp.pixHeight * double(fy)))};
+    if (!kept || kept.PixelSize() != size || kept.DeviceScale() != fx) kept = gfx::Bitmap::Create(size, fx);
+    gfx::Bitmap& offscreen = kept;
     if (!offscreen) return false;
     {
         gfx::Canvas canvas(offscreen);
@@ -208,13 +214,14 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
     for (VOSKRegionIterator it(region); it.HaveRects(); it.Next()) {
         const DeviceCopyRect d = RegionRectToDevice(it.GetRect(), fx, fy);
         if (d.width <= 0 || d.height <= 0) continue;
-        gfx::Bitmap part = gfx::Bitmap::Create({uint32_t(d.width), uint32_t(d.height)});
-        if (!part) return false;
-        const auto clampX = [&](int v) { return uint32_t(std::clamp(v, 0, int(full.width))); };
-        const auto clampY = [&](int v) { return uint32_t(std::clamp(v, 0, int(full.height))); };
-        part.CopyFromBitmap({0, 0}, offscreen,
-                            gfx::RectU{clampX(d.x), clampY(d.y), clampX(d.x + d.width), clampY(d.y + d.height)});
-        target.DrawBitmap(part, d.drawn, 1.0f, gfx::Interpolation::Linear);
+        // The part's pixels inside the bitmap, in its DIP; what lies beyond
+        // it stays as the target held it.
+        const auto inX = [&](int v) { return float(std::clamp(v, 0, int(full.width))) / fx; };
+        const auto inY = [&](int v) { return float(std::clamp(v, 0, int(full.height))) / fy; };
+        const float left = inX(d.x), right = inX(d.x + d.width), top = inY(d.y), bottom = inY(d.y + d.height);
+        if (right <= left || bottom <= top) continue;
+        target.DrawBitmap(offscreen, {left, top, right, bottom}, 1.0f, gfx::Interpolation::Linear,
+                          gfx::RectF{left, top, right, bottom});
     }
     last_vp = vp;
     return true;

@@ -55,6 +55,15 @@ void Prepare(uint32_t width, uint32_t height, float dpi)
     if (!configured) {
         char pattern[] = "/tmp/corvane-bench-XXXXXX";
         const std::filesystem::path home = ::mkdtemp(pattern);
+        // The home (with the real cell's SENC file and database) goes at exit.
+        static const struct Removal {
+            std::filesystem::path folder;
+            ~Removal()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            }
+        } removal{home};
         ::setenv("HOME", home.c_str(), 1);
         const std::filesystem::path data = home / "Documents" / "Corvane";
         std::filesystem::create_directories(data / "Config");

@@ -3,7 +3,10 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 
@@ -401,6 +404,169 @@ void Canvas::DrawLines(std::span<const PointF> ends, const Brush& brush, float w
     StrokePath(brush, width, style);
 }
 
+namespace {
+
+struct PixelClip {
+    int64_t left, top, right, bottom;  // right and bottom excluded
+};
+
+// The pixels of one hairline from corner (ax, ay) to (bx, by), major axis
+// first: the pixels whose centres lie in the line's one-pixel band, a
+// rectangle with flat ends: per major step the minor pixels within
+// [v - h / 2, v + h / 2) about the line's minor coordinate v there (h the
+// band's extent along the minor axis), those beyond the ends left out.
+// `swap` says the major axis is y.
+void WriteHairline(int64_t ax, int64_t ay, int64_t bx, int64_t by, bool swap, const PixelClip& clip,
+                   uint32_t* pixels, std::ptrdiff_t stride, uint32_t word)
+{
+    if (ax > bx) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const int64_t dx = bx - ax, dy = by - ay;
+    if (dx == 0)
+        return;
+    const int64_t majorLow = swap ? clip.top : clip.left, majorHigh = swap ? clip.bottom : clip.right;
+    const int64_t minorLow = swap ? clip.left : clip.top, minorHigh = swap ? clip.right : clip.bottom;
+    // A slanted line's flat ends reach half a pixel past its end columns.
+    const int64_t reach = dy == 0 ? 0 : 1;
+    int64_t first = std::max(ax - reach, majorLow), end = std::min(bx + reach, majorHigh);
+    if (first >= end || std::max(ay, by) + 1 < minorLow || std::min(ay, by) - 1 >= minorHigh)
+        return;
+    const double slope = double(dy) / double(dx);
+    if (dy != 0) {  // only the steps where the line crosses the clip's minor range
+        const double m0 = double(ax) + (double(minorLow - 1 - ay)) / slope;
+        const double m1 = double(ax) + (double(minorHigh + 1 - ay)) / slope;
+        first = std::max(first, int64_t(std::floor(std::min(m0, m1))) - 1);
+        end = std::min(end, int64_t(std::ceil(std::max(m0, m1))) + 1);
+    }
+    const double half = dy == 0 ? 0.5 : std::hypot(double(dx), double(dy)) / double(dx) / 2;
+    // Twice the centre's offset from the start, along the line: in [0, 2 L^2).
+    const double length2 = 2 * (double(dx) * double(dx) + double(dy) * double(dy));
+    const auto ceiling = [](double x) {  // without a library call a step
+        const int64_t t = int64_t(x);
+        return double(t) < x ? t + 1 : t;
+    };
+    for (int64_t major = first; major < end; ++major) {
+        const double v = double(ay) + (double(major - ax) + 0.5) * slope;
+        const int64_t from = std::max(ceiling(v - half - 0.5), minorLow);
+        const int64_t to = std::min(ceiling(v + half - 0.5), minorHigh);
+        const bool inside = major > ax && major + 1 < bx;
+        for (int64_t minor = from; minor < to; ++minor) {
+            if (!inside) {
+                const double along = (2.0 * double(major - ax) + 1) * double(dx) + (2.0 * double(minor - ay) + 1) * double(dy);
+                if (along < 0 || along >= length2)
+                    continue;
+            }
+            pixels[swap ? major * stride + minor : minor * stride + major] = word;
+        }
+    }
+}
+
+bool WholePixel(float v) { return v == std::floor(v) && std::fabs(v) < 1e9f; }
+
+// Premultiplied source over destination, a channel at a time, rounded as
+// pixman rounds: d * (255 - alpha) / 255 + s.
+uint32_t Over(uint32_t s, uint32_t d)
+{
+    const uint32_t inverse = 255 - (s >> 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t t = ((d >> shift) & 0xFF) * inverse + 0x80;
+        t = ((t >> 8) + t) >> 8;
+        out |= std::min<uint32_t>(t + ((s >> shift) & 0xFF), 255) << shift;
+    }
+    return out;
+}
+
+uint32_t ColourByte(double v)  // as cairo turns a colour into pixels
+{
+    return uint32_t(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
+}
+
+} // namespace
+
+bool Canvas::WholePixelTarget(DirectPixels& out) const
+{
+    cairo_surface_t* surface = cairo_get_group_target(cr_);
+    double scaleX = 0, scaleY = 0, offsetX = 1, offsetY = 1;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (surface != target_.Native() || scaleX != 1 || scaleY != 1 || offsetX != 0 || offsetY != 0 ||
+        (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || transform_.m11 != 1 ||
+        transform_.m12 != 0 || transform_.m21 != 0 || transform_.m22 != 1 || !WholePixel(transform_.dx) ||
+        !WholePixel(transform_.dy))
+        return false;
+    cairo_rectangle_list_t* rects = cairo_copy_clip_rectangle_list(cr_);
+    bool one = rects->status == CAIRO_STATUS_SUCCESS && rects->num_rectangles == 1;
+    if (one) {
+        const cairo_rectangle_t& r = rects->rectangles[0];
+        one = WholePixel(float(r.x)) && WholePixel(float(r.y)) && WholePixel(float(r.width)) &&
+              WholePixel(float(r.height));
+        out.tx = int64_t(transform_.dx);
+        out.ty = int64_t(transform_.dy);
+        out.left = std::max<int64_t>(int64_t(r.x) + out.tx, 0);
+        out.top = std::max<int64_t>(int64_t(r.y) + out.ty, 0);
+        out.right = std::min<int64_t>(int64_t(r.x + r.width) + out.tx, cairo_image_surface_get_width(surface));
+        out.bottom = std::min<int64_t>(int64_t(r.y + r.height) + out.ty, cairo_image_surface_get_height(surface));
+    }
+    cairo_rectangle_list_destroy(rects);
+    if (!one)
+        return false;
+    cairo_surface_flush(surface);
+    out.pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    out.stride = cairo_image_surface_get_stride(surface) / 4;
+    return out.pixels != nullptr;
+}
+
+void Canvas::MarkWritten(const DirectPixels& d, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    left = std::max(left, d.left);
+    top = std::max(top, d.top);
+    right = std::min(right, d.right);
+    bottom = std::min(bottom, d.bottom);
+    if (left < right && top < bottom)
+        cairo_surface_mark_dirty_rectangle(cairo_get_group_target(cr_), int(left), int(top), int(right - left),
+                                           int(bottom - top));
+}
+
+void Canvas::DrawHairlines(std::span<const PointF> ends, const Brush& brush)
+{
+    if (!cr_ || ends.size() < 2)
+        return;
+    const Color c = brush.GetColor();
+    DirectPixels d;
+    bool direct = brush.GetKind() == Brush::Kind::Solid && c.a * brush.Opacity() >= 1.0f;
+    for (std::size_t i = 0; direct && i < ends.size(); ++i)
+        direct = WholePixel(ends[i].x) && WholePixel(ends[i].y);
+    if (!direct || !WholePixelTarget(d)) {
+        const AntialiasMode mode = antialias_;
+        SetAntialiasMode(AntialiasMode::Aliased);
+        DrawLines(ends, brush, 1.0f);
+        SetAntialiasMode(mode);
+        return;
+    }
+    if (d.left >= d.right || d.top >= d.bottom)
+        return;
+    const PixelClip clip{d.left, d.top, d.right, d.bottom};
+    const uint32_t word = 0xFF000000u | ColourByte(c.r) << 16 | ColourByte(c.g) << 8 | ColourByte(c.b);
+    int64_t left = d.right, top = d.bottom, right = d.left, bottom = d.top;
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+        const int64_t ax = int64_t(ends[i].x) + d.tx, ay = int64_t(ends[i].y) + d.ty;
+        const int64_t bx = int64_t(ends[i + 1].x) + d.tx, by = int64_t(ends[i + 1].y) + d.ty;
+        if (std::abs(bx - ax) >= std::abs(by - ay))
+            WriteHairline(ax, ay, bx, by, false, clip, d.pixels, d.stride, word);
+        else
+            WriteHairline(ay, ax, by, bx, true, clip, d.pixels, d.stride, word);
+        left = std::min({left, ax - 1, bx - 1});
+        right = std::max({right, ax + 1, bx + 1});
+        top = std::min({top, ay - 1, by - 1});
+        bottom = std::max({bottom, ay + 1, by + 1});
+    }
+    MarkWritten(d, left, top, right, bottom);
+}
+
 void Canvas::FillPolygon(std::span<const PointF> points, const Brush& brush, FillMode mode)
 {
     if (!cr_ || points.size() < 3)
@@ -422,6 +588,40 @@ void Canvas::DrawBitmap(const Bitmap& bitmap, const RectF& dest, float opacity, 
     const RectF src = source.value_or(RectF{0, 0, size.width, size.height});
     if (src.Width() <= 0 || src.Height() <= 0 || dest.Width() == 0 || dest.Height() == 0)
         return;
+    // A small bitmap (a symbol) at its own size on whole pixels: composed
+    // straight into the target, without the state, clip and pattern of a
+    // cairo paint, which cost more than its pixels; pixman's vector loops
+    // compose large ones faster.
+    const SizeU pixels = bitmap.PixelSize();
+    DirectPixels d;
+    if (opacity >= 1 && std::size_t(pixels.width) * pixels.height <= 128 * 128 && bitmap.DeviceScale() == 1 && src.left == 0 && src.top == 0 && src.Width() == pixels.width &&
+        src.Height() == pixels.height && dest.Width() == pixels.width && dest.Height() == pixels.height &&
+        WholePixel(dest.left) && WholePixel(dest.top) && &bitmap != &target_ && bitmap.Native() != target_.Native() &&
+        WholePixelTarget(d)) {
+        cairo_surface_t* from = bitmap.Native();
+        cairo_surface_flush(from);
+        const auto* rows = cairo_image_surface_get_data(from);
+        const std::ptrdiff_t fromStride = cairo_image_surface_get_stride(from);
+        const bool opaque = bitmap.Mode() == AlphaMode::Ignore;
+        const int64_t x0 = int64_t(dest.left) + d.tx, y0 = int64_t(dest.top) + d.ty;
+        const int64_t left = std::max(x0, d.left), right = std::min(x0 + int64_t(pixels.width), d.right);
+        const int64_t top = std::max(y0, d.top), bottom = std::min(y0 + int64_t(pixels.height), d.bottom);
+        if (!rows)
+            return;
+        for (int64_t y = top; y < bottom; ++y) {
+            const auto* s = reinterpret_cast<const uint32_t*>(rows + (y - y0) * fromStride) + (left - x0);
+            uint32_t* t = d.pixels + y * d.stride + left;
+            for (int64_t x = left; x < right; ++x, ++s, ++t) {
+                const uint32_t v = opaque ? *s | 0xFF000000u : *s;
+                if (v >= 0xFF000000u)
+                    *t = v;
+                else if (v != 0)
+                    *t = Over(v, *t);
+            }
+        }
+        MarkWritten(d, left, top, right, bottom);
+        return;
+    }
     cairo_save(cr_);
     cairo_new_path(cr_);
     cairo_rectangle(cr_, dest.left, dest.top, dest.Width(), dest.Height());

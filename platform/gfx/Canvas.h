@@ -5,6 +5,8 @@
 #include "platform/gfx/PathGeometry.h"
 #include "platform/gfx/TextFormat.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -77,9 +79,19 @@ public:
     // stroked at once; each starts its own dash pattern, as DrawLine's.
     void DrawLines(std::span<const PointF> ends, const Brush& brush, float width = 1.0f,
                    const StrokeStyle& style = {});
+    // Solid lines one pixel wide without antialiasing, one per pair of
+    // points as DrawLines: per step along its longer axis each covers the
+    // pixel whose centre lies in its one-pixel band, as the unantialiased
+    // stroke does. Where the points fall on pixel corners of an unscaled,
+    // ungrouped target under one clip rectangle and the colour is opaque,
+    // the pixels are written straight into the target (dense outlines cost
+    // the stroker about a microsecond a segment); otherwise stroked.
+    void DrawHairlines(std::span<const PointF> ends, const Brush& brush);
 
     // The source rectangle is in the bitmap's DIP (its whole area when
-    // omitted) and is stretched onto the destination.
+    // omitted) and is stretched onto the destination. A small whole bitmap at
+    // its own size on whole pixels of an unscaled target is composed
+    // straight into it, as cairo would.
     void DrawBitmap(const Bitmap& bitmap, const RectF& destination, float opacity = 1.0f,
                     Interpolation interpolation = Interpolation::Linear, std::optional<RectF> source = {});
     // At its natural DIP size with its top-left corner at the point.
@@ -115,6 +127,17 @@ private:
         Matrix3x2 maskTransform;
         float opacity = 1.0f;
     };
+    // The target's pixels where drawing in device pixels is plain: an
+    // unscaled image, no layer, a whole-pixel translation and one clip
+    // rectangle (in device pixels, inside the target).
+    struct DirectPixels {
+        uint32_t* pixels = nullptr;
+        std::ptrdiff_t stride = 0;  // in pixels
+        int64_t tx = 0, ty = 0;
+        int64_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom excluded
+    };
+    bool WholePixelTarget(DirectPixels& out) const;
+    void MarkWritten(const DirectPixels& d, int64_t left, int64_t top, int64_t right, int64_t bottom);
     void ApplyState();
     void FillPath(const Brush& brush, FillMode mode);
     void StrokePath(const Brush& brush, float width, const StrokeStyle& style);

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace gfx;
 
@@ -229,6 +231,114 @@ TEST_P(CanvasAtDpi, LinearGradientRunsBetweenItsPoints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, CanvasAtDpi, ::testing::Values(1.0f, 1.5f));
+
+// Hairlines written pixel by pixel cover what the unantialiased stroke of
+// each line alone covers, but for pixels whose centres lie on the band's
+// edge: every direction and length, lines that leave the target far away,
+// under a clip and a translation.
+TEST(Canvas, HairlinesCoverThePixelsOfTheUnantialiasedStroke)
+{
+    std::vector<PointF> ends;
+    for (int k = 0; k < 48; ++k) {  // a star of lines 0 to 70 pixels long
+        const double a = k * 2 * 3.141592653589793 / 48, length = 3 + (k * 7) % 68;
+        ends.push_back({60, 60});
+        ends.push_back({float(60 + std::lround(length * std::cos(a))), float(60 + std::lround(length * std::sin(a)))});
+    }
+    const PointF others[] = {{5, 5},   {5, 5},          // no length
+                             {3, 100}, {4, 101},        // one pixel diagonal
+                             {110, 2}, {111, 2},        // one pixel across
+                             {-4000000, 7}, {4000000, 7}, {30, -3000000}, {30, 3000000}, {-900, -850}, {600, 400},  // far outside
+                             {118, 118}, {125, 130}};  // leaves the target
+    ends.insert(ends.end(), std::begin(others), std::end(others));
+    const Brush brush = Brush::Solid({0.2f, 0.4f, 0.6f, 1});
+    struct Case { const char* what; std::optional<RectF> clip; Matrix3x2 transform; };
+    const Case cases[] = {{"whole target", {}, {}},
+                          {"clipped", RectF{20, 30, 75, 90}, {}},
+                          {"moved", {}, Matrix3x2::Translation(-7, 11)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas written(Bitmap::Create({120, 120})), stroked(Bitmap::Create({120, 120}));
+        for (Canvas* canvas : {&written, &stroked}) {
+            canvas->BeginDraw();
+            canvas->Clear({1, 1, 1, 1});
+            if (c.clip)
+                canvas->PushAxisAlignedClip(*c.clip, AntialiasMode::Aliased);
+            canvas->SetTransform(c.transform);
+            if (canvas == &written) {
+                canvas->DrawHairlines(ends, brush);
+            } else {
+                canvas->SetAntialiasMode(AntialiasMode::Aliased);
+                for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
+                    canvas->DrawLine(ends[i], ends[i + 1], brush, 1.0f);
+            }
+            if (c.clip)
+                canvas->PopAxisAlignedClip();
+            canvas->EndDraw();
+        }
+        std::size_t inked = 0, differing = 0;
+        for (uint32_t y = 0; y < 120; ++y)
+            for (uint32_t x = 0; x < 120; ++x) {
+                const uint32_t a = stroked.TargetBitmap().PixelAt(x, y), b = written.TargetBitmap().PixelAt(x, y);
+                inked += a != kWhite;
+                differing += a != b;
+            }
+        EXPECT_GT(inked, 500u);
+        EXPECT_LE(differing * 100, inked) << differing << " of " << inked;
+    }
+}
+
+// A bitmap at its own size on whole pixels, composed straight into the
+// target, gives cairo's pixels: every alpha over a coloured ground, the
+// bitmap partly off the target, under a clip and a translation, and a
+// bitmap whose alpha is ignored.
+TEST(Canvas, BitmapsOnWholePixelsComposeAsCairoDoes)
+{
+    Bitmap symbol = Bitmap::Create({16, 16}), opaque = Bitmap::Create({16, 16}, 1.0f, AlphaMode::Ignore);
+    for (Bitmap* b : {&symbol, &opaque}) {
+        PixelLock lock(*b);
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 16; ++x) {
+                const uint32_t a = (x * 16 + y) % 256, c = a * ((x + 3 * y) % 5) / 4;  // premultiplied
+                const uint32_t v = a << 24 | c << 16 | (a - c) << 8 | c / 2;
+                std::memcpy(lock.Row(y) + 4 * x, &v, 4);
+            }
+    }
+    struct Case { const char* what; const Bitmap* bitmap; PointF at; std::optional<RectF> clip; Matrix3x2 transform; };
+    const Case cases[] = {{"inside", &symbol, {10, 12}, {}, {}},
+                          {"off the corner", &symbol, {-5, 30}, {}, {}},
+                          {"clipped", &symbol, {20, 20}, RectF{24, 18, 30, 40}, {}},
+                          {"moved", &symbol, {3, 4}, {}, Matrix3x2::Translation(6, 2)},
+                          {"alpha ignored", &opaque, {7, 9}, {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas direct(Bitmap::Create({40, 40})), painted(Bitmap::Create({40, 40})), ground(Bitmap::Create({40, 40}));
+        for (Canvas* canvas : {&direct, &painted, &ground}) {
+            canvas->BeginDraw();
+            canvas->Clear({0.1f, 0.5f, 0.9f, 1});
+            canvas->FillRectangle({0, 0, 40, 20}, Brush::Solid({0.8f, 0.3f, 0.2f, 0.6f}));
+            if (c.clip)
+                canvas->PushAxisAlignedClip(*c.clip, AntialiasMode::Aliased);
+            canvas->SetTransform(c.transform);
+            if (canvas == &painted)
+                canvas->PushLayer({});  // the group leaves it to cairo
+            if (canvas != &ground)
+                canvas->DrawBitmap(*c.bitmap, c.at);
+            if (canvas == &painted)
+                canvas->PopLayer();
+            if (c.clip)
+                canvas->PopAxisAlignedClip();
+            canvas->EndDraw();
+        }
+        int differing = 0, drawn = 0;
+        for (uint32_t y = 0; y < 40; ++y)
+            for (uint32_t x = 0; x < 40; ++x) {
+                differing += direct.TargetBitmap().PixelAt(x, y) != painted.TargetBitmap().PixelAt(x, y);
+                drawn += direct.TargetBitmap().PixelAt(x, y) != ground.TargetBitmap().PixelAt(x, y);
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(drawn, 20);
+    }
+}
 
 TEST(Canvas, IgnoresCallsOutsideBeginAndEnd)
 {
