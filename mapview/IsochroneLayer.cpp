@@ -2,6 +2,7 @@
 
 #include "core/RoutingPoint.h"
 #include "core/Viewport.h"
+#include "core/WindColorScale.h"
 #include "mapview/RoutingDrawing.h"
 #include "mapview/RoutingSegmentColours.h"
 #include "mapview/RoutingSources.h"
@@ -9,7 +10,6 @@
 #include "render/RenderContext.h"
 #include "routing/RoutingEngine.h"
 #include "shellstate/ShellState.h"
-#include "weather/ParallelFor.h"
 
 #include <cstdint>
 #include <cstring>
@@ -141,7 +141,8 @@ int ThickFront(const RoutingResults& results)
 }
 
 // What the layer's picture depends on besides the target: the view, the
-// settings, and every point's step with the pen it is drawn with.
+// settings, the results' revision (their steps and fronts) and every brush
+// a step may take.
 std::uint64_t LayerKey(RenderContext& rc, const RoutingResults& results)
 {
     PictureKey key;
@@ -156,71 +157,30 @@ std::uint64_t LayerKey(RenderContext& rc, const RoutingResults& results)
     key.Add(v.Routing.ShowSegments);
     key.Add(v.Routing.ShowIsochrones);
     key.Add(v.Routing.RenderMode);
+    key.Add(&results);
+    key.Add(results.revision);
     if (v.Routing.ShowSegments) {
-        const SegmentColourOptions options = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
-                                                                SegmentColourOptions::Dotted::Mode10Only,
-                                                                SegmentColourOptions::Contrast::None);
-        // Two words a step (its ends), and the pen where it changes from the
-        // step before. Each isochrone is keyed on its own (with a picker of
-        // its own, as mode 10 starts again on each) on a few threads: the
-        // hundreds of thousands of steps read from memory are the cost.
-        const auto word = [](LonLat a) {
-            std::uint32_t x, y;
-            std::memcpy(&x, &a.lon, 4);
-            std::memcpy(&y, &a.lat, 4);
-            return (std::uint64_t(x) << 32) | y;
-        };
-        for (const auto* isochrones : {&results.allIsochrones, &results.legIsochrones}) {
-            std::vector<std::uint64_t> hashes(isochrones->size());
-            ParallelFor(isochrones->size(), [&](std::size_t i, std::size_t) {
-                const std::vector<RoutingPoint>& isochrone = (*isochrones)[i];
-                SegmentColourPicker picker(rc, options);
-                std::vector<std::uint64_t> words;
-                words.reserve(2 * isochrone.size() + 8);
-                words.push_back(isochrone.size());
-                struct PenRecord {
-                    float r, g, b, a, opacity;
-                    std::uint32_t kind;
-                    bool operator==(const PenRecord&) const = default;
-                } last{-1, -1, -1, -1, -1, 0};
-                for (const RoutingPoint& p : isochrone) {
-                    SegmentPen pen;
-                    if (!(p.kept && picker.Pick(p, pen))) {
-                        words.push_back(~0ull);  // not drawn
-                        continue;
-                    }
-                    const gfx::Color c = pen.brush->GetColor();
-                    const PenRecord record{c.r, c.g, c.b, c.a, pen.brush->Opacity(),
-                                           std::uint32_t(pen.brush->GetKind()) << 1 | std::uint32_t(pen.dotted)};
-                    if (!(record == last)) {
-                        last = record;
-                        std::uint64_t w[3];
-                        std::memcpy(w, &record, sizeof record);
-                        words.insert(words.end(), {~1ull, w[0], w[1], w[2]});
-                    }
-                    words.push_back(word(p.previousPositionDrawn));
-                    words.push_back(word(p.positionDrawn));
-                }
-                PictureKey own;
-                own.AddWords(words.data(), words.size());
-                hashes[i] = own.Value();
-            });
-            key.Add(isochrones->size());
-            key.AddWords(hashes.data(), hashes.size());
-        }
+        const SegmentColourOptions o = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
+                                                          SegmentColourOptions::Dotted::Mode10Only,
+                                                          SegmentColourOptions::Contrast::None);
+        for (double d : {o.sogMin, o.sogMax, o.swsMin, o.swsMax})
+            key.Add(d);
+        key.Add(int(o.contrast));
+        for (const gfx::Brush* b : std::initializer_list<const gfx::Brush*>{o.routing, &rc.Theme(ThemeSlotId::RoutingColorSailing),
+                                    &rc.Theme(ThemeSlotId::RoutingColorEngine),
+                                    &rc.Theme(ThemeSlotId::RoutingColorRouting), &rc.White, &rc.Red, &rc.Green,
+                                    &rc.Orange, &rc.Yellow, &rc.Black})
+            key.AddBrush(*b);
+        key.Add(WindColorInterval);
+        key.Add(rc.ScaleBrushes.size());
+        for (const gfx::Brush& b : rc.ScaleBrushes)
+            key.AddBrush(b);
+        for (const gfx::Brush& b : rc.RampBrushes)
+            key.AddBrush(b);
     }
     if (v.Routing.ShowIsochrones) {
         key.AddBrush(rc.Theme(ThemeSlotId::RoutingColorIsochrone));
         key.Add(ThickFront(results));
-        key.Add(results.isochroneEdges.size());
-        static_assert(sizeof(IsochroneSegment) == 16, "two words a segment");
-        std::vector<std::uint64_t> words;
-        for (const std::vector<IsochroneSegment>& front : results.isochroneEdges) {
-            words.resize(2 * front.size());
-            if (!front.empty())
-                std::memcpy(words.data(), front.data(), 16 * front.size());
-            key.AddWords(words.data(), words.size());
-        }
     }
     return key.Value();
 }

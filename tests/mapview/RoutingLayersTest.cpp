@@ -223,6 +223,7 @@ TEST_F(RoutingLayersTest, EverySegmentTakesTheColourOfItsModeInEachLayer)
         }
         case Layer::Isochrones:
             results.allIsochrones = {{p}};
+            results.Changed();
             Draw(DrawIsochronesAndSegments);
             break;
         }
@@ -486,6 +487,7 @@ TEST_F(RoutingLayersTest, FrontsAreThickenedAtTheSelectedPointOrTheNewestWhileRe
         }
     }
     results.pool.clear();
+    results.Changed();
     Draw(DrawIsochronesAndSegments);
     EXPECT_EQ(Pixel(400, 300), Grey) << "nothing without a point pool";
 }
@@ -500,6 +502,7 @@ TEST_F(RoutingLayersTest, AFrontOfStepsUnderAPixelStillSpansItsWholeLength)
         steps.push_back({(-100 + i * 0.1f) / 100, 0.005f, (-100 + (i + 1) * 0.1f) / 100, 0.005f});
     steps.push_back({1.0f, 0.005f, 5.0f, 0.005f});  // on past the right edge
     results.isochroneEdges.push_back(steps);
+    results.Changed();
     Draw(DrawIsochronesAndSegments);
     for (int x : {301, 400, 499, 550, 790})
         EXPECT_EQ(Pixel(uint32_t(x), 299), front) << x;
@@ -541,6 +544,7 @@ TEST_F(RoutingLayersTest, ChainedSegmentsDrawTheSamePictureAsOneLineAtATime)
             for (std::size_t ring = 15; ring < 30; ++ring)
                 for (RoutingPoint& p : results.allIsochrones[ring])
                     p.kept = ring % 2 == 0;
+        results.Changed();
         MainViewport.Routing.RenderMode = mode;
         Draw(DrawIsochronesAndSegments);
         const gfx::Bitmap chained = MainRenderContext.Target.TargetBitmap().Clone();
@@ -563,6 +567,40 @@ TEST_F(RoutingLayersTest, ChainedSegmentsDrawTheSamePictureAsOneLineAtATime)
         });
         EXPECT_TRUE(SameInkWithinAPixel(MainRenderContext.Target.TargetBitmap(), chained)) << "mode " << mode;
     }
+}
+
+// The layer paints its last picture while the results keep their revision
+// and the view stays; a new revision or a pan draws it again.
+TEST_F(RoutingLayersTest, TheIsochronePictureFollowsTheResultsRevisionAndTheView)
+{
+    MainViewport.Routing.ShowSegments = MainViewport.Routing.ShowIsochrones = true;
+    selectedPoint = -1;
+    const uint32_t segment = Argb(uint32_t(Settings.Routing.ColorSegment));
+    const uint32_t front = Argb(uint32_t(Settings.Routing.ColorIsochrone));
+    ASSERT_NE(segment, front);
+    results.allIsochrones = {{Column(400.5f)}};
+    results.isochroneEdges = {{IsochroneSegment{-0.995f, 0.5f, -0.995f, -0.5f}}};  // x = 300.5
+    results.Changed();
+    const auto expect = [this](std::initializer_list<std::pair<int, uint32_t>> columns, const char* what) {
+        Draw(DrawIsochronesAndSegments);
+        for (auto [x, colour] : columns)
+            EXPECT_EQ(Pixel(uint32_t(x), 300), colour) << what << " at x " << x;
+    };
+    expect({{400, segment}, {300, front}, {450, Grey}}, "first frame");
+    expect({{400, segment}, {300, front}, {450, Grey}}, "the kept picture");
+
+    results.allIsochrones[0][0] = Column(450.5f);
+    results.isochroneEdges[0][0].lon1 = results.isochroneEdges[0][0].lon2 = -0.495f;  // x = 350.5
+    results.Changed();
+    expect({{400, Grey}, {450, segment}, {300, Grey}, {350, front}}, "new revision");
+
+    MainViewport.TransX += 20;
+    Refresh();
+    expect({{450, Grey}, {470, segment}, {350, Grey}, {370, front}}, "panned");
+
+    results.Clear();
+    results.pool.resize(1);
+    expect({{470, Grey}, {370, Grey}}, "cleared");
 }
 
 class SensitivityBandTest : public RoutingLayersTest {
@@ -785,6 +823,7 @@ TEST_F(ResultPanelTest, ACompleteFrameDrawsTheRoutingAndShowsTheResultPanel)
     track = {Column(400.5f)};
     track[0].windDirection = 123;
     results.isochroneEdges = {{IsochroneSegment{-0.995f, 0.5f, -0.995f, -0.5f}}};  // x = 300.5
+    results.Changed();
     StoredRouting& other = Other();
     other.shown = true;
     other.colour = 0x00C08040;
