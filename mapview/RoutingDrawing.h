@@ -40,7 +40,8 @@ void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track
 
 // Lines drawn in order, each run of lines with the same pen stroked at once.
 // Solid lines that go on from the previous line's end join it in one
-// polyline, dropping joints less than half a DIP past the one before; dotted
+// polyline, dropping joints less than half a DIP past the one before and
+// joints the polyline would pass within a sixteenth of a pixel of; dotted
 // lines stay separate, each starting its own pattern. Lines wholly beside
 // the canvas are left out. The pen is copied, so a brush may change colour
 // between lines. Flushes at its end.
@@ -60,6 +61,8 @@ private:
     std::vector<gfx::PointF> points_;  // polylines, or pairs of ends when dotted
     std::vector<std::size_t> starts_;  // where each polyline starts
     std::vector<gfx::PointF> pairs_;   // lone lines while flushing
+    std::vector<gfx::PointF> dropped_; // joints dropped since the polyline's last kept one
+    float tolerance_;                  // DIP
     gfx::Brush brush_;
     float width_ = 0;
     const gfx::StrokeStyle* style_ = nullptr;
