@@ -10,6 +10,7 @@
 #include "mapview/LayerRegistrations.h"
 #include "mapview/ResultPanelValues.h"
 #include "mapview/RoutingBarbs.h"
+#include "mapview/RoutingDrawing.h"
 #include "mapview/RoutingResultLayer.h"
 #include "mapview/RoutingSegmentColours.h"
 #include "mapview/SensitivityBands.h"
@@ -601,6 +602,60 @@ TEST_F(RoutingLayersTest, TheIsochronePictureFollowsTheResultsRevisionAndTheView
     results.Clear();
     results.pool.resize(1);
     expect({{470, Grey}, {370, Grey}}, "cleared");
+}
+
+// A batch joins steps into polylines and drops the joints they pass within
+// a sixteenth of a pixel: the picture stays that of one line at a time, on
+// a curve and where a line turns back along itself.
+TEST_F(RoutingLayersTest, BatchedLinesDrawThePictureOfOneLineAtATime)
+{
+    const auto arc = [](double radius, double degreesPerStep, int steps) {
+        std::vector<gfx::PointF> points;
+        for (int i = 0; i <= steps; ++i) {
+            const double a = i * degreesPerStep * 3.141592653589793 / 180;
+            points.push_back({float(400.5 + radius * std::cos(a)), float(300.5 - radius * std::sin(a))});
+        }
+        return points;
+    };
+    std::vector<gfx::PointF> straight, outAndBack;
+    for (int i = 0; i <= 200; ++i)
+        straight.push_back({300.5f + float(i), 200.5f + 0.1f * float(i)});
+    for (int i = 0; i <= 20; ++i)
+        outAndBack.push_back({float(300 + 2 * i) + 0.5f, 300.5f});
+    for (int i = 19; i >= 10; --i)
+        outAndBack.push_back({float(300 + 2 * i) + 0.5f, 300.5f});
+    struct Case {
+        const char* what;
+        std::vector<gfx::PointF> points;
+        float width;
+        gfx::AntialiasMode mode;
+        gfx::PointF farthest;  // inked
+    } cases[] = {
+        {"a gentle arc", arc(250, 0.5, 300), 2.0f, gfx::AntialiasMode::PerPrimitive, {400, 50}},
+        {"a tight arc", arc(40, 6, 50), 1.0f, gfx::AntialiasMode::Aliased, {400, 260}},
+        {"a straight run of short steps", straight, 1.0f, gfx::AntialiasMode::Aliased, {499, 220}},
+        {"out and back", outAndBack, 1.0f, gfx::AntialiasMode::Aliased, {339, 300}},
+    };
+    for (const Case& c : cases) {
+        const auto draw = [&c](bool batched) {
+            return [&c, batched](RenderContext& rc) {
+                rc.Target.SetAntialiasMode(c.mode);
+                LineBatch lines(rc.Target);
+                for (std::size_t i = 1; i < c.points.size(); ++i)
+                    if (batched)
+                        lines.Add(c.points[i - 1], c.points[i], rc.Black, c.width, nullptr);
+                    else
+                        rc.Target.DrawLine(c.points[i - 1], c.points[i], rc.Black, c.width);
+                lines.Flush();
+                rc.Target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
+            };
+        };
+        Draw(draw(true));
+        const gfx::Bitmap batched = MainRenderContext.Target.TargetBitmap().Clone();
+        EXPECT_NE(batched.PixelAt(uint32_t(c.farthest.x), uint32_t(c.farthest.y)), Grey) << c.what;
+        Draw(draw(false));
+        EXPECT_TRUE(SameInkWithinAPixel(MainRenderContext.Target.TargetBitmap(), batched)) << c.what;
+    }
 }
 
 class SensitivityBandTest : public RoutingLayersTest {
