@@ -4,6 +4,7 @@
 #include "platform/gfx/TextFormat.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Small helpers the widgets share. Colours are 0x00BBGGRR.
@@ -37,3 +38,42 @@ private:
 // its measured size; false (and `layout` empty) when it cannot be made.
 bool ShrunkLayout(std::wstring_view text, const gfx::TextFormat& format, float maxWidth, float maxHeight,
                   gfx::TextLayout& layout, gfx::TextMetrics& metrics);
+
+// A layout kept from frame to frame while its text, font and box stay:
+// laying text out costs far more than drawing it. The layout holds its
+// format, so the font the key names stays alive with it.
+class KeptLayout {
+public:
+    bool Holds(std::wstring_view text, const gfx::TextFormat& format, float width, float height) const
+    {
+        return kept_ && text == text_ && Key(format, width, height) == key_;
+    }
+    void Keep(std::wstring_view text, const gfx::TextFormat& format, float width, float height)
+    {
+        text_ = text;
+        key_ = Key(format, width, height);
+        kept_ = true;
+    }
+    gfx::TextLayout layout;  // empty when none could be made
+    gfx::TextMetrics metrics;
+
+private:
+    static std::string Key(const gfx::TextFormat& format, float width, float height)
+    {
+        std::string key = format.Locale();
+        const auto append = [&key](const auto& value) {
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        };
+        append(format.NativeFont());
+        append(format.Fonts().NativeContext());
+        append(format.GetTextAlignment());
+        append(format.GetParagraphAlignment());
+        append(format.GetWordWrapping());
+        append(width);
+        append(height);
+        return key;
+    }
+    bool kept_ = false;
+    std::wstring text_;
+    std::string key_;
+};
