@@ -198,6 +198,34 @@ Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::opt
     return Status::Ok;
 }
 
+void Bitmap::Scroll(int dx, int dy)
+{
+    if (!surface_)
+        return;
+    const SizeU size = PixelSize();
+    const int w = int(size.width), h = int(size.height);
+    cairo_surface_flush(surface_);
+    uint8_t* data = cairo_image_surface_get_data(surface_);
+    const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface_);
+    const auto row = [&](int y) { return data + y * stride; };
+    if (std::abs(dx) >= w || std::abs(dy) >= h) {
+        std::memset(data, 0, std::size_t(stride) * std::size_t(h));
+    } else {
+        // Rows are taken in the order that reads each before it is written.
+        const std::size_t moved = 4 * std::size_t(w - std::abs(dx));
+        for (int i = 0; i < h; ++i) {
+            const int y = dy > 0 ? h - 1 - i : i, from = y - dy;
+            if (from < 0 || from >= h) {
+                std::memset(row(y), 0, 4 * std::size_t(w));
+                continue;
+            }
+            std::memmove(row(y) + 4 * std::max(dx, 0), row(from) + 4 * std::max(-dx, 0), moved);
+            std::memset(row(y) + (dx > 0 ? 0 : moved), 0, 4 * std::size_t(std::abs(dx)));
+        }
+    }
+    cairo_surface_mark_dirty(surface_);
+}
+
 namespace {
 cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length)
 {

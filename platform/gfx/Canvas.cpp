@@ -517,6 +517,15 @@ void Canvas::DrawTextLayout(PointF origin, const TextLayout& layout, const Brush
     cairo_new_path(cr_);
 }
 
+RectF Canvas::ClipBounds() const
+{
+    if (!cr_)
+        return {0, 0, Size().width, Size().height};
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    return {float(x1), float(y1), float(x2), float(y2)};
+}
+
 void Canvas::PushAxisAlignedClip(const RectF& rect, AntialiasMode mode)
 {
     if (!cr_)
