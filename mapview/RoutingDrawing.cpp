@@ -68,7 +68,7 @@ bool NearSegment(gfx::PointF a, gfx::PointF b, gfx::PointF q, float tolerance)
 }  // namespace
 
 LineBatch::LineBatch(gfx::Canvas& canvas)
-    : canvas_(canvas), size_(canvas.Size()), tolerance_(0.0625f / std::max(canvas.DeviceScale(), 0.01f))
+    : canvas_(canvas), clip_(canvas.ClipBounds()), tolerance_(0.0625f / std::max(canvas.DeviceScale(), 0.01f))
 {
 }
 
@@ -76,9 +76,10 @@ void LineBatch::Add(gfx::PointF from, gfx::PointF to, const gfx::Brush& brush, f
                     const gfx::StrokeStyle* style)
 {
     const float margin = width + 1;
-    if ((from.x < -margin && to.x < -margin) || (from.y < -margin && to.y < -margin) ||
-        (from.x > size_.width + margin && to.x > size_.width + margin) ||
-        (from.y > size_.height + margin && to.y > size_.height + margin))
+    if ((from.x < clip_.left - margin && to.x < clip_.left - margin) ||
+        (from.y < clip_.top - margin && to.y < clip_.top - margin) ||
+        (from.x > clip_.right + margin && to.x > clip_.right + margin) ||
+        (from.y > clip_.bottom + margin && to.y > clip_.bottom + margin))
         return;
     const bool same = !points_.empty() && width == width_ && style == style_ && brush.GetKind() == brush_.GetKind() &&
                       brush.GetColor() == brush_.GetColor() && brush.Opacity() == brush_.Opacity() &&

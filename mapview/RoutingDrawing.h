@@ -43,7 +43,7 @@ void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track
 // polyline, dropping joints less than half a DIP past the one before and
 // joints the polyline would pass within a sixteenth of a pixel of; dotted
 // lines stay separate, each starting its own pattern. Lines wholly beside
-// the canvas are left out. The pen is copied, so a brush may change colour
+// the canvas's clip are left out. The pen is copied, so a brush may change colour
 // between lines. Flushes at its end.
 class LineBatch {
 public:
@@ -57,7 +57,7 @@ public:
 
 private:
     gfx::Canvas& canvas_;
-    gfx::SizeF size_;
+    gfx::RectF clip_;  // lines wholly beside it are left out
     std::vector<gfx::PointF> points_;  // polylines, or pairs of ends when dotted
     std::vector<std::size_t> starts_;  // where each polyline starts
     std::vector<gfx::PointF> pairs_;   // lone lines while flushing

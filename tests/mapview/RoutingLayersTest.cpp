@@ -604,6 +604,52 @@ TEST_F(RoutingLayersTest, TheIsochronePictureFollowsTheResultsRevisionAndTheView
     expect({{470, Grey}, {370, Grey}}, "cleared");
 }
 
+// After a pan by whole pixels the layer moves its kept picture and draws
+// only the uncovered strips: the picture is that of the layer drawn whole
+// in the new view, for steps, fronts and the thick front, across the strips'
+// edges and in every direction.
+TEST_F(RoutingLayersTest, APannedIsochronePictureIsTheOneDrawnWholeThere)
+{
+    MainViewport.Routing.ShowSegments = MainViewport.Routing.ShowIsochrones = true;
+    MainViewport.Routing.RenderMode = 3;
+    selectedPoint = 12;
+    const auto at = [](int ring, int ray) {
+        const double a = 2 * 3.141592653589793 * ray / 90 + 0.03 * ring, r = 0.1 * ring;
+        return LonLat{float(r * std::cos(a)), float(0.8 * r * std::sin(a))};
+    };
+    for (int ring = 1; ring <= 40; ++ring) {
+        std::vector<RoutingPoint>& isochrone = results.allIsochrones.emplace_back();
+        std::vector<IsochroneSegment>& front = results.isochroneEdges.emplace_back();
+        for (int ray = 0; ray < 90; ++ray) {
+            const LonLat a = at(ring - 1, ray), b = at(ring, ray), c = at(ring, ray + 1);
+            RoutingPoint p = Step(a.lon, a.lat, b.lon, b.lat);
+            p.speedOverGround = (ray / 10) * 1.1;
+            isochrone.push_back(p);
+            front.push_back({b.lon, b.lat, c.lon, c.lat});
+        }
+    }
+    results.Changed();
+    struct Case {
+        double dx, dy;
+    } cases[] = {{37, 0}, {0, -23}, {-61, 44}, {250, 180}, {0.5, 0}};
+    for (const Case& c : cases) {
+        Draw(DrawIsochronesAndSegments);
+        MainViewport.TransX += c.dx;
+        MainViewport.TransY += c.dy;
+        Refresh();
+        Draw(DrawIsochronesAndSegments);
+        const gfx::Bitmap moved = MainRenderContext.Target.TargetBitmap().Clone();
+        results.Changed();
+        Draw(DrawIsochronesAndSegments);
+        std::size_t differing = 0;
+        for (uint32_t y = 0; y < 600; ++y)
+            for (uint32_t x = 0; x < 800; ++x)
+                differing += moved.PixelAt(x, y) != Pixel(x, y);
+        EXPECT_LT(differing, 40u) << c.dx << ", " << c.dy;
+        EXPECT_TRUE(SameInkWithinAPixel(MainRenderContext.Target.TargetBitmap(), moved)) << c.dx << ", " << c.dy;
+    }
+}
+
 // A batch joins steps into polylines and drops the joints they pass within
 // a sixteenth of a pixel: the picture stays that of one line at a time, on
 // a curve and where a line turns back along itself.
