@@ -72,7 +72,9 @@ struct LayerGeometry {
     }
     void Add(LonLat a, LonLat b, std::int32_t pen)
     {
-        steps.push_back({a, b, MercatorY(a.lat), MercatorY(b.lat), pen});
+        // Along a chain or a front each step starts where the one before ended.
+        const bool goesOn = !steps.empty() && steps.back().b.lat == a.lat;
+        steps.push_back({a, b, goesOn ? steps.back().yb : MercatorY(a.lat), MercatorY(b.lat), pen});
     }
 };
 

@@ -21,6 +21,17 @@ std::uint64_t TargetKey(RenderContext& rc, std::uint64_t key)
 
 }  // namespace
 
+bool KeptPicture::Renew(gfx::SizeU size, float scale)
+{
+    // The picture before, emptied, when it fits: a new one costs its pages.
+    if (bitmap_ && bitmap_.PixelSize().width == size.width && bitmap_.PixelSize().height == size.height &&
+        bitmap_.DeviceScale() == scale)
+        bitmap_.Scroll(int(size.width), 0);
+    else
+        bitmap_ = gfx::Bitmap::Create(size, scale);
+    return bool(bitmap_);
+}
+
 void KeptPicture::DrawInto(RenderContext& rc, const std::function<void(RenderContext&)>& draw,
                            std::initializer_list<gfx::RectF> clips)
 {
@@ -57,9 +68,8 @@ void KeptPicture::Draw(RenderContext& rc, std::uint64_t key, const std::function
 {
     const std::uint64_t k = TargetKey(rc, key);
     if (!bitmap_ || key_ != k) {
-        bitmap_ = gfx::Bitmap::Create(rc.Target.PixelSize(), rc.Target.DeviceScale());
         key_ = k;
-        if (!bitmap_) {
+        if (!Renew(rc.Target.PixelSize(), rc.Target.DeviceScale())) {
             draw(rc);
             return;
         }
@@ -89,10 +99,9 @@ void KeptPicture::DrawMoving(RenderContext& rc, std::uint64_t key, double x, dou
         const gfx::RectF rows{cx > 0 ? cx : 0, cy > 0 ? 0 : h + cy, cx > 0 ? w : w + cx, cy > 0 ? cy : h};
         DrawInto(rc, draw, {columns, rows});
     } else if (!bitmap_ || key_ != k || moved) {
-        bitmap_ = gfx::Bitmap::Create(size, scale);
         key_ = k;
         originX_ = x, originY_ = y;
-        if (!bitmap_) {
+        if (!Renew(size, scale)) {
             draw(rc);
             return;
         }

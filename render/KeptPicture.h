@@ -81,6 +81,8 @@ private:
     void DrawInto(RenderContext& rc, const std::function<void(RenderContext&)>& draw,
                   std::initializer_list<gfx::RectF> clips);
     void Paint(RenderContext& rc);
+    // An empty picture of this size and scale; false without memory.
+    bool Renew(gfx::SizeU size, float scale);
 
     gfx::Bitmap bitmap_;
     std::uint64_t key_ = 0;
