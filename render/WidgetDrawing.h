@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/LayoutKey.h"
 #include "platform/gfx/TextFormat.h"
 
 #include <cstdint>
@@ -40,39 +41,23 @@ bool ShrunkLayout(std::wstring_view text, const gfx::TextFormat& format, float m
                   gfx::TextLayout& layout, gfx::TextMetrics& metrics);
 
 // A layout kept from frame to frame while its text, font and box stay:
-// laying text out costs far more than drawing it. The layout holds its
-// format, so the font the key names stays alive with it.
+// laying text out costs far more than drawing it.
 class KeptLayout {
 public:
     bool Holds(std::wstring_view text, const gfx::TextFormat& format, float width, float height) const
     {
-        return kept_ && text == text_ && Key(format, width, height) == key_;
+        return kept_ && text == text_ && gfx::LayoutKey(format, width, height) == key_;
     }
     void Keep(std::wstring_view text, const gfx::TextFormat& format, float width, float height)
     {
         text_ = text;
-        key_ = Key(format, width, height);
+        key_ = gfx::LayoutKey(format, width, height);
         kept_ = true;
     }
     gfx::TextLayout layout;  // empty when none could be made
     gfx::TextMetrics metrics;
 
 private:
-    static std::string Key(const gfx::TextFormat& format, float width, float height)
-    {
-        std::string key = format.Locale();
-        const auto append = [&key](const auto& value) {
-            key.append(reinterpret_cast<const char*>(&value), sizeof value);
-        };
-        append(format.NativeFont());
-        append(format.Fonts().NativeContext());
-        append(format.GetTextAlignment());
-        append(format.GetParagraphAlignment());
-        append(format.GetWordWrapping());
-        append(width);
-        append(height);
-        return key;
-    }
     bool kept_ = false;
     std::wstring text_;
     std::string key_;
