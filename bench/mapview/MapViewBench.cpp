@@ -41,7 +41,7 @@
 // complete 1920 x 1080 frame with a routing result (300 isochrones of 400
 // points, their fronts, the track and ten shown stored tracks) against the
 // same frame without it, the ratio printed at the end, and the same frame
-// after a 100-pixel pan and after the routing changed; and complete frames
+// after a 100-pixel pan, a zoom step and a change of the routing; and complete frames
 // of an S-57 cell of a hydrographic office (a real one beside the
 // repository) after a zoom step and after a 100-pixel pan, against a 50 ms
 // limit.
@@ -208,7 +208,7 @@ void RegisterLayersOnce()
     }
 }
 
-enum class RoutingCase { Without, Repeated, AfterPan, AfterChange };
+enum class RoutingCase { Without, Repeated, AfterPan, AfterChange, AfterZoom };
 
 struct RoutingTiming {
     double seconds = 0;
@@ -217,12 +217,13 @@ struct RoutingTiming {
 };
 
 struct FramePair {
-    RoutingTiming times[4];
+    RoutingTiming times[5];
     double first = 0;
     ~FramePair()
     {
         const RoutingTiming &without = times[int(RoutingCase::Without)], &with = times[int(RoutingCase::Repeated)],
-                            &pan = times[int(RoutingCase::AfterPan)], &change = times[int(RoutingCase::AfterChange)];
+                            &pan = times[int(RoutingCase::AfterPan)], &change = times[int(RoutingCase::AfterChange)],
+                            &zoom = times[int(RoutingCase::AfterZoom)];
         const char* what = "complete 1920 x 1080 frame with a routing of 300 x 400 isochrone points, its fronts and ten "
                            "stored tracks";
         if (with.frames > 0 && without.frames > 0)
@@ -236,6 +237,10 @@ struct FramePair {
             std::printf("such a frame after a 100-pixel pan (the chart composed and the routing layers drawn): time "
                         "ratio to a 16 ms frame %.3f\n",
                         pan.Mean() / 16e-3);
+        if (zoom.frames > 0)
+            std::printf("such a frame after a zoom step (the chart composed and the routing layers drawn): time ratio "
+                        "to a 16 ms frame %.3f\n",
+                        zoom.Mean() / 16e-3);
         if (change.frames > 0)
             std::printf("such a frame after the routing changed (its layers drawn): time ratio to a 16 ms frame %.3f\n",
                         change.Mean() / 16e-3);
@@ -282,6 +287,9 @@ void RoutingFrame(benchmark::State& state, RoutingCase c)
             forth = !forth;
         } else if (c == RoutingCase::AfterChange) {
             scene.results.Changed();
+        } else if (c == RoutingCase::AfterZoom) {
+            ZoomStep(forth, false);
+            forth = !forth;
         }
         PartialRenderRequested = false;
         RenderFrame();
@@ -294,6 +302,7 @@ BENCHMARK_CAPTURE(RoutingFrame, without_routing, RoutingCase::Without)->Unit(ben
 BENCHMARK_CAPTURE(RoutingFrame, with_routing, RoutingCase::Repeated)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RoutingFrame, with_routing_after_pan, RoutingCase::AfterPan)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RoutingFrame, with_routing_after_change, RoutingCase::AfterChange)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RoutingFrame, with_routing_after_zoom, RoutingCase::AfterZoom)->Unit(benchmark::kMillisecond);
 
 // The real cell: the database built over its folder once (its SENC file
 // made then), the program's presentation library and settings.
