@@ -134,10 +134,12 @@ void RoutingEngine::PruneIsochroneAlphaShape(int target, std::vector<RoutingPoin
     // inside and the other is not (or is the infinite face). The
     // alpha-shape class would first build the whole spectrum of alpha
     // values, which costs far more than the answer. Points go in along a
-    // Hilbert curve, as the range insertion puts them; each vertex keeps
+    // Hilbert curve whose boxes are split at their middle, which is cheaper
+    // than at the median; the triangulation does not depend on the order,
+    // its insertion breaking cocircular ties symbolically. Each vertex keeps
     // the first index of its position (duplicates make one vertex).
     using SortTraits = CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::First_of_pair_property_map<Indexed>>;
-    CGAL::spatial_sort(points.begin(), points.end(), SortTraits());
+    CGAL::spatial_sort(points.begin(), points.end(), SortTraits(), CGAL::Hilbert_sort_middle_policy());
     AlphaTriangulation triangulation;
     AlphaTriangulation::Face_handle hint;
     for (const auto& [point, i] : points) {

@@ -316,6 +316,8 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
             bool moved = false;  // some candidate makes way through the water
             becalmed = 0;
             auto& parents = legIsochrones.back();
+            Stopwatch* const fanTimer = Watch(&RoutingTimings::fans);
+            if (fanTimer) fanTimer->Start();
             for (auto& parent : parents) {
                 // A run on the user-interface thread stops within one fan.
                 if (flags_.stopRequested.load(std::memory_order_relaxed)) break;
@@ -357,6 +359,7 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
                 RhumbCourse(parent.position, wp, course, length);
                 if (length > 0.0 && StepOnCourse(parent, target, course, dt, cand, outside) && outside <= 0.0) take();
             }
+            if (fanTimer) fanTimer->Stop();
             if (flags_.stopRequested.load(std::memory_order_relaxed)) {
                 next.clear();
                 arrived = false;

@@ -17,7 +17,7 @@ StoredRouting* SelectedStoredRoutingEntry()
 
 void RoutingTimings::StartRun()
 {
-    for (Stopwatch* w : {&points, &polar, &current, &wave, &wind, &coasts, &barriers, &bathy, &clearing, &pruning,
+    for (Stopwatch* w : {&fans, &points, &polar, &current, &wave, &wind, &coasts, &barriers, &bathy, &clearing, &pruning,
                          &triangles, &edges, &sortUnique, &intersect, &result, &isochrones, &final})
         w->Reset();
     total.Restart();

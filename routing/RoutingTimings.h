@@ -7,6 +7,7 @@
 // CHRONO_ROUTING on (the map renderer keeps the render stopwatch and its
 // frame count). The engine starts and stops them only when it is given them.
 struct RoutingTimings {
+    Stopwatch fans;        // every parent's fan: its boat steps and candidate tests
     Stopwatch points;      // each whole boat step
     Stopwatch polar;       // polar speed lookups of the boat step
     Stopwatch current;     // current queries of the boat step

@@ -8,12 +8,16 @@
 // candidate, the polar's spline against its bilinear speed, and reading
 // the polar file. The presets of the routing page (every Quality with the
 // Fast and the Complete pruning) time a 300 NM Biscay passage against the
-// shipped coastlines. The router against the analytic optimum is in
-// OptimumBench.cpp.
+// shipped coastlines. Each passage and preset prints its boat steps, exact
+// ETA and fingerprints of its track, pool and outlines, so that a faster
+// engine can be shown to route as before; the stage split times the
+// open-sea passage's fans, pruning and rest with either pruning. The
+// router against the analytic optimum is in OptimumBench.cpp.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cmath>
@@ -27,6 +31,7 @@
 #include "routing/Polar.h"
 #include "routing/RoutingAdapters.h"
 #include "routing/RoutingEngine.h"
+#include "routing/RoutingTimings.h"
 #include "routing/SailSet.h"
 
 namespace {
@@ -158,6 +163,58 @@ Passage& ThePassage()
     return passage;
 }
 
+// FNV-1a over bytes, so that a change of the engine can be shown to leave
+// the route, the fronts and their outlines as they were.
+class Fingerprint {
+public:
+    template <class T>
+    void Add(const T& value)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof value; ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;
+    }
+    unsigned long long Value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 1469598103934665603ull;
+};
+
+// The track's positions and times; every pooled point's position, time and
+// parent; each outline's segments in their own order (drawing order aside).
+void PrintOutcome(const char* name, const RoutingResults& results, const DateTime& departure)
+{
+    if (results.track.empty()) return;
+    Fingerprint track, pool, outlines;
+    for (const RoutingPoint& p : results.track) {
+        track.Add(p.position.lon), track.Add(p.position.lat);
+        track.Add(p.time.dayCount);
+    }
+    for (const RoutingPoint& p : results.pool) {
+        pool.Add(p.position.lon), pool.Add(p.position.lat);
+        pool.Add(p.time.dayCount), pool.Add(p.parentIndex);
+    }
+    for (const auto& edges : results.isochroneEdges) {
+        std::vector<std::array<float, 4>> sorted;
+        for (const IsochroneSegment& e : edges) sorted.push_back({e.lon1, e.lat1, e.lon2, e.lat2});
+        std::sort(sorted.begin(), sorted.end());
+        for (const auto& e : sorted) outlines.Add(e);
+        outlines.Add(sorted.size());
+    }
+    std::printf("%s: %d boat steps, %zu isochrones, ETA %.17g h, %zu track points, fingerprints track %016llx "
+                "pool %016llx outlines %016llx\n",
+                name, results.boatStepCount, results.legIsochrones.size(),
+                (results.track.back().time.dayCount - departure.dayCount) * 24, results.track.size(), track.Value(),
+                pool.Value(), outlines.Value());
+}
+
+// The points each front keeps (the parents of the next one's fans).
+double KeptPerIsochrone(const RoutingResults& results)
+{
+    std::size_t kept = 0;
+    for (const auto& isochrone : results.legIsochrones) kept += isochrone.size();
+    return double(kept) / double(std::max<std::size_t>(1, results.legIsochrones.size()));
+}
+
 // The open-sea run with each pruning method (the spline polar, no sails),
 // mean seconds a run, for the ratio printed at the end.
 struct PruningRuns {
@@ -203,14 +260,87 @@ void RunPassage(benchmark::State& state, bool coastline, bool spline, bool sails
     state.counters["isochrones"] = double(isochrones) / runs;
     state.counters["candidates"] = double(candidates) / runs;
     state.counters["cand_per_iso"] = double(candidates) / double(std::max<std::int64_t>(1, isochrones));
+    state.counters["kept_per_iso"] = KeptPerIsochrone(results);
     state.counters["us_per_cand"] = seconds * 1e6 / double(std::max<std::int64_t>(1, candidates));
     state.counters["eta_h"] = (results.track.back().time.dayCount - p.departure.dayCount) * 24;
+    char name[96];
+    std::snprintf(name, sizeof name, "RunPassage coastline %d spline %d sails %d pruning %d", int(coastline),
+                  int(spline), int(sails), pruning);
+    PrintOutcome(name, results, p.departure);
 }
 BENCHMARK_CAPTURE(RunPassage, open_sea_spline, false, true, false, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunPassage, islands_spline, true, true, false, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunPassage, open_sea_bilinear, false, false, false, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunPassage, open_sea_spline_sails, false, true, true, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunPassage, open_sea_alpha_shapes, false, true, false, 1)->Unit(benchmark::kMillisecond);
+
+// The open-sea passage once with each pruning, timed by the engine's own
+// stage stopwatches: the parents' fans (boat steps and candidate tests),
+// the pruning, and the rest of the run (numbering, pooling, outlines,
+// finishing). The fans' watch runs per parent, the boat steps' own per
+// step, which adds a little to the fans. At the end, the ratio of the two
+// runs and what it would be with each stage free.
+// Each stage's seconds per run, one entry per call (repetition); the
+// medians make the ratios.
+struct StageSplit {
+    std::vector<double> fans[2], pruning[2], total[2];
+    static double Median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    }
+    ~StageSplit()
+    {
+        double f[2], p[2], t[2], r[2];
+        for (int m = 0; m < 2; ++m) {
+            f[m] = Median(fans[m]), p[m] = Median(pruning[m]), t[m] = Median(total[m]);
+            r[m] = t[m] - f[m] - p[m];
+        }
+        if (!(t[0] > 0 && t[1] > 0)) return;
+        std::printf("alpha shapes / Delaunay triangles by stage: fans %.2f, pruning %.2f, rest %.2f, whole %.2f; "
+                    "with free fans %.2f, with free pruning %.2f\n",
+                    f[1] / f[0], p[1] / p[0], r[1] / r[0], t[1] / t[0], (p[1] + r[1]) / (p[0] + r[0]),
+                    (f[1] + r[1]) / (f[0] + r[0]));
+    }
+} stageSplit;
+
+void PassageStages(benchmark::State& state)
+{
+    Passage& p = ThePassage();
+    const int method = int(state.range(0));
+    Polar polar(PolarPath, true);
+    RoutingEnvironment env;
+    env.wind = p.wind.get();
+    RoutingConfig config;
+    config.PowerInEffect = 100;
+    config.PruningMethod = method;
+    RoutingResults results;
+    RoutingRunFlags flags;
+    RoutingTimings timings;
+    double fans = 0, pruning = 0, total = 0;
+    for (auto _ : state) {
+        results.Clear();
+        RoutingEngine engine(config, polar, nullptr, env, p.route, p.barriers, results, flags);
+        engine.options.timings = &timings;
+        timings.StartRun();
+        engine.RunRoutingOverRoute(p.departure);
+        timings.total.Stop();
+        fans += timings.fans.Elapsed();
+        pruning += timings.clearing.Elapsed();
+        total += timings.total.Elapsed();
+    }
+    const double runs = double(state.iterations());
+    fans /= runs, pruning /= runs, total /= runs;
+    stageSplit.fans[method].push_back(fans);
+    stageSplit.pruning[method].push_back(pruning);
+    stageSplit.total[method].push_back(total);
+    state.counters["fans_s"] = fans;
+    state.counters["pruning_s"] = pruning;
+    state.counters["rest_s"] = total - fans - pruning;
+    state.counters["boat_steps"] = double(results.boatStepCount);
+    state.counters["kept_per_iso"] = KeptPerIsochrone(results);
+}
+BENCHMARK(PassageStages)->ArgName("alpha")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The routing page's presets: Quality 0 (lowest) to 6 (highest) with the
 // Fast (0) or Complete (1) pruning, the program's other defaults, from off
@@ -251,6 +381,9 @@ void Preset(benchmark::State& state)
     if (!results.track.empty())
         state.counters["eta_h"] = (results.track.back().time.dayCount - p.departure.dayCount) * 24;
     state.counters["status"] = flags.status.load();  // 0 found, 1 failed
+    char name[64];
+    std::snprintf(name, sizeof name, "Preset quality %d complete %d", config.Quality, config.PruningMethod);
+    PrintOutcome(name, results, p.departure);
 }
 BENCHMARK(Preset)
     ->ArgNames({"quality", "complete"})

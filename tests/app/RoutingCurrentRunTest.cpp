@@ -3,13 +3,15 @@
 // run gives an ETA at the polar's analytic optimum with the current added
 // (and without it when the program runs without the current file), the
 // current met on every step, and the distance to the waypoint as
-// GeodSolve measures it from the start, 0 only at the arrival.
+// GeodSolve measures it from the start, 0 only at the arrival; the
+// alpha-shape pruning gets there too.
 #include "RoutingTableExport.h"
 #include "support/ShellCommand.h"
 #include "tests/routing/HullOptimum.h"
 #include "weather/CatalogueFixtures.h"
 
 #include <ctime>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -102,12 +104,14 @@ protected:
                                     TenMetres + "set parameterNumber=3; ", u, v, grid));
         std::filesystem::copy_file(made_ / name, data_ / "Gribs" / name);
     }
-    // The run's settings, the route and the boat; the table's columns.
-    void ProvideRouting()
+    // The run's settings (with the pruning method of `pruning`), the route
+    // and the boat; the table's columns.
+    void ProvideRouting(int pruning = 0)
     {
         std::filesystem::create_directories(out_);
         std::string keys = "[Routing]\nMethod=2\nTimestepAuto=1\nUniqueWind=0\nCheckOnLand=0\nAvoidCoasts=0\n"
-                           "Ellipse=0\nTestSensitivityPolar=0\nRenderAfter=0\n[RoutingExport]\n";
+                           "Ellipse=0\nTestSensitivityPolar=0\nRenderAfter=0\nPruningMethod=" +
+                           std::to_string(pruning) + "\n[RoutingExport]\n";
         for (const char* k : {"DTW", "CD", "CS", "TWD", "TWS"}) keys += std::string(k) + "=1\n";
         keys += "[Folders]\nDownload=" + out_.string() + "\n";
         ProvideBorderlessRun(Zoom, TransX, TransY, keys);
@@ -161,7 +165,7 @@ protected:
     }
     // Starts the program with the wind file and, when asked, the current
     // file in its Gribs folder, routes with Space and exports the table.
-    Table RouteAndExport(bool withCurrent)
+    Table RouteAndExport(bool withCurrent, int pruning = 0)
     {
         ProvideWindFile("biscay-wind.grb2", WindFrom, WindKnots);
         if (withCurrent) {
@@ -171,11 +175,15 @@ protected:
                                         water + "set parameterNumber=3; ", c * std::sin(to), c * std::cos(to)));
             std::filesystem::copy_file(made_ / "current.grb2", data_ / "Gribs" / "biscay-current.grb2");
         }
-        ProvideRouting();
+        ProvideRouting(pruning);
+        // The alpha-shape pruning writes each front's counts on the console.
+        if (pruning != 0) std::ofstream(data_ / "Config" / "Define.ini") << "[Define]\nSHOW_DELAUNAY_ALPHASHAPE=1\n";
         const pid_t pid = StartToLoop();
         EXPECT_GT(pid, 0) << Output();
         if (pid <= 0) return {};
         const Table t = RouteOnce(pid, "Table.csv");
+        if (pruning != 0)
+            EXPECT_EQ(Terminate(pid), 0) << "the console output is written at the end";
         Stop(pid);
         return t;
     }
@@ -213,6 +221,25 @@ TEST_F(RoutingCurrentRun, TheCurrentOfTheGribFolderCarriesTheBoatToTheOptimum)
     EXPECT_NEAR(t.firstMiles / miles, 1.0, 0.001) << t.firstMiles << " M against " << miles;
     EXPECT_GT(t.beforeLastMiles, 0.05) << "the last step starts short of the waypoint";
     EXPECT_EQ(t.lastMiles, 0.0);
+}
+
+// The alpha-shape pruning (the Complete one of the routing page) keeps
+// more of each front and gets to the same optimum.
+TEST_F(RoutingCurrentRun, TheAlphaShapePruningCarriesTheBoatToTheOptimumToo)
+{
+    if (!ToolExists("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const Table t = RouteAndExport(true, 1);
+    const double optimum = Optimum(CurrentKnots);
+    ASSERT_GT(t.seconds, 0) << "no table";
+    EXPECT_NEAR(t.seconds / optimum, 1.0, 0.002) << t.seconds << " s against " << optimum;
+    EXPECT_EQ(t.lastMiles, 0.0);
+    // Candidates, kept points and their share, one line a front.
+    const std::string console = ReadFile(home_.path() / "output.txt");
+    std::istringstream lines(console);
+    int fronts = 0;
+    for (std::string line; std::getline(lines, line);)
+        fronts += std::regex_match(line, std::regex("[0-9]+\t[0-9]+\t[0-9]+ %"));
+    EXPECT_GE(fronts, 3) << "the fronts were pruned by alpha shapes\n" << console;
 }
 
 TEST_F(RoutingCurrentRun, WithoutTheCurrentFileTheBoatSailsTheWaterAlone)
