@@ -111,6 +111,7 @@ bool OpenLogAsRouting()
     if (Hooks.ClearRoutingResults)
         Hooks.ClearRoutingResults();
     CurrentRoutingResults.track = read.track;
+    CurrentRoutingResults.Changed();
     RoutingRunNumber = ++RoutingRunCounter;
     AddStoredRouting({}, false);
     StoredRouting& routing = StoredRoutingList.back();

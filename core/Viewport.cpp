@@ -73,9 +73,9 @@ bool Viewport::PointToScreen(LonLat point, float& x, float& y) const
     return true;
 }
 
-bool Viewport::SegmentToScreen(LonLat a, LonLat b, float& ax, float& ay, float& bx, float& by) const
+bool Viewport::SegmentLons(LonLat a, LonLat b, float& lonA, float& lonB) const
 {
-    float lonA = a.lon, lonB = b.lon;
+    lonA = a.lon, lonB = b.lon;
     const int classA = ClassifyLon(a.lon, lonA);
     const int classB = ClassifyLon(b.lon, lonB);
     const bool insideA = classA == 2, insideB = classB == 2;
@@ -98,10 +98,31 @@ bool Viewport::SegmentToScreen(LonLat a, LonLat b, float& ax, float& ay, float& 
         if (std::fabs((lonA - lonB) * Zoom) > 180.0 * Zoom)
             return false;
     }
+    return true;
+}
+
+bool Viewport::SegmentToScreen(LonLat a, LonLat b, float& ax, float& ay, float& bx, float& by) const
+{
+    float lonA, lonB;
+    if (!SegmentLons(a, b, lonA, lonB))
+        return false;
     ax = static_cast<float>(lonA * Zoom + TransX);
     bx = static_cast<float>(lonB * Zoom + TransX);
     ay = LatToY(a.lat);
     by = LatToY(b.lat);
+    return true;
+}
+
+bool Viewport::SegmentToScreen(LonLat a, LonLat b, double mercatorA, double mercatorB, float& ax, float& ay, float& bx,
+                               float& by) const
+{
+    float lonA, lonB;
+    if (!SegmentLons(a, b, lonA, lonB))
+        return false;
+    ax = static_cast<float>(lonA * Zoom + TransX);
+    bx = static_cast<float>(lonB * Zoom + TransX);
+    ay = static_cast<float>(TransY - mercatorA * Zoom);
+    by = static_cast<float>(TransY - mercatorB * Zoom);
     return true;
 }
 

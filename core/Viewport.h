@@ -181,6 +181,9 @@ struct Viewport {
     // Projects a segment for drawing across the 180th meridian; false when it
     // is not to be drawn (then nothing is written).
     bool SegmentToScreen(LonLat a, LonLat b, float& ax, float& ay, float& bx, float& by) const;
+    // The same with the ends' MercatorY already known (the same result).
+    bool SegmentToScreen(LonLat a, LonLat b, double mercatorA, double mercatorB, float& ax, float& ay, float& bx,
+                         float& by) const;
     void ScreenToLonLat(double x, double y, LonLat& point) const;
     float XToLon(double x) const;  // folded into -180..180
     float YToLat(double y) const;
@@ -190,6 +193,8 @@ struct Viewport {
 
 private:
     bool InsideLon(float lon, float& used) const;
+    // The longitudes a segment is drawn at; false when it is not drawn.
+    bool SegmentLons(LonLat a, LonLat b, float& lonA, float& lonB) const;
     int ClassifyLon(float lon, float& used) const;
 };
 

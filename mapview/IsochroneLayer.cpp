@@ -2,6 +2,7 @@
 
 #include "core/RoutingPoint.h"
 #include "core/Viewport.h"
+#include "core/WindColorScale.h"
 #include "mapview/RoutingDrawing.h"
 #include "mapview/RoutingSegmentColours.h"
 #include "mapview/RoutingSources.h"
@@ -9,8 +10,9 @@
 #include "render/RenderContext.h"
 #include "routing/RoutingEngine.h"
 #include "shellstate/ShellState.h"
-#include "weather/ParallelFor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -18,13 +20,65 @@
 
 namespace {
 
-// A step's screen ends and pen, in the isochrones' order.
-struct ScreenStep {
-    StepOnScreen s;
-    SegmentPen pen;          // its brush is copied beside the steps
+// A step (or a front's segment) with the Mercator ordinates of its ends
+// and the index of its pen.
+struct GeoStep {
+    LonLat a, b;
+    double ya, yb;
+    std::int32_t pen;
+};
+
+// A step in the isochrones' order while the chains are found.
+struct ChainStep {
+    GeoStep step;
     std::int32_t next = -1;  // the step that goes on from this one's end in one polyline
     bool continues = false;  // drawn as the continuation of its parent
 };
+
+struct Pen {
+    gfx::Brush brush;
+    bool dotted;
+    float width;
+};
+
+// What the layer draws, in its order and independent of the view: made
+// again only for new results or pens, projected whenever the layer is
+// drawn. Runs of steps carry the box of their ends, so that a drawing
+// clipped to a strip skips the runs beside it.
+struct LayerGeometry {
+    std::uint64_t key = 0;
+    bool made = false;
+    std::vector<Pen> pens;
+    std::vector<GeoStep> steps;       // the segments' chains, then every front
+    std::vector<std::size_t> fronts;  // where each front starts in steps (one more at the end)
+    struct Box {
+        float lonMin, lonMax;
+        double yMin, yMax;  // Mercator
+    };
+    std::vector<Box> boxes;  // one per Run steps
+    bool wide = false;       // some step spans 180 degrees of longitude or more
+    static constexpr std::size_t Run = 32;
+
+    std::int32_t PenOf(const gfx::Brush& brush, bool dotted, float width)
+    {
+        if (!pens.empty()) {
+            const Pen& last = pens.back();
+            if (last.dotted == dotted && last.width == width && last.brush.GetKind() == brush.GetKind() &&
+                last.brush.GetColor() == brush.GetColor() && last.brush.Opacity() == brush.Opacity())
+                return std::int32_t(pens.size() - 1);
+        }
+        pens.push_back({brush, dotted, width});
+        return std::int32_t(pens.size() - 1);
+    }
+    void Add(LonLat a, LonLat b, std::int32_t pen)
+    {
+        // Along a chain or a front each step starts where the one before ended.
+        const bool goesOn = !steps.empty() && steps.back().b.lat == a.lat;
+        steps.push_back({a, b, goesOn ? steps.back().yb : MercatorY(a.lat), MercatorY(b.lat), pen});
+    }
+};
+
+gfx::PointF AsPoint(LonLat p) { return {p.lon, p.lat}; }
 
 std::uint64_t PointKey(gfx::PointF p)
 {
@@ -72,25 +126,17 @@ private:
     std::vector<std::pair<std::uint64_t, std::int32_t>> slots_;
 };
 
-bool SameBrush(const gfx::Brush& a, const gfx::Brush& b)
-{
-    return a.GetKind() == b.GetKind() && a.GetColor() == b.GetColor() && a.Opacity() == b.Opacity();
-}
-
 // Each step runs from its parent's end on the isochrone before: the steps
 // go out as one polyline per chain of parent and child of the same pen
 // (the first child of a point carries the chain on, the others start their
 // own), instead of a line each.
-void DrawSegments(RenderContext& rc, const RoutingResults& results)
+void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry& g)
 {
     const SegmentColourOptions options = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
                                                             SegmentColourOptions::Dotted::Mode10Only,
                                                             SegmentColourOptions::Contrast::None);
     SegmentColourPicker picker(rc, options);
-    // Brushes the picker computes live as long as it does, but one at a
-    // time: each step keeps a copy.
-    std::vector<ScreenStep> steps;
-    std::vector<gfx::Brush> brushes;
+    std::vector<ChainStep> steps;
     EndIndex before, current;
     for (const auto* isochrones : {&results.allIsochrones, &results.legIsochrones}) {
         before.Reset(0);
@@ -98,40 +144,32 @@ void DrawSegments(RenderContext& rc, const RoutingResults& results)
             picker.Restart();
             current.Reset(isochrone.size());
             for (const RoutingPoint& p : isochrone) {
-                ScreenStep step;
-                if (!p.kept || !StepToScreen(p, step.s) || !picker.Pick(p, step.pen))
+                SegmentPen pen;
+                if (!p.kept || !picker.Pick(p, pen))
                     continue;
+                ChainStep step;
+                step.step = {p.previousPositionDrawn, p.positionDrawn, 0, 0, g.PenOf(*pen.brush, pen.dotted, 1.0f)};
                 const auto index = std::int32_t(steps.size());
-                brushes.push_back(*step.pen.brush);
-                const std::int32_t parent = step.pen.dotted ? -1 : before.Find(step.s.a);
-                if (parent >= 0 && steps[std::size_t(parent)].next < 0 && !steps[std::size_t(parent)].pen.dotted &&
-                    SameBrush(brushes[std::size_t(parent)], brushes.back())) {
+                const std::int32_t parent = pen.dotted ? -1 : before.Find(AsPoint(p.previousPositionDrawn));
+                if (parent >= 0 && steps[std::size_t(parent)].next < 0 &&
+                    steps[std::size_t(parent)].step.pen == step.step.pen) {
                     steps[std::size_t(parent)].next = index;
                     step.continues = true;
                 }
-                current.Add(step.s.b, index);
+                current.Add(AsPoint(p.positionDrawn), index);
                 steps.push_back(step);
             }
             std::swap(before, current);
         }
     }
-    LineBatch lines(rc.Target);
+    g.steps.reserve(g.steps.size() + steps.size());
     for (std::size_t first = 0; first < steps.size(); ++first) {
         if (steps[first].continues)
             continue;
         for (auto i = std::int32_t(first); i >= 0; i = steps[std::size_t(i)].next) {
-            const ScreenStep& step = steps[std::size_t(i)];
-            lines.Add(step.s.a, step.s.b, brushes[std::size_t(i)], 1.0f, step.pen.dotted ? &rc.StrokeDot : nullptr);
+            const GeoStep& s = steps[std::size_t(i)].step;
+            g.Add(s.a, s.b, s.pen);
         }
-    }
-}
-
-void DrawFront(LineBatch& lines, const std::vector<IsochroneSegment>& front, const gfx::Brush& brush, float width)
-{
-    for (const IsochroneSegment& e : front) {
-        StepOnScreen s;
-        if (MainViewport.SegmentToScreen({e.lon1, e.lat1}, {e.lon2, e.lat2}, s.a.x, s.a.y, s.b.x, s.b.y))
-            lines.Add(s.a, s.b, brush, width, nullptr);
     }
 }
 
@@ -140,109 +178,121 @@ int ThickFront(const RoutingResults& results)
     return IsochroneRedraw.active ? int(results.isochroneEdges.size()) : SelectedTrackPointNow();
 }
 
-// What the layer's picture depends on besides the target: the view, the
-// settings, and every point's step with the pen it is drawn with.
-std::uint64_t LayerKey(RenderContext& rc, const RoutingResults& results)
+// What the layer's geometry depends on: the settings, the results'
+// revision (their steps and fronts) and every brush a step may take.
+std::uint64_t GeometryKey(RenderContext& rc, const RoutingResults& results)
 {
     PictureKey key;
     const Viewport& v = MainViewport;
-    key.Add(rc.Target.PixelSize().width);
-    key.Add(rc.Target.PixelSize().height);
-    key.Add(rc.Target.DeviceScale());
-    for (double d : {v.Zoom, v.TransX, v.TransY})
-        key.Add(d);
-    for (float f : {v.North, v.South, v.West, v.East})
-        key.Add(f);
     key.Add(v.Routing.ShowSegments);
     key.Add(v.Routing.ShowIsochrones);
     key.Add(v.Routing.RenderMode);
+    key.Add(&results);
+    key.Add(results.revision);
     if (v.Routing.ShowSegments) {
-        const SegmentColourOptions options = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
-                                                                SegmentColourOptions::Dotted::Mode10Only,
-                                                                SegmentColourOptions::Contrast::None);
-        // Two words a step (its ends), and the pen where it changes from the
-        // step before. Each isochrone is keyed on its own (with a picker of
-        // its own, as mode 10 starts again on each) on a few threads: the
-        // hundreds of thousands of steps read from memory are the cost.
-        const auto word = [](LonLat a) {
-            std::uint32_t x, y;
-            std::memcpy(&x, &a.lon, 4);
-            std::memcpy(&y, &a.lat, 4);
-            return (std::uint64_t(x) << 32) | y;
-        };
-        for (const auto* isochrones : {&results.allIsochrones, &results.legIsochrones}) {
-            std::vector<std::uint64_t> hashes(isochrones->size());
-            ParallelFor(isochrones->size(), [&](std::size_t i, std::size_t) {
-                const std::vector<RoutingPoint>& isochrone = (*isochrones)[i];
-                SegmentColourPicker picker(rc, options);
-                std::vector<std::uint64_t> words;
-                words.reserve(2 * isochrone.size() + 8);
-                words.push_back(isochrone.size());
-                struct PenRecord {
-                    float r, g, b, a, opacity;
-                    std::uint32_t kind;
-                    bool operator==(const PenRecord&) const = default;
-                } last{-1, -1, -1, -1, -1, 0};
-                for (const RoutingPoint& p : isochrone) {
-                    SegmentPen pen;
-                    if (!(p.kept && picker.Pick(p, pen))) {
-                        words.push_back(~0ull);  // not drawn
-                        continue;
-                    }
-                    const gfx::Color c = pen.brush->GetColor();
-                    const PenRecord record{c.r, c.g, c.b, c.a, pen.brush->Opacity(),
-                                           std::uint32_t(pen.brush->GetKind()) << 1 | std::uint32_t(pen.dotted)};
-                    if (!(record == last)) {
-                        last = record;
-                        std::uint64_t w[3];
-                        std::memcpy(w, &record, sizeof record);
-                        words.insert(words.end(), {~1ull, w[0], w[1], w[2]});
-                    }
-                    words.push_back(word(p.previousPositionDrawn));
-                    words.push_back(word(p.positionDrawn));
-                }
-                PictureKey own;
-                own.AddWords(words.data(), words.size());
-                hashes[i] = own.Value();
-            });
-            key.Add(isochrones->size());
-            key.AddWords(hashes.data(), hashes.size());
-        }
+        const SegmentColourOptions o = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
+                                                          SegmentColourOptions::Dotted::Mode10Only,
+                                                          SegmentColourOptions::Contrast::None);
+        for (double d : {o.sogMin, o.sogMax, o.swsMin, o.swsMax})
+            key.Add(d);
+        key.Add(int(o.contrast));
+        for (const gfx::Brush* b : std::initializer_list<const gfx::Brush*>{o.routing, &rc.Theme(ThemeSlotId::RoutingColorSailing),
+                                    &rc.Theme(ThemeSlotId::RoutingColorEngine),
+                                    &rc.Theme(ThemeSlotId::RoutingColorRouting), &rc.White, &rc.Red, &rc.Green,
+                                    &rc.Orange, &rc.Yellow, &rc.Black})
+            key.AddBrush(*b);
+        key.Add(WindColorInterval);
+        key.Add(rc.ScaleBrushes.size());
+        for (const gfx::Brush& b : rc.ScaleBrushes)
+            key.AddBrush(b);
+        for (const gfx::Brush& b : rc.RampBrushes)
+            key.AddBrush(b);
     }
-    if (v.Routing.ShowIsochrones) {
+    if (v.Routing.ShowIsochrones)
         key.AddBrush(rc.Theme(ThemeSlotId::RoutingColorIsochrone));
-        key.Add(ThickFront(results));
-        key.Add(results.isochroneEdges.size());
-        static_assert(sizeof(IsochroneSegment) == 16, "two words a segment");
-        std::vector<std::uint64_t> words;
-        for (const std::vector<IsochroneSegment>& front : results.isochroneEdges) {
-            words.resize(2 * front.size());
-            if (!front.empty())
-                std::memcpy(words.data(), front.data(), 16 * front.size());
-            key.AddWords(words.data(), words.size());
-        }
-    }
     return key.Value();
 }
 
-void DrawLayerLines(RenderContext& rc, const RoutingResults& results)
+void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometry& g)
 {
+    g.pens.clear();
+    g.steps.clear();
+    g.fronts.clear();
     const Viewport& v = MainViewport;
     if (v.Routing.ShowSegments)
-        DrawSegments(rc, results);
-    if (!v.Routing.ShowIsochrones)
-        return;
-    const gfx::Brush& brush = rc.Theme(ThemeSlotId::RoutingColorIsochrone);
-    const auto& fronts = results.isochroneEdges;
-    LineBatch lines(rc.Target);
-    for (const std::vector<IsochroneSegment>& front : fronts)
-        DrawFront(lines, front, brush, 1.0f);
-    const int n = ThickFront(results);
-    if (n - 1 >= 0 && n - 1 < int(fronts.size()))
-        DrawFront(lines, fronts[std::size_t(n - 1)], brush, 2.0f);
+        AddSegments(rc, results, g);
+    if (v.Routing.ShowIsochrones) {
+        const std::int32_t pen = g.PenOf(rc.Theme(ThemeSlotId::RoutingColorIsochrone), false, 1.0f);
+        for (const std::vector<IsochroneSegment>& front : results.isochroneEdges) {
+            g.fronts.push_back(g.steps.size());
+            for (const IsochroneSegment& e : front)
+                g.Add({e.lon1, e.lat1}, {e.lon2, e.lat2}, pen);
+        }
+    }
+    g.fronts.push_back(g.steps.size());
+    g.boxes.clear();
+    g.wide = false;
+    for (std::size_t first = 0; first < g.steps.size(); first += LayerGeometry::Run) {
+        LayerGeometry::Box box{180, -180, 1e9, -1e9};
+        for (std::size_t i = first; i < std::min(first + LayerGeometry::Run, g.steps.size()); ++i) {
+            const GeoStep& s = g.steps[i];
+            box.lonMin = std::min({box.lonMin, s.a.lon, s.b.lon});
+            box.lonMax = std::max({box.lonMax, s.a.lon, s.b.lon});
+            box.yMin = std::min({box.yMin, s.ya, s.yb});
+            box.yMax = std::max({box.yMax, s.ya, s.yb});
+            if (!(std::fabs(s.a.lon - s.b.lon) < 180.0f))
+                g.wide = true;
+        }
+        g.boxes.push_back(box);
+    }
 }
 
+// Whether the view runs past the 180th meridian: steps may then be drawn a
+// turn of the earth away, depending on where the view stands.
+bool ViewWraps(const Viewport& v) { return !(v.West >= -180.0f && v.East <= 180.0f); }
+
+// The steps that may show in the clip, the front `thick` again 2 wide. Runs
+// wholly beside the clip are skipped where their boxes tell: when neither
+// the view nor a step crosses the 180th meridian, every step is drawn at
+// its own longitudes.
+void DrawGeometry(RenderContext& rc, const LayerGeometry& g, int thick)
+{
+    const Viewport& v = MainViewport;
+    const gfx::RectF clip = rc.Target.ClipBounds();
+    const bool boxes = !g.wide && !ViewWraps(v);
+    const double margin = 4;  // DIP, beyond the widest pen
+    LineBatch lines(rc.Target);
+    const auto draw = [&](std::size_t first, std::size_t last, const float* width) {
+        for (std::size_t i = first; i < last; ++i) {
+            if (i % LayerGeometry::Run == 0 && boxes) {
+                const LayerGeometry::Box& b = g.boxes[i / LayerGeometry::Run];
+                const double top = v.TransY - b.yMax * v.Zoom, bottom = v.TransY - b.yMin * v.Zoom;
+                const double left = b.lonMin * v.Zoom + v.TransX, right = b.lonMax * v.Zoom + v.TransX;
+                if (bottom < clip.top - margin || top > clip.bottom + margin || right < clip.left - margin ||
+                    left > clip.right + margin) {
+                    i += LayerGeometry::Run - 1;
+                    continue;
+                }
+            }
+            const GeoStep& s = g.steps[i];
+            StepOnScreen on;
+            if (!v.SegmentToScreen(s.a, s.b, s.ya, s.yb, on.a.x, on.a.y, on.b.x, on.b.y))
+                continue;
+            const Pen& pen = g.pens[std::size_t(s.pen)];
+            lines.Add(on.a, on.b, pen.brush, width ? *width : pen.width, pen.dotted ? &rc.StrokeDot : nullptr);
+        }
+    };
+    draw(0, g.steps.size(), nullptr);
+    if (thick - 1 >= 0 && std::size_t(thick) < g.fronts.size()) {
+        const float two = 2.0f;
+        draw(g.fronts[std::size_t(thick - 1)], g.fronts[std::size_t(thick)], &two);
+    }
+}
+
+
 KeptPicture Kept;
+LayerGeometry Geometry;
+bool KeptInWrappingView = false;
 
 }  // namespace
 
@@ -254,12 +304,28 @@ void DrawIsochronesAndSegments(RenderContext& rc)
     const Viewport& v = MainViewport;
     if (!v.Routing.ShowSegments && !v.Routing.ShowIsochrones)
         return;
-    Kept.Draw(rc, LayerKey(rc, *results), [results](RenderContext& target) {
+    const std::uint64_t geometry = GeometryKey(rc, *results);
+    if (!Geometry.made || Geometry.key != geometry) {
+        MakeGeometry(rc, *results, Geometry);
+        Geometry.key = geometry;
+        Geometry.made = true;
+    }
+    const int thick = v.Routing.ShowIsochrones ? ThickFront(*results) : -1;
+    PictureKey key;
+    key.Add(geometry);
+    key.Add(thick);
+    key.Add(v.Zoom);
+    // The picture moves with the view where every step is drawn at its own
+    // longitudes, before the move and after it.
+    const bool wraps = ViewWraps(v);
+    const bool movable = !Geometry.wide && !wraps && !KeptInWrappingView;
+    KeptInWrappingView = wraps;
+    Kept.DrawMoving(rc, key.Value(), v.TransX, v.TransY, movable, [thick](RenderContext& target) {
         // Hundreds of thousands of short lines: their scan conversion is the
         // cost, least without antialiasing (dotted lines keep theirs).
         const gfx::AntialiasMode mode = target.Target.GetAntialiasMode();
         target.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
-        DrawLayerLines(target, *results);
+        DrawGeometry(target, Geometry, thick);
         target.Target.SetAntialiasMode(mode);
     });
 }

@@ -7,6 +7,8 @@
 #include "platform/gfx/Canvas.h"
 #include "render/RenderContext.h"
 
+#include <algorithm>
+
 bool StepToScreen(const RoutingPoint& p, StepOnScreen& s)
 {
     return MainViewport.SegmentToScreen(p.previousPositionDrawn, p.positionDrawn, s.a.x, s.a.y, s.b.x, s.b.y);
@@ -50,18 +52,34 @@ namespace {
 // path and grows again with paths that span much of the canvas (each stroke
 // composites its whole extent).
 constexpr std::size_t BatchPoints = 64;
+// Joints one kept joint may stand for.
+constexpr std::size_t MaxDropped = 32;
+
+// Whether q lies within `tolerance` of the segment a-b.
+bool NearSegment(gfx::PointF a, gfx::PointF b, gfx::PointF q, float tolerance)
+{
+    const float vx = b.x - a.x, vy = b.y - a.y, wx = q.x - a.x, wy = q.y - a.y;
+    const float length2 = vx * vx + vy * vy;
+    const float t = length2 > 0 ? std::clamp((wx * vx + wy * vy) / length2, 0.0f, 1.0f) : 0.0f;
+    const float ex = wx - t * vx, ey = wy - t * vy;
+    return ex * ex + ey * ey <= tolerance * tolerance;
+}
 
 }  // namespace
 
-LineBatch::LineBatch(gfx::Canvas& canvas) : canvas_(canvas), size_(canvas.Size()) {}
+LineBatch::LineBatch(gfx::Canvas& canvas)
+    : canvas_(canvas), clip_(canvas.ClipBounds()), tolerance_(0.0625f / std::max(canvas.DeviceScale(), 0.01f))
+{
+}
 
 void LineBatch::Add(gfx::PointF from, gfx::PointF to, const gfx::Brush& brush, float width,
                     const gfx::StrokeStyle* style)
 {
     const float margin = width + 1;
-    if ((from.x < -margin && to.x < -margin) || (from.y < -margin && to.y < -margin) ||
-        (from.x > size_.width + margin && to.x > size_.width + margin) ||
-        (from.y > size_.height + margin && to.y > size_.height + margin))
+    if ((from.x < clip_.left - margin && to.x < clip_.left - margin) ||
+        (from.y < clip_.top - margin && to.y < clip_.top - margin) ||
+        (from.x > clip_.right + margin && to.x > clip_.right + margin) ||
+        (from.y > clip_.bottom + margin && to.y > clip_.bottom + margin))
         return;
     const bool same = !points_.empty() && width == width_ && style == style_ && brush.GetKind() == brush_.GetKind() &&
                       brush.GetColor() == brush_.GetColor() && brush.Opacity() == brush_.Opacity() &&
@@ -82,6 +100,7 @@ void LineBatch::Add(gfx::PointF from, gfx::PointF to, const gfx::Brush& brush, f
     if (points_.empty() || !(from.x == points_.back().x && from.y == points_.back().y)) {
         if (points_.size() >= BatchPoints)
             Flush();
+        dropped_.clear();
         starts_.push_back(points_.size());
         points_.push_back(from);
         points_.push_back(to);
@@ -102,7 +121,17 @@ void LineBatch::Add(gfx::PointF from, gfx::PointF to, const gfx::Brush& brush, f
             points_.back() = to;
             return;
         }
+        // The joint goes when the line from the one before to the new end
+        // passes it, and every joint it stands for, within a sixteenth of a
+        // pixel.
+        const auto near = [&](gfx::PointF q) { return NearSegment(before, to, q, tolerance_); };
+        if (dropped_.size() < MaxDropped && near(last) && std::all_of(dropped_.begin(), dropped_.end(), near)) {
+            dropped_.push_back(last);
+            points_.back() = to;
+            return;
+        }
     }
+    dropped_.clear();
     points_.push_back(to);
 }
 
@@ -140,6 +169,7 @@ void LineBatch::Flush()
     }
     points_.clear();
     starts_.clear();
+    dropped_.clear();
 }
 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,

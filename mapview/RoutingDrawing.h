@@ -40,9 +40,10 @@ void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track
 
 // Lines drawn in order, each run of lines with the same pen stroked at once.
 // Solid lines that go on from the previous line's end join it in one
-// polyline, dropping joints less than half a DIP past the one before; dotted
+// polyline, dropping joints less than half a DIP past the one before and
+// joints the polyline would pass within a sixteenth of a pixel of; dotted
 // lines stay separate, each starting its own pattern. Lines wholly beside
-// the canvas are left out. The pen is copied, so a brush may change colour
+// the canvas's clip are left out. The pen is copied, so a brush may change colour
 // between lines. Flushes at its end.
 class LineBatch {
 public:
@@ -56,10 +57,12 @@ public:
 
 private:
     gfx::Canvas& canvas_;
-    gfx::SizeF size_;
+    gfx::RectF clip_;  // lines wholly beside it are left out
     std::vector<gfx::PointF> points_;  // polylines, or pairs of ends when dotted
     std::vector<std::size_t> starts_;  // where each polyline starts
     std::vector<gfx::PointF> pairs_;   // lone lines while flushing
+    std::vector<gfx::PointF> dropped_; // joints dropped since the polyline's last kept one
+    float tolerance_;                  // DIP
     gfx::Brush brush_;
     float width_ = 0;
     const gfx::StrokeStyle* style_ = nullptr;

@@ -187,18 +187,31 @@ bool ItemTxt12::Draw(RenderContext& rc, int32_t mx, int32_t my)
         if (framed)
             c.DrawRectangle(layoutRect, frameBrush, 2.0f);
     }
-    gfx::TextLayout layout;
-    gfx::TextMetrics m;
-    if (ShrunkLayout(first, TextFormatForCode(rc, firstFont), w, h, layout, m))
-        c.DrawTextLayout({L + float(firstX), (h - m.height + 0.5f) * 0.5f + T}, layout, textBrush);
+    const gfx::TextFormat& firstFormat = TextFormatForCode(rc, firstFont);
+    if (!firstLayout_.Holds(first, firstFormat, w, h)) {
+        if (!ShrunkLayout(first, firstFormat, w, h, firstLayout_.layout, firstLayout_.metrics))
+            firstLayout_.layout = {};
+        firstLayout_.Keep(first, firstFormat, w, h);
+    }
+    if (firstLayout_.layout)
+        c.DrawTextLayout({L + float(firstX), (h - firstLayout_.metrics.height + 0.5f) * 0.5f + T}, firstLayout_.layout,
+                         textBrush);
     if (twoTexts == 1) {
-        gfx::TextLayout value;
-        if (gfx::Succeeded(gfx::TextLayout::Create(second, TextFormatForCode(rc, secondFont), w, h, value))) {
-            value.SetMaxWidth(w - float(secondX) - 5);
-            value.SetTextAlignment(gfx::TextAlignment::Leading);
-            const gfx::TextMetrics vm = value.GetMetrics();
-            c.DrawTextLayout({L + float(secondX), (h - vm.height + 0.5f) * 0.5f + T}, value, textBrush);
+        const gfx::TextFormat& secondFormat = TextFormatForCode(rc, secondFont);
+        // The value's box ends 5 short of the item's right side.
+        if (!secondLayout_.Holds(second, secondFormat, w - float(secondX), h)) {
+            gfx::TextLayout& value = secondLayout_.layout;
+            value = {};
+            if (gfx::Succeeded(gfx::TextLayout::Create(second, secondFormat, w, h, value))) {
+                value.SetMaxWidth(w - float(secondX) - 5);
+                value.SetTextAlignment(gfx::TextAlignment::Leading);
+                secondLayout_.metrics = value.GetMetrics();
+            }
+            secondLayout_.Keep(second, secondFormat, w - float(secondX), h);
         }
+        if (secondLayout_.layout)
+            c.DrawTextLayout({L + float(secondX), (h - secondLayout_.metrics.height + 0.5f) * 0.5f + T},
+                             secondLayout_.layout, textBrush);
     }
     return inside;
 }

@@ -2,6 +2,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/GfxTypes.h"
+#include "render/WidgetDrawing.h"
 
 #include <cstdint>
 #include <string>
@@ -154,4 +155,7 @@ public:
     uint32_t textColour, fillColour, frameColour;
     bool framed;
     gfx::Brush textBrush, frameBrush, fillBrush;
+
+private:
+    KeptLayout firstLayout_, secondLayout_;
 };

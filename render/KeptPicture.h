@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/gfx/Bitmap.h"
 
@@ -65,9 +66,25 @@ public:
     // on rc.Target, which is the kept surface meanwhile). Without memory for
     // the surface the layer is drawn straight onto the target.
     void Draw(RenderContext& rc, std::uint64_t key, const std::function<void(RenderContext&)>& draw);
+    // The same for a layer that moves with the view: `key` leaves the view's
+    // offset out, (x, y) is where the view puts a fixed point (DIP). After
+    // a move by whole pixels the kept picture moves with it, and the layer
+    // is drawn only where the move uncovered, clipped to there (the clip
+    // bounds tell `draw` where). `movable` false draws it whole.
+    void DrawMoving(RenderContext& rc, std::uint64_t key, double x, double y, bool movable,
+                    const std::function<void(RenderContext&)>& draw);
     void Forget() { bitmap_.Reset(); }
 
 private:
+    // Draws the layer into the kept picture, clipped to `clips` (DIP) when
+    // there are any.
+    void DrawInto(RenderContext& rc, const std::function<void(RenderContext&)>& draw,
+                  std::initializer_list<gfx::RectF> clips);
+    void Paint(RenderContext& rc);
+    // An empty picture of this size and scale; false without memory.
+    bool Renew(gfx::SizeU size, float scale);
+
     gfx::Bitmap bitmap_;
     std::uint64_t key_ = 0;
+    double originX_ = 0, originY_ = 0;  // device pixels
 };

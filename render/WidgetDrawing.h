@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/LayoutKey.h"
 #include "platform/gfx/TextFormat.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Small helpers the widgets share. Colours are 0x00BBGGRR.
@@ -37,3 +39,26 @@ private:
 // its measured size; false (and `layout` empty) when it cannot be made.
 bool ShrunkLayout(std::wstring_view text, const gfx::TextFormat& format, float maxWidth, float maxHeight,
                   gfx::TextLayout& layout, gfx::TextMetrics& metrics);
+
+// A layout kept from frame to frame while its text, font and box stay:
+// laying text out costs far more than drawing it.
+class KeptLayout {
+public:
+    bool Holds(std::wstring_view text, const gfx::TextFormat& format, float width, float height) const
+    {
+        return kept_ && text == text_ && gfx::LayoutKey(format, width, height) == key_;
+    }
+    void Keep(std::wstring_view text, const gfx::TextFormat& format, float width, float height)
+    {
+        text_ = text;
+        key_ = gfx::LayoutKey(format, width, height);
+        kept_ = true;
+    }
+    gfx::TextLayout layout;  // empty when none could be made
+    gfx::TextMetrics metrics;
+
+private:
+    bool kept_ = false;
+    std::wstring text_;
+    std::string key_;
+};

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -50,8 +51,15 @@ private:
 
 }  // namespace
 
+std::uint64_t NextRoutingRevision()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void RoutingResults::Clear()
 {
+    Changed();
     pool.clear();
     legIsochrones.clear();
     allIsochrones.clear();
@@ -72,6 +80,7 @@ void RoutingResults::Clear()
 
 void RoutingResults::ResetStatistics()
 {
+    Changed();
     for (size_t i = 0; i < statistics.size(); i += 2) {
         statistics[i] = std::numeric_limits<double>::max();
         statistics[i + 1] = -std::numeric_limits<double>::max();
@@ -132,6 +141,7 @@ bool RoutingEngine::InsideEllipse(const RoutingPoint& point, int leg) const
 void RoutingEngine::ProgressStep()
 {
     if (!observer_) return;
+    results_.Changed();  // the observer may draw
     observer_->ProgressStep();
     if (observer_->ProgressPosition() == observer_->ProgressRange()) observer_->ProgressSet(0);
 }
@@ -139,6 +149,7 @@ void RoutingEngine::ProgressStep()
 void RoutingEngine::RedrawAfter(const std::vector<RoutingPoint>& isochrone)
 {
     if (!observer_) return;
+    results_.Changed();
     if (options.renderAfter) {
         if (isochrone.empty())
             observer_->Redraw(false, DateTime(), 0, 0, 0);
@@ -177,6 +188,7 @@ std::int32_t RoutingEngine::NearestToTarget(int target) const
 
 bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int target, bool keepLegIsochrones)
 {
+    const ChangeOnExit change{results_};
     const ShareReadings share(*this);
     auto& pool = results_.pool;
     auto& legIsochrones = results_.legIsochrones;
@@ -473,7 +485,9 @@ void RoutingEngine::RunRoutingOverRoute(const DateTime& departure)
     start.isochroneNumber = -1;
     start.sailName.clear();
 
+    const ChangeOnExit change{results_};
     results_.allIsochrones.clear();
+    results_.Changed();
     if (observer_) {
         observer_->ProgressSet(0);
         if (!options.renderAfter) observer_->RedrawOnce();

@@ -36,6 +36,7 @@ void RoutingEngine::EndPassage(int steps)
 void RoutingEngine::SimulatePassage(const DateTime& departure)
 {
     if (route_.waypoints.size() < 2) return;
+    const ChangeOnExit change{results_};
     const ShareReadings share(*this);
     RoutingPoint from;
     StartPassage(departure, from);
@@ -89,6 +90,7 @@ void RoutingEngine::SimulatePassage(const DateTime& departure)
 void RoutingEngine::SimulateRoutePassageEsc(const DateTime& departure)
 {
     if (route_.waypoints.size() < 2) return;
+    const ChangeOnExit change{results_};
     const ShareReadings share(*this);
     RoutingPoint from;
     StartPassage(departure, from);

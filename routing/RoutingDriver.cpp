@@ -36,6 +36,7 @@ void SetStatisticsExtremes(double minimum)
         s[i] = minimum;
         s[i + 1] = 0.0;
     }
+    CurrentRoutingResults.Changed();
 }
 
 RoutingEngine::Options EngineOptions()
@@ -136,6 +137,7 @@ void RunParameterSweep(RoutingShell& shell, const SweepRange& range)
         CurrentRoutingResults.isochroneEdges.clear();
         // A run that makes no track must not store the one before it.
         CurrentRoutingResults.track.clear();
+        CurrentRoutingResults.Changed();
         ++RoutingRunCounter;
         RoutingRunNumber = RoutingRunCounter;
         RunComputation();
@@ -339,6 +341,7 @@ void RerunRouting(std::int64_t selected)
     SetStatisticsExtremes(FLT_MAX);
     RoutingPoint p = r.pool[std::size_t(selected)];
     r.track.clear();
+    r.Changed();
     const double t = p.time.dayCount;
     const int routePoints = shell.RoutePointCount();
     if (routePoints < 2) return;
@@ -390,6 +393,7 @@ void RerunRouting(std::int64_t selected)
     for (auto& isochrone : r.allIsochrones)
         for (RoutingPoint& q : isochrone) remap(q);
     remap(p);
+    r.Changed();
 
     CurrentRoutingConfig.StopRequested = false;
     RoutingFlags.stopRequested = false;
@@ -430,6 +434,7 @@ void RerunRouting(std::int64_t selected)
         if (i + 1 == routePoints - 1) break;
         ++i;
     }
+    r.Changed();
 
     shell.ProjectStoredRoutingTracks();
     if (!sweeping) AddStoredRouting(RoutingRunInfo(), false);

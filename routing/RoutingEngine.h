@@ -64,6 +64,9 @@ inline bool CompareIndexPairs(const std::pair<std::int32_t, std::int32_t>& a,
     return a.first < b.first || (a.first == b.first && a.second < b.second);
 }
 
+// A number never given out before in this program's run.
+std::uint64_t NextRoutingRevision();
+
 // Everything a run leaves for the map, the result table and the stored
 // routings.
 struct RoutingResults {
@@ -84,6 +87,14 @@ struct RoutingResults {
     std::vector<SmallTriangle> smallTriangles;
     std::vector<AlphaShapeSegment> alphaShapeSegments;
     std::vector<RoutingPoint> clearingPointsBefore, clearingPointsAfter, pruneInputCopy;
+
+    // Changes with every change of what the map draws of these results
+    // (isochrones, fronts, pool, track, statistics): the map keeps its
+    // pictures of them while it stays. Whoever changes them calls Changed()
+    // before anything can draw again. Never the same for two different
+    // contents, even of two objects at one address.
+    std::uint64_t revision = NextRoutingRevision();
+    void Changed() { revision = NextRoutingRevision(); }
 
     // Empties everything before a run; the statistics start from their extremes.
     void Clear();
@@ -226,6 +237,12 @@ private:
     template <class Keep>
     void KeepInPlace(std::vector<RoutingPoint>& isochrone, Keep&& keep);
     void ProgressStep();
+    // Marks the results changed when the function it lives in returns (or
+    // throws): what a public function changed is drawn afresh.
+    struct ChangeOnExit {
+        RoutingResults& results;
+        ~ChangeOnExit() { results.Changed(); }
+    };
     void RedrawAfter(const std::vector<RoutingPoint>& isochrone);
     void SetStatus(int status) { flags_.status.store(status, std::memory_order_relaxed); }
     // A stage stopwatch, null unless the options give the timings.

@@ -232,6 +232,7 @@ RoutingFileLoad LoadRoutingFile(const std::filesystem::path& path)
         r.isochroneEdges = std::move(file.isochroneEdges);
         r.pool = std::move(file.pool);
         r.statistics = file.statistics;
+        r.Changed();
 
         RoutingRunNumber = ++RoutingRunCounter;
         const std::size_t before = StoredRoutingList.size();

@@ -32,6 +32,7 @@ void RunVariant(int k)
     ResetRoutingStatistics();
     CurrentRoutingResults.isochroneEdges.clear();
     CurrentRoutingResults.track.clear();
+    CurrentRoutingResults.Changed();
     ShowSweepValues(CurrentRoutingConfig);
     RunComputation();
     StoreSensitivityTrack(k);
@@ -112,6 +113,7 @@ void RunPolarComparison()
         ResetRoutingStatistics();
         CurrentRoutingResults.isochroneEdges.clear();
         CurrentRoutingResults.track.clear();
+        CurrentRoutingResults.Changed();
         ++RoutingRunCounter;
         RoutingRunNumber = RoutingRunCounter;
         ShowSweepValues(c);

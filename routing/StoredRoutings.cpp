@@ -88,6 +88,7 @@ bool RestoreStoredRouting()
         r.isochroneEdges = e->isochroneEdges;
         r.pool = e->pool;
         r.statistics = e->statistics;
+        r.Changed();
         CurrentRoutingConfig = e->config;
     } catch (const std::bad_alloc&) {
         if (StoredRoutingShell.showError) StoredRoutingShell.showError(L"Corvane", LanguageTable.Wide(kRestoreFailedLine));

@@ -6,6 +6,7 @@
 void RoutingEngine::BuildIsochroneEdges(int r)
 {
     if (r < 0 || size_t(r) >= results_.legIsochrones.size()) return;
+    const ChangeOnExit change{results_};
     const StageTimer timer(Watch(&RoutingTimings::isochrones));
     const auto& isochrone = results_.legIsochrones[size_t(r)];
     std::vector<IsochroneSegment> segments;
@@ -30,6 +31,7 @@ void RoutingEngine::UpdateTrackStatistics()
 {
     auto& track = results_.track;
     if (track.size() < 2) return;
+    const ChangeOnExit change{results_};
     track[0].windSpeedChange = 0.0;
     for (size_t i = 1; i + 1 < track.size(); ++i)
         track[i].windSpeedChange = track[i + 1].waterWindSpeed - track[i].waterWindSpeed;

@@ -40,7 +40,8 @@
 // again) and partial frames, at two window sizes and two DPIs; and a
 // complete 1920 x 1080 frame with a routing result (300 isochrones of 400
 // points, their fronts, the track and ten shown stored tracks) against the
-// same frame without it, the ratio printed at the end; and complete frames
+// same frame without it, the ratio printed at the end, and the same frame
+// after a 100-pixel pan, a zoom step and a change of the routing; and complete frames
 // of an S-57 cell of a hydrographic office (a real one beside the
 // repository) after a zoom step and after a 100-pixel pan, against a 50 ms
 // limit.
@@ -216,28 +217,49 @@ void RegisterLayersOnce()
     }
 }
 
+enum class RoutingCase { Without, Repeated, AfterPan, AfterChange, AfterZoom };
+
+struct RoutingTiming {
+    double seconds = 0;
+    long long frames = 0;
+    double Mean() const { return seconds / double(frames); }
+};
+
 struct FramePair {
-    double with = 0, without = 0, first = 0;
-    long long withFrames = 0, withoutFrames = 0;
+    RoutingTiming times[5];
+    double first = 0;
     ~FramePair()
     {
-        if (withFrames > 0 && withoutFrames > 0)
-            std::printf("complete 1920 x 1080 frame with a routing of 300 x 400 isochrone points, its fronts and ten "
-                        "stored tracks: time ratio to the frame without them %.3f\n",
-                        (with / double(withFrames)) / (without / double(withoutFrames)));
-        if (withFrames > 0)
-            std::printf("complete 1920 x 1080 frame with a routing of 300 x 400 isochrone points, its fronts and ten "
-                        "stored tracks: time ratio to a 16 ms frame %.3f\n",
-                        with / double(withFrames) / 16e-3);
+        const RoutingTiming &without = times[int(RoutingCase::Without)], &with = times[int(RoutingCase::Repeated)],
+                            &pan = times[int(RoutingCase::AfterPan)], &change = times[int(RoutingCase::AfterChange)],
+                            &zoom = times[int(RoutingCase::AfterZoom)];
+        const char* what = "complete 1920 x 1080 frame with a routing of 300 x 400 isochrone points, its fronts and ten "
+                           "stored tracks";
+        if (with.frames > 0 && without.frames > 0)
+            std::printf("%s: time ratio to the frame without them %.3f\n", what, with.Mean() / without.Mean());
+        if (with.frames > 0)
+            std::printf("%s: time ratio to a 16 ms frame %.3f\n", what, with.Mean() / 16e-3);
         if (first > 0)
             std::printf("the first such frame (the routing layers drawn): time ratio to a 16 ms frame %.3f\n",
                         first / 16e-3);
+        if (pan.frames > 0)
+            std::printf("such a frame after a 100-pixel pan (the chart composed and the routing layers drawn): time "
+                        "ratio to a 16 ms frame %.3f\n",
+                        pan.Mean() / 16e-3);
+        if (zoom.frames > 0)
+            std::printf("such a frame after a zoom step (the chart composed and the routing layers drawn): time ratio "
+                        "to a 16 ms frame %.3f\n",
+                        zoom.Mean() / 16e-3);
+        if (change.frames > 0)
+            std::printf("such a frame after the routing changed (its layers drawn): time ratio to a 16 ms frame %.3f\n",
+                        change.Mean() / 16e-3);
     }
 } framePair;
 
-void RoutingFrame(benchmark::State& state, bool routing)
+void RoutingFrame(benchmark::State& state, RoutingCase c)
 {
     static RoutingScene scene;
+    const bool routing = c != RoutingCase::Without;
     Prepare(1920, 1080, 96);
     RegisterLayersOnce();
     MainViewport.Routing.RenderMode = 1;
@@ -261,18 +283,35 @@ void RoutingFrame(benchmark::State& state, bool routing)
     RenderFrame();
     if (routing && framePair.first == 0)  // the benchmark runs more than once
         framePair.first = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+    ViewUpdateInputs inputs;
+    inputs.measureMemory = false;
+    bool forth = true;
+    RoutingTiming& timing = framePair.times[int(c)];
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        if (c == RoutingCase::AfterPan) {
+            MainViewport.TransX += forth ? 100 : -100;
+            UpdateViewport(MainViewport, inputs);
+            MainViewport.ViewChanged = true;
+            forth = !forth;
+        } else if (c == RoutingCase::AfterChange) {
+            scene.results.Changed();
+        } else if (c == RoutingCase::AfterZoom) {
+            ZoomStep(forth, false);
+            forth = !forth;
+        }
         PartialRenderRequested = false;
         RenderFrame();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        (routing ? framePair.with : framePair.without) += s;
-        ++(routing ? framePair.withFrames : framePair.withoutFrames);
+        timing.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++timing.frames;
     }
     MapSources = MapDataSources();
 }
-BENCHMARK_CAPTURE(RoutingFrame, without_routing, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RoutingFrame, with_routing, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RoutingFrame, without_routing, RoutingCase::Without)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RoutingFrame, with_routing, RoutingCase::Repeated)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RoutingFrame, with_routing_after_pan, RoutingCase::AfterPan)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RoutingFrame, with_routing_after_change, RoutingCase::AfterChange)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RoutingFrame, with_routing_after_zoom, RoutingCase::AfterZoom)->Unit(benchmark::kMillisecond);
 
 // The real cell: the database built over its folder once (its SENC file
 // made then), the program's presentation library and settings.

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -69,14 +70,40 @@ Bitmap Bitmap::Adopt(cairo_surface_t* surface)
     return b;
 }
 
+namespace {
+
+// The pixels of an image surface on their own pages. Two surfaces that the
+// allocator placed a few bytes more than a multiple of 4096 apart copy and
+// composite several times slower (the loads wait on the stores of the same
+// page offsets); surfaces that all start a page apart never do.
+cairo_surface_t* CreatePageAlignedSurface(cairo_format_t format, int width, int height)
+{
+    const int stride = cairo_format_stride_for_width(format, width);
+    const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+    if (stride <= 0 || bytes < 65536)
+        return cairo_image_surface_create(format, width, height);
+    void* data = nullptr;
+    if (::posix_memalign(&data, 4096, bytes) != 0)
+        return cairo_image_surface_create(format, 0, 0);  // an error surface: no memory
+    std::memset(data, 0, bytes);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), format, width,
+                                                                   height, stride);
+    static const cairo_user_data_key_t key{};
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &key, data, std::free) != CAIRO_STATUS_SUCCESS)
+        std::free(data);
+    return surface;
+}
+
+}  // namespace
+
 Bitmap Bitmap::Create(SizeU pixels, float deviceScale, AlphaMode mode)
 {
     if (pixels.width > kMaxBitmapSide || pixels.height > kMaxBitmapSide ||
         uint64_t(pixels.width) * pixels.height > kMaxBitmapPixels || !(deviceScale > 0))
         return {};
-    cairo_surface_t* s = cairo_image_surface_create(mode == AlphaMode::Ignore ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
-                                                    int(pixels.width), int(pixels.height));
-    Bitmap b = Adopt(s);
+    const cairo_format_t format = mode == AlphaMode::Ignore ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+    Bitmap b = Adopt(CreatePageAlignedSurface(format, int(pixels.width), int(pixels.height)));
     if (b)
         cairo_surface_set_device_scale(b.surface_, deviceScale, deviceScale);
     return b;
@@ -169,6 +196,34 @@ Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::opt
     }
     cairo_surface_mark_dirty(surface_);
     return Status::Ok;
+}
+
+void Bitmap::Scroll(int dx, int dy)
+{
+    if (!surface_)
+        return;
+    const SizeU size = PixelSize();
+    const int w = int(size.width), h = int(size.height);
+    cairo_surface_flush(surface_);
+    uint8_t* data = cairo_image_surface_get_data(surface_);
+    const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface_);
+    const auto row = [&](int y) { return data + y * stride; };
+    if (std::abs(dx) >= w || std::abs(dy) >= h) {
+        std::memset(data, 0, std::size_t(stride) * std::size_t(h));
+    } else {
+        // Rows are taken in the order that reads each before it is written.
+        const std::size_t moved = 4 * std::size_t(w - std::abs(dx));
+        for (int i = 0; i < h; ++i) {
+            const int y = dy > 0 ? h - 1 - i : i, from = y - dy;
+            if (from < 0 || from >= h) {
+                std::memset(row(y), 0, 4 * std::size_t(w));
+                continue;
+            }
+            std::memmove(row(y) + 4 * std::max(dx, 0), row(from) + 4 * std::max(-dx, 0), moved);
+            std::memset(row(y) + (dx > 0 ? 0 : moved), 0, 4 * std::size_t(std::abs(dx)));
+        }
+    }
+    cairo_surface_mark_dirty(surface_);
 }
 
 namespace {

@@ -49,6 +49,9 @@ public:
     // this one: source rectangle in the source's pixels, destination point in
     // this one's. The rectangle is clipped to both bitmaps.
     Status CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect = {});
+    // Moves the pixels by (dx, dy); what they leave becomes transparent
+    // black.
+    void Scroll(int dx, int dy);
 
     // Writes a PNG (straight alpha) through a temporary file and a rename.
     Status WritePng(const std::filesystem::path& path) const;

@@ -1,4 +1,5 @@
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/LayoutKey.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -143,18 +144,9 @@ const TextLayout* CachedLayout(std::string_view utf8, const TextFormat& format, 
     constexpr std::size_t Capacity = 4096;  // emptied when full
     thread_local std::unordered_map<std::string, TextLayout> layouts;
     std::string key(utf8);
-    const auto append = [&key](const auto& value) {
-        key.append(reinterpret_cast<const char*>(&value), sizeof value);
-    };
-    append(format.NativeFont());
-    append(format.Fonts().NativeContext());
-    append(format.GetTextAlignment());
-    append(format.GetParagraphAlignment());
-    append(format.GetWordWrapping());
-    append(width);
-    append(height);
-    append(utf8.size());
-    key += format.Locale();
+    const std::size_t length = utf8.size();
+    key.append(reinterpret_cast<const char*>(&length), sizeof length);
+    key += LayoutKey(format, width, height);
     const auto it = layouts.find(key);
     if (it != layouts.end())
         return &it->second;
@@ -715,6 +707,15 @@ void Canvas::DrawTextLayout(PointF origin, const TextLayout& layout, const Brush
         cairo_paint_with_alpha(cr_, opacity);
     }
     cairo_new_path(cr_);
+}
+
+RectF Canvas::ClipBounds() const
+{
+    if (!cr_)
+        return {0, 0, Size().width, Size().height};
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    return {float(x1), float(y1), float(x2), float(y2)};
 }
 
 void Canvas::PushAxisAlignedClip(const RectF& rect, AntialiasMode mode)

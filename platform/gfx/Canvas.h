@@ -112,6 +112,8 @@ public:
     // The clip rectangle is transformed and its bounding box taken.
     void PushAxisAlignedClip(const RectF& rect, AntialiasMode mode = AntialiasMode::PerPrimitive);
     void PopAxisAlignedClip();
+    // The clips' bounding box in DIP, the whole target while none is pushed.
+    RectF ClipBounds() const;
     // Everything drawn until PopLayer is composited through the mask (the
     // geometry under maskTransform then the transform in force now; an
     // empty geometry masks nothing) at the given opacity.

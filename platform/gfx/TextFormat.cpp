@@ -135,8 +135,11 @@ PointF TextLayout::NativeOffset() const
         return {};
     // The layout is measured with an identity matrix so that DIP results do
     // not depend on the surface it was last drawn on.
+    // An identity matrix left by drawing stays: changing it would make
+    // pango lay the text out again here and again at the next drawing.
     PangoContext* context = pango_layout_get_context(impl_->layout);
-    if (pango_context_get_matrix(context))
+    const PangoMatrix* m = pango_context_get_matrix(context);
+    if (m && !(m->xx == 1 && m->xy == 0 && m->yx == 0 && m->yy == 1 && m->x0 == 0 && m->y0 == 0))
         pango_context_set_matrix(context, nullptr);
     PangoRectangle logical;
     pango_layout_get_extents(impl_->layout, nullptr, &logical);

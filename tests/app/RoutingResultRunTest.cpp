@@ -163,6 +163,32 @@ TEST_F(ProgramRun, RoutingResultShowsTrackIsochronesBoatAndPanel)
     EXPECT_GT(Count(end, to.x - 120, to.y - 120, to.x + 120, to.y + 120, HeadingBlue), 20);
     EXPECT_TRUE(ShowsText(end, twd, PanelLeft, PanelTop, PanelRight, PanelBottom));
     EXPECT_TRUE(ShowsText(end, arrived, PanelLeft, PanelTop, PanelRight, PanelBottom)) << "the last point arrived";
+
+    // The keypad's 4 pans the map 100 pixels east, and the 6 back: the fronts
+    // move with it, the picture of them that of the view before, shifted.
+    const auto sameFronts = [&](const Picture& a, const Picture& b, int shift) {
+        int inA = 0, inB = 0, both = 0;
+        for (int y = north; y < south; ++y)
+            for (int x = std::max(west, 0); x < std::min(east, b.width - shift); ++x) {
+                const bool p = IsochroneViolet(a.At(x, y)), q = IsochroneViolet(b.At(x + shift, y));
+                inA += p, inB += q, both += p && q;
+            }
+        return std::pair{both, std::max(inA, inB)};
+    };
+    const auto press = [&](const char* key, const Picture& last) {
+        EXPECT_TRUE(XDoTool(d, {"key", key}));
+        return SettledScreenshotWhen(d, shot, [&](const Picture& p) { return p.rgb != last.rgb; }, 15);
+    };
+    const Picture panned = press("KP_4", end);
+    ASSERT_TRUE(panned.Valid());
+    const auto [kept, fronts] = sameFronts(end, panned, 100);
+    EXPECT_GT(fronts, 200);
+    EXPECT_GE(kept, fronts * 97 / 100) << "front pixels where the pan put them";
+    EXPECT_LT(sameFronts(end, panned, 0).first, fronts / 2) << "the fronts moved";
+    const Picture back = press("KP_6", panned);
+    ASSERT_TRUE(back.Valid());
+    const auto [again, total] = sameFronts(end, back, 0);
+    EXPECT_GE(again, total * 97 / 100) << "the fronts back where they were";
     Stop(pid);
 }
 

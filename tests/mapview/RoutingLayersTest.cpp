@@ -10,6 +10,7 @@
 #include "mapview/LayerRegistrations.h"
 #include "mapview/ResultPanelValues.h"
 #include "mapview/RoutingBarbs.h"
+#include "mapview/RoutingDrawing.h"
 #include "mapview/RoutingResultLayer.h"
 #include "mapview/RoutingSegmentColours.h"
 #include "mapview/SensitivityBands.h"
@@ -223,6 +224,7 @@ TEST_F(RoutingLayersTest, EverySegmentTakesTheColourOfItsModeInEachLayer)
         }
         case Layer::Isochrones:
             results.allIsochrones = {{p}};
+            results.Changed();
             Draw(DrawIsochronesAndSegments);
             break;
         }
@@ -486,6 +488,7 @@ TEST_F(RoutingLayersTest, FrontsAreThickenedAtTheSelectedPointOrTheNewestWhileRe
         }
     }
     results.pool.clear();
+    results.Changed();
     Draw(DrawIsochronesAndSegments);
     EXPECT_EQ(Pixel(400, 300), Grey) << "nothing without a point pool";
 }
@@ -500,6 +503,7 @@ TEST_F(RoutingLayersTest, AFrontOfStepsUnderAPixelStillSpansItsWholeLength)
         steps.push_back({(-100 + i * 0.1f) / 100, 0.005f, (-100 + (i + 1) * 0.1f) / 100, 0.005f});
     steps.push_back({1.0f, 0.005f, 5.0f, 0.005f});  // on past the right edge
     results.isochroneEdges.push_back(steps);
+    results.Changed();
     Draw(DrawIsochronesAndSegments);
     for (int x : {301, 400, 499, 550, 790})
         EXPECT_EQ(Pixel(uint32_t(x), 299), front) << x;
@@ -541,6 +545,7 @@ TEST_F(RoutingLayersTest, ChainedSegmentsDrawTheSamePictureAsOneLineAtATime)
             for (std::size_t ring = 15; ring < 30; ++ring)
                 for (RoutingPoint& p : results.allIsochrones[ring])
                     p.kept = ring % 2 == 0;
+        results.Changed();
         MainViewport.Routing.RenderMode = mode;
         Draw(DrawIsochronesAndSegments);
         const gfx::Bitmap chained = MainRenderContext.Target.TargetBitmap().Clone();
@@ -562,6 +567,140 @@ TEST_F(RoutingLayersTest, ChainedSegmentsDrawTheSamePictureAsOneLineAtATime)
             }
         });
         EXPECT_TRUE(SameInkWithinAPixel(MainRenderContext.Target.TargetBitmap(), chained)) << "mode " << mode;
+    }
+}
+
+// The layer paints its last picture while the results keep their revision
+// and the view stays; a new revision or a pan draws it again.
+TEST_F(RoutingLayersTest, TheIsochronePictureFollowsTheResultsRevisionAndTheView)
+{
+    MainViewport.Routing.ShowSegments = MainViewport.Routing.ShowIsochrones = true;
+    selectedPoint = -1;
+    const uint32_t segment = Argb(uint32_t(Settings.Routing.ColorSegment));
+    const uint32_t front = Argb(uint32_t(Settings.Routing.ColorIsochrone));
+    ASSERT_NE(segment, front);
+    results.allIsochrones = {{Column(400.5f)}};
+    results.isochroneEdges = {{IsochroneSegment{-0.995f, 0.5f, -0.995f, -0.5f}}};  // x = 300.5
+    results.Changed();
+    const auto expect = [this](std::initializer_list<std::pair<int, uint32_t>> columns, const char* what) {
+        Draw(DrawIsochronesAndSegments);
+        for (auto [x, colour] : columns)
+            EXPECT_EQ(Pixel(uint32_t(x), 300), colour) << what << " at x " << x;
+    };
+    expect({{400, segment}, {300, front}, {450, Grey}}, "first frame");
+    expect({{400, segment}, {300, front}, {450, Grey}}, "the kept picture");
+
+    results.allIsochrones[0][0] = Column(450.5f);
+    results.isochroneEdges[0][0].lon1 = results.isochroneEdges[0][0].lon2 = -0.495f;  // x = 350.5
+    results.Changed();
+    expect({{400, Grey}, {450, segment}, {300, Grey}, {350, front}}, "new revision");
+
+    MainViewport.TransX += 20;
+    Refresh();
+    expect({{450, Grey}, {470, segment}, {350, Grey}, {370, front}}, "panned");
+
+    results.Clear();
+    results.pool.resize(1);
+    expect({{470, Grey}, {370, Grey}}, "cleared");
+}
+
+// After a pan by whole pixels the layer moves its kept picture and draws
+// only the uncovered strips: the picture is that of the layer drawn whole
+// in the new view, for steps, fronts and the thick front, across the strips'
+// edges and in every direction.
+TEST_F(RoutingLayersTest, APannedIsochronePictureIsTheOneDrawnWholeThere)
+{
+    MainViewport.Routing.ShowSegments = MainViewport.Routing.ShowIsochrones = true;
+    MainViewport.Routing.RenderMode = 3;
+    selectedPoint = 12;
+    const auto at = [](int ring, int ray) {
+        const double a = 2 * 3.141592653589793 * ray / 90 + 0.03 * ring, r = 0.1 * ring;
+        return LonLat{float(r * std::cos(a)), float(0.8 * r * std::sin(a))};
+    };
+    for (int ring = 1; ring <= 40; ++ring) {
+        std::vector<RoutingPoint>& isochrone = results.allIsochrones.emplace_back();
+        std::vector<IsochroneSegment>& front = results.isochroneEdges.emplace_back();
+        for (int ray = 0; ray < 90; ++ray) {
+            const LonLat a = at(ring - 1, ray), b = at(ring, ray), c = at(ring, ray + 1);
+            RoutingPoint p = Step(a.lon, a.lat, b.lon, b.lat);
+            p.speedOverGround = (ray / 10) * 1.1;
+            isochrone.push_back(p);
+            front.push_back({b.lon, b.lat, c.lon, c.lat});
+        }
+    }
+    results.Changed();
+    struct Case {
+        double dx, dy;
+    } cases[] = {{37, 0}, {0, -23}, {-61, 44}, {250, 180}, {0.5, 0}};
+    for (const Case& c : cases) {
+        Draw(DrawIsochronesAndSegments);
+        MainViewport.TransX += c.dx;
+        MainViewport.TransY += c.dy;
+        Refresh();
+        Draw(DrawIsochronesAndSegments);
+        const gfx::Bitmap moved = MainRenderContext.Target.TargetBitmap().Clone();
+        results.Changed();
+        Draw(DrawIsochronesAndSegments);
+        std::size_t differing = 0;
+        for (uint32_t y = 0; y < 600; ++y)
+            for (uint32_t x = 0; x < 800; ++x)
+                differing += moved.PixelAt(x, y) != Pixel(x, y);
+        EXPECT_LT(differing, 40u) << c.dx << ", " << c.dy;
+        EXPECT_TRUE(SameInkWithinAPixel(MainRenderContext.Target.TargetBitmap(), moved)) << c.dx << ", " << c.dy;
+    }
+}
+
+// A batch joins steps into polylines and drops the joints they pass within
+// a sixteenth of a pixel: the picture stays that of one line at a time, on
+// a curve and where a line turns back along itself.
+TEST_F(RoutingLayersTest, BatchedLinesDrawThePictureOfOneLineAtATime)
+{
+    const auto arc = [](double radius, double degreesPerStep, int steps) {
+        std::vector<gfx::PointF> points;
+        for (int i = 0; i <= steps; ++i) {
+            const double a = i * degreesPerStep * 3.141592653589793 / 180;
+            points.push_back({float(400.5 + radius * std::cos(a)), float(300.5 - radius * std::sin(a))});
+        }
+        return points;
+    };
+    std::vector<gfx::PointF> straight, outAndBack;
+    for (int i = 0; i <= 200; ++i)
+        straight.push_back({300.5f + float(i), 200.5f + 0.1f * float(i)});
+    for (int i = 0; i <= 20; ++i)
+        outAndBack.push_back({float(300 + 2 * i) + 0.5f, 300.5f});
+    for (int i = 19; i >= 10; --i)
+        outAndBack.push_back({float(300 + 2 * i) + 0.5f, 300.5f});
+    struct Case {
+        const char* what;
+        std::vector<gfx::PointF> points;
+        float width;
+        gfx::AntialiasMode mode;
+        gfx::PointF farthest;  // inked
+    } cases[] = {
+        {"a gentle arc", arc(250, 0.5, 300), 2.0f, gfx::AntialiasMode::PerPrimitive, {400, 50}},
+        {"a tight arc", arc(40, 6, 50), 1.0f, gfx::AntialiasMode::Aliased, {400, 260}},
+        {"a straight run of short steps", straight, 1.0f, gfx::AntialiasMode::Aliased, {499, 220}},
+        {"out and back", outAndBack, 1.0f, gfx::AntialiasMode::Aliased, {339, 300}},
+    };
+    for (const Case& c : cases) {
+        const auto draw = [&c](bool batched) {
+            return [&c, batched](RenderContext& rc) {
+                rc.Target.SetAntialiasMode(c.mode);
+                LineBatch lines(rc.Target);
+                for (std::size_t i = 1; i < c.points.size(); ++i)
+                    if (batched)
+                        lines.Add(c.points[i - 1], c.points[i], rc.Black, c.width, nullptr);
+                    else
+                        rc.Target.DrawLine(c.points[i - 1], c.points[i], rc.Black, c.width);
+                lines.Flush();
+                rc.Target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
+            };
+        };
+        Draw(draw(true));
+        const gfx::Bitmap batched = MainRenderContext.Target.TargetBitmap().Clone();
+        EXPECT_NE(batched.PixelAt(uint32_t(c.farthest.x), uint32_t(c.farthest.y)), Grey) << c.what;
+        Draw(draw(false));
+        EXPECT_TRUE(SameInkWithinAPixel(MainRenderContext.Target.TargetBitmap(), batched)) << c.what;
     }
 }
 
@@ -785,6 +924,7 @@ TEST_F(ResultPanelTest, ACompleteFrameDrawsTheRoutingAndShowsTheResultPanel)
     track = {Column(400.5f)};
     track[0].windDirection = 123;
     results.isochroneEdges = {{IsochroneSegment{-0.995f, 0.5f, -0.995f, -0.5f}}};  // x = 300.5
+    results.Changed();
     StoredRouting& other = Other();
     other.shown = true;
     other.colour = 0x00C08040;

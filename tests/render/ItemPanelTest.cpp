@@ -497,4 +497,45 @@ TEST_F(PanelDrawing, LegendAndListGolden)
     ExpectMatchesGolden(rc.Target.TargetBitmap(), "panels");
 }
 
+// A row keeps its laid-out texts between frames: a new value is drawn as a
+// row that always showed it draws it, never the value before.
+TEST_F(PanelDrawing, ATextRowDrawsItsNewValue)
+{
+    ItemTxt12Desc t;
+    t.width = 139;
+    t.height = 18;
+    t.twoTexts = 1;
+    t.firstFont = FontMono13;
+    t.first = L"SOG";
+    t.firstX = 5;
+    t.secondFont = FontMono13Bold;
+    t.secondX = 45;
+    t.fillColour = 0x00FFFFFF;
+    const auto panel = [&] {
+        auto p = std::make_unique<ItemPanel>(Description(&window, AnchorFree, 10, 10, true, 143));
+        p->AddItem(std::make_unique<ItemTxt12>(t));
+        return p;
+    };
+    const auto draw = [this](ItemPanel& p, std::wstring_view value) {
+        static_cast<ItemTxt12*>(p.items[0].get())->SetSecond(value);
+        Begin(200, 60);
+        p.Draw(rc, -1, -1);
+        End();
+        return rc.Target.TargetBitmap().Clone();
+    };
+    const auto same = [](const gfx::Bitmap& a, const gfx::Bitmap& b) {
+        for (uint32_t y = 0; y < 60; ++y)
+            for (uint32_t x = 0; x < 200; ++x)
+                if (a.PixelAt(x, y) != b.PixelAt(x, y))
+                    return false;
+        return true;
+    };
+    const auto changing = panel(), steady = panel();
+    const gfx::Bitmap before = draw(*changing, L"6.2 kt");
+    const gfx::Bitmap after = draw(*changing, L"11.8 kt");
+    draw(*steady, L"11.8 kt");
+    EXPECT_FALSE(same(before, after));
+    EXPECT_TRUE(same(after, draw(*steady, L"11.8 kt")));
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "navobjects/ShapeList.h"
 #include "render/RenderContext.h"
 #include "routing/RoutingDriver.h"
+#include "routing/RoutingFile.h"
 #include "routing/RoutingReports.h"
 #include "routing/RoutingState.h"
 #include "routing/StoredRoutings.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -272,6 +275,91 @@ TEST_F(RoutingDriver, Reruns)
     CurrentRoutingResults.isochroneEdges.clear();
     RerunRouting(CurrentRoutingResults.legIsochrones.back()[0].poolIndex);
     EXPECT_EQ(StoredRoutingList.size(), 4u);
+}
+
+// What the map draws of the results (every isochrone point with what its
+// colour is read from, the fronts, the track, the pool's size and the
+// statistics) as one number.
+std::uint64_t DrawnContent(const RoutingResults& r)
+{
+    std::uint64_t h = 0x243F6A8885A308D3ull;
+    const auto mix = [&h](double v) {
+        std::uint64_t w;
+        std::memcpy(&w, &v, 8);
+        h = (std::rotl(h, 23) ^ w) * 0x9E3779B97F4A7C15ull;
+    };
+    const auto point = [&](const RoutingPoint& p) {
+        for (double v : {double(p.positionDrawn.lon), double(p.positionDrawn.lat), double(p.previousPositionDrawn.lon),
+                         double(p.previousPositionDrawn.lat), double(p.kept), p.speedOverGround, p.waterWindSpeed,
+                         double(p.engineOn), p.time.dayCount, double(p.sailName.size())})
+            mix(v);
+    };
+    for (const auto* isochrones : {&r.legIsochrones, &r.allIsochrones}) {
+        mix(double(isochrones->size()));
+        for (const auto& isochrone : *isochrones) {
+            mix(double(isochrone.size()));
+            for (const RoutingPoint& p : isochrone) point(p);
+        }
+    }
+    mix(double(r.isochroneEdges.size()));
+    for (const auto& front : r.isochroneEdges) {
+        mix(double(front.size()));
+        for (const IsochroneSegment& e : front)
+            for (float v : {e.lon1, e.lat1, e.lon2, e.lat2}) mix(v);
+    }
+    mix(double(r.track.size()));
+    for (const RoutingPoint& p : r.track) point(p);
+    mix(double(r.pool.size()));
+    for (double v : r.statistics) mix(v);
+    return h;
+}
+
+// The map keeps its pictures of the results while their revision stays:
+// every way they change (a run and each redraw within it, the passages, a
+// rerun, a stored routing or a file made current, the resets) gives a new
+// one, or a stale routing would stay on the screen.
+TEST_F(RoutingDriver, EveryChangeOfWhatTheMapDrawsGivesANewRevision)
+{
+    std::uint64_t content = DrawnContent(CurrentRoutingResults), revision = CurrentRoutingResults.revision;
+    int changes = 0;
+    std::string step;
+    const auto look = [&] {
+        const std::uint64_t now = DrawnContent(CurrentRoutingResults);
+        if (now != content) {
+            ++changes;
+            EXPECT_NE(CurrentRoutingResults.revision, revision) << step;
+        }
+        content = now;
+        revision = CurrentRoutingResults.revision;
+    };
+    shell->onRedraw = look;  // the observer draws in the middle of a run
+    const auto run = [&](const std::string& what, const std::function<void()>& change) {
+        step = what;
+        const int before = changes;
+        change();
+        look();
+        EXPECT_GT(changes, before) << what << " changed nothing";
+    };
+    CurrentRoutingConfig.Method = 2;
+    run("isochrone run", [] { ASSERT_TRUE(ExecuteRouting()); });
+    EXPECT_GT(shell->redraws, 2);
+    ASSERT_GE(CurrentRoutingResults.legIsochrones.size(), 2u);
+    run("rerun", [] { RerunRouting(CurrentRoutingResults.legIsochrones[1][0].poolIndex); });
+    run("stored routing restored", [] {
+        SelectedStoredRouting = 0;
+        ASSERT_TRUE(RestoreStoredRouting());
+    });
+    const TempFolder folder;
+    ASSERT_TRUE(SaveRoutingFile(folder / "run.rtg"));
+    for (int method : {0, 1}) {
+        CurrentRoutingConfig.Method = method;
+        run("passage " + std::to_string(method), [] { ASSERT_TRUE(ExecuteRouting()); });
+    }
+    run("file loaded", [&] { ASSERT_EQ(LoadRoutingFile(folder / "run.rtg"), RoutingFileLoad::Loaded); });
+    run("statistics reset", [] { ResetRoutingStatistics(); });
+    CurrentRoutingConfig.Method = 2;
+    run("isochrone run", [] { ASSERT_TRUE(ExecuteRouting()); });
+    run("cleared", [] { ClearRoutingResults(); });
 }
 
 TEST_F(RoutingDriver, StatisticsResetKeepsTheRejectsOfASweep)
