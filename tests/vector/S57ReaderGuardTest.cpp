@@ -126,3 +126,4 @@ TEST_F(S57DamagedCell, TheDatabaseBuildRefusesTheDamagedCellAndKeepsTheOther)
     EXPECT_EQ(refused[0].reason, S57RefusalText(S57ReadOutcome::ReaderDied));
     EXPECT_TRUE(db.TakeRefusedCells().empty());  // told once
 }
+
