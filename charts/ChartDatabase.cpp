@@ -5,6 +5,7 @@
 #include "charts/CoverageRegion.h"
 #include "core/FileNames.h"
 #include "core/FileUtilities.h"
+#include "core/ProgramLog.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
 #include "render/RenderContext.h"
@@ -323,6 +324,11 @@ void ChartDatabase::Render(RenderContext& rc, const Viewport& view, const ChartV
         }
     }
     selection_ = std::move(list);
+}
+
+void LogRefusedCell(const RefusedCell& cell)
+{
+    ProgramLog::Line("S-57 cell refused: " + WideToUtf8(cell.path) + ": " + cell.reason);
 }
 
 bool ChartDatabase::InitNoting(ChartBase& chart, const std::wstring& path, int mode)

@@ -54,6 +54,9 @@ struct RefusedCell {
     std::string reason;
 };
 
+// "S-57 cell refused: <path>: <reason>" in the program's log.
+void LogRefusedCell(const RefusedCell& cell);
+
 // Progress of a build: called with each cell's index and path as it is
 // opened, then once with index == count and an empty path at the end.
 using ChartBuildProgress = std::function<void(int index, int count, const std::wstring& path)>;

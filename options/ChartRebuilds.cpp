@@ -6,7 +6,6 @@
 #include "core/Configuration.h"
 #include "core/DataFolderFiles.h"
 #include "core/LanguageTable.h"
-#include "core/ProgramLog.h"
 #include "core/TextConversions.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
@@ -116,7 +115,7 @@ void TellRefusedCells(const std::vector<RefusedCell>& refused)
         return;
     std::wstring text = L"These S-57 cells were refused, the other cells were read:\n";
     for (const RefusedCell& cell : refused) {
-        ProgramLog::Line("S-57 cell refused: " + WideToUtf8(cell.path) + ": " + cell.reason);
+        LogRefusedCell(cell);
         text += L"\n" + cell.path + L": " + Utf8ToWide(cell.reason);
     }
     Call(OptionsShell.showMessage, L"Corvane", text, 0);
