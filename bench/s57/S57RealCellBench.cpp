@@ -157,7 +157,11 @@ void BM_RealCellGdalBareRead(benchmark::State& state)
 void RegisterRealCellBenchmarks()
 {
     // Over a second each: a few runs, so one slow moment of a busy machine does not decide.
-    benchmark::RegisterBenchmark(RealCellBuildName, BM_RealCellSencBuild)->Unit(benchmark::kMillisecond)->MinTime(4);
+    // The build reads the cell in child processes, whose time the CPU clock misses.
+    benchmark::RegisterBenchmark(RealCellBuildName, BM_RealCellSencBuild)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(4)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(RealCellGdalName, BM_RealCellGdalRead)->Unit(benchmark::kMillisecond)->MinTime(4);
     benchmark::RegisterBenchmark(RealCellBareName, BM_RealCellGdalBareRead)->Unit(benchmark::kMillisecond);
 }
