@@ -52,7 +52,7 @@ bool GdalReads(const std::filesystem::path& cell)
                 OGRFeature::DestroyFeature(f);
             }
             OGREnvelope e;
-            layer->GetExtent(&e, TRUE);
+            if (layer->GetExtent(&e, TRUE) != OGRERR_NONE) continue;
         }
         GDALClose(ds);
     }

@@ -262,12 +262,19 @@ int s57chart::ListUpdateFiles(const fs::path& cellPath, std::vector<fs::path>* f
     const fs::path folder = cellPath.parent_path().empty() ? fs::path(".") : cellPath.parent_path();
     const std::string stem = cellPath.stem().string();
     std::error_code ec;
+    std::vector<fs::path> candidates;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path candidate = it->path();
         if (!AllDigits(Extension(candidate)) || candidate.stem().string() != stem) continue;
         if (!IsValidUtf8(candidate.string()) || EqualNoCase(candidate.filename().string(), "CATALOG.031")) continue;
-        S57DatasetHeader header;
-        if (!ReadS57DatasetHeader(candidate, header)) continue;
+        candidates.push_back(candidate);
+    }
+    // One reader for them all: a cell has many updates, and the check runs at every open.
+    const std::vector<std::optional<S57DatasetHeader>> headers = ReadS57DatasetHeaders(candidates);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!headers[i]) continue;
+        const fs::path& candidate = candidates[i];
+        const S57DatasetHeader& header = *headers[i];
         const std::string isdt = header.hasRecord ? header.issueDate : DefaultIssueDate;
         const std::string edtn = header.hasRecord ? header.edition : "1";
         const DateTime issued = DateOrDefault(isdt);

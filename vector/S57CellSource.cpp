@@ -93,34 +93,54 @@ bool ReadHeaderHere(const std::filesystem::path& file, S57DatasetHeader& header)
 
 }  // namespace
 
-bool ReadS57DatasetHeader(const std::filesystem::path& file, S57DatasetHeader& header, S57ReadOutcome* outcome)
+std::vector<std::optional<S57DatasetHeader>> ReadS57DatasetHeaders(const std::vector<std::filesystem::path>& files,
+                                                                   S57ReadOutcome* outcome)
 {
-    header = S57DatasetHeader{};
+    std::vector<std::optional<S57DatasetHeader>> headers(files.size());
+    if (files.empty()) {
+        if (outcome) *outcome = S57ReadOutcome::Read;
+        return headers;
+    }
     const S57GuardedRead read = RunS57Reader([&](std::string& reply) {
-        S57DatasetHeader h;
-        if (!ReadHeaderHere(file, h)) return false;
         S57ReplyWriter out(reply);
-        out.Put(std::uint8_t(h.hasRecord));
-        out.PutText(h.edition);
-        out.PutText(h.issueDate);
-        out.Put(std::int32_t(h.nogr));
-        out.Put(std::int32_t(h.nationalLevel));
-        out.Put(std::int32_t(h.compilationScale));
+        for (const std::filesystem::path& file : files) {
+            S57DatasetHeader h;
+            const bool ok = ReadHeaderHere(file, h);
+            out.Put(std::uint8_t(ok));
+            if (!ok) continue;
+            out.Put(std::uint8_t(h.hasRecord));
+            out.PutText(h.edition);
+            out.PutText(h.issueDate);
+            out.Put(std::int32_t(h.nogr));
+            out.Put(std::int32_t(h.nationalLevel));
+            out.Put(std::int32_t(h.compilationScale));
+        }
         return true;
     });
     if (outcome) *outcome = read.outcome;
-    if (read.outcome != S57ReadOutcome::Read) return false;
+    if (read.outcome != S57ReadOutcome::Read) return headers;
     S57ReplyReader in(read.reply);
-    header.hasRecord = in.Get<std::uint8_t>() != 0;
-    header.edition = in.GetText();
-    header.issueDate = in.GetText();
-    header.nogr = in.Get<std::int32_t>();
-    header.nationalLevel = in.Get<std::int32_t>();
-    header.compilationScale = in.Get<std::int32_t>();
-    if (in.AtEnd()) return true;
-    header = S57DatasetHeader{};
+    for (std::optional<S57DatasetHeader>& header : headers) {
+        if (in.Get<std::uint8_t>() == 0) continue;
+        S57DatasetHeader h;
+        h.hasRecord = in.Get<std::uint8_t>() != 0;
+        h.edition = in.GetText();
+        h.issueDate = in.GetText();
+        h.nogr = in.Get<std::int32_t>();
+        h.nationalLevel = in.Get<std::int32_t>();
+        h.compilationScale = in.Get<std::int32_t>();
+        header = std::move(h);
+    }
+    if (in.AtEnd()) return headers;
     if (outcome) *outcome = S57ReadOutcome::Failed;
-    return false;
+    return std::vector<std::optional<S57DatasetHeader>>(files.size());
+}
+
+bool ReadS57DatasetHeader(const std::filesystem::path& file, S57DatasetHeader& header, S57ReadOutcome* outcome)
+{
+    std::optional<S57DatasetHeader> read = ReadS57DatasetHeaders({file}, outcome).front();
+    header = read ? std::move(*read) : S57DatasetHeader{};
+    return read.has_value();
 }
 
 bool S57CellSource::Open(const std::filesystem::path& cell, bool primitives)

@@ -35,6 +35,10 @@ GDALDataset* OpenS57Dataset(const std::filesystem::path& file, bool applyUpdates
 // (when given) tells which.
 bool ReadS57DatasetHeader(const std::filesystem::path& file, S57DatasetHeader& header,
                           S57ReadOutcome* outcome = nullptr);
+// The headers of several files read in one child, in their order; none
+// for a file that is not an S-57 file, and none at all when the reader died.
+std::vector<std::optional<S57DatasetHeader>> ReadS57DatasetHeaders(const std::vector<std::filesystem::path>& files,
+                                                                   S57ReadOutcome* outcome = nullptr);
 
 struct S57Edge {
     int32_t rcid = 0;

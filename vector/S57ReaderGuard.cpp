@@ -147,6 +147,7 @@ S57GuardedRead RunS57Reader(const std::function<bool(std::string& reply)>& work,
         return result;
     }
 
+    result.outcome = S57ReadOutcome::NotStarted;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return result;
     const pid_t child = ::fork();
@@ -182,6 +183,7 @@ S57GuardedRead RunS57Reader(const std::function<bool(std::string& reply)>& work,
         reply.append(buffer, std::size_t(n));
     }
     ::close(ends[0]);
+    result.outcome = S57ReadOutcome::Failed;
 
     // A child that closed the pipe gets until the deadline to end as well.
     if (hung) ::kill(child, SIGKILL);
@@ -219,6 +221,7 @@ std::string S57RefusalText(S57ReadOutcome outcome)
     switch (outcome) {
     case S57ReadOutcome::ReaderDied: return "the S-57 reader stopped on this cell (damaged cell)";
     case S57ReadOutcome::ReaderHung: return "the S-57 reader did not finish this cell (damaged cell)";
+    case S57ReadOutcome::NotStarted: return "the S-57 reader could not be started (out of processes or memory)";
     default: return "";
     }
 }

@@ -18,6 +18,7 @@ enum class S57ReadOutcome {
     Failed,      // the work returned false: the cell is refused as before
     ReaderDied,  // the child crashed or ran out of memory
     ReaderHung,  // the child ran past the time limit and was killed
+    NotStarted,  // no child could be made (out of processes or memory)
 };
 
 struct S57GuardedRead {
