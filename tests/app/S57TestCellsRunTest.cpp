@@ -71,6 +71,31 @@ protected:
         XDoTool(d, {"mousemove", "1590", "990"});
         return SettledScreenshotWhen(d, home_.path() / "shown.ppm", shown, 100);
     }
+    // The depth bands of the presentation test chart's cell AA5C1HIO, with
+    // the colour tokens they are drawn in.
+    static constexpr std::pair<const char*, const char*> kDepthBands[] = {
+        {"drying", "DEPIT"}, {"veryshallow", "DEPVS"}, {"medium", "DEPMS"}, {"deep", "DEPMD"}, {"verydeep", "DEPDW"}};
+    // The view over that cell (in the chart folder), and the client pixel
+    // OGR places each of its depth bands at.
+    std::map<std::string, std::pair<int, int>> ViewOverDepthBands()
+    {
+        zoom_ = 30000, lon_ = -5.1155, lat_ = 15.0825;
+        std::istringstream out(Probe("s57_probe_points.py", "AA5C1HIO.000"));
+        std::map<std::string, std::pair<int, int>> at;
+        std::string kind;
+        for (int x, y; out >> kind >> x >> y && out.ignore(100, '\n');)
+            at[kind] = {x, y};
+        return at;
+    }
+    static void ExpectDepthBandColours(const Picture& shot, const std::map<std::string, std::pair<int, int>>& at,
+                                       const s52colours::Table& day)
+    {
+        for (const auto& [band, token] : kDepthBands) {
+            const auto [x, y] = at.at(band);
+            EXPECT_EQ(shot.At(100 + x, 60 + y), s52colours::Pixel(day.at(token)))
+                << band << " (" << token << ") at " << x << "," << y << std::hex << ": " << shot.At(100 + x, 60 + y);
+        }
+    }
     void TearDown() override
     {
         if (pid_ > 0) {
@@ -132,28 +157,17 @@ TEST_F(S57TestCellsRun, ThePresentationTestChartIsBuiltAndItsDepthBandsDrawnInTh
         GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(ProvideCells("s57/ECDIS_Chart_1", "TestChart",
                              {"AA5C1AB1.000", "AA5C1CDE.000", "AA5C1HIO.000", "AA5C1MNS.000"}, 4));
-    zoom_ = 30000, lon_ = -5.1155, lat_ = 15.0825;
-    std::istringstream out(Probe("s57_probe_points.py", "AA5C1HIO.000"));
-    std::map<std::string, std::pair<int, int>> at;
-    std::string kind;
-    for (int x, y; out >> kind >> x >> y && out.ignore(100, '\n');)
-        at[kind] = {x, y};
-    const std::pair<const char*, const char*> bands[] = {
-        {"drying", "DEPIT"}, {"veryshallow", "DEPVS"}, {"medium", "DEPMS"}, {"deep", "DEPMD"}, {"verydeep", "DEPDW"}};
-    for (const auto& [band, token] : bands)
+    const std::map<std::string, std::pair<int, int>> at = ViewOverDepthBands();
+    for (const auto& [band, token] : kDepthBands)
         ASSERT_TRUE(at.count(band)) << "OGR gave no place for " << band;
 
     const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
-    const auto [deepX, deepY] = at["deep"];
+    const auto [deepX, deepY] = at.at("deep");
     const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
     const Picture shot = StartShowingCharts(
         [&, x = deepX, y = deepY](const Picture& p) { return p.At(100 + x, 60 + y) == deep; });
     ASSERT_TRUE(shot.Valid()) << Output();
-    for (const auto& [band, token] : bands) {
-        const auto [x, y] = at[band];
-        EXPECT_EQ(shot.At(100 + x, 60 + y), s52colours::Pixel(day.at(token)))
-            << band << " (" << token << ") at " << x << "," << y << std::hex << ": " << shot.At(100 + x, 60 + y);
-    }
+    ExpectDepthBandColours(shot, at, day);
 }
 
 TEST_F(S57TestCellsRun, ADamagedCellIsRefusedByNameAndTheGoodOneBesideItShown)
@@ -171,15 +185,8 @@ TEST_F(S57TestCellsRun, ADamagedCellIsRefusedByNameAndTheGoodOneBesideItShown)
     std::filesystem::copy_file(RealDataFile("s57/US4MD81M/US4MD81M.000"), damaged);
     std::filesystem::permissions(damaged, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     ASSERT_TRUE(DamageEdges(damaged));
-    zoom_ = 30000, lon_ = -5.1155, lat_ = 15.0825;
-    std::istringstream out(Probe("s57_probe_points.py", "AA5C1HIO.000"));
-    std::map<std::string, std::pair<int, int>> at;
-    std::string kind;
-    for (int x, y; out >> kind >> x >> y && out.ignore(100, '\n');)
-        at[kind] = {x, y};
-    const std::pair<const char*, const char*> bands[] = {
-        {"drying", "DEPIT"}, {"veryshallow", "DEPVS"}, {"medium", "DEPMS"}, {"deep", "DEPMD"}, {"verydeep", "DEPDW"}};
-    for (const auto& [band, token] : bands)
+    const std::map<std::string, std::pair<int, int>> at = ViewOverDepthBands();
+    for (const auto& [band, token] : kDepthBands)
         ASSERT_TRUE(at.count(band)) << "OGR gave no place for " << band;
 
     ProvideRunFolder();
@@ -238,17 +245,13 @@ TEST_F(S57TestCellsRun, ADamagedCellIsRefusedByNameAndTheGoodOneBesideItShown)
     ASSERT_TRUE(WaitUntilGone(d, "^Options$", scratch));
 
     const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
-    const auto [deepX, deepY] = at["deep"];
+    const auto [deepX, deepY] = at.at("deep");
     const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
     const Picture shot = SettledScreenshotWhen(
         d, scratch / "shown.ppm", [&, x = deepX, y = deepY](const Picture& p) { return p.At(100 + x, 60 + y) == deep; },
         100);
     ASSERT_TRUE(shot.Valid()) << Output();
-    for (const auto& [band, token] : bands) {
-        const auto [x, y] = at[band];
-        EXPECT_EQ(shot.At(100 + x, 60 + y), s52colours::Pixel(day.at(token)))
-            << band << " (" << token << ") at " << x << "," << y << std::hex << ": " << shot.At(100 + x, 60 + y);
-    }
+    ExpectDepthBandColours(shot, at, day);
 }
 
 }  // namespace
