@@ -61,7 +61,7 @@ TEST_F(ProgramRun, WeatherBulletinsFetchDrawAndClearTheDaysAnalysisAndForecast)
     // "Weather bulletins" is item 8 of the map menu opened at (800, 200);
     // its submenu holds "Analysis", then "Forecast".
     auto open = [&](int item) {
-        ASSERT_TRUE(pointer.Click(800, 200, "3"));
+        ASSERT_TRUE(pointer.OpenMenu(800, 200));
         ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
         std::vector<std::string> keys = {"key", "--delay", "100"};
         keys.insert(keys.end(), 8, "Down");
@@ -135,7 +135,7 @@ TEST_F(ProgramRun, ABulletinServerThatNeverAnswersLeavesTheWindowWorkingAndEndsW
     const std::size_t windows = messages();
 
     // Map menu (item 8, "Weather bulletins") > "Forecast".
-    ASSERT_TRUE(pointer.Click(800, 200, "3"));
+    ASSERT_TRUE(pointer.OpenMenu(800, 200));
     ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
     std::vector<std::string> keys = {"key", "--delay", "100"};
     keys.insert(keys.end(), 8, "Down");

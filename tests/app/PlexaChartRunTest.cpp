@@ -98,8 +98,7 @@ TEST_F(PlexaChartRun, TheRightButtonsChartListShowsTheChartHighlighted)
     const ClientPointer pointer{d};
     // The chart list is the menu's last entry, its first item the chart.
     const auto [atX, atY] = Screen(2.7, 45.3);
-    ASSERT_TRUE(pointer.Click(atX - 100, atY - 60, "3"));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(pointer.OpenMenu(atX - 100, atY - 60));
     ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
     ASSERT_TRUE(XDoTool(d, {"key", "--delay", "150", "Up", "Right", "Return"}));
     const WindowBox box = FindWindow(d, "Quarters", home_.path());

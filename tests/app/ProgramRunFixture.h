@@ -384,11 +384,23 @@ protected:
     // see Output()).
     pid_t StartToLoop(const std::filesystem::path& programFolder = CORVANE_SOURCE_DIR)
     {
+        const std::filesystem::path shot = home_.path() / "start.ppm";
+        const Picture empty = Screenshot(display_.Name(), shot);
         const pid_t pid = Start(programFolder);
         if (pid <= 0 || !WaitForLogLine(log_, "Loop", pid)) {
             Stop(pid);
             return -1;
         }
+        // A loaded machine can paint the window seconds after the loop
+        // starts: a click before that is lost.
+        for (int i = 0; i < 75 && empty.Valid(); ++i) {
+            const Picture now = Screenshot(display_.Name(), shot);
+            if (!now.Valid() || now.width != empty.width || now.height != empty.height ||
+                Differing(empty, now, 0, 0, now.width, now.height) > 5000)
+                break;
+            std::this_thread::sleep_for(200ms);
+        }
+        std::filesystem::remove(shot);
         std::this_thread::sleep_for(700ms);
         return pid;
     }
@@ -482,15 +494,40 @@ struct ClientPointer {
         std::this_thread::sleep_for(500ms);
         return done;
     }
+    // The menu the right button opens at (x, y), once it is drawn (a busy
+    // machine may take seconds, and keys sent before it shows go to the
+    // map); false when no menu showed.
+    bool OpenMenu(int x, int y) const
+    {
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("corvane-menu-" + std::to_string(::getpid()) + ".ppm");
+        if (!Move(x, y))
+            return false;
+        const Picture before = Screenshot(display, file);
+        if (!before.Valid() || !XDoTool(display, {"click", "3"}))
+            return false;
+        const int sx = 100 + x, sy = 60 + y;
+        const int left = std::max(0, sx - 300), right = std::min(before.width, sx + 300);
+        const int top = std::max(0, sy - 500), bottom = std::min(before.height, sy + 500);
+        bool shown = false;
+        for (int k = 0; k < 50 && !shown; ++k) {
+            std::this_thread::sleep_for(200ms);
+            const Picture shot = Screenshot(display, file);
+            shown = shot.Valid() && shot.width == before.width && shot.height == before.height &&
+                    Differing(before, shot, left, top, right, bottom) > 3000;
+        }
+        std::filesystem::remove(file);
+        std::this_thread::sleep_for(200ms);
+        return shown;
+    }
     // The n-th item (a title counts) of the menu the right button opens at
     // (x, y), chosen from the keyboard with the pointer off the menu (the
     // keys `more` after it, into a submenu); then the pointer back at
     // (x, y), over the window the keys went to.
     bool Choose(int x, int y, int n, const std::vector<std::string>& more = {}) const
     {
-        if (!Click(x, y, "3"))
+        if (!OpenMenu(x, y))
             return false;
-        std::this_thread::sleep_for(300ms);
         std::vector<std::string> keys = {"key", "--delay", "100"};
         keys.insert(keys.end(), std::size_t(n), "Down");
         keys.insert(keys.end(), more.begin(), more.end());
@@ -651,9 +688,8 @@ inline WindowBox ObjectsWindowFromMapMenu(const std::string& display, int x, int
     using namespace std::chrono_literals;
     textWidth = -1;
     const ClientPointer pointer{display};
-    if (!pointer.Click(x, y, "3"))
+    if (!pointer.OpenMenu(x, y))
         return {};
-    std::this_thread::sleep_for(300ms);
     if (!XDoTool(display, {"mousemove", "1590", "5"}) || !XDoTool(display, {"key", "--delay", "100", "Up", "Return"}))
         return {};
     const WindowBox objects = FindWindow(display, title, scratch);

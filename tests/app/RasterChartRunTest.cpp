@@ -70,8 +70,7 @@ TEST_F(ProgramRun, AKapChartListedInDirBsbIsDrawnOnceTheRasterButtonIsOn)
                                           middleX, middleY, before, home_.path() / "after.ppm");
     // The menu's last item is the chart list; its first entry, the chart.
     const ClientPointer pointer{d};
-    ASSERT_TRUE(pointer.Click(middleX - 100, middleY - 60, "3"));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(pointer.OpenMenu(middleX - 100, middleY - 60));
     ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
     ASSERT_TRUE(XDoTool(d, {"key", "--delay", "150", "Up", "Right", "Return"}));
     const WindowBox box = FindWindow(d, "Approaches", home_.path());

@@ -94,9 +94,8 @@ TEST_F(S57ObjectsRun, TheS57ObjectsWindowComesBackWhereItWasLeft)
         ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2, 700, 460, before,
                          scratch / "drawn.ppm");
         const ClientPointer pointer{d};
-        if (!pointer.Click(600, 400, "3"))
+        if (!pointer.OpenMenu(600, 400))
             return WindowBox{};
-        std::this_thread::sleep_for(300ms);
         XDoTool(d, {"mousemove", "1590", "5"});
         XDoTool(d, {"key", "--delay", "100", "Up", "Return"});
         return FindWindow(d, "S57 Objects", scratch);
