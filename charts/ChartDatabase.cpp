@@ -5,12 +5,14 @@
 #include "charts/CoverageRegion.h"
 #include "core/FileNames.h"
 #include "core/FileUtilities.h"
+#include "core/ProgramLog.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
 #include "render/RenderContext.h"
 
 #include <algorithm>
 #include <cwctype>
+#include <utility>
 #include <system_error>
 
 namespace {
@@ -119,14 +121,14 @@ bool ChartDatabase::BuildLocked(const std::vector<std::string>& folders, const s
             const std::wstring& path = (*fileList_)[i];
             if (progress) progress(i, count, path);
             std::unique_ptr<ChartBase> chart = driver_.NewChart();
-            if (!chart || driver_.Init(*chart, path, 1) != 0) continue;
+            if (!chart || !InitNoting(*chart, path, 1)) continue;
             if (area) {
                 ChartExtent e;
                 if (!chart->GetChartExtent(e)) continue;
                 if (!(OverlapSurface(west, east, south, north, e.westLon, e.eastLon, e.southLat, e.northLat) > 0.0))
                     continue;
             }
-            if (driver_.Init(*chart, path, 0) != 0) continue;
+            if (!InitNoting(*chart, path, 0)) continue;
             ChartFileRecord record = ChartFileRecord::FromChart(*chart);
             if (record.path.empty()) record.path = WideToUtf8(path);
             records_.push_back(std::move(record));
@@ -310,9 +312,10 @@ void ChartDatabase::Render(RenderContext& rc, const Viewport& view, const ChartV
         for (int i : list) {
             ChartTableEntry& e = entries_[i];
             if (!e.chart) e.chart = driver_.NewChart();
-            if (!e.chart) continue;
-            if (!e.headerOpened && driver_.Init(*e.chart, e.path, 1) == 0) e.headerOpened = true;
-            if (e.headerOpened && !e.opened && driver_.Init(*e.chart, e.path, 0) == 0) e.opened = true;
+            if (!e.chart || e.refused) continue;
+            if (!e.headerOpened && InitNoting(*e.chart, e.path, 1)) e.headerOpened = true;
+            if (e.headerOpened && !e.opened && InitNoting(*e.chart, e.path, 0)) e.opened = true;
+            if (!e.opened && !driver_.Refusal(*e.chart).empty()) e.refused = true;
         }
         for (int i : list) {
             ChartTableEntry& e = entries_[i];
@@ -321,6 +324,25 @@ void ChartDatabase::Render(RenderContext& rc, const Viewport& view, const ChartV
         }
     }
     selection_ = std::move(list);
+}
+
+void LogRefusedCell(const RefusedCell& cell)
+{
+    ProgramLog::Line("S-57 cell refused: " + WideToUtf8(cell.path) + ": " + cell.reason);
+}
+
+bool ChartDatabase::InitNoting(ChartBase& chart, const std::wstring& path, int mode)
+{
+    if (driver_.Init(chart, path, mode) == 0) return true;
+    std::string reason = driver_.Refusal(chart);
+    if (!reason.empty()) refused_.push_back({path, std::move(reason)});
+    return false;
+}
+
+std::vector<RefusedCell> ChartDatabase::TakeRefusedCells()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(refused_, {});
 }
 
 int ChartDatabase::FindChartAt(int x, int y) const

@@ -27,6 +27,9 @@ public:
     virtual int Init(ChartBase& chart, const std::wstring& path, int mode) = 0;
     virtual bool RenderRegion(ChartBase& chart, RenderContext& rc, const ChartViewPort& vp,
                               const VOSKRegion& region) = 0;
+    // Why the last Init refused the chart when its reader died on it (a
+    // damaged cell); empty when it read it or refused it as no chart.
+    virtual std::string Refusal(const ChartBase&) const { return {}; }
     // The colours charts open and draw in: 1 day, 2 dusk, 3 night.
     int colourScheme = 1;
 };
@@ -38,11 +41,21 @@ struct ChartTableEntry {
     int nativeScale = 0;
     bool headerOpened = false;
     bool opened = false;
+    bool refused = false;              // the reader died on it: never opened again
     std::unique_ptr<ChartBase> chart;  // made when first needed
     bool inScale = false;              // the last scale test
     bool hasRegion = false;            // the last region was not empty
     VOSKRegion region;                 // its part of the window at the last selection
 };
+
+// A cell the reader died on, and why.
+struct RefusedCell {
+    std::wstring path;
+    std::string reason;
+};
+
+// "S-57 cell refused: <path>: <reason>" in the program's log.
+void LogRefusedCell(const RefusedCell& cell);
 
 // Progress of a build: called with each cell's index and path as it is
 // opened, then once with index == count and an empty path at the end.
@@ -113,6 +126,9 @@ public:
     const ChartTableEntry& Entry(int index) const { return entries_[index]; }
     const std::vector<ChartFileRecord>& Records() const { return records_; }
     const std::vector<std::wstring>* FileList() const { return fileList_.get(); }
+    // The cells the reader died on at the last build or at an open since,
+    // each once: the caller tells the user.
+    std::vector<RefusedCell> TakeRefusedCells();
 
 private:
     void ClearLocked();
@@ -124,7 +140,11 @@ private:
     bool SelectForViewLocked(std::vector<int>& list, const Viewport& view, const ChartViewPort& vp);
     VOSKRegion BuildEntryRegionLocked(int entry, const Viewport& view, const ChartViewPort& vp) const;
 
+    // Init, and the cell noted as refused when the reader died on it.
+    bool InitNoting(ChartBase& chart, const std::wstring& path, int mode);
+
     ChartCellDriver& driver_;
+    std::vector<RefusedCell> refused_;
     mutable std::recursive_mutex mutex_;  // a cell may call back while it draws
     std::vector<ChartTableEntry> entries_;
     RTree index_;

@@ -119,6 +119,9 @@ void DrawVectorChartLayer(RenderContext& rc)
                                              Settings.Map.ChartMaxScaleFactor);
         vp.opacity = Settings.Map.OpacityVector;
         db->Render(rc, MainViewport, vp);
+        // A cell whose reader died as it opened now (it changed since the build).
+        for (const RefusedCell& cell : db->TakeRefusedCells())
+            LogRefusedCell(cell);
         if (MainViewport.OutlinesVector)
             db->DrawOutlines(rc, MainViewport, vp);
         if (ChartMemoryIsShort(AvailablePhysicalMB, ProcessMemoryMB)) {

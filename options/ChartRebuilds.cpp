@@ -6,6 +6,7 @@
 #include "core/Configuration.h"
 #include "core/DataFolderFiles.h"
 #include "core/LanguageTable.h"
+#include "core/TextConversions.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/Viewport.h"
@@ -108,6 +109,18 @@ void ShowChartColours(int scheme)
 
 int ChartColours() { return S57CellDriver ? S57CellDriver->colourScheme : 1; }
 
+void TellRefusedCells(const std::vector<RefusedCell>& refused)
+{
+    if (refused.empty())
+        return;
+    std::wstring text = L"These S-57 cells were refused, the other cells were read:\n";
+    for (const RefusedCell& cell : refused) {
+        LogRefusedCell(cell);
+        text += L"\n" + cell.path + L": " + Utf8ToWide(cell.reason);
+    }
+    Call(OptionsShell.showMessage, L"Corvane", text, 0);
+}
+
 bool RebuildS57Charts()
 {
     ReadS57FolderList();
@@ -127,6 +140,7 @@ bool RebuildS57Charts()
 
     Call(ChartPages.showBuildWindow);
     const std::filesystem::path file = S57DatabaseFile(DataFolder);
+    std::vector<RefusedCell> refused;
     S57Database.reset();
     S57ChartCount = 0;
     if (S57CellDriver) {
@@ -139,10 +153,12 @@ bool RebuildS57Charts()
                                      AreaBox[0].lat, progress);
         else
             S57Database->Build(S57Folders, file, progress);
+        refused = S57Database->TakeRefusedCells();
         S57ChartCount = S57Database->Load(file);
     }
     ChartSources.s57Database = S57Database.get();
     Call(ChartPages.hideBuildWindow);
+    TellRefusedCells(refused);
 
     if (S57ChartCount != 0)
         v.VectorActive = true;

@@ -3,6 +3,7 @@
 #include "core/TextConversions.h"
 #include "vector/S57CellSource.h"
 #include "vector/S57ClassRegistrar.h"
+#include "vector/S57ReaderGuard.h"
 #include "vector/TextFileLines.h"
 #include "vector/s57chart.h"
 
@@ -89,7 +90,10 @@ bool s57chart::ReadBaseCellHeader(const fs::path& cellPath)
     std::error_code ec;
     if (!fs::is_regular_file(cellPath, ec)) return false;
     S57DatasetHeader header;
-    if (!ReadS57DatasetHeader(cellPath, header)) return false;
+    S57ReadOutcome outcome = S57ReadOutcome::Failed;
+    const bool read = ReadS57DatasetHeader(cellPath, header, &outcome);
+    reader_refusal = S57RefusalText(outcome);
+    if (!read) return false;
     nogr = header.nogr == 0 ? 1 : header.nogr;
     date000 = DateOrDefault(header.issueDate.empty() ? DefaultIssueDate : header.issueDate);
     edtn000 = header.edition.empty() ? "1" : header.edition;
@@ -98,26 +102,22 @@ bool s57chart::ReadBaseCellHeader(const fs::path& cellPath)
     return true;
 }
 
-bool s57chart::BuildHeaderFromCell()
-{
-    if (!S57ClassRegistrarLoaded()) return false;
-    try {
-        S57ErrorHandlerScope handler;  // the reader's reports are dropped
-        return ReadCoverage();
-    } catch (const S57ReaderFatalError&) {
-        ogr_source.reset();
-        return false;
-    }
-}
+namespace {
 
-bool s57chart::ReadCoverage()
-{
-    auto source = std::make_unique<S57CellSource>();
-    if (!source->Open(fs::path(fullPath), false)) return false;
-
+// What the chart database keeps of a cell: its coverage, extent and scale.
+struct CellCoverage {
     std::vector<CoveragePolygon> covered, notCovered;
+    ChartExtent extent;
+    int nativeScale = 1;
+};
+
+bool ReadCellCoverage(const fs::path& cell, CellCoverage& c)
+{
+    S57CellSource source;
+    if (!source.Open(cell, false)) return false;
+
     float north = -90, south = 90, east = -179, west = 179;
-    if (OGRLayer* layer = source->Dataset()->GetLayerByName("M_COVR")) {
+    if (OGRLayer* layer = source.Dataset()->GetLayerByName("M_COVR")) {
         layer->ResetReading();
         while (std::unique_ptr<OGRFeature> f{layer->GetNextFeature()}) {
             const int catcov = f->GetFieldAsInteger("CATCOV");
@@ -137,27 +137,83 @@ bool s57chart::ReadCoverage()
                 }
             }
             if (catcov == 1)
-                covered.push_back(std::move(polygon));
+                c.covered.push_back(std::move(polygon));
             else if (catcov == 2)
-                notCovered.push_back(std::move(polygon));
+                c.notCovered.push_back(std::move(polygon));
         }
     }
-    coverage = std::move(covered);
-    noCoverage = std::move(notCovered);
-
-    if (coverage.empty()) {
+    if (c.covered.empty()) {
         OGREnvelope e;
-        if (!source->FeatureExtent(e)) return false;
+        if (!source.FeatureExtent(e)) return false;
         north = float(e.MaxY), south = float(e.MinY), east = float(e.MaxX), west = float(e.MinX);
-        coverage.push_back({{north, west}, {north, east}, {south, east}, {south, west}});
+        c.covered.push_back({{north, west}, {north, east}, {south, east}, {south, west}});
     }
-    extent = ChartExtent{south, west, north, east};
-    extent_set = 1;
+    c.extent = ChartExtent{south, west, north, east};
     // GDAL reports a scale that is not positive as 1.
-    const int scale = source->Header().compilationScale;
-    nativeScale = scale > 0 ? scale : 1;
-    ogr_source = std::move(source);
-    name = FindCellNameInTxt(fs::path(fullPath));
+    const int scale = source.Header().compilationScale;
+    c.nativeScale = scale > 0 ? scale : 1;
+    return true;
+}
+
+void PutPolygons(S57ReplyWriter& out, const std::vector<CoveragePolygon>& polygons)
+{
+    out.Put(std::uint32_t(polygons.size()));
+    for (const CoveragePolygon& polygon : polygons) {
+        out.Put(std::uint32_t(polygon.size()));
+        for (const CoveragePoint& p : polygon) out.Put(p);
+    }
+}
+
+bool GetPolygons(S57ReplyReader& in, std::vector<CoveragePolygon>& polygons)
+{
+    const auto count = in.Get<std::uint32_t>();
+    if (!in.Holds(count, sizeof(std::uint32_t))) return false;
+    polygons.resize(count);
+    for (CoveragePolygon& polygon : polygons) {
+        const auto points = in.Get<std::uint32_t>();
+        if (!in.Holds(points, sizeof(CoveragePoint))) return false;
+        polygon.resize(points);
+        for (CoveragePoint& p : polygon) p = in.Get<CoveragePoint>();
+    }
+    return in.Ok();
+}
+
+}  // namespace
+
+bool s57chart::BuildHeaderFromCell()
+{
+    if (!S57ClassRegistrarLoaded()) return false;
+    const fs::path cell(fullPath);
+    const S57GuardedRead read = RunS57Reader([&](std::string& reply) {
+        CellCoverage c;
+        try {
+            S57ErrorHandlerScope handler;  // the reader's reports are dropped
+            if (!ReadCellCoverage(cell, c)) return false;
+        } catch (const S57ReaderFatalError&) {
+            return false;
+        }
+        S57ReplyWriter out(reply);
+        PutPolygons(out, c.covered);
+        PutPolygons(out, c.notCovered);
+        out.Put(c.extent);
+        out.Put(std::int32_t(c.nativeScale));
+        return true;
+    });
+    reader_refusal = S57RefusalText(read.outcome);
+    if (read.outcome != S57ReadOutcome::Read) return false;
+    CellCoverage c;
+    S57ReplyReader in(read.reply);
+    if (!GetPolygons(in, c.covered) || !GetPolygons(in, c.notCovered)) return false;
+    c.extent = in.Get<ChartExtent>();
+    c.nativeScale = in.Get<std::int32_t>();
+    if (!in.AtEnd() || c.covered.empty()) return false;
+
+    coverage = std::move(c.covered);
+    noCoverage = std::move(c.notCovered);
+    extent = c.extent;
+    extent_set = 1;
+    nativeScale = c.nativeScale;
+    name = FindCellNameInTxt(cell);
     return true;
 }
 
@@ -206,12 +262,19 @@ int s57chart::ListUpdateFiles(const fs::path& cellPath, std::vector<fs::path>* f
     const fs::path folder = cellPath.parent_path().empty() ? fs::path(".") : cellPath.parent_path();
     const std::string stem = cellPath.stem().string();
     std::error_code ec;
+    std::vector<fs::path> candidates;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path candidate = it->path();
         if (!AllDigits(Extension(candidate)) || candidate.stem().string() != stem) continue;
         if (!IsValidUtf8(candidate.string()) || EqualNoCase(candidate.filename().string(), "CATALOG.031")) continue;
-        S57DatasetHeader header;
-        if (!ReadS57DatasetHeader(candidate, header)) continue;
+        candidates.push_back(candidate);
+    }
+    // One reader for them all: a cell has many updates, and the check runs at every open.
+    const std::vector<std::optional<S57DatasetHeader>> headers = ReadS57DatasetHeaders(candidates);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!headers[i]) continue;
+        const fs::path& candidate = candidates[i];
+        const S57DatasetHeader& header = *headers[i];
         const std::string isdt = header.hasRecord ? header.issueDate : DefaultIssueDate;
         const std::string edtn = header.hasRecord ? header.edition : "1";
         const DateTime issued = DateOrDefault(isdt);

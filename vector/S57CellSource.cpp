@@ -1,6 +1,7 @@
 #include "vector/S57CellSource.h"
 
 #include "vector/S57ClassRegistrar.h"
+#include "vector/S57ReaderGuard.h"
 
 #include <cpl_error.h>
 
@@ -14,7 +15,9 @@ namespace {
 constexpr const char* ReaderOptions[] = {"RETURN_PRIMITIVES=ON", "RETURN_LINKAGES=ON", "LNAM_REFS=ON",
                                          "LIST_AS_STRING=ON", "RECODE_BY_DSSI=YES", nullptr};
 
-GDALDataset* OpenS57(const std::filesystem::path& file, bool applyUpdates, bool primitives)
+}  // namespace
+
+GDALDataset* OpenS57Dataset(const std::filesystem::path& file, bool applyUpdates, bool primitives)
 {
     if (!S57ClassRegistrarLoaded()) return nullptr;
     std::vector<const char*> options = {applyUpdates ? "UPDATES=APPLY" : "UPDATES=IGNORE"};
@@ -33,6 +36,8 @@ GDALDataset* OpenS57(const std::filesystem::path& file, bool applyUpdates, bool 
         }
     return ds;
 }
+
+namespace {
 
 std::string FieldText(OGRFeature& f, const char* name)
 {
@@ -72,11 +77,13 @@ bool IsS57PrimitiveLayer(const char* name)
     return false;
 }
 
-bool ReadS57DatasetHeader(const std::filesystem::path& file, S57DatasetHeader& header)
+namespace {
+
+bool ReadHeaderHere(const std::filesystem::path& file, S57DatasetHeader& header)
 {
     try {
         S57ErrorHandlerScope quiet;
-        std::unique_ptr<GDALDataset, void (*)(GDALDataset*)> ds(OpenS57(file, false, false),
+        std::unique_ptr<GDALDataset, void (*)(GDALDataset*)> ds(OpenS57Dataset(file, false, false),
                                                                 [](GDALDataset* d) { GDALClose(d); });
         return ds && ReadHeader(*ds, header);
     } catch (const S57ReaderFatalError&) {
@@ -84,9 +91,61 @@ bool ReadS57DatasetHeader(const std::filesystem::path& file, S57DatasetHeader& h
     }
 }
 
+}  // namespace
+
+std::vector<std::optional<S57DatasetHeader>> ReadS57DatasetHeaders(const std::vector<std::filesystem::path>& files,
+                                                                   S57ReadOutcome* outcome)
+{
+    std::vector<std::optional<S57DatasetHeader>> headers(files.size());
+    if (files.empty()) {
+        if (outcome) *outcome = S57ReadOutcome::Read;
+        return headers;
+    }
+    const S57GuardedRead read = RunS57Reader([&](std::string& reply) {
+        S57ReplyWriter out(reply);
+        for (const std::filesystem::path& file : files) {
+            S57DatasetHeader h;
+            const bool ok = ReadHeaderHere(file, h);
+            out.Put(std::uint8_t(ok));
+            if (!ok) continue;
+            out.Put(std::uint8_t(h.hasRecord));
+            out.PutText(h.edition);
+            out.PutText(h.issueDate);
+            out.Put(std::int32_t(h.nogr));
+            out.Put(std::int32_t(h.nationalLevel));
+            out.Put(std::int32_t(h.compilationScale));
+        }
+        return true;
+    });
+    if (outcome) *outcome = read.outcome;
+    if (read.outcome != S57ReadOutcome::Read) return headers;
+    S57ReplyReader in(read.reply);
+    for (std::optional<S57DatasetHeader>& header : headers) {
+        if (in.Get<std::uint8_t>() == 0) continue;
+        S57DatasetHeader h;
+        h.hasRecord = in.Get<std::uint8_t>() != 0;
+        h.edition = in.GetText();
+        h.issueDate = in.GetText();
+        h.nogr = in.Get<std::int32_t>();
+        h.nationalLevel = in.Get<std::int32_t>();
+        h.compilationScale = in.Get<std::int32_t>();
+        header = std::move(h);
+    }
+    if (in.AtEnd()) return headers;
+    if (outcome) *outcome = S57ReadOutcome::Failed;
+    return std::vector<std::optional<S57DatasetHeader>>(files.size());
+}
+
+bool ReadS57DatasetHeader(const std::filesystem::path& file, S57DatasetHeader& header, S57ReadOutcome* outcome)
+{
+    std::optional<S57DatasetHeader> read = ReadS57DatasetHeaders({file}, outcome).front();
+    header = read ? std::move(*read) : S57DatasetHeader{};
+    return read.has_value();
+}
+
 bool S57CellSource::Open(const std::filesystem::path& cell, bool primitives)
 {
-    dataset_.reset(OpenS57(cell, true, primitives));
+    dataset_.reset(OpenS57Dataset(cell, true, primitives));
     edges.clear();
     connected_nodes.clear();
     connected_node_order.clear();

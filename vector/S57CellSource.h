@@ -2,6 +2,8 @@
 // One S-57 cell opened through GDAL's S-57 driver: its data set header, its
 // features in file order and its primitives (isolated nodes, connected nodes,
 // edges) read once into tables by record id.
+#include "vector/S57ReaderGuard.h"
+
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
@@ -23,9 +25,20 @@ struct S57DatasetHeader {
     int compilationScale = 0;  // DSPM CSCL, 0 when absent
 };
 
-// Reads the header of one file, its updates not applied. False when the file
-// is not an S-57 file (reported quietly) or no catalogue was loaded.
-bool ReadS57DatasetHeader(const std::filesystem::path& file, S57DatasetHeader& header);
+// The cell opened by GDAL's S-57 driver with the options every read of ours
+// uses; null when GDAL cannot open it or no catalogue was loaded.
+GDALDataset* OpenS57Dataset(const std::filesystem::path& file, bool applyUpdates, bool primitives);
+
+// Reads the header of one file, its updates not applied, with the reader in
+// a child process. False when the file is not an S-57 file (reported
+// quietly), no catalogue was loaded or the reader died on it; `outcome`
+// (when given) tells which.
+bool ReadS57DatasetHeader(const std::filesystem::path& file, S57DatasetHeader& header,
+                          S57ReadOutcome* outcome = nullptr);
+// The headers of several files read in one child, in their order; none
+// for a file that is not an S-57 file, and none at all when the reader died.
+std::vector<std::optional<S57DatasetHeader>> ReadS57DatasetHeaders(const std::vector<std::filesystem::path>& files,
+                                                                   S57ReadOutcome* outcome = nullptr);
 
 struct S57Edge {
     int32_t rcid = 0;

@@ -17,6 +17,12 @@ int S57ChartDriver::Init(ChartBase& chart, const std::wstring& path, int mode)
     return s57 ? s57->Init(path, mode) : 2;
 }
 
+std::string S57ChartDriver::Refusal(const ChartBase& chart) const
+{
+    const auto* s57 = dynamic_cast<const s57chart*>(&chart);
+    return s57 ? s57->reader_refusal : std::string();
+}
+
 bool S57ChartDriver::RenderRegion(ChartBase& chart, RenderContext& rc, const ChartViewPort& vp,
                                   const VOSKRegion& region)
 {

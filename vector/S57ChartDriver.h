@@ -11,6 +11,7 @@ public:
     std::unique_ptr<ChartBase> NewChart() override;
     int Init(ChartBase& chart, const std::wstring& path, int mode) override;
     bool RenderRegion(ChartBase& chart, RenderContext& rc, const ChartViewPort& vp, const VOSKRegion& region) override;
+    std::string Refusal(const ChartBase& chart) const override;
 
 private:
     S57LookupSource* lookups_;

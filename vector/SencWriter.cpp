@@ -8,6 +8,7 @@
 #include "vector/PolyTessGeo.h"
 #include "vector/S57CellSource.h"
 #include "vector/S57ClassRegistrar.h"
+#include "vector/S57ReaderGuard.h"
 #include "vector/SimplifyPolyline.h"
 #include "vector/s57chart.h"
 
@@ -299,29 +300,12 @@ void s57chart::WriteNodeTable(std::string& out, const S57CellSource& source)
 int s57chart::WriteSENC(const fs::path& cellPath, const fs::path& sencPath)
 {
     lod_metres = 2.0 * (GetMinUsableScale(1.0, false) / 4000.0);
+    reader_refusal.clear();
     const fs::path sencFolder = sencPath.parent_path().empty() ? fs::path(".") : sencPath.parent_path();
     std::error_code ec;
     if (!fs::is_directory(sencFolder, ec) && !fs::create_directories(sencFolder, ec)) return 1;
-    const std::wstring cellName = FindCellNameInTxt(cellPath);
-
-    // Written beside the SENC file and renamed over it: a failed build
-    // leaves the old file as it was.
-    PendingFile file(sencPath);
-    if (!file.Opened()) return 1;
-
-    std::string out;
-    AppendFormat(out, "SENC Version= %d\n", SencFormatVersion);
-    const std::string utf8Name = WideToUtf8(cellName);
-    HeaderLine(out, "NAME=", IsValidUtf8(utf8Name) ? utf8Name : "UTF8Error");
-    HeaderLine(out, "DATE000=", FormatDate(date000));
-    HeaderLine(out, "EDTN000=", edtn000);
-    HeaderLine(out, "FILEMOD000=", CellFileDate(cellPath));
-    const auto size = fs::file_size(cellPath, ec);
-    const uint64_t bytes = ec ? 0 : uint64_t(size);
-    AppendFormat(out, "FILESIZE000=%d%d\n", int32_t(bytes >> 32), int32_t(uint32_t(bytes)));
-    AppendFormat(out, "NOGR=%d\n", nogr);
-    AppendFormat(out, "SCALE=%d\n", cell_scale);
-
+    // The child writes the file and the copies of the updates into a work
+    // folder of its own, which goes whatever becomes of the child.
     const fs::path workFolder = MakeWorkFolder(sencFolder);
     if (workFolder.empty()) return 1;
     struct WorkFolderRemover {
@@ -332,6 +316,45 @@ int s57chart::WriteSENC(const fs::path& cellPath, const fs::path& sencPath)
             fs::remove_all(folder, e);
         }
     } remover{workFolder};
+
+    const fs::path built = workFolder / sencPath.filename();
+    const S57GuardedRead read = RunS57Reader([&](std::string& reply) {
+        S57ReplyWriter out(reply);
+        out.Put(std::int32_t(WriteSENCFile(cellPath, built, workFolder)));
+        out.Put(tess_fallback_used);
+        return true;
+    });
+    reader_refusal = S57RefusalText(read.outcome);
+    if (read.outcome != S57ReadOutcome::Read) return 1;
+    S57ReplyReader in(read.reply);
+    const auto result = in.Get<std::int32_t>();
+    const auto fallback = in.Get<std::uint8_t>();
+    if (!in.AtEnd() || result != 0) return 1;
+    tess_fallback_used = fallback;
+    fs::rename(built, sencPath, ec);
+    return ec ? 1 : 0;
+}
+
+int s57chart::WriteSENCFile(const fs::path& cellPath, const fs::path& sencPath, const fs::path& workFolder)
+{
+    const std::wstring cellName = FindCellNameInTxt(cellPath);
+
+    PendingFile file(sencPath);
+    if (!file.Opened()) return 1;
+
+    std::string out;
+    AppendFormat(out, "SENC Version= %d\n", SencFormatVersion);
+    const std::string utf8Name = WideToUtf8(cellName);
+    HeaderLine(out, "NAME=", IsValidUtf8(utf8Name) ? utf8Name : "UTF8Error");
+    HeaderLine(out, "DATE000=", FormatDate(date000));
+    HeaderLine(out, "EDTN000=", edtn000);
+    HeaderLine(out, "FILEMOD000=", CellFileDate(cellPath));
+    std::error_code ec;
+    const auto size = fs::file_size(cellPath, ec);
+    const uint64_t bytes = ec ? 0 : uint64_t(size);
+    AppendFormat(out, "FILESIZE000=%d%d\n", int32_t(bytes >> 32), int32_t(uint32_t(bytes)));
+    AppendFormat(out, "NOGR=%d\n", nogr);
+    AppendFormat(out, "SCALE=%d\n", cell_scale);
 
     std::string lastUpdateDate;
     const int lastUpdate = PrepareUpdateFiles(cellPath, workFolder, lastUpdateDate, true);

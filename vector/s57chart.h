@@ -117,7 +117,13 @@ public:
     // SENC creation from the cell and its updates: 0 written, 1 failed (the
     // SENC folder or the cell could not be made or read, the file could not
     // be written or put in place; an older SENC file then stays).
+    // GDAL's reading runs in a child process: a cell it dies on is refused
+    // (1) with reader_refusal telling why.
     int WriteSENC(const std::filesystem::path& cellPath, const std::filesystem::path& sencPath);
+    // The build itself, in the child: the file goes to `sencPath` and the
+    // copies of the updates into `workFolder`.
+    int WriteSENCFile(const std::filesystem::path& cellPath, const std::filesystem::path& sencPath,
+                      const std::filesystem::path& workFolder);
     // The record of one feature, appended to `out`.
     void CreateSENCRecord(OGRFeature& feature, std::string& out, const S57CellSource& source);
     void WriteEdgeTable(std::string& out, const S57CellSource& source);
@@ -151,7 +157,9 @@ public:
     DateTime date000;
     int nogr = 1;
     int cell_scale = 1000;
-    std::unique_ptr<S57CellSource> ogr_source;
+    // Why the reader refused the cell at the last header, coverage or SENC
+    // build; empty when it read it or refused it as no S-57 cell.
+    std::string reader_refusal;
     std::vector<std::filesystem::path> tmp_update_files;
     double lod_metres = 0.0;
     std::unordered_map<int32_t, int> edge_index_by_rcid;
@@ -189,7 +197,6 @@ private:
     void ReadNodeTable(SencStream& in);
     void CheckReferences();
     void FreeRuleLists();
-    bool ReadCoverage();
 };
 
 // Orders update files by the text of their extensions.

@@ -12,9 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -91,7 +93,8 @@ long KilobytesOf(const char* key)
 }
 
 // The high-water mark of resident memory while `work` runs in a child process
-// (the child starts from this process's pages, counted in the figure).
+// (the child starts from this process's pages, counted in the figure), or of
+// the reader's own child when the work made one and it went higher.
 template <class Work>
 double PeakMegabytes(Work work)
 {
@@ -105,7 +108,9 @@ double PeakMegabytes(Work work)
             std::fclose(clear);
         }
         const bool ok = work();
-        const long peak = ok ? KilobytesOf("VmHWM") : -1;
+        struct rusage readers {};
+        ::getrusage(RUSAGE_CHILDREN, &readers);
+        const long peak = ok ? std::max(KilobytesOf("VmHWM"), long(readers.ru_maxrss)) : -1;
         if (::write(pipeEnds[1], &peak, sizeof peak) != sizeof peak) ::_exit(1);
         ::_exit(0);
     }
@@ -152,7 +157,11 @@ void BM_RealCellGdalBareRead(benchmark::State& state)
 void RegisterRealCellBenchmarks()
 {
     // Over a second each: a few runs, so one slow moment of a busy machine does not decide.
-    benchmark::RegisterBenchmark(RealCellBuildName, BM_RealCellSencBuild)->Unit(benchmark::kMillisecond)->MinTime(4);
+    // The build reads the cell in child processes, whose time the CPU clock misses.
+    benchmark::RegisterBenchmark(RealCellBuildName, BM_RealCellSencBuild)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(4)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(RealCellGdalName, BM_RealCellGdalRead)->Unit(benchmark::kMillisecond)->MinTime(4);
     benchmark::RegisterBenchmark(RealCellBareName, BM_RealCellGdalBareRead)->Unit(benchmark::kMillisecond);
 }

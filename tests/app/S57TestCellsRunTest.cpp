@@ -3,12 +3,16 @@
 // updates delete and add objects: where OGR (the updates applied) has lost a
 // line the chart is blank, where it has gained one the chart draws it. The
 // presentation test chart: all its cells are built, and each depth band of
-// one of them has its day colour at a place OGR reads from it.
+// one of them has its day colour at a place OGR reads from it. A folder
+// holding one of its cells damaged the way GDAL's reader crashes on beside
+// a good one: the build the folder dialog starts refuses the damaged cell,
+// names it and shows the good one.
 #include "HarbourCellRun.h"
 #include "S52ColourTables.h"
 #include "ToolbarLayout.h"
 
 #include "support/RealData.h"
+#include "vector/S57ReaderGuard.h"
 #include "support/ShellCommand.h"
 
 namespace {
@@ -66,6 +70,31 @@ protected:
         XDoTool(d, {"click", "1"});
         XDoTool(d, {"mousemove", "1590", "990"});
         return SettledScreenshotWhen(d, home_.path() / "shown.ppm", shown, 100);
+    }
+    // The depth bands of the presentation test chart's cell AA5C1HIO, with
+    // the colour tokens they are drawn in.
+    static constexpr std::pair<const char*, const char*> kDepthBands[] = {
+        {"drying", "DEPIT"}, {"veryshallow", "DEPVS"}, {"medium", "DEPMS"}, {"deep", "DEPMD"}, {"verydeep", "DEPDW"}};
+    // The view over that cell (in the chart folder), and the client pixel
+    // OGR places each of its depth bands at.
+    std::map<std::string, std::pair<int, int>> ViewOverDepthBands()
+    {
+        zoom_ = 30000, lon_ = -5.1155, lat_ = 15.0825;
+        std::istringstream out(Probe("s57_probe_points.py", "AA5C1HIO.000"));
+        std::map<std::string, std::pair<int, int>> at;
+        std::string kind;
+        for (int x, y; out >> kind >> x >> y && out.ignore(100, '\n');)
+            at[kind] = {x, y};
+        return at;
+    }
+    static void ExpectDepthBandColours(const Picture& shot, const std::map<std::string, std::pair<int, int>>& at,
+                                       const s52colours::Table& day)
+    {
+        for (const auto& [band, token] : kDepthBands) {
+            const auto [x, y] = at.at(band);
+            EXPECT_EQ(shot.At(100 + x, 60 + y), s52colours::Pixel(day.at(token)))
+                << band << " (" << token << ") at " << x << "," << y << std::hex << ": " << shot.At(100 + x, 60 + y);
+        }
     }
     void TearDown() override
     {
@@ -128,28 +157,101 @@ TEST_F(S57TestCellsRun, ThePresentationTestChartIsBuiltAndItsDepthBandsDrawnInTh
         GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(ProvideCells("s57/ECDIS_Chart_1", "TestChart",
                              {"AA5C1AB1.000", "AA5C1CDE.000", "AA5C1HIO.000", "AA5C1MNS.000"}, 4));
-    zoom_ = 30000, lon_ = -5.1155, lat_ = 15.0825;
-    std::istringstream out(Probe("s57_probe_points.py", "AA5C1HIO.000"));
-    std::map<std::string, std::pair<int, int>> at;
-    std::string kind;
-    for (int x, y; out >> kind >> x >> y && out.ignore(100, '\n');)
-        at[kind] = {x, y};
-    const std::pair<const char*, const char*> bands[] = {
-        {"drying", "DEPIT"}, {"veryshallow", "DEPVS"}, {"medium", "DEPMS"}, {"deep", "DEPMD"}, {"verydeep", "DEPDW"}};
-    for (const auto& [band, token] : bands)
+    const std::map<std::string, std::pair<int, int>> at = ViewOverDepthBands();
+    for (const auto& [band, token] : kDepthBands)
         ASSERT_TRUE(at.count(band)) << "OGR gave no place for " << band;
 
     const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
-    const auto [deepX, deepY] = at["deep"];
+    const auto [deepX, deepY] = at.at("deep");
     const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
     const Picture shot = StartShowingCharts(
         [&, x = deepX, y = deepY](const Picture& p) { return p.At(100 + x, 60 + y) == deep; });
     ASSERT_TRUE(shot.Valid()) << Output();
-    for (const auto& [band, token] : bands) {
-        const auto [x, y] = at[band];
-        EXPECT_EQ(shot.At(100 + x, 60 + y), s52colours::Pixel(day.at(token)))
-            << band << " (" << token << ") at " << x << "," << y << std::hex << ": " << shot.At(100 + x, 60 + y);
+    ExpectDepthBandColours(shot, at, day);
+}
+
+TEST_F(S57TestCellsRun, ADamagedCellIsRefusedByNameAndTheGoodOneBesideItShown)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/ECDIS_Chart_1/AA5C1HIO.000");
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    charts_ = home_.path() / "Damaged";
+    std::filesystem::create_directories(charts_);
+    std::filesystem::copy_file(RealDataFile("s57/ECDIS_Chart_1/AA5C1HIO.000"), charts_ / "AA5C1HIO.000");
+    // A cell with coverage areas, which the reader assembles (and dies on)
+    // when the build reads where the cell lies.
+    const std::filesystem::path damaged = charts_ / "US4MD81M.000";
+    std::filesystem::copy_file(RealDataFile("s57/US4MD81M/US4MD81M.000"), damaged);
+    std::filesystem::permissions(damaged, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    ASSERT_TRUE(DamageEdges(damaged));
+    const std::map<std::string, std::pair<int, int>> at = ViewOverDepthBands();
+    for (const auto& [band, token] : kDepthBands)
+        ASSERT_TRUE(at.count(band)) << "OGR gave no place for " << band;
+
+    ProvideRunFolder();
+    WriteRunConfig(HarbourViewConfig(zoom_, lon_, lat_));
+    pid_ = StartToLoop();
+    ASSERT_GT(pid_, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const std::vector<std::string> boxesBefore = WindowIds(d, "^Corvane$", scratch);
+    WindowBox options;
+    ASSERT_TRUE(AddS57FolderOnVectorPage(d, scratch, "~/Damaged/", data_ / "Config" / "DirS57.xml", options))
+        << VisibleWindowNames(d, scratch);
+
+    // The build ends with the refusal in the log and in a message box.
+    const std::string refusal =
+        "S-57 cell refused: " + damaged.string() + ": " + S57RefusalText(S57ReadOutcome::ReaderDied);
+    const std::filesystem::path log = data_ / "Config" / "Log.txt";
+    const auto logged = [&] {
+        const auto events = LogEvents(log);
+        return std::find(events.begin(), events.end(), refusal) != events.end();
+    };
+    for (int i = 0; i < 1200 && !logged(); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(logged()) << ReadFile(log) << Output();
+    std::vector<std::string> boxes;
+    for (int i = 0; i < 100 && boxes.empty(); ++i) {
+        for (const std::string& id : WindowIds(d, "^Corvane$", scratch))
+            if (std::find(boxesBefore.begin(), boxesBefore.end(), id) == boxesBefore.end())
+                boxes.push_back(id);
+        if (boxes.empty())
+            std::this_thread::sleep_for(100ms);
     }
+    ASSERT_EQ(boxes.size(), 1u) << VisibleWindowNames(d, scratch);
+    const WindowBox box = WindowGeometry(d, boxes.front(), scratch);
+    const Picture message = SettledScreenshot(d, scratch / "message.ppm");
+    ASSERT_TRUE(message.Valid());
+    // Two lines of text at least: the heading and the cell's.
+    const auto text = DarkTextExtent(message, box.x + 8, box.x + box.width - 8, box.y + 8, box.y + box.height - 50);
+    EXPECT_GE(text.second - text.first, 30) << "no text in the message box";
+    XDoTool(d, {"windowfocus", "--sync", boxes.front()});
+    std::this_thread::sleep_for(200ms);
+    XDoTool(d, {"key", "Return"});
+    const auto boxShown = [&] {
+        const std::vector<std::string> ids = WindowIds(d, "^Corvane$", scratch);
+        return std::find(ids.begin(), ids.end(), boxes.front()) != ids.end();
+    };
+    for (int i = 0; i < 100 && boxShown(); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_FALSE(boxShown()) << "the message box stayed";
+
+    const std::string database = ReadFile(data_ / "Config" / "DatabaseS57");
+    EXPECT_NE(database.find("AA5C1HIO"), std::string::npos) << database;
+    EXPECT_EQ(database.find("US4MD81M"), std::string::npos) << database;
+    XDoTool(d, {"windowraise", options.id});
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    ASSERT_TRUE(WaitUntilGone(d, "^Options$", scratch));
+
+    const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
+    const auto [deepX, deepY] = at.at("deep");
+    const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
+    const Picture shot = SettledScreenshotWhen(
+        d, scratch / "shown.ppm", [&, x = deepX, y = deepY](const Picture& p) { return p.At(100 + x, 60 + y) == deep; },
+        100);
+    ASSERT_TRUE(shot.Valid()) << Output();
+    ExpectDepthBandColours(shot, at, day);
 }
 
 }  // namespace

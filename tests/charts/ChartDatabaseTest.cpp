@@ -219,6 +219,30 @@ TEST(ChartDatabase, QuiltingFinestFirst)
     EXPECT_EQ(f.Opens(1), 1);
 }
 
+TEST(ChartDatabase, ACellItsReaderDiedOnIsToldOnceAndNeverOpenedAgain)
+{
+    Fixture f;
+    const Viewport v = MakeView(-10, 50, 40, 800, 600, 50000);
+    const ChartViewPort vp = MakeChartViewPort(v, 1, 0.5);
+    FakeCell died = BoxCell(30000, -10, 20, 0, 70), failing = BoxCell(30000, 0, 20, 10, 70);
+    died.failOpen = failing.failOpen = true;
+    died.refusal = "the reader died";
+    f.Add("died", died);
+    f.Add("failing", failing);
+    f.Load({"died", "failing"});
+    f.db.Render(f.rc, v, vp);
+    const std::vector<RefusedCell> refused = f.db.TakeRefusedCells();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].path, f.PathOf(0));
+    EXPECT_EQ(refused[0].reason, "the reader died");
+    EXPECT_TRUE(f.db.Entry(0).refused);
+
+    f.db.Render(f.rc, v, vp);
+    EXPECT_EQ(f.Opens(0), 1);
+    EXPECT_EQ(f.Opens(1), 2);  // a plain failure is tried again
+    EXPECT_TRUE(f.db.TakeRefusedCells().empty());
+}
+
 TEST(ChartDatabase, WorldCellClaimsWhatFinerCellsLeave)
 {
     Fixture f;

@@ -20,6 +20,7 @@ struct FakeCell {
     ChartExtent extent{};
     std::vector<CoveragePolygon> coverage;
     bool failHeader = false, failOpen = false;
+    std::string refusal;  // given for a failed open: its reader died on it
 };
 
 inline FakeCell BoxCell(int scale, double west, double south, double east, double north)
@@ -95,7 +96,11 @@ public:
         const auto it = cells.find(path);
         if (it == cells.end()) return 1;
         const FakeCell& c = it->second;
-        if ((mode == 1 && c.failHeader) || (mode == 0 && c.failOpen)) return 1;
+        refusals[&chart].clear();
+        if ((mode == 1 && c.failHeader) || (mode == 0 && c.failOpen)) {
+            refusals[&chart] = c.refusal;
+            return 1;
+        }
         auto& fake = static_cast<FakeChart&>(chart);
         fake.fullPath = path;
         fake.description = path;
@@ -107,6 +112,11 @@ public:
             fake.readyToRender = true;
         }
         return 0;
+    }
+    std::string Refusal(const ChartBase& chart) const override
+    {
+        const auto it = refusals.find(&chart);
+        return it == refusals.end() ? std::string() : it->second;
     }
     bool RenderRegion(ChartBase& chart, RenderContext&, const ChartViewPort&, const VOSKRegion& region) override
     {
@@ -120,6 +130,7 @@ public:
 
     std::map<std::wstring, FakeCell> cells;
     std::map<std::wstring, int> headerOpens, fullOpens;
+    std::map<const ChartBase*, std::string> refusals;
     std::vector<std::pair<std::wstring, VOSKRegion>> drawn;
     std::function<void()> onDraw;
     std::set<const FakeChart*> live;

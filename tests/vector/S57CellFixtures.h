@@ -45,3 +45,13 @@ inline void CopyCells(const std::filesystem::path& to, std::initializer_list<con
 {
     for (const char* name : names) std::filesystem::copy_file(GeneratedCells() / name, to / name);
 }
+
+// The cell damaged the way GDAL's reader dies on (iso8211_patch.py empty-edges).
+inline bool DamageEdges(const std::filesystem::path& cell)
+{
+    int status = -1;
+    CommandOutput("/usr/bin/python3 '" + std::string(CORVANE_SOURCE_DIR) + "/tests/fixtures/iso8211_patch.py' '" +
+                      cell.string() + "' empty-edges 2>&1",
+                  &status);
+    return status == 0;
+}

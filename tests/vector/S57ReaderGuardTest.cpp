@@ -1,0 +1,129 @@
+#include "S57CellFixtures.h"
+#include "charts/ChartDatabase.h"
+#include "vector/S57ChartDriver.h"
+#include "vector/S57ReaderGuard.h"
+#include "vector/SencCacheFolder.h"
+#include "vector/TestLookups.h"
+#include "vector/s57chart.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <new>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(S57ReaderGuard, TheChildsEndDecidesTheOutcome)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(std::string&)> work;
+        S57ReadOutcome outcome;
+    };
+    const Case cases[] = {
+        {"reply", [](std::string& r) { r = std::string(100000, 'x') + "end"; return true; }, S57ReadOutcome::Read},
+        {"refusal", [](std::string&) { return false; }, S57ReadOutcome::Failed},
+        {"other exception", [](std::string&) -> bool { throw std::runtime_error("x"); }, S57ReadOutcome::Failed},
+        {"segfault", [](std::string&) { ::raise(SIGSEGV); return true; }, S57ReadOutcome::ReaderDied},
+        {"abort", [](std::string&) -> bool { std::abort(); }, S57ReadOutcome::ReaderDied},
+        {"out of memory", [](std::string&) -> bool { throw std::bad_alloc(); }, S57ReadOutcome::ReaderDied},
+        {"ends without its reply", [](std::string&) -> bool { ::_exit(0); }, S57ReadOutcome::ReaderDied},
+        {"hangs", [](std::string&) { for (;;) ::pause(); return true; }, S57ReadOutcome::ReaderHung},
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const S57GuardedRead read = RunS57Reader(c.work, 300ms);
+        EXPECT_EQ(read.outcome, c.outcome) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << c.what;
+        EXPECT_EQ(read.reply, c.outcome == S57ReadOutcome::Read ? std::string(100000, 'x') + "end" : "") << c.what;
+        EXPECT_EQ(S57RefusalText(read.outcome).empty(),
+                  c.outcome == S57ReadOutcome::Read || c.outcome == S57ReadOutcome::Failed)
+            << c.what;
+    }
+}
+
+namespace {
+
+class S57DamagedCell : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_FALSE(GeneratedCells().empty());
+        CopyCells(cells.path(), {"HARBOR01.000", "HARBOR01.001"});
+        fs::copy_file(cells / "HARBOR01.000", Damaged());
+        ASSERT_TRUE(DamageEdges(Damaged()));
+        SencFolder = senc.path();
+        lookups.Add("DEPARE", '3');
+    }
+    void TearDown() override
+    {
+        SencFolder.clear();
+        RunS57ReadersInProcess(false);
+    }
+    fs::path Damaged() const { return cells / "DAMAGE01.000"; }
+
+    // The SENC file of the cell, built with the header and coverage read first.
+    std::string BuildSenc(const fs::path& cell, const fs::path& senc, int& result)
+    {
+        s57chart chart;
+        chart.fullPath = cell.wstring();
+        result = chart.ReadBaseCellHeader(cell) && chart.BuildHeaderFromCell() ? chart.WriteSENC(cell, senc) : -1;
+        std::ifstream in(senc, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    TempFolder cells{"cells"}, senc{"senc"};
+    TestLookups lookups;
+    S57ChartDriver driver{&lookups};
+};
+
+}  // namespace
+
+TEST_F(S57DamagedCell, ACellTheReaderDiesOnIsRefusedWithItsReasonAndLeavesNothingBehind)
+{
+    s57chart chart;
+    chart.fullPath = Damaged().wstring();
+    ASSERT_TRUE(chart.ReadBaseCellHeader(Damaged()));  // the header holds no area
+    EXPECT_FALSE(chart.BuildHeaderFromCell());
+    EXPECT_EQ(chart.reader_refusal, S57RefusalText(S57ReadOutcome::ReaderDied));
+    EXPECT_TRUE(chart.coverage.empty());
+
+    const fs::path built = senc / "DAMAGE01.S57";
+    std::ofstream(built) << "older";
+    EXPECT_EQ(chart.WriteSENC(Damaged(), built), 1);
+    EXPECT_EQ(chart.reader_refusal, S57RefusalText(S57ReadOutcome::ReaderDied));
+    EXPECT_EQ(senc.Read("DAMAGE01.S57"), "older");
+    EXPECT_EQ(std::distance(fs::directory_iterator(senc.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(S57DamagedCell, AGoodCellBuildsTheSameFileThroughTheChildAsInThisProcess)
+{
+    int throughChild = -1, here = -1;
+    const std::string child = BuildSenc(cells / "HARBOR01.000", senc / "child" / "HARBOR01.S57", throughChild);
+    RunS57ReadersInProcess(true);
+    const std::string own = BuildSenc(cells / "HARBOR01.000", senc / "here" / "HARBOR01.S57", here);
+    EXPECT_EQ(throughChild, 0);
+    EXPECT_EQ(here, 0);
+    EXPECT_GT(child.size(), 1000u);
+    EXPECT_EQ(child, own);
+    EXPECT_NE(child.find("UPDT=1\n"), std::string::npos);  // the update was applied in the child
+}
+
+TEST_F(S57DamagedCell, TheDatabaseBuildRefusesTheDamagedCellAndKeepsTheOther)
+{
+    ChartDatabase db(driver);
+    const fs::path list = senc / "DatabaseS57";
+    ASSERT_EQ(db.Build({cells.path().string()}, list), 1);
+    ASSERT_EQ(db.Load(list), 1);
+    EXPECT_EQ(fs::path(db.Entry(0).path).filename(), "HARBOR01.000");
+    const std::vector<RefusedCell> refused = db.TakeRefusedCells();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(fs::path(refused[0].path), Damaged());
+    EXPECT_EQ(refused[0].reason, S57RefusalText(S57ReadOutcome::ReaderDied));
+    EXPECT_TRUE(db.TakeRefusedCells().empty());  // told once
+}
+
