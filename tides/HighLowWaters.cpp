@@ -1,5 +1,6 @@
 #include "tides/HighLowWaters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -99,24 +100,62 @@ bool NextHighLowWaters(const TideStationList& list, std::int32_t station, double
     return true;
 }
 
-std::vector<TideExtreme> DayTideExtremes(const TideStationList& list, std::int32_t station, double dayCount)
+std::vector<TideExtreme> TideExtremesBetween(const TideStationList& list, std::int32_t station, double from,
+                                            double to)
 {
     std::vector<TideExtreme> extremes;
-    const double start = std::floor(dayCount);
-    const double end = start + 1.0;
-    bool rising = TideHeight(list, station, start + kMinute) > TideHeight(list, station, start);
-    double u = start;
+    // The way the curve runs into the start: an extreme on its very minute
+    // then opens the run instead of falling before it.
+    bool rising = TideHeight(list, station, from) > TideHeight(list, station, from - kMinute);
+    double u = from;
     // Each search knows which way the curve runs at its start, so an
     // extreme in its first 15 minutes (a high water just after midnight) is
     // kept rather than skipped with the low water after it.
     for (;;) {
         TideExtreme e;
         double resume = 0.0;
-        if (!FindTideExtreme(list, station, u, rising, true, e, resume) || e.Time >= end) break;
+        // Sample times lie on whole minutes from the start, up to rounding.
+        if (!FindTideExtreme(list, station, u, rising, true, e, resume) || e.Time >= to - kMinute / 2) break;
         extremes.push_back(e);
         u = e.Time + kMinute;
         rising = !rising;
     }
+    return extremes;
+}
+
+void MergeTideStands(std::vector<TideExtreme>& extremes)
+{
+    // The two neighbours nearest in height first, as long as they differ by
+    // less than the floor and neither ends the list: a top and the dip
+    // beside it go together, so the kinds still alternate and the stand
+    // keeps its highest top. Of equal pairs the later goes first.
+    for (;;) {
+        size_t pair = 0;
+        double least = TideStandFloor;
+        for (size_t i = 1; i + 2 < extremes.size(); ++i)
+            if (const double d = std::fabs(extremes[i + 1].Height - extremes[i].Height); d < least ||
+                (pair != 0 && d == least)) {
+                least = d;
+                pair = i;
+            }
+        if (pair == 0) return;
+        extremes.erase(extremes.begin() + static_cast<std::ptrdiff_t>(pair),
+                       extremes.begin() + static_cast<std::ptrdiff_t>(pair + 2));
+    }
+}
+
+std::vector<TideExtreme> DayTideExtremes(const TideStationList& list, std::int32_t station, double dayCount)
+{
+    const double start = std::floor(dayCount);
+    const double end = start + 1.0;
+    // Half a day either side, so that a stand across midnight is judged
+    // alike from both days; the minute of midnight belongs to the day it
+    // opens.
+    std::vector<TideExtreme> extremes = TideExtremesBetween(list, station, start - 0.5, end + 0.5);
+    MergeTideStands(extremes);
+    std::erase_if(extremes, [&](const TideExtreme& e) {
+        return e.Time < start - kMinute / 2 || e.Time >= end - kMinute / 2;
+    });
     return extremes;
 }
 

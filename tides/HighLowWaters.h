@@ -46,7 +46,21 @@ bool NextHighLowWaters(const TideStationList& list, std::int32_t station, double
 // by 120 / RangeUnit x 100.
 double TideCoefficient(const TideStation& station, double h);
 
-// The extremes of the UTC day holding dayCount, in time order.
+// Every extreme the searches meet from `from` to before `to`, in time order.
+std::vector<TideExtreme> TideExtremesBetween(const TideStationList& list, std::int32_t station, double from,
+                                            double to);
+
+// Metres: two neighbouring extremes closer in height than this are a
+// wobble on a stand of the tide, not tides of their own.
+inline constexpr double TideStandFloor = 0.01;
+
+// Takes out each such wobble with the neighbour it wobbles against, so that
+// a stand of high (low) water counts once, at its highest (lowest) top; of
+// equal tops the first stays.
+void MergeTideStands(std::vector<TideExtreme>& extremes);
+
+// The extremes of the UTC day holding dayCount, in time order, stands
+// merged.
 std::vector<TideExtreme> DayTideExtremes(const TideStationList& list, std::int32_t station, double dayCount);
 
 // Appends the day's high and low waters as lines of text, times shifted by

@@ -34,5 +34,11 @@ struct ConstituentMultipliers {
 };
 extern const std::array<ConstituentMultipliers, TideConstituentCount> TideMultipliers;
 
+// How many times a constituent carries M2's nodal factor and angle: the
+// compound quarter-diurnals MN4 (M2 + N2, N2 modulating as M2), M4 (2 M2)
+// and MS4 (M2 + S2); the others carry their nodal modulation in satellites.
+inline constexpr std::array<int, TideConstituentCount> TideM2NodalPowers = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 1};
+
 // The station built from one table row; index becomes its Index.
 TideStation MakeTideStation(const TideTableRecord& row, std::int32_t index);

@@ -52,13 +52,25 @@ double TideHeight(const TideStationList& list, std::int32_t station, double t)
     const double sun = 0.98564734 * tz + 279.82;
     const double perigee = 0.11140408 * tz + 349.5;
     const double node = 0.05295392 * tz + 208.1;  // N' = -N
+    // M2's nodal modulation, the sum of M2 and its satellite (M2 / -27 at
+    // the argument minus N'): f e^(iu) = 1 - e^(-iN') / 27. The compound
+    // quarter-diurnals have no satellite of their own and take it from their
+    // parts (N2 modulates as M2): MN4 and M4 f^2 and 2u, MS4 f and u.
+    const double nodeRadians = node * 0.017453292519943295;
+    const double re = 1.0 - std::cos(nodeRadians) / 27.0;
+    const double im = std::sin(nodeRadians) / 27.0;
+    const double f = std::hypot(re, im);
+    const double u = std::atan2(im, re) * 57.29577951308232;
     double sum = 0.0;
     for (int k = 0; k < TideConstituentCount; ++k) {
         const ConstituentMultipliers& m = TideMultipliers[static_cast<size_t>(k)];
-        const double v = m.mT * 15.0 * hour + m.ms * moon + m.mh * sun + m.mp * perigee + m.mN * node +
-                         m.mC * 90.0;
-        sum += s.Amplitudes[static_cast<size_t>(k)] *
-               std::cos((v - s.Phases[static_cast<size_t>(k)]) * 0.017453292519943295);
+        double v = m.mT * 15.0 * hour + m.ms * moon + m.mh * sun + m.mp * perigee + m.mN * node + m.mC * 90.0;
+        double amplitude = s.Amplitudes[static_cast<size_t>(k)];
+        if (const int power = TideM2NodalPowers[static_cast<size_t>(k)]; power > 0) {
+            amplitude *= power == 2 ? f * f : f;
+            v += power * u;
+        }
+        sum += amplitude * std::cos((v - s.Phases[static_cast<size_t>(k)]) * 0.017453292519943295);
     }
     return s.Z0 + static_cast<double>(0.001f) * sum;
 }

@@ -109,6 +109,49 @@ TEST(HighLowWaters, ExtremesJustAfterMidnightAreKept)
     }
 }
 
+TEST(HighLowWaters, AnExtremeOnTheMinuteOfMidnightOpensThatDayOnly)
+{
+    // S2 with phase 0: high waters at 00:00 and 12:00 exactly.
+    const auto list = SemidiurnalStation(0.0f);
+    const auto day = DayTideExtremes(list, 0, 16000.0);
+    ASSERT_EQ(day.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(day[i].IsHighWater, i % 2 == 0) << i;
+        EXPECT_NEAR(day[i].Time, 16000.0 + 360.0 * i * kMinute, 1e-9) << i;
+    }
+    const auto before = DayTideExtremes(list, 0, 15999.0);
+    ASSERT_FALSE(before.empty());
+    EXPECT_FALSE(before.back().IsHighWater);
+    EXPECT_NEAR(before.back().Time, 15999.75, 1e-9);
+}
+
+TEST(HighLowWaters, AStandOfTheTideCountsOnceAtItsTop)
+{
+    using E = TideExtreme;
+    struct Case {
+        std::vector<E> in;
+        std::vector<double> keptTimes;
+    };
+    const Case cases[] = {
+        // A dip of 5 mm between tops of 4.370 and 4.372: the higher top stays.
+        {{{false, 1, 1.0}, {true, 2, 4.370}, {false, 3, 4.365}, {true, 4, 4.372}, {false, 5, 1.1}}, {1, 4, 5}},
+        // Equal tops: the first stays.
+        {{{false, 1, 1.0}, {true, 2, 4.37}, {false, 3, 4.365}, {true, 4, 4.37}, {false, 5, 1.1}}, {1, 2, 5}},
+        // A stand of low water.
+        {{{true, 1, 5.0}, {false, 2, 0.502}, {true, 3, 0.505}, {false, 4, 0.50}, {true, 5, 5.1}}, {1, 4, 5}},
+        // A dip of one centimetre is a tide of its own; ends are never judged.
+        {{{true, 1, 4.37}, {false, 2, 4.36}, {true, 3, 4.375}, {false, 4, 4.3705}}, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        std::vector<E> v = c.in;
+        MergeTideStands(v);
+        std::vector<double> times;
+        for (const E& e : v) times.push_back(e.Time);
+        EXPECT_EQ(times, c.keptTimes);
+        for (size_t i = 1; i < v.size(); ++i) EXPECT_NE(v[i].IsHighWater, v[i - 1].IsHighWater);
+    }
+}
+
 TEST(HighLowWaters, AroundARisingMomentTheLowWaterComesFirst)
 {
     const auto list = SemidiurnalStation(2.5f);  // HW 00:05 and 12:05, LW 06:05 and 18:05
