@@ -384,9 +384,15 @@ protected:
     // see Output()).
     pid_t StartToLoop(const std::filesystem::path& programFolder = CORVANE_SOURCE_DIR)
     {
+        return StartToLoop(std::vector<std::string>{}, programFolder);
+    }
+    // The same with `moreEnvironment` added to the program's environment.
+    pid_t StartToLoop(const std::vector<std::string>& moreEnvironment,
+                      const std::filesystem::path& programFolder = CORVANE_SOURCE_DIR)
+    {
         const std::filesystem::path shot = home_.path() / "start.ppm";
         const Picture empty = Screenshot(display_.Name(), shot);
-        const pid_t pid = Start(programFolder);
+        const pid_t pid = Start(moreEnvironment, programFolder);
         if (pid <= 0 || !WaitForLogLine(log_, "Loop", pid)) {
             Stop(pid);
             return -1;
