@@ -294,3 +294,26 @@ TEST(Isobars, TheKeptPressureColoursFollowTheTimeTheViewTheTableAndAFileLoadedAg
 {
     ExpectKeptLayerFollowsItsInputs(&WindGrib::DrawPressure);
 }
+
+// A grid round the earth: its last cell lies over the seam, east of the
+// last column (2.5 W to 0 here), and has its lines like any other.
+TEST(Isobars, AGridRoundTheEarthHasLinesOverItsSeam)
+{
+    GribFolder dir;
+    const GridKeys globe{144, 33, 80, 0, 0, 357.5, 2.5, 2.5, 0};
+    // 1000 hPa at 0, 3 hPa less a degree west: 992.5 hPa at 2.5 W.
+    const auto p = [](double lon, double) { return 100000 + 300 * lon; };
+    ASSERT_TRUE(MakeFieldFile(dir, "globe.grb2", globe, WindAndPressure(p, {0})));
+    WindGrib g;
+    ASSERT_TRUE(g.Load(dir / "globe.grb2")) << g.LastError();
+    std::vector<IsobarSegment> segments;
+    ASSERT_TRUE(g.IsobarSegments(ViewAt(400, 300, -1.25, 45, 20), Day(5, 12), segments));
+    std::map<int, int> seam;  // level -> joins inside the seam's cells
+    for (const IsobarSegment& s : segments)
+        if (s.a.lon >= -2.5f && s.a.lon <= 0 && s.b.lon >= -2.5f && s.b.lon <= 0 && s.a.lat != s.b.lat) {
+            ++seam[s.level];
+            EXPECT_NEAR(s.a.lon, (s.level - 1000) / 3.0, 1e-3) << s.level;
+        }
+    for (int level = 993; level <= 999; ++level)
+        EXPECT_GT(seam[level], 0) << level;
+}

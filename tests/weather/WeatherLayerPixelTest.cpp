@@ -251,3 +251,54 @@ TEST(WeatherLayerPixels, ZoneBoxesAreWrittenAndHit)
     EXPECT_EQ(library.entries[2].LabelBox1.left, view.LonToX(2));
     EXPECT_EQ(library.entries[0].LabelBox1.left, -5) << "the displayed entry gets no boxes";
 }
+
+// A grid round the earth from pole to pole, 2.5 degrees: its rows go all
+// the way round, over the seam between 2.5 W and 0 too, and its columns
+// reach the edges of the view; the zone of a file round the earth has its
+// edges at its first and last columns, that of a band of latitudes its
+// parallels round the earth but over the gap beyond its last column.
+TEST(WeatherLayerPixels, AGridRoundTheEarthDrawsItsLinesAndZoneWhole)
+{
+    GribFolder dir;
+    const GridKeys globe{144, 73, 90, 0, -90, 357.5, 2.5, 2.5, 0};
+    ASSERT_TRUE(MakeFieldFile(dir, "globe.grb2", globe, WindAndPressure([](double, double) { return 101300.0; })));
+    WindGrib g;
+    ASSERT_TRUE(LoadWind(g, dir / "globe.grb2"));
+    // 2.5 W at x 175, 0 at x 225; 45 N at y 150.
+    const Viewport view = ViewAt(400, 300, -1.25, 45, 20);
+    // A line of one pixel on a whole coordinate lies on one of the two pixels beside it.
+    const auto drawn = [](const RenderContext& rc, int x, int y, bool vertical, uint32_t colour) {
+        const uint32_t a = FramePixel(rc, x, y), b = vertical ? FramePixel(rc, x - 1, y) : FramePixel(rc, x, y - 1);
+        return colour ? Near(a, colour, 8) || Near(b, colour, 8) : a != 0xFFFFFFu || b != 0xFFFFFFu;
+    };
+    RenderContext& rc = BeginFrame(400, 300);
+    g.DrawGrid(rc, view, Day(5, 12));
+    rc.Target.EndDraw();
+    for (int x : {10, 100, 200, 300, 390})
+        EXPECT_TRUE(drawn(rc, x, 150, false, 0x595959)) << "the row of 45 N at x " << x;
+    for (int x : {175, 225, 325})
+        for (int y : {5, 150, 295})
+            EXPECT_TRUE(drawn(rc, x, y, true, 0x595959)) << "a column at x " << x << " y " << y;
+
+    WindLibrary library;
+    GribEntry world;
+    world.Lon_1 = 0, world.Lon_2 = -2.5f, world.Lat_1 = -90, world.Lat_2 = 90;
+    world.Selected = world.Displayed = true;
+    GribEntry band = world;
+    band.Lat_1 = 45, band.Lat_2 = 60;
+    library.entries = {world};
+    RenderContext& zones = BeginFrame(400, 300);
+    library.DrawZones(zones, view);
+    zones.Target.EndDraw();
+    for (int x : {175, 225})
+        for (int y : {5, 150, 295})
+            EXPECT_TRUE(drawn(zones, x, y, true, 0)) << "the zone's edge at x " << x << " y " << y;
+    EXPECT_FALSE(drawn(zones, 325, 150, true, 0));
+    library.entries = {band};
+    RenderContext& bands = BeginFrame(400, 300);
+    library.DrawZones(bands, view);
+    bands.Target.EndDraw();
+    for (int x : {10, 100, 300, 390})
+        EXPECT_TRUE(drawn(bands, x, 150, false, 0)) << "the band's south edge at x " << x;
+    EXPECT_FALSE(drawn(bands, 200, 150, false, 0)) << "beyond its last column";
+}
