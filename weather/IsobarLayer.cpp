@@ -124,13 +124,14 @@ void WindGrib::DrawIsobars(RenderContext& rc, const Viewport& view, double time)
 {
     if (!flags[kPressure] || TimeStepIndex(time) < 0 || slot_[kFieldPressure] < 0)
         return;
-    // The lines follow from the file's values, the time and the view alone:
+    // The lines follow from the file's values and steps, the time and the view alone:
     // while those stay, the kept picture is painted without contouring the
     // grid again.
     const gfx::Brush& brush = rc.Theme(ThemeSlotId::WindsColorIsobars);
     PictureKey key;
     key.AddBrush(brush);
     key.Add(LoadCount());
+    key.Add(timeShift);  // moves the steps under the time
     key.Add(time);
     for (double d : {view.Zoom, view.TransX, view.TransY})
         key.Add(d);

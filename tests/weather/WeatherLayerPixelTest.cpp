@@ -302,3 +302,38 @@ TEST(WeatherLayerPixels, AGridRoundTheEarthDrawsItsLinesAndZoneWhole)
         EXPECT_TRUE(drawn(bands, x, 150, false, 0)) << "the band's south edge at x " << x;
     EXPECT_FALSE(drawn(bands, 200, 150, false, 0)) << "beyond its last column";
 }
+
+// The gradient kept from frame to frame follows the file's intensity and
+// the shift of its steps (the user's percent and lag): each frame is that
+// of an object that has drawn nothing before.
+TEST(WeatherLayerPixels, TheKeptGradientFollowsTheIntensityAndTheShift)
+{
+    GribFolder dir;
+    std::vector<FieldMessage> m = WindAndPressure([](double, double) { return 101300.0; }, {0}, 8);
+    for (FieldMessage f : WindAndPressure([](double, double) { return 101300.0; }, {6}, 14))
+        m.push_back(f);
+    ASSERT_TRUE(MakeFieldFile(dir, "rising.grb2", kEurope, m));
+    const Viewport view = ViewAt(400, 300, 10, 50, 15);
+    const auto pixel = [&](WindGrib& g) {
+        RenderContext& rc = BeginFrame(400, 300);
+        g.DrawGradient(rc, view, Day(5, 15), false);
+        rc.Target.EndDraw();
+        return FramePixel(rc, 201, 151);
+    };
+    struct Change { double intensity; int shift; };
+    WindGrib kept;
+    ASSERT_TRUE(LoadWind(kept, dir / "rising.grb2"));
+    uint32_t before = pixel(kept);
+    for (const Change& c : {Change{0.8, 0}, Change{0.8, -2}, Change{1.2, -2}}) {
+        WindGrib fresh;
+        ASSERT_TRUE(LoadWind(fresh, dir / "rising.grb2"));
+        for (WindGrib* g : {&kept, &fresh}) {
+            g->intensityFactor = c.intensity;
+            g->SetTimeShift(c.shift);
+        }
+        const uint32_t shown = pixel(kept);
+        EXPECT_EQ(shown, pixel(fresh)) << c.intensity << " " << c.shift;
+        EXPECT_NE(shown, before) << c.intensity << " " << c.shift;
+        before = shown;
+    }
+}
