@@ -173,11 +173,53 @@ double ClientY(double lat) { return kTransY - MercatorY(lat) * kZoom; }
 // Grid points whose client point lies on the open map, below the time bar.
 bool OnMap(double x, double y) { return x > 40 && x < 1160 && y > 150 && y < 700; }
 
+// ecCodes' 10 m wind of the file.
+struct GfsWind {
+    GridField u, v;
+    double Knots(double lat, double lon) const { return std::hypot(u.At(lat, lon), v.At(lat, lon)) * kMsToKnots; }
+};
+
+// The program's wind colours: its Data folder's scale, or the built-in one.
+WeatherColorTables ProgramWindColours()
+{
+    LoadWindColorScale(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Colors" / "Wind.txt");
+    const std::vector<uint32_t> colours(WindColors.begin(), WindColors.end());
+    WeatherColorTables tables;
+    tables.Set(WindColorCount, colours.data(), WindColorInterval);
+    return tables;
+}
+
+// The gradient in the middle of the cell north-east of a grid point, away
+// from the symbols and lines: the block of 2 x 2 pixels there, its colour
+// that of the speed interpolated between ecCodes' four corners at its
+// top-left pixel, times the file's intensity, through the weather opacity.
+// False when the block was not checked: a coast under it, or a speed on a
+// colour's bound.
+bool GradientBlockAsEcCodes(const Picture& map, const Picture& shot, const GfsWind& wind,
+                            const WeatherColorTables& tables, double lat, double lon, double intensity)
+{
+    const int c = int(ClientX(lon + kStep / 2)) / 2 * 2, r = int(ClientY(lat + kStep / 2)) / 2 * 2;
+    const double tx = (kGfsView.Lon(c) - lon) / kStep, ty = (kGfsView.Lat(r) - lat) / kStep;
+    const double speed = intensity * ((1 - tx) * (1 - ty) * wind.Knots(lat, lon) + tx * (1 - ty) * wind.Knots(lat, lon + kStep) +
+                                      tx * ty * wind.Knots(lat + kStep, lon + kStep) + (1 - tx) * ty * wind.Knots(lat + kStep, lon));
+    const uint32_t under = map.At(100 + c, 60 + r);
+    const bool plain =
+        map.At(101 + c, 60 + r) == under && map.At(100 + c, 61 + r) == under && map.At(101 + c, 61 + r) == under;
+    if (!plain || std::fabs(speed - std::round(speed)) < 0.02)
+        return false;
+    const uint32_t expected = Over(WindSpeedColor(tables, speed, true), 0.6, under);
+    EXPECT_TRUE(Close(shot.At(100 + c, 60 + r), expected, 2)) << "the gradient at " << c << "," << r << ", " << speed
+                                                             << " kn: " << std::hex << shot.At(100 + c, 60 + r)
+                                                             << " not " << expected;
+    return true;
+}
+
 class GfsLayersRun : public ProgramRun {
 protected:
     // The map before the file's time is shown, then with its layers: the
-    // file's forecast is from 2011, a click on the time bar brings its time.
-    bool Run(const std::string& winds, Picture& map, Picture& layers)
+    // file's forecast is from 2011, a click on the time bar brings its time;
+    // `then` acts before the second picture.
+    bool Run(const std::string& winds, Picture& map, Picture& layers, const std::function<void()>& then = {})
     {
         gfs_ = RealDataFile("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
         std::filesystem::create_directories(data_ / "Gribs");
@@ -191,6 +233,8 @@ protected:
         pointer.Move(600, 62);
         map = SettledScreenshot(d, home_.path() / "map.ppm");
         pointer.Click(600, 62);
+        if (then)
+            then();
         layers = SettledScreenshot(d, home_.path() / "layers.ppm");
         EXPECT_EQ(Terminate(pid), 0) << Output();
         return map.Valid() && layers.Valid();
@@ -207,14 +251,11 @@ TEST_F(GfsLayersRun, BarbsGradientGridLinesAndZoneStandOnTheFilesGrid)
     SKIP_WITHOUT_REAL_DATA("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
     Picture map, shot;
     ASSERT_TRUE(Run("ShowArrows=1\nShowGrid=1\nShowGradient=1\nShowZones=1\n", map, shot)) << Output();
-    const GridField u = EcCodesField(gfs_, 222), v = EcCodesField(gfs_, 223);
-    ASSERT_FALSE(u.values.empty() || v.values.empty());
-    const auto knots = [&](double lat, double lon) { return std::hypot(u.At(lat, lon), v.At(lat, lon)) * kMsToKnots; };
-    // The program's scale: its Data folder's file, or the built-in one.
-    LoadWindColorScale(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Colors" / "Wind.txt");
-    const std::vector<uint32_t> colours(WindColors.begin(), WindColors.end());
-    WeatherColorTables tables;
-    tables.Set(WindColorCount, colours.data(), WindColorInterval);
+    const GfsWind wind{EcCodesField(gfs_, 222), EcCodesField(gfs_, 223)};
+    ASSERT_FALSE(wind.u.values.empty() || wind.v.values.empty());
+    const GridField& u = wind.u;
+    const GridField& v = wind.v;
+    const WeatherColorTables tables = ProgramWindColours();
 
     constexpr double L = 15, B = 10;
     int symbols = 0, blocks = 0;
@@ -225,7 +266,7 @@ TEST_F(GfsLayersRun, BarbsGradientGridLinesAndZoneStandOnTheFilesGrid)
                 continue;
             // The centred barb: its shaft through the grid point towards where
             // the wind comes from, a feather at the tip from 7.5 knots.
-            const double speed = knots(lat, lon);
+            const double speed = wind.Knots(lat, lon);
             const double from = std::atan2(-u.At(lat, lon), -v.At(lat, lon)) * 180 / kPi;
             const double a = from * kPi / 180 - kPi / 2, f = a + 3 * kPi / 8;
             if (speed < 2.5) {
@@ -258,24 +299,7 @@ TEST_F(GfsLayersRun, BarbsGradientGridLinesAndZoneStandOnTheFilesGrid)
             } else {
                 EXPECT_TRUE(ColourNear(shot, x, north, 0x595959, 1, 0)) << "the column of " << lon << " by " << lat + kStep / 2;
             }
-            // The gradient in the middle of the cell north-east, away from the
-            // symbols: the block of 2 x 2 pixels there, its colour that of the
-            // speed interpolated between ecCodes' four corners at its top-left
-            // pixel, through the weather opacity.
-            const int c = int(east) / 2 * 2, r = int(north) / 2 * 2;
-            const double tx = (kGfsView.Lon(c) - lon) / kStep, ty = (kGfsView.Lat(r) - lat) / kStep;
-            const double blockSpeed = (1 - tx) * (1 - ty) * speed + tx * (1 - ty) * knots(lat, lon + kStep) +
-                                      tx * ty * knots(lat + kStep, lon + kStep) + (1 - tx) * ty * knots(lat + kStep, lon);
-            const uint32_t under = map.At(100 + c, 60 + r);
-            const bool plain = map.At(101 + c, 60 + r) == under && map.At(100 + c, 61 + r) == under &&
-                               map.At(101 + c, 61 + r) == under;
-            if (!plain || std::fabs(blockSpeed - std::round(blockSpeed)) < 0.02)
-                continue;  // a coast under the block, or a speed on a colour's bound
-            const uint32_t expected = Over(WindSpeedColor(tables, blockSpeed, true), 0.6, under);
-            EXPECT_TRUE(Close(shot.At(100 + c, 60 + r), expected, 2))
-                << "the gradient at " << c << "," << r << ", " << blockSpeed << " kn: " << std::hex
-                << shot.At(100 + c, 60 + r) << " not " << expected;
-            ++blocks;
+            blocks += GradientBlockAsEcCodes(map, shot, wind, tables, lat, lon, 1.0);
         }
     }
     EXPECT_GT(symbols, 150);
@@ -336,6 +360,47 @@ TEST_F(GfsLayersRun, IsobarsCrossTheGridsEdgesWhereEcCodesPressureHasTheirLevel)
     EXPECT_GT(crossings, 800);
     EXPECT_GT(seam, 10) << "crossings on the rows over the seam";
     EXPECT_GT(bare, 100);
+}
+
+// The gradient follows a percent chosen for the file in its list: Tab on
+// the map opens the forecasts' page, a click on the row's "%" cell its
+// menu, whose last item is 80%; the colours are those of 80 % of ecCodes'
+// speeds once the dialog is closed.
+TEST_F(GfsLayersRun, TheGradientFollowsTheIntensityChosenInTheFilesList)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_get_data"))
+        GTEST_SKIP() << "xdotool or ecCodes is not installed";
+    SKIP_WITHOUT_REAL_DATA("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
+    Picture map, shot;
+    bool chosen = false;
+    ASSERT_TRUE(Run("ShowArrows=0\nShowGradient=1\n", map, shot, [&] {
+        const std::string& d = display_.Name();
+        const WindowBox options = OptionsFromMap(d, home_.path(), 700, 500);
+        if (options.id.empty())
+            return;
+        // The first row's "%" cell.
+        XDoTool(d, OptionsDialogPoint(options, 310, 51));
+        XDoTool(d, {"click", "1"});
+        std::this_thread::sleep_for(800ms);
+        XDoTool(d, {"key", "--delay", "100", "Up", "Return"});
+        std::this_thread::sleep_for(600ms);
+        XDoTool(d, {"key", "Escape"});
+        std::this_thread::sleep_for(600ms);
+        XDoTool(d, {"mousemove", "1500", "950"});
+        chosen = true;
+    })) << Output();
+    ASSERT_TRUE(chosen) << "no options dialog\n" << Output();
+    EXPECT_NE(ReadFile(data_ / "Config" / "Winds.xml").find("<Intensity>80</Intensity>"), std::string::npos)
+        << ReadFile(data_ / "Config" / "Winds.xml");
+    const GfsWind wind{EcCodesField(gfs_, 222), EcCodesField(gfs_, 223)};
+    ASSERT_FALSE(wind.u.values.empty() || wind.v.values.empty());
+    const WeatherColorTables tables = ProgramWindColours();
+    int blocks = 0;
+    for (double lat = 25; lat <= 60; lat += kStep)
+        for (double lon = -35; lon <= 20; lon += kStep)
+            if (OnMap(ClientX(lon), ClientY(lat)))
+                blocks += GradientBlockAsEcCodes(map, shot, wind, tables, lat, lon, 0.8);
+    EXPECT_GT(blocks, 100);
 }
 
 } // namespace
