@@ -216,6 +216,13 @@ bool GradientBlockAsEcCodes(const Picture& map, const Picture& shot, const GfsWi
 
 class GfsLayersRun : public ProgramRun {
 protected:
+    void SetUp() override
+    {
+        ProgramRun::SetUp();
+        if (!ToolExists("xdotool") || !ToolExists("grib_get_data"))
+            GTEST_SKIP() << "xdotool or ecCodes is not installed";
+        SKIP_WITHOUT_REAL_DATA("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
+    }
     // The map before the file's time is shown, then with its layers: the
     // file's forecast is from 2011, a click on the time bar brings its time;
     // `then` acts before the second picture.
@@ -246,9 +253,6 @@ protected:
 // and the file's zone; all where ecCodes puts the file's wind and grid.
 TEST_F(GfsLayersRun, BarbsGradientGridLinesAndZoneStandOnTheFilesGrid)
 {
-    if (!ToolExists("xdotool") || !ToolExists("grib_get_data"))
-        GTEST_SKIP() << "xdotool or ecCodes is not installed";
-    SKIP_WITHOUT_REAL_DATA("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
     Picture map, shot;
     ASSERT_TRUE(Run("ShowArrows=1\nShowGrid=1\nShowGradient=1\nShowZones=1\n", map, shot)) << Output();
     const GfsWind wind{EcCodesField(gfs_, 222), EcCodesField(gfs_, 223)};
@@ -311,9 +315,6 @@ TEST_F(GfsLayersRun, BarbsGradientGridLinesAndZoneStandOnTheFilesGrid)
 // as well; an edge that no level crosses has no line along it.
 TEST_F(GfsLayersRun, IsobarsCrossTheGridsEdgesWhereEcCodesPressureHasTheirLevel)
 {
-    if (!ToolExists("xdotool") || !ToolExists("grib_get_data"))
-        GTEST_SKIP() << "xdotool or ecCodes is not installed";
-    SKIP_WITHOUT_REAL_DATA("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
     Picture map, shot;
     ASSERT_TRUE(Run("ShowArrows=0\nShowIsobars=1\n", map, shot)) << Output();
     const GridField pressure = EcCodesField(gfs_, 339);  // prmsl, Pa
@@ -368,9 +369,6 @@ TEST_F(GfsLayersRun, IsobarsCrossTheGridsEdgesWhereEcCodesPressureHasTheirLevel)
 // speeds once the dialog is closed.
 TEST_F(GfsLayersRun, TheGradientFollowsTheIntensityChosenInTheFilesList)
 {
-    if (!ToolExists("xdotool") || !ToolExists("grib_get_data"))
-        GTEST_SKIP() << "xdotool or ecCodes is not installed";
-    SKIP_WITHOUT_REAL_DATA("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
     Picture map, shot;
     bool chosen = false;
     ASSERT_TRUE(Run("ShowArrows=0\nShowGradient=1\n", map, shot, [&] {
