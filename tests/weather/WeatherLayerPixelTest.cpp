@@ -301,6 +301,20 @@ TEST(WeatherLayerPixels, AGridRoundTheEarthDrawsItsLinesAndZoneWhole)
     for (int x : {10, 100, 300, 390})
         EXPECT_TRUE(drawn(bands, x, 150, false, 0)) << "the band's south edge at x " << x;
     EXPECT_FALSE(drawn(bands, 200, 150, false, 0)) << "beyond its last column";
+
+    // A grid from 170 E to 170 W: its rows the short way over the 180th meridian.
+    const GridKeys dateline{11, 11, 60, 170, 40, -170, 2, 2, 0};
+    ASSERT_TRUE(MakeFieldFile(dir, "dateline.grb2", dateline, WindAndPressure([](double, double) { return 101300.0; })));
+    WindGrib across;
+    ASSERT_TRUE(LoadWind(across, dir / "dateline.grb2"));
+    RenderContext& short_ = BeginFrame(400, 300);
+    across.DrawGrid(short_, ViewAt(400, 300, 180, 50, 10), Day(5, 12));
+    short_.Target.EndDraw();
+    const int row = int(ViewAt(400, 300, 180, 50, 10).LatToY(50));
+    for (int x : {110, 200, 290})
+        EXPECT_TRUE(drawn(short_, x, row, false, 0x595959)) << "over the meridian at x " << x;
+    for (int x : {50, 350})
+        EXPECT_FALSE(drawn(short_, x, row, false, 0)) << "beyond the grid at x " << x;
 }
 
 // The gradient kept from frame to frame follows the file's intensity and
