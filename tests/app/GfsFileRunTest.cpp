@@ -5,6 +5,7 @@
 // its isobars stand where ecCodes' fields put them.
 #include "ProgramRunFixture.h"
 #include "ScreenColours.h"
+#include "ToolbarLayout.h"
 
 #include "core/Configuration.h"
 #include "core/Viewport.h"
@@ -226,12 +227,13 @@ protected:
     // The map before the file's time is shown, then with its layers: the
     // file's forecast is from 2011, a click on the time bar brings its time;
     // `then` acts before the second picture.
-    bool Run(const std::string& winds, Picture& map, Picture& layers, const std::function<void()>& then = {})
+    bool Run(const std::string& winds, Picture& map, Picture& layers, const std::function<void()>& then = {},
+             double transX = kTransX)
     {
         gfs_ = RealDataFile("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
         std::filesystem::create_directories(data_ / "Gribs");
         std::filesystem::copy_file(gfs_, data_ / "Gribs" / gfs_.filename());
-        ProvideBorderlessRun(kZoom, kTransX, kTransY, "[Winds]\n" + winds);
+        ProvideBorderlessRun(kZoom, transX, kTransY, "[Winds]\n" + winds);
         const pid_t pid = StartToLoop();
         if (pid <= 0)
             return false;
@@ -399,6 +401,46 @@ TEST_F(GfsLayersRun, TheGradientFollowsTheIntensityChosenInTheFilesList)
             if (OnMap(ClientX(lon), ClientY(lat)))
                 blocks += GradientBlockAsEcCodes(map, shot, wind, tables, lat, lon, 0.8);
     EXPECT_GT(blocks, 100);
+}
+
+// The gradient's values, shown by the secondary click on its button: a
+// label hangs below every node of the lattice of 50 pixels, over the seam
+// of the grid too (the view moved 15 pixels east puts a column of nodes at
+// 0.75 W, between the grid's last column and its first).
+TEST_F(GfsLayersRun, TheGradientsValuesStandOnEveryNodeOfTheLattice)
+{
+    Picture map, shot;
+    const std::string winds = "ShowArrows=0\nShowGradient=1\n";
+    std::ostringstream keys;
+    keys.precision(17);
+    keys << WindowKeys("Borderless=1\n") << "[Map]\nZoom=" << kZoom << "\nTransX=" << kTransX + 15
+         << "\nTransY=" << kTransY << "\n[Winds]\n" << winds;
+    const WidgetRect gradient = MainToolbarOnScreen(keys.str())[MainBtnWindGradient];
+    ASSERT_GT(gradient.right, gradient.left) << "the toolbar's layout";
+    ASSERT_TRUE(Run(winds, map, shot, [&] {
+        const std::string& d = display_.Name();
+        XDoTool(d, {"mousemove", std::to_string((gradient.left + gradient.right) / 2),
+                    std::to_string((gradient.top + gradient.bottom) / 2)});
+        std::this_thread::sleep_for(300ms);
+        XDoTool(d, {"click", "3"});
+        std::this_thread::sleep_for(600ms);
+        XDoTool(d, {"mousemove", "1500", "950"});
+    }, kTransX + 15)) << Output();
+    int nodes = 0;
+    for (int y = 150; y < 700; y += 50) {
+        for (int x = 50; x < 1150; x += 50) {
+            // The text centred on x + 15, its glyphs black from y down.
+            int dark = 0;
+            for (int dy = 0; dy < 14; ++dy)
+                for (int dx = 0; dx < 30; ++dx) {
+                    const uint32_t c = shot.At(100 + x + dx, 60 + y + dy);
+                    dark += (c >> 16) < 0x50 && ((c >> 8) & 0xFF) < 0x50 && (c & 0xFF) < 0x50;
+                }
+            EXPECT_GT(dark, 8) << "no value at the node " << x << "," << y << " (" << kGfsView.Lon(x - 15) << ")";
+            ++nodes;
+        }
+    }
+    EXPECT_GT(nodes, 200);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "core/DateTime.h"
 #include "weather/ColorField.h"
+#include "weather/ValueLabels.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WeatherColorClasses.h"
 #include "weather/WindLibrary.h"
@@ -274,6 +275,9 @@ TEST(WeatherLayerPixels, AGridRoundTheEarthDrawsItsLinesAndZoneWhole)
     RenderContext& rc = BeginFrame(400, 300);
     g.DrawGrid(rc, view, Day(5, 12));
     rc.Target.EndDraw();
+    // The value labels' lattice nodes: over the seam too.
+    for (float lon : {-1.0f, -2.4f, 0.0f, 100.0f, -100.0f})
+        EXPECT_TRUE(LatticeNodeInGrid(g, lon, 45)) << lon;
     for (int x : {10, 100, 200, 300, 390})
         EXPECT_TRUE(drawn(rc, x, 150, false, 0x595959)) << "the row of 45 N at x " << x;
     for (int x : {175, 225, 325})
