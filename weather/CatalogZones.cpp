@@ -2,6 +2,7 @@
 
 #include "render/RenderContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool ZoneTitleCorner(const Viewport& view, const GribEntry& e, float& x, float& y)
@@ -36,6 +37,39 @@ void Edge(RenderContext& rc, const Viewport& view, LonLat a, LonLat b, const gfx
         rc.Target.DrawLine({ax, ay}, {bx, by}, brush, 1.0f, style);
 }
 
+// The poles have no Mercator ordinate: a meridian is cut a degree beyond
+// the view, and a parallel beyond it is not drawn.
+constexpr float kBeyondView = 1.0f, kPolarLimit = 89.9f;
+
+void Meridian(RenderContext& rc, const Viewport& view, float lon, float latA, float latB, const gfx::Brush& brush,
+              const gfx::StrokeStyle& style)
+{
+    const float low = std::max({std::min(latA, latB), view.South - kBeyondView, -kPolarLimit});
+    const float high = std::min({std::max(latA, latB), view.North + kBeyondView, kPolarLimit});
+    if (low <= high)
+        Edge(rc, view, {lon, low}, {lon, high}, brush, style);
+}
+
+// A parallel from `west` eastwards over `span` degrees, in pieces of at
+// most 90 degrees so that each goes the short way.
+void Parallel(RenderContext& rc, const Viewport& view, float lat, double west, double span,
+              const gfx::Brush& brush, const gfx::StrokeStyle& style)
+{
+    if (lat < view.South - kBeyondView || lat > view.North + kBeyondView)
+        return;
+    const int pieces = std::max(1, int(std::ceil(span / 90.0)));
+    for (int k = 0; k < pieces; ++k)
+        Edge(rc, view, {float(FoldLongitude(west + span * k / pieces)), lat},
+             {float(FoldLongitude(west + span * (k + 1) / pieces)), lat}, brush, style);
+}
+
+// Degrees from one longitude eastwards to another.
+double EastwardSpan(double from, double to)
+{
+    const double span = to - from;
+    return span < 0 ? span + 360.0 : span;
+}
+
 }  // namespace
 
 void DrawCatalogZones(RenderContext& rc, const Viewport& view, std::vector<GribEntry>& entries,
@@ -46,10 +80,11 @@ void DrawCatalogZones(RenderContext& rc, const Viewport& view, std::vector<GribE
         if (!e.Selected && !view.Winds.ShowZonesNonSelected)
             continue;
         const gfx::StrokeStyle& style = e.Selected ? solid : rc.StrokeDash;
-        Edge(rc, view, {e.Lon_1, e.Lat_1}, {e.Lon_2, e.Lat_1}, brush, style);
-        Edge(rc, view, {e.Lon_1, e.Lat_2}, {e.Lon_2, e.Lat_2}, brush, style);
-        Edge(rc, view, {e.Lon_1, e.Lat_1}, {e.Lon_1, e.Lat_2}, brush, style);
-        Edge(rc, view, {e.Lon_2, e.Lat_1}, {e.Lon_2, e.Lat_2}, brush, style);
+        const double span = EastwardSpan(e.Lon_1, e.Lon_2);
+        Parallel(rc, view, e.Lat_1, e.Lon_1, span, brush, style);
+        Parallel(rc, view, e.Lat_2, e.Lon_1, span, brush, style);
+        Meridian(rc, view, e.Lon_1, e.Lat_1, e.Lat_2, brush, style);
+        Meridian(rc, view, e.Lon_2, e.Lat_1, e.Lat_2, brush, style);
         float x = 0, y = 0;
         if (!ZoneTitleCorner(view, e, x, y))
             continue;
@@ -79,15 +114,12 @@ void DrawGribGridLines(RenderContext& rc, const Viewport& view, const GribGrid& 
 {
     if (grid.nx < 1 || grid.ny < 1)
         return;
-    const float firstLon = float(grid.LongitudeOf(0)), lastLon = float(grid.LongitudeOf(grid.nx - 1));
+    // A grid round the earth closes its rows over the seam.
+    const double span = grid.dx * (grid.wraps ? grid.nx : grid.nx - 1);
     const float firstLat = float(grid.LatitudeOf(0)), lastLat = float(grid.LatitudeOf(grid.ny - 1));
     const gfx::StrokeStyle solid;
-    for (int row = 0; row < grid.ny; ++row) {
-        const float lat = float(grid.LatitudeOf(row));
-        Edge(rc, view, {firstLon, lat}, {lastLon, lat}, brush, solid);
-    }
-    for (int column = 0; column < grid.nx; ++column) {
-        const float lon = float(grid.LongitudeOf(column));
-        Edge(rc, view, {lon, firstLat}, {lon, lastLat}, brush, solid);
-    }
+    for (int row = 0; row < grid.ny; ++row)
+        Parallel(rc, view, float(grid.LatitudeOf(row)), grid.west, span, brush, solid);
+    for (int column = 0; column < grid.nx; ++column)
+        Meridian(rc, view, float(grid.LongitudeOf(column)), firstLat, lastLat, brush, solid);
 }

@@ -69,11 +69,14 @@ bool WindGrib::IsobarSegments(const Viewport& view, double time, std::vector<Iso
         const float south = float(grid.LatitudeOf(i)), north = float(grid.LatitudeOf(i + 1));
         if (!latInView(south) && !latInView(north))
             continue;
-        for (size_t j = 0; j + 1 < nx; ++j) {
-            const float west = lons[j], east = lons[j + 1];
-            if (!lonInView[j] && !lonInView[j + 1])
+        // A grid round the earth has a last cell over its seam, east of the last column.
+        const size_t cells = nx < 2 ? 0 : grid.wraps ? nx : nx - 1;
+        for (size_t j = 0; j < cells; ++j) {
+            const size_t j1 = (j + 1) % nx;
+            const float west = lons[j], east = lons[j1];
+            if (!lonInView[j] && !lonInView[j1])
                 continue;
-            const size_t sw = size_t(i) * nx + j, se = sw + 1, nw = sw + nx, ne = nw + 1;
+            const size_t sw = size_t(i) * nx + j, se = size_t(i) * nx + j1, nw = sw + nx, ne = se + nx;
             double pSW = 0, pSE = 0, pNW = 0, pNE = 0;
             if (!valueAt(sw, west, south, pSW) || !valueAt(se, east, south, pSE) ||
                 !valueAt(nw, west, north, pNW) || !valueAt(ne, east, north, pNE))
@@ -121,13 +124,14 @@ void WindGrib::DrawIsobars(RenderContext& rc, const Viewport& view, double time)
 {
     if (!flags[kPressure] || TimeStepIndex(time) < 0 || slot_[kFieldPressure] < 0)
         return;
-    // The lines follow from the file's values, the time and the view alone:
+    // The lines follow from the file's values and steps, the time and the view alone:
     // while those stay, the kept picture is painted without contouring the
     // grid again.
     const gfx::Brush& brush = rc.Theme(ThemeSlotId::WindsColorIsobars);
     PictureKey key;
     key.AddBrush(brush);
     key.Add(LoadCount());
+    key.Add(timeShift);  // moves the steps under the time
     key.Add(time);
     for (double d : {view.Zoom, view.TransX, view.TransY})
         key.Add(d);

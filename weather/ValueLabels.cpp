@@ -9,6 +9,9 @@ bool LatticeNodeInGrid(const GribData& g, float lon, float lat)
 {
     if (lat < g.south || lat > g.north)
         return false;
+    // A grid round the earth holds every longitude, those over its seam too.
+    if (g.selectedStep >= 0 && size_t(g.selectedStep) < g.steps.size() && g.steps[size_t(g.selectedStep)].grid.wraps)
+        return true;
     if (g.dateline) {
         const float l = lon < 0 ? lon + 360.0f : lon;
         return l >= g.west && l <= g.east + 360.0f;

@@ -24,5 +24,6 @@ void DrawMissingFieldMessage(RenderContext& rc, const Viewport& view, const Grib
                              const char* message);
 
 // The lattice node test of the labels: inside the selected grid's bounds,
-// a negative longitude taken + 360 for a grid across the 180th meridian.
+// a negative longitude taken + 360 for a grid across the 180th meridian;
+// any longitude for a grid round the earth.
 bool LatticeNodeInGrid(const GribData& grib, float lon, float lat);

@@ -86,11 +86,14 @@ void WindGrib::DrawScalar(RenderContext& rc, const Viewport& view, double time, 
             return WindSpeedColor(colorTables, v, perKnot);
         return colorTables.WeatherColorTable[size_t(L.colors + L.classOf(v))];
     };
-    // The colours follow from the file's values, the time, the view and the
-    // colour tables alone: while those stay, the bitmap filled last is
-    // painted without asking the field again.
+    // The colours follow from the file's values, steps and factors, the
+    // time, the view and the colour tables alone: while those stay, the
+    // bitmap filled last is painted without asking the field again.
     PictureKey key;
     key.Add(LoadCount());
+    key.Add(timeShift);  // moves the steps under the time
+    key.Add(intensityFactor);  // the wind's speeds
+    key.Add(secondFactor);
     key.Add(L.layer);
     key.Add(L.gust);
     key.Add(time);

@@ -217,8 +217,9 @@ namespace {
 // A layer drawn from a pressure field that moves between its two steps
 // (moving.grb2), then from another file loaded into the same object: each
 // frame matches the same frame of an object that has drawn nothing before,
-// as the time moves between the steps, the view moves, the colour table
-// changes in place and the file is another; and each change shows.
+// as the time moves between the steps, the view moves, the file's steps are
+// shifted, the colour table changes in place and the file is another; and
+// each change shows.
 void ExpectKeptLayerFollowsItsInputs(void (WindGrib::*draw)(RenderContext&, const Viewport&, double))
 {
     GribFolder dir;
@@ -249,17 +250,19 @@ void ExpectKeptLayerFollowsItsInputs(void (WindGrib::*draw)(RenderContext&, cons
                     return false;
         return true;
     };
-    struct Step { const char* file; const Viewport* view; double time; bool inverted; };
-    const Step steps[] = {{"moving.grb2", &view, Day(5, 13), false}, {"moving.grb2", &view, Day(5, 13), false},
-                          {"moving.grb2", &view, Day(5, 16), false}, {"moving.grb2", &moved, Day(5, 16), false},
-                          {"moving.grb2", &moved, Day(5, 16), true},  {"other.grb2", &moved, Day(5, 16), true}};
+    // shift: hours the file's steps are moved (its lag), here to 14 and 20 h.
+    struct Step { const char* file; const Viewport* view; double time; bool inverted; int shift = 0; };
+    const Step steps[] = {{"moving.grb2", &view, Day(5, 13), false},     {"moving.grb2", &view, Day(5, 13), false},
+                          {"moving.grb2", &view, Day(5, 16), false},     {"moving.grb2", &moved, Day(5, 16), false},
+                          {"moving.grb2", &moved, Day(5, 16), false, -2}, {"moving.grb2", &moved, Day(5, 16), true},
+                          {"other.grb2", &moved, Day(5, 16), true}};
     const bool isobars = draw == &WindGrib::DrawIsobars;  // their grey is no table's
     const WindColorScale scale = DefaultWindColorScale();
     WindGrib kept;
     std::string loaded;
     gfx::Bitmap before;
     for (const Step& s : steps) {
-        if (isobars && &s == &steps[4])
+        if (isobars && &s == &steps[5])
             continue;
         SCOPED_TRACE(int(&s - steps));
         if (loaded != s.file)
@@ -268,6 +271,7 @@ void ExpectKeptLayerFollowsItsInputs(void (WindGrib::*draw)(RenderContext&, cons
         ASSERT_TRUE(fresh.Load(dir / s.file));
         for (WindGrib* g : {&kept, &fresh}) {
             g->SetColorTables(int(scale.colours.size()), scale.colours.data(), scale.interval);
+            g->SetTimeShift(s.shift);
             if (s.inverted)  // the table's colours changed in place
                 for (uint32_t& c : g->colorTables.WeatherColorTable)
                     c ^= 0x00FFFFFF;
@@ -293,4 +297,27 @@ TEST(Isobars, TheKeptPictureFollowsTheTimeTheViewAndAFileLoadedAgain)
 TEST(Isobars, TheKeptPressureColoursFollowTheTimeTheViewTheTableAndAFileLoadedAgain)
 {
     ExpectKeptLayerFollowsItsInputs(&WindGrib::DrawPressure);
+}
+
+// A grid round the earth: its last cell lies over the seam, east of the
+// last column (2.5 W to 0 here), and has its lines like any other.
+TEST(Isobars, AGridRoundTheEarthHasLinesOverItsSeam)
+{
+    GribFolder dir;
+    const GridKeys globe{144, 33, 80, 0, 0, 357.5, 2.5, 2.5, 0};
+    // 1000 hPa at 0, 3 hPa less a degree west: 992.5 hPa at 2.5 W.
+    const auto p = [](double lon, double) { return 100000 + 300 * lon; };
+    ASSERT_TRUE(MakeFieldFile(dir, "globe.grb2", globe, WindAndPressure(p, {0})));
+    WindGrib g;
+    ASSERT_TRUE(g.Load(dir / "globe.grb2")) << g.LastError();
+    std::vector<IsobarSegment> segments;
+    ASSERT_TRUE(g.IsobarSegments(ViewAt(400, 300, -1.25, 45, 20), Day(5, 12), segments));
+    std::map<int, int> seam;  // level -> joins inside the seam's cells
+    for (const IsobarSegment& s : segments)
+        if (s.a.lon >= -2.5f && s.a.lon <= 0 && s.b.lon >= -2.5f && s.b.lon <= 0 && s.a.lat != s.b.lat) {
+            ++seam[s.level];
+            EXPECT_NEAR(s.a.lon, (s.level - 1000) / 3.0, 1e-3) << s.level;
+        }
+    for (int level = 993; level <= 999; ++level)
+        EXPECT_GT(seam[level], 0) << level;
 }

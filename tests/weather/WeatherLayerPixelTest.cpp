@@ -5,6 +5,7 @@
 
 #include "core/DateTime.h"
 #include "weather/ColorField.h"
+#include "weather/ValueLabels.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WeatherColorClasses.h"
 #include "weather/WindLibrary.h"
@@ -250,4 +251,107 @@ TEST(WeatherLayerPixels, ZoneBoxesAreWrittenAndHit)
     again.Target.EndDraw();
     EXPECT_EQ(library.entries[2].LabelBox1.left, view.LonToX(2));
     EXPECT_EQ(library.entries[0].LabelBox1.left, -5) << "the displayed entry gets no boxes";
+}
+
+// A grid round the earth from pole to pole, 2.5 degrees: its rows go all
+// the way round, over the seam between 2.5 W and 0 too, and its columns
+// reach the edges of the view; the zone of a file round the earth has its
+// edges at its first and last columns, that of a band of latitudes its
+// parallels round the earth but over the gap beyond its last column.
+TEST(WeatherLayerPixels, AGridRoundTheEarthDrawsItsLinesAndZoneWhole)
+{
+    GribFolder dir;
+    const GridKeys globe{144, 73, 90, 0, -90, 357.5, 2.5, 2.5, 0};
+    ASSERT_TRUE(MakeFieldFile(dir, "globe.grb2", globe, WindAndPressure([](double, double) { return 101300.0; })));
+    WindGrib g;
+    ASSERT_TRUE(LoadWind(g, dir / "globe.grb2"));
+    // 2.5 W at x 175, 0 at x 225; 45 N at y 150.
+    const Viewport view = ViewAt(400, 300, -1.25, 45, 20);
+    // A line of one pixel on a whole coordinate lies on one of the two pixels beside it.
+    const auto drawn = [](const RenderContext& rc, int x, int y, bool vertical, uint32_t colour) {
+        const uint32_t a = FramePixel(rc, x, y), b = vertical ? FramePixel(rc, x - 1, y) : FramePixel(rc, x, y - 1);
+        return colour ? Near(a, colour, 8) || Near(b, colour, 8) : a != 0xFFFFFFu || b != 0xFFFFFFu;
+    };
+    RenderContext& rc = BeginFrame(400, 300);
+    g.DrawGrid(rc, view, Day(5, 12));
+    rc.Target.EndDraw();
+    // The value labels' lattice nodes: over the seam too.
+    for (float lon : {-1.0f, -2.4f, 0.0f, 100.0f, -100.0f})
+        EXPECT_TRUE(LatticeNodeInGrid(g, lon, 45)) << lon;
+    for (int x : {10, 100, 200, 300, 390})
+        EXPECT_TRUE(drawn(rc, x, 150, false, 0x595959)) << "the row of 45 N at x " << x;
+    for (int x : {175, 225, 325})
+        for (int y : {5, 150, 295})
+            EXPECT_TRUE(drawn(rc, x, y, true, 0x595959)) << "a column at x " << x << " y " << y;
+
+    WindLibrary library;
+    GribEntry world;
+    world.Lon_1 = 0, world.Lon_2 = -2.5f, world.Lat_1 = -90, world.Lat_2 = 90;
+    world.Selected = world.Displayed = true;
+    GribEntry band = world;
+    band.Lat_1 = 45, band.Lat_2 = 60;
+    library.entries = {world};
+    RenderContext& zones = BeginFrame(400, 300);
+    library.DrawZones(zones, view);
+    zones.Target.EndDraw();
+    for (int x : {175, 225})
+        for (int y : {5, 150, 295})
+            EXPECT_TRUE(drawn(zones, x, y, true, 0)) << "the zone's edge at x " << x << " y " << y;
+    EXPECT_FALSE(drawn(zones, 325, 150, true, 0));
+    library.entries = {band};
+    RenderContext& bands = BeginFrame(400, 300);
+    library.DrawZones(bands, view);
+    bands.Target.EndDraw();
+    for (int x : {10, 100, 300, 390})
+        EXPECT_TRUE(drawn(bands, x, 150, false, 0)) << "the band's south edge at x " << x;
+    EXPECT_FALSE(drawn(bands, 200, 150, false, 0)) << "beyond its last column";
+
+    // A grid from 170 E to 170 W: its rows the short way over the 180th meridian.
+    const GridKeys dateline{11, 11, 60, 170, 40, -170, 2, 2, 0};
+    ASSERT_TRUE(MakeFieldFile(dir, "dateline.grb2", dateline, WindAndPressure([](double, double) { return 101300.0; })));
+    WindGrib across;
+    ASSERT_TRUE(LoadWind(across, dir / "dateline.grb2"));
+    RenderContext& short_ = BeginFrame(400, 300);
+    across.DrawGrid(short_, ViewAt(400, 300, 180, 50, 10), Day(5, 12));
+    short_.Target.EndDraw();
+    const int row = int(ViewAt(400, 300, 180, 50, 10).LatToY(50));
+    for (int x : {110, 200, 290})
+        EXPECT_TRUE(drawn(short_, x, row, false, 0x595959)) << "over the meridian at x " << x;
+    for (int x : {50, 350})
+        EXPECT_FALSE(drawn(short_, x, row, false, 0)) << "beyond the grid at x " << x;
+}
+
+// The gradient kept from frame to frame follows the file's intensity and
+// the shift of its steps (the user's percent and lag): each frame is that
+// of an object that has drawn nothing before.
+TEST(WeatherLayerPixels, TheKeptGradientFollowsTheIntensityAndTheShift)
+{
+    GribFolder dir;
+    std::vector<FieldMessage> m = WindAndPressure([](double, double) { return 101300.0; }, {0}, 8);
+    for (FieldMessage f : WindAndPressure([](double, double) { return 101300.0; }, {6}, 14))
+        m.push_back(f);
+    ASSERT_TRUE(MakeFieldFile(dir, "rising.grb2", kEurope, m));
+    const Viewport view = ViewAt(400, 300, 10, 50, 15);
+    const auto pixel = [&](WindGrib& g) {
+        RenderContext& rc = BeginFrame(400, 300);
+        g.DrawGradient(rc, view, Day(5, 15), false);
+        rc.Target.EndDraw();
+        return FramePixel(rc, 201, 151);
+    };
+    struct Change { double intensity; int shift; };
+    WindGrib kept;
+    ASSERT_TRUE(LoadWind(kept, dir / "rising.grb2"));
+    uint32_t before = pixel(kept);
+    for (const Change& c : {Change{0.8, 0}, Change{0.8, -2}, Change{1.2, -2}}) {
+        WindGrib fresh;
+        ASSERT_TRUE(LoadWind(fresh, dir / "rising.grb2"));
+        for (WindGrib* g : {&kept, &fresh}) {
+            g->intensityFactor = c.intensity;
+            g->SetTimeShift(c.shift);
+        }
+        const uint32_t shown = pixel(kept);
+        EXPECT_EQ(shown, pixel(fresh)) << c.intensity << " " << c.shift;
+        EXPECT_NE(shown, before) << c.intensity << " " << c.shift;
+        before = shown;
+    }
 }
