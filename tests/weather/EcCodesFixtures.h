@@ -67,12 +67,26 @@ struct OraclePoint {
     double lat, lon, value;  // value NaN where ecCodes reports it missing
 };
 
+// The file as ecCodes places its points: its grib_get_data lays every row
+// the same way, so a file whose adjacent rows run in opposite directions is
+// first turned by its own swapScanningAlternativeRows into one whose rows
+// all run one way (the copy beside the file).
+inline std::string RowsOneWay(const std::string& path)
+{
+    if (Run("grib_get -p alternativeRowScanning " + path).find('1') == std::string::npos)
+        return path;
+    const std::string copy = path + ".oneway";
+    std::filesystem::remove(copy);
+    Run("grib_set -w alternativeRowScanning=1 -s swapScanningAlternativeRows=1 " + path + " " + copy);
+    return copy;
+}
+
 // ecCodes' values of message number (from 1) of a file.
 inline std::vector<OraclePoint> OracleValues(const std::string& path, int message = 1)
 {
     std::vector<OraclePoint> points;
     std::istringstream in(Run("grib_get_data -m nan -F %.9g -w count=" + std::to_string(message) +
-                              " " + path));
+                              " " + RowsOneWay(path)));
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);

@@ -1,5 +1,7 @@
 // Every packing decodes to ecCodes' values, point by point.
+#include "CatalogueFixtures.h"
 #include "EcCodesFixtures.h"
+#include "GribOracle.h"
 #include "G2cFixtures.h"
 #include "GribLayout.h"
 
@@ -110,6 +112,8 @@ struct Case {
     bool southToNorth;
     bool eastToWest;
     bool bitmap;
+    int bits = 16;
+    int scanning = 0;  // 0x10 every other row reversed, 0x20 points column by column
 };
 
 const Case kCases[] = {
@@ -125,7 +129,32 @@ const Case kCases[] = {
     {"complex_sd_bitmap.grb2", 2, "grid_complex_spatial_differencing", true, false, true},
     {"jpeg.grb2", 2, "grid_jpeg", false, false, false},
     {"jpeg_bitmap_s2n.grb2", 2, "grid_jpeg", true, false, true},
+    // Octet-wide values, with the rows or columns read in more than one piece.
+    {"simple8.grb", 1, "grid_simple", false, false, false, 8},
+    {"simple8_columns.grb", 1, "grid_simple", false, false, true, 8, 0x20},
+    {"simple8.grb2", 2, "grid_simple", false, false, false, 8},
+    {"simple8_alternate.grb2", 2, "grid_simple", false, false, false, 8, 0x10},
+    {"simple8_alternate_bitmap.grb2", 2, "grid_simple", true, false, true, 8, 0x10},
+    {"simple8_columns.grb2", 2, "grid_simple", false, true, false, 8, 0x20},
+    {"simple12_alternate.grb2", 2, "grid_simple", false, false, false, 12, 0x10},
 };
+
+// grib_filter rules of a case's layout.
+std::string LayoutRules(const Case& c)
+{
+    std::string rules = "set bitsPerValue=" + std::to_string(c.bits) + ";\n";
+    if (c.southToNorth)
+        rules += "set jScansPositively=1; set latitudeOfFirstGridPointInDegrees=0;"
+                 " set latitudeOfLastGridPointInDegrees=60;\n";
+    if (c.eastToWest)
+        rules += "set iScansNegatively=1; set longitudeOfFirstGridPointInDegrees=30;"
+                 " set longitudeOfLastGridPointInDegrees=0;\n";
+    if (c.scanning & 0x10)
+        rules += "set alternativeRowScanning=1;\n";
+    if (c.scanning & 0x20)
+        rules += "set jPointsAreConsecutive=1;\n";
+    return rules;
+}
 
 }  // namespace
 
@@ -133,13 +162,7 @@ TEST(GribDecode, EveryPackingMatchesEcCodes)
 {
     GribFolder dir;
     for (const Case& c : kCases) {
-        std::string rules = "set bitsPerValue=16;\n";
-        if (c.southToNorth)
-            rules += "set jScansPositively=1; set latitudeOfFirstGridPointInDegrees=0;"
-                     " set latitudeOfLastGridPointInDegrees=60;\n";
-        if (c.eastToWest)
-            rules += "set iScansNegatively=1; set longitudeOfFirstGridPointInDegrees=30;"
-                     " set longitudeOfLastGridPointInDegrees=0;\n";
+        std::string rules = LayoutRules(c);
         if (c.bitmap)
             rules += "set bitmapPresent=1; set missingValue=9999;\n";
         rules += "set values=" + ValueList(SmoothValues(c.bitmap)) + ";\n";
@@ -160,6 +183,51 @@ TEST(GribDecode, EveryPackingMatchesEcCodes)
         EXPECT_NEAR(d.grid.dx, 2.0, 1e-9);
         const size_t missing = ExpectSameAsOracle(path, d);
         EXPECT_EQ(missing, c.bitmap ? 6u : 0u) << c.name;
+    }
+}
+
+// The wind library's load of every layout and packing: u and v at 10 m,
+// mean sea level pressure and 2 m temperature (with the case's bit map),
+// each point as ecCodes reads it.
+TEST(GribDecode, EveryLayoutLoadsAsEcCodesReadsIt)
+{
+    GribFolder dir;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const bool one = c.edition == 1;
+        const std::string temperature =
+            one ? "set indicatorOfParameter=11; set indicatorOfTypeOfLevel=105; set level=2;"
+                : "set discipline=0; set parameterCategory=0; set parameterNumber=0; set typeOfFirstFixedSurface=103;"
+                  " set scaleFactorOfFirstFixedSurface=0; set scaledValueOfFirstFixedSurface=2;";
+        const std::pair<std::string, std::vector<double>> fields[] = {
+            {FieldKeys(c.edition, "u", 6), std::vector<double>(kNi * kNj)},
+            {FieldKeys(c.edition, "v", 6), std::vector<double>(kNi * kNj)},
+            {FieldKeys(c.edition, "msl", 6), std::vector<double>(kNi * kNj)},
+            {temperature + (one ? " set timeRangeIndicator=0; set indicatorOfUnitOfTimeRange=1; set P1=6; set P2=0;"
+                                : " set productDefinitionTemplateNumber=0; set indicatorOfUnitOfTimeRange=1;"
+                                  " set forecastTime=6;"),
+             SmoothValues(c.bitmap)},
+        };
+        std::vector<double> u = fields[0].second, v = u, msl = u;
+        for (size_t k = 0; k < u.size(); ++k) {
+            u[k] = 5.0 + 3.0 * std::sin(double(k) * 0.37);
+            v[k] = -4.0 + 2.0 * std::cos(double(k) * 0.21);
+            msl[k] = 101300.0 + 900.0 * std::sin(double(k) * 0.05);
+        }
+        std::string rules = LayoutRules(c);
+        for (size_t f = 0; f < 4; ++f) {
+            const std::vector<double>& values = f == 0 ? u : f == 1 ? v : f == 2 ? msl : fields[3].second;
+            rules += fields[f].first + "\n";
+            rules += f == 3 && c.bitmap ? "set bitmapPresent=1; set missingValue=9999;\n" : "set bitmapPresent=0;\n";
+            rules += "set values=" + ValueList(values) + ";\nwrite \"" + dir / "base.grb" + "\";\n";
+        }
+        std::filesystem::remove(dir / "base.grb");
+        ASSERT_TRUE(Filter(rules, kSamples + (one ? "regular_ll_sfc_grib1.tmpl" : "regular_ll_sfc_grib2.tmpl"), dir));
+        const std::string path = dir / c.name;
+        ASSERT_TRUE(Repack(dir / "base.grb", path, c.packing));
+        WindGrib grib;
+        ASSERT_TRUE(grib.Load(path)) << grib.LastError();
+        EXPECT_EQ(CompareWind(grib, path), 4);
     }
 }
 
