@@ -251,6 +251,47 @@ TEST(GribDecode, PngAndSecondOrderDifferencingMatchEcCodes)
     }
 }
 
+// A field whose bit map is the one of the field before it in its message
+// (indicator 254, as NCEP writes the V of a wind message) is masked where
+// that one is, in every packing: u and v, pressure and temperature.
+TEST(GribDecode, TheBitMapOfTheFieldBeforeMasksTheSamePoints)
+{
+    GribFolder dir;
+    std::vector<g2int> bitmap(kNi * kNj, 1);
+    size_t masked = 0;
+    for (size_t k = 3; k < bitmap.size(); k += 7, ++masked)
+        bitmap[k] = 0;
+    std::vector<float> u(kNi * kNj), v(u.size()), msl(u.size()), t(u.size());
+    for (size_t k = 0; k < u.size(); ++k) {
+        u[k] = float(5.0 + 3.0 * std::sin(double(k) * 0.37));
+        v[k] = float(-4.0 + 2.0 * std::cos(double(k) * 0.21));
+        msl[k] = float(101300.0 + 900.0 * std::sin(double(k) * 0.05));
+        t[k] = float(280.0 + 10.0 * std::sin(double(k) * 0.21) + 2.0 * std::sin(double(k) * 1.3));
+    }
+    for (const int packing : {0, 2, 3, 40, 41}) {
+        SCOPED_TRACE(packing);
+        // A field the library leaves first: ecCodes numbers the fields of a
+        // file's first message wrong when it holds several.
+        std::vector<unsigned char> file = G2cMessage(packing, t, nullptr, G2cProduct{0, 0, 1, 0, 0});
+        for (const auto& message : {G2cMessageOf(packing, {{kG2cWindU, u, 0, bitmap}, {kG2cWindV, v, 254, bitmap}}),
+                                    G2cMessageOf(packing, {{kG2cMeanSeaLevel, msl, 0, bitmap},
+                                                           {kG2cTemperature, t, 254, bitmap}})})
+            file.insert(file.end(), message.begin(), message.end());
+        const std::string path = dir / ("earlier_bitmap_" + std::to_string(packing) + ".grb2");
+        WriteBytes(path, file);
+        for (const int field : {3, 5}) {
+            size_t missing = 0;
+            for (const OraclePoint& p : OracleValues(path, field))
+                missing += std::isnan(p.value);
+            ASSERT_EQ(missing, masked) << "ecCodes' reading of field " << field;
+        }
+        WindGrib grib;
+        ASSERT_TRUE(grib.Load(path)) << grib.LastError();
+        EXPECT_EQ(grib.LastError(), "");
+        EXPECT_EQ(CompareWind(grib, path), 4);
+    }
+}
+
 TEST(GribDecode, Grib1SearchSkipsLeadingRubbish)
 {
     GribFolder dir;
