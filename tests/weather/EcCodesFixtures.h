@@ -70,14 +70,17 @@ struct OraclePoint {
 // The file as ecCodes places its points: its grib_get_data lays every row
 // the same way, so a file whose adjacent rows run in opposite directions is
 // first turned by its own swapScanningAlternativeRows into one whose rows
-// all run one way (the copy beside the file).
+// all run one way (the copy beside the file). It turns simple packing
+// alone right: other packings are made simple first, at 24 bits.
 inline std::string RowsOneWay(const std::string& path)
 {
     if (Run("grib_get -p alternativeRowScanning " + path).find('1') == std::string::npos)
         return path;
-    const std::string copy = path + ".oneway";
+    const std::string simple = path + ".simple", copy = path + ".oneway";
+    std::filesystem::remove(simple);
     std::filesystem::remove(copy);
-    Run("grib_set -w alternativeRowScanning=1 -s swapScanningAlternativeRows=1 " + path + " " + copy);
+    Run("grib_set -w alternativeRowScanning=1 -r -s packingType=grid_simple,bitsPerValue=24 " + path + " " + simple);
+    Run("grib_set -w alternativeRowScanning=1 -s swapScanningAlternativeRows=1 " + simple + " " + copy);
     return copy;
 }
 

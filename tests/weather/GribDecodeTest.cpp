@@ -137,6 +137,9 @@ const Case kCases[] = {
     {"simple8_alternate_bitmap.grb2", 2, "grid_simple", true, false, true, 8, 0x10},
     {"simple8_columns.grb2", 2, "grid_simple", false, true, false, 8, 0x20},
     {"simple12_alternate.grb2", 2, "grid_simple", false, false, false, 12, 0x10},
+    {"simple8_alternate_e2w_s2n.grb2", 2, "grid_simple", true, true, false, 8, 0x10},
+    {"complex_alternate_bitmap.grb2", 2, "grid_complex", false, false, true, 16, 0x10},
+    {"jpeg_columns_bitmap.grb2", 2, "grid_jpeg", true, false, true, 16, 0x20},
 };
 
 // grib_filter rules of a case's layout.
