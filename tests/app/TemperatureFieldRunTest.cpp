@@ -33,6 +33,26 @@ double Celsius(int column, int row)  // row from the south
     return -3.0 + 2.0 * row + 0.4 * std::sin(column * 0.7);
 }
 
+// grib_filter rules writing u 6 m/s and v 1 m/s at 10 m, at the hours, to a file.
+std::string WindRules(int hours, const std::string& file)
+{
+    return fixtures::FieldKeys(2, "u", hours) + "\nset values=" +
+           fixtures::ValueList(std::vector<double>(kNi * kNj, 6.0)) + ";\nwrite \"" + file + "\";\n" +
+           fixtures::FieldKeys(2, "v", hours) + "\nset values=" +
+           fixtures::ValueList(std::vector<double>(kNi * kNj, 1.0)) + ";\nwrite \"" + file + "\";\n";
+}
+
+// Runs the rules on ecCodes' edition 2 sample; true when they ran.
+bool RunFilter(const std::filesystem::path& scratch, const std::string& rules)
+{
+    std::ofstream(scratch / "fixture.rules") << rules;
+    int status = -1;
+    CommandOutput("grib_filter '" + (scratch / "fixture.rules").string() + "' " + fixtures::kSamples +
+                      "regular_ll_sfc_grib2.tmpl 2>/dev/null",
+                  &status);
+    return status == 0;
+}
+
 // ecCodes' value of message `count` at the grid point nearest a position.
 double EcCodesAt(const std::string& file, int count, double lat, double lon)
 {
@@ -224,25 +244,18 @@ TEST_F(TemperatureField, AnAlternateRowFileShowsItsTemperatureAsEcCodesReadsIt)
     std::string rules = "set dataDate=" + Today() + "; set dataTime=0;\n" + fixtures::GridRules(kGrid) +
                         "\nset alternativeRowScanning=1;\n";
     for (int hours : {0, 24, 48}) {
-        rules += fixtures::FieldKeys(2, "u", hours) + "\nset bitsPerValue=16; set values=" +
-                 fixtures::ValueList(std::vector<double>(kNi * kNj, 6.0)) + ";\nwrite \"" + file + "\";\n";
-        rules += fixtures::FieldKeys(2, "v", hours) + "\nset values=" +
-                 fixtures::ValueList(std::vector<double>(kNi * kNj, 1.0)) + ";\nwrite \"" + file + "\";\n";
+        rules += "set bitsPerValue=16;\n" + WindRules(hours, file);
         rules += "set parameterCategory=0; set parameterNumber=0; set scaledValueOfFirstFixedSurface=2;\n"
                  "set bitsPerValue=8; set values=" + fixtures::ValueList(kelvin) + ";\nwrite \"" + file + "\";\n";
     }
-    std::ofstream(scratch / "rows.rules") << rules;
-    int status = -1;
-    CommandOutput("grib_filter '" + (scratch / "rows.rules").string() + "' " + fixtures::kSamples +
-                      "regular_ll_sfc_grib2.tmpl 2>/dev/null",
-                  &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(RunFilter(scratch, rules));
     ASSERT_NE(CommandOutput("grib_get -w count=3 -p alternativeRowScanning,bitsPerValue,packingType " + file)
                   .find("1 8 grid_simple"),
               std::string::npos);
     // ecCodes lays every row the same way: its own conversion to rows that
     // all run one way is what it reads.
     const std::string oneWay = (scratch / "oneway.grb2").string();
+    int status = -1;
     CommandOutput("grib_set -w alternativeRowScanning=1 -s swapScanningAlternativeRows=1 " + file + " " + oneWay +
                       " 2>/dev/null",
                   &status);
@@ -291,10 +304,7 @@ TEST_F(TemperatureField, ATemperatureWithTheBitMapOfTheFieldBeforeShowsNoColourO
     std::string rules = "set dataDate=" + Today() + "; set dataTime=0;\n" + fixtures::GridRules(kGrid) +
                         "\nset bitsPerValue=16;\n";
     for (int hours : {0, 24}) {
-        rules += fixtures::FieldKeys(2, "u", hours) + "\nset values=" +
-                 fixtures::ValueList(std::vector<double>(kNi * kNj, 6.0)) + ";\nwrite \"" + winds + "\";\n";
-        rules += fixtures::FieldKeys(2, "v", hours) + "\nset values=" +
-                 fixtures::ValueList(std::vector<double>(kNi * kNj, 1.0)) + ";\nwrite \"" + winds + "\";\n";
+        rules += WindRules(hours, winds);
         for (const char* field : {"msl", "t2m"}) {
             const std::string name = (scratch / (std::string(field) + std::to_string(hours) + ".grb2")).string();
             rules += (field[0] == 'm' ? fixtures::FieldKeys(2, "msl", hours)
@@ -305,12 +315,7 @@ TEST_F(TemperatureField, ATemperatureWithTheBitMapOfTheFieldBeforeShowsNoColourO
                      "\";\nset bitmapPresent=0;\n";
         }
     }
-    std::ofstream(scratch / "mask.rules") << rules;
-    int status = -1;
-    CommandOutput("grib_filter '" + (scratch / "mask.rules").string() + "' " + fixtures::kSamples +
-                      "regular_ll_sfc_grib2.tmpl 2>/dev/null",
-                  &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(RunFilter(scratch, rules));
     std::vector<unsigned char> bytes = ReadBytes(winds);
     for (int hours : {0, 24}) {
         const auto packed = [&](const char* field) {
