@@ -254,12 +254,8 @@ TEST_F(TemperatureField, AnAlternateRowFileShowsItsTemperatureAsEcCodesReadsIt)
               std::string::npos);
     // ecCodes lays every row the same way: its own conversion to rows that
     // all run one way is what it reads.
-    const std::string oneWay = (scratch / "oneway.grb2").string();
-    int status = -1;
-    CommandOutput("grib_set -w alternativeRowScanning=1 -s swapScanningAlternativeRows=1 " + file + " " + oneWay +
-                      " 2>/dev/null",
-                  &status);
-    ASSERT_EQ(status, 0);
+    const std::string oneWay = fixtures::RowsOneWay(file);
+    ASSERT_TRUE(std::filesystem::exists(oneWay));
 
     AddAndShowTemperature("rows.grb2");
     if (HasFatalFailure())

@@ -70,8 +70,10 @@ struct OraclePoint {
 // The file as ecCodes places its points: its grib_get_data lays every row
 // the same way, so a file whose adjacent rows run in opposite directions is
 // first turned by its own swapScanningAlternativeRows into one whose rows
-// all run one way (the copy beside the file). It turns simple packing
-// alone right: other packings are made simple first, at 24 bits.
+// all run one way (the copy beside the file). That turns simple packing
+// alone right: other packings are made simple first, repacked (PNG, which
+// ecCodes cannot repack, set so). A copy whose values do not keep their
+// least, greatest and missing count is not used (no file).
 inline std::string RowsOneWay(const std::string& path)
 {
     if (Run("grib_get -p alternativeRowScanning " + path).find('1') == std::string::npos)
@@ -79,8 +81,15 @@ inline std::string RowsOneWay(const std::string& path)
     const std::string simple = path + ".simple", copy = path + ".oneway";
     std::filesystem::remove(simple);
     std::filesystem::remove(copy);
-    Run("grib_set -w alternativeRowScanning=1 -r -s packingType=grid_simple,bitsPerValue=24 " + path + " " + simple);
-    Run("grib_set -w alternativeRowScanning=1 -s swapScanningAlternativeRows=1 " + simple + " " + copy);
+    const std::string where = "grib_set -w alternativeRowScanning=1 ";
+    int status = 0;
+    Run(where + "-r -s packingType=grid_simple " + path + " " + simple, &status);
+    if (status != 0)
+        Run(where + "-s packingType=grid_simple " + path + " " + simple, &status);
+    Run(where + "-s swapScanningAlternativeRows=1 " + simple + " " + copy, &status);
+    const std::string keys = "grib_get -p min,max,numberOfMissing ";
+    if (status != 0 || Run(keys + copy) != Run(keys + path))
+        return copy + ".not-made";
     return copy;
 }
 

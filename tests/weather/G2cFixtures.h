@@ -37,8 +37,9 @@ struct G2cField {
 };
 
 // A message of the fields in order (sections 4 to 7 repeated), written
-// with g2c's encoder.
-inline std::vector<unsigned char> G2cMessageOf(int packing, const std::vector<G2cField>& fields)
+// with g2c's encoder, its points in the scanning mode's order.
+inline std::vector<unsigned char> G2cMessageOf(int packing, const std::vector<G2cField>& fields,
+                                               g2int scanningMode = 0)
 {
     std::vector<unsigned char> cgrib(400000);
     g2int listsec0[2] = {0, 2};
@@ -46,7 +47,7 @@ inline std::vector<unsigned char> G2cMessageOf(int packing, const std::vector<G2
     g2_create(cgrib.data(), listsec0, listsec1);
     g2int igds[5] = {0, kG2cNi * kG2cNj, 0, 0, 0};
     g2int igdstmpl[19] = {6, 0, 0, 0, 0, 0, 0, kG2cNi, kG2cNj, 0, 0,
-                          60000000, 0, 48, 0, 30000000, 2000000, 2000000, 0};
+                          60000000, 0, 48, 0, 30000000, 2000000, 2000000, scanningMode};
     g2_addgrid(cgrib.data(), igds, igdstmpl, nullptr, 0);
     for (const G2cField& f : fields) {
         const G2cProduct& product = f.product;
@@ -66,9 +67,11 @@ inline std::vector<unsigned char> G2cMessageOf(int packing, const std::vector<G2
 // A message of one field written with g2c's encoder: ecCodes can write
 // neither PNG nor second-order spatial differencing.
 inline std::vector<unsigned char> G2cMessage(int packing, const std::vector<float>& field,
-                                      const std::vector<g2int>* bitmap, const G2cProduct& product = {})
+                                      const std::vector<g2int>* bitmap, const G2cProduct& product = {},
+                                      g2int scanningMode = 0)
 {
-    return G2cMessageOf(packing, {{product, field, bitmap ? 0 : 255, bitmap ? *bitmap : std::vector<g2int>()}});
+    return G2cMessageOf(packing, {{product, field, bitmap ? 0 : 255, bitmap ? *bitmap : std::vector<g2int>()}},
+                        scanningMode);
 }
 
 }  // namespace fixtures

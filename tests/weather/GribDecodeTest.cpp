@@ -243,13 +243,17 @@ TEST(GribDecode, PngAndSecondOrderDifferencingMatchEcCodes)
     std::vector<g2int> bitmap(field.size(), 1);
     for (size_t k : {3u, 4u, 100u})
         bitmap[k] = 0;
+    // Rows as they come, every other row reversed, points column by column.
     for (const int packing : {41, 3}) {
         for (const bool masked : {false, true}) {
-            const std::string path = dir / ("g2c_" + std::to_string(packing) + (masked ? "_bitmap" : "") + ".grb2");
-            WriteBytes(path, G2cMessage(packing, field, masked ? &bitmap : nullptr));
-            const Decoded d = DecodeFirst(path);
-            ASSERT_TRUE(d.error.empty()) << path << ": " << d.error;
-            EXPECT_EQ(ExpectSameAsOracle(path, d), masked ? 3u : 0u) << path;
+            for (const g2int scanning : {0x00, 0x10, 0x20}) {
+                const std::string path = dir / ("g2c_" + std::to_string(packing) + (masked ? "_bitmap_" : "_") +
+                                                std::to_string(scanning) + ".grb2");
+                WriteBytes(path, G2cMessage(packing, field, masked ? &bitmap : nullptr, {}, scanning));
+                const Decoded d = DecodeFirst(path);
+                ASSERT_TRUE(d.error.empty()) << path << ": " << d.error;
+                EXPECT_EQ(ExpectSameAsOracle(path, d), masked ? 3u : 0u) << path;
+            }
         }
     }
 }
