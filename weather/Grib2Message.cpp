@@ -886,7 +886,8 @@ bool Grib2Message::UnpackWithG2c(const Grib2Field& field, GribScanRows& rows)
         return false;
     }
     const float* fld = gfld->fld;
-    const g2int* bmap = gfld->ibmap == 0 ? gfld->bmap : nullptr;
+    // 254: the bit map of an earlier field of the message, which g2c hands on.
+    const g2int* bmap = gfld->ibmap == 0 || gfld->ibmap == 254 ? gfld->bmap : nullptr;
     // Complex packing may mark points missing by substitute values.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const uint8_t* s5 = bytes.data() + sec5_;

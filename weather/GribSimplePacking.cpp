@@ -52,7 +52,7 @@ void GribSimplePacking::Unpack(size_t count, float* out)
             for (size_t k = 0; k < count; ++k)
                 out[k] = float(r + double(p[k]) * s);
         }
-        bitOffset += count;
+        bitOffset += uint64_t(count) * 8;
         return;
     }
     const uint64_t mask = width == 32 ? 0xFFFFFFFFull : ((uint64_t(1) << width) - 1);

@@ -52,9 +52,9 @@ std::string Keys(int edition, bool east, int minutes, int unit)
 }
 
 bool MakeCurrentFile(const GribFolder& dir, const std::string& name, int edition, const GridKeys& grid,
-                     const std::vector<CurrentMessage>& messages, int unit = 0)
+                     const std::vector<CurrentMessage>& messages, int unit = 0, int bits = 24)
 {
-    std::string rules = "set dataDate=20240305; set dataTime=0; set bitsPerValue=24;\n";
+    std::string rules = "set dataDate=20240305; set dataTime=0; set bitsPerValue=" + std::to_string(bits) + ";\n";
     for (const CurrentMessage& m : messages) {
         const bool bitmap = std::find(m.values.begin(), m.values.end(), kMissing) != m.values.end();
         rules += GridRules(grid) + "\n" + Keys(edition, m.east, m.minutes, unit) + "\nset bitmapPresent=" +
@@ -117,16 +117,19 @@ double Day(int hour, int minute = 0) { return DayCountFromFields(5, 3, 2024, hou
 
 }  // namespace
 
+// Both editions, in values of 24 bits and of one octet.
 TEST(CurrentGrib, BothEditionsAnswerAsEcCodesValuesInterpolated)
 {
     GribFolder dir;
-    for (int edition : {1, 2}) {
-        const std::string name = "currents" + std::to_string(edition) + ".grb";
+    for (const auto [edition, bits] : {std::pair{1, 24}, {2, 24}, {1, 8}, {2, 8}}) {
+        SCOPED_TRACE(bits);
+        const std::string title = "currents" + std::to_string(edition) + (bits == 8 ? "_octets" : "");
+        const std::string name = title + ".grb";
         std::vector<CurrentMessage> messages;
         for (int step = 0; step < 3; ++step)
             for (bool east : {true, false})
                 messages.push_back({east, step * 90, Values(kGrid, east, step)});
-        ASSERT_TRUE(MakeCurrentFile(dir, name, edition, kGrid, messages)) << edition;
+        ASSERT_TRUE(MakeCurrentFile(dir, name, edition, kGrid, messages, 0, bits)) << edition;
         bool ok = false;
         CurrentField field(dir.path() / name, 4, {}, ok);
         ASSERT_TRUE(ok) << edition;
@@ -134,7 +137,7 @@ TEST(CurrentGrib, BothEditionsAnswerAsEcCodesValuesInterpolated)
         EXPECT_NEAR(field.StepTimes[1], Day(1, 30), 1e-9) << "90 minutes";
         FieldDescription d;
         field.Describe(d);
-        EXPECT_EQ(d.Name, "currents" + std::to_string(edition));
+        EXPECT_EQ(d.Name, title);
         EXPECT_NEAR(d.Last.dayCount, Day(3), 1e-9);
 
         const struct {

@@ -67,12 +67,38 @@ struct OraclePoint {
     double lat, lon, value;  // value NaN where ecCodes reports it missing
 };
 
+// The file as ecCodes places its points: its grib_get_data lays every row
+// the same way, so a file whose adjacent rows run in opposite directions is
+// first turned by its own swapScanningAlternativeRows into one whose rows
+// all run one way (the copy beside the file). That turns simple packing
+// alone right: other packings are made simple first, repacked (PNG, which
+// ecCodes cannot repack, set so). A copy whose values do not keep their
+// least, greatest and missing count is not used (no file).
+inline std::string RowsOneWay(const std::string& path)
+{
+    if (Run("grib_get -p alternativeRowScanning " + path).find('1') == std::string::npos)
+        return path;
+    const std::string simple = path + ".simple", copy = path + ".oneway";
+    std::filesystem::remove(simple);
+    std::filesystem::remove(copy);
+    const std::string where = "grib_set -w alternativeRowScanning=1 ";
+    int status = 0;
+    Run(where + "-r -s packingType=grid_simple " + path + " " + simple, &status);
+    if (status != 0)
+        Run(where + "-s packingType=grid_simple " + path + " " + simple, &status);
+    Run(where + "-s swapScanningAlternativeRows=1 " + simple + " " + copy, &status);
+    const std::string keys = "grib_get -p min,max,numberOfMissing ";
+    if (status != 0 || Run(keys + copy) != Run(keys + path))
+        return copy + ".not-made";
+    return copy;
+}
+
 // ecCodes' values of message number (from 1) of a file.
 inline std::vector<OraclePoint> OracleValues(const std::string& path, int message = 1)
 {
     std::vector<OraclePoint> points;
     std::istringstream in(Run("grib_get_data -m nan -F %.9g -w count=" + std::to_string(message) +
-                              " " + path));
+                              " " + RowsOneWay(path)));
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);

@@ -1,5 +1,7 @@
 // Every packing decodes to ecCodes' values, point by point.
+#include "CatalogueFixtures.h"
 #include "EcCodesFixtures.h"
+#include "GribOracle.h"
 #include "G2cFixtures.h"
 #include "GribLayout.h"
 
@@ -110,6 +112,8 @@ struct Case {
     bool southToNorth;
     bool eastToWest;
     bool bitmap;
+    int bits = 16;
+    int scanning = 0;  // 0x10 every other row reversed, 0x20 points column by column
 };
 
 const Case kCases[] = {
@@ -125,7 +129,35 @@ const Case kCases[] = {
     {"complex_sd_bitmap.grb2", 2, "grid_complex_spatial_differencing", true, false, true},
     {"jpeg.grb2", 2, "grid_jpeg", false, false, false},
     {"jpeg_bitmap_s2n.grb2", 2, "grid_jpeg", true, false, true},
+    // Octet-wide values, with the rows or columns read in more than one piece.
+    {"simple8.grb", 1, "grid_simple", false, false, false, 8},
+    {"simple8_columns.grb", 1, "grid_simple", false, false, true, 8, 0x20},
+    {"simple8.grb2", 2, "grid_simple", false, false, false, 8},
+    {"simple8_alternate.grb2", 2, "grid_simple", false, false, false, 8, 0x10},
+    {"simple8_alternate_bitmap.grb2", 2, "grid_simple", true, false, true, 8, 0x10},
+    {"simple8_columns.grb2", 2, "grid_simple", false, true, false, 8, 0x20},
+    {"simple12_alternate.grb2", 2, "grid_simple", false, false, false, 12, 0x10},
+    {"simple8_alternate_e2w_s2n.grb2", 2, "grid_simple", true, true, false, 8, 0x10},
+    {"complex_alternate_bitmap.grb2", 2, "grid_complex", false, false, true, 16, 0x10},
+    {"jpeg_columns_bitmap.grb2", 2, "grid_jpeg", true, false, true, 16, 0x20},
 };
+
+// grib_filter rules of a case's layout.
+std::string LayoutRules(const Case& c)
+{
+    std::string rules = "set bitsPerValue=" + std::to_string(c.bits) + ";\n";
+    if (c.southToNorth)
+        rules += "set jScansPositively=1; set latitudeOfFirstGridPointInDegrees=0;"
+                 " set latitudeOfLastGridPointInDegrees=60;\n";
+    if (c.eastToWest)
+        rules += "set iScansNegatively=1; set longitudeOfFirstGridPointInDegrees=30;"
+                 " set longitudeOfLastGridPointInDegrees=0;\n";
+    if (c.scanning & 0x10)
+        rules += "set alternativeRowScanning=1;\n";
+    if (c.scanning & 0x20)
+        rules += "set jPointsAreConsecutive=1;\n";
+    return rules;
+}
 
 }  // namespace
 
@@ -133,13 +165,7 @@ TEST(GribDecode, EveryPackingMatchesEcCodes)
 {
     GribFolder dir;
     for (const Case& c : kCases) {
-        std::string rules = "set bitsPerValue=16;\n";
-        if (c.southToNorth)
-            rules += "set jScansPositively=1; set latitudeOfFirstGridPointInDegrees=0;"
-                     " set latitudeOfLastGridPointInDegrees=60;\n";
-        if (c.eastToWest)
-            rules += "set iScansNegatively=1; set longitudeOfFirstGridPointInDegrees=30;"
-                     " set longitudeOfLastGridPointInDegrees=0;\n";
+        std::string rules = LayoutRules(c);
         if (c.bitmap)
             rules += "set bitmapPresent=1; set missingValue=9999;\n";
         rules += "set values=" + ValueList(SmoothValues(c.bitmap)) + ";\n";
@@ -163,6 +189,51 @@ TEST(GribDecode, EveryPackingMatchesEcCodes)
     }
 }
 
+// The wind library's load of every layout and packing: u and v at 10 m,
+// mean sea level pressure and 2 m temperature (with the case's bit map),
+// each point as ecCodes reads it.
+TEST(GribDecode, EveryLayoutLoadsAsEcCodesReadsIt)
+{
+    GribFolder dir;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const bool one = c.edition == 1;
+        const std::string temperature =
+            one ? "set indicatorOfParameter=11; set indicatorOfTypeOfLevel=105; set level=2;"
+                : "set discipline=0; set parameterCategory=0; set parameterNumber=0; set typeOfFirstFixedSurface=103;"
+                  " set scaleFactorOfFirstFixedSurface=0; set scaledValueOfFirstFixedSurface=2;";
+        const std::pair<std::string, std::vector<double>> fields[] = {
+            {FieldKeys(c.edition, "u", 6), std::vector<double>(kNi * kNj)},
+            {FieldKeys(c.edition, "v", 6), std::vector<double>(kNi * kNj)},
+            {FieldKeys(c.edition, "msl", 6), std::vector<double>(kNi * kNj)},
+            {temperature + (one ? " set timeRangeIndicator=0; set indicatorOfUnitOfTimeRange=1; set P1=6; set P2=0;"
+                                : " set productDefinitionTemplateNumber=0; set indicatorOfUnitOfTimeRange=1;"
+                                  " set forecastTime=6;"),
+             SmoothValues(c.bitmap)},
+        };
+        std::vector<double> u = fields[0].second, v = u, msl = u;
+        for (size_t k = 0; k < u.size(); ++k) {
+            u[k] = 5.0 + 3.0 * std::sin(double(k) * 0.37);
+            v[k] = -4.0 + 2.0 * std::cos(double(k) * 0.21);
+            msl[k] = 101300.0 + 900.0 * std::sin(double(k) * 0.05);
+        }
+        std::string rules = LayoutRules(c);
+        for (size_t f = 0; f < 4; ++f) {
+            const std::vector<double>& values = f == 0 ? u : f == 1 ? v : f == 2 ? msl : fields[3].second;
+            rules += fields[f].first + "\n";
+            rules += f == 3 && c.bitmap ? "set bitmapPresent=1; set missingValue=9999;\n" : "set bitmapPresent=0;\n";
+            rules += "set values=" + ValueList(values) + ";\nwrite \"" + dir / "base.grb" + "\";\n";
+        }
+        std::filesystem::remove(dir / "base.grb");
+        ASSERT_TRUE(Filter(rules, kSamples + (one ? "regular_ll_sfc_grib1.tmpl" : "regular_ll_sfc_grib2.tmpl"), dir));
+        const std::string path = dir / c.name;
+        ASSERT_TRUE(Repack(dir / "base.grb", path, c.packing));
+        WindGrib grib;
+        ASSERT_TRUE(grib.Load(path)) << grib.LastError();
+        EXPECT_EQ(CompareWind(grib, path), 4);
+    }
+}
+
 TEST(GribDecode, PngAndSecondOrderDifferencingMatchEcCodes)
 {
     GribFolder dir;
@@ -172,14 +243,59 @@ TEST(GribDecode, PngAndSecondOrderDifferencingMatchEcCodes)
     std::vector<g2int> bitmap(field.size(), 1);
     for (size_t k : {3u, 4u, 100u})
         bitmap[k] = 0;
+    // Rows as they come, every other row reversed, points column by column.
     for (const int packing : {41, 3}) {
         for (const bool masked : {false, true}) {
-            const std::string path = dir / ("g2c_" + std::to_string(packing) + (masked ? "_bitmap" : "") + ".grb2");
-            WriteBytes(path, G2cMessage(packing, field, masked ? &bitmap : nullptr));
-            const Decoded d = DecodeFirst(path);
-            ASSERT_TRUE(d.error.empty()) << path << ": " << d.error;
-            EXPECT_EQ(ExpectSameAsOracle(path, d), masked ? 3u : 0u) << path;
+            for (const g2int scanning : {0x00, 0x10, 0x20}) {
+                const std::string path = dir / ("g2c_" + std::to_string(packing) + (masked ? "_bitmap_" : "_") +
+                                                std::to_string(scanning) + ".grb2");
+                WriteBytes(path, G2cMessage(packing, field, masked ? &bitmap : nullptr, {}, scanning));
+                const Decoded d = DecodeFirst(path);
+                ASSERT_TRUE(d.error.empty()) << path << ": " << d.error;
+                EXPECT_EQ(ExpectSameAsOracle(path, d), masked ? 3u : 0u) << path;
+            }
         }
+    }
+}
+
+// A field whose bit map is the one of the field before it in its message
+// (indicator 254, as NCEP writes the V of a wind message) is masked where
+// that one is, in every packing: u and v, pressure and temperature.
+TEST(GribDecode, TheBitMapOfTheFieldBeforeMasksTheSamePoints)
+{
+    GribFolder dir;
+    std::vector<g2int> bitmap(kNi * kNj, 1);
+    size_t masked = 0;
+    for (size_t k = 3; k < bitmap.size(); k += 7, ++masked)
+        bitmap[k] = 0;
+    std::vector<float> u(kNi * kNj), v(u.size()), msl(u.size()), t(u.size());
+    for (size_t k = 0; k < u.size(); ++k) {
+        u[k] = float(5.0 + 3.0 * std::sin(double(k) * 0.37));
+        v[k] = float(-4.0 + 2.0 * std::cos(double(k) * 0.21));
+        msl[k] = float(101300.0 + 900.0 * std::sin(double(k) * 0.05));
+        t[k] = float(280.0 + 10.0 * std::sin(double(k) * 0.21) + 2.0 * std::sin(double(k) * 1.3));
+    }
+    for (const int packing : {0, 2, 3, 40, 41}) {
+        SCOPED_TRACE(packing);
+        // A field the library leaves first: ecCodes numbers the fields of a
+        // file's first message wrong when it holds several.
+        std::vector<unsigned char> file = G2cMessage(packing, t, nullptr, G2cProduct{0, 0, 1, 0, 0});
+        for (const auto& message : {G2cMessageOf(packing, {{kG2cWindU, u, 0, bitmap}, {kG2cWindV, v, 254, bitmap}}),
+                                    G2cMessageOf(packing, {{kG2cMeanSeaLevel, msl, 0, bitmap},
+                                                           {kG2cTemperature, t, 254, bitmap}})})
+            file.insert(file.end(), message.begin(), message.end());
+        const std::string path = dir / ("earlier_bitmap_" + std::to_string(packing) + ".grb2");
+        WriteBytes(path, file);
+        for (const int field : {3, 5}) {
+            size_t missing = 0;
+            for (const OraclePoint& p : OracleValues(path, field))
+                missing += std::isnan(p.value);
+            ASSERT_EQ(missing, masked) << "ecCodes' reading of field " << field;
+        }
+        WindGrib grib;
+        ASSERT_TRUE(grib.Load(path)) << grib.LastError();
+        EXPECT_EQ(grib.LastError(), "");
+        EXPECT_EQ(CompareWind(grib, path), 4);
     }
 }
 

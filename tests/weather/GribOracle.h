@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -65,18 +66,46 @@ inline std::vector<OracleField> OracleFields(const std::string& path)
     return fields;
 }
 
-// What the wind library keeps of a field: 0 u, 1 v, 2 pressure; -1 nothing.
+// What the wind library keeps of a field (WindKind), or -1.
+enum WindOracleKind { kOracleU, kOracleV, kOraclePressure, kOracleGust, kOracleCloud, kOracleTemperature,
+                      kOracleCape, kOracleHumidity, kOracleRain };
+
 inline int WindKind(const OracleField& f)
 {
-    if (f.edition == 1)
-        return f.number == 33 && f.surfaceValue == 10 ? 0 : f.number == 34 && f.surfaceValue == 10 ? 1
-               : f.number == 2                                                                   ? 2
-                                                                                                 : -1;
+    if (f.edition == 1) {
+        switch (f.number) {
+        case 2: return kOraclePressure;
+        case 11: return f.surfaceValue == 2 ? kOracleTemperature : -1;
+        case 33: return f.surfaceValue == 10 ? kOracleU : -1;
+        case 34: return f.surfaceValue == 10 ? kOracleV : -1;
+        case 52: return f.surfaceValue == 2 ? kOracleHumidity : -1;
+        case 61: return kOracleRain;
+        case 71: return kOracleCloud;
+        case 157: return kOracleCape;
+        case 180: return kOracleGust;
+        default: return -1;
+        }
+    }
     if (f.discipline != 0)
         return -1;
-    if (f.category == 2 && (f.number == 2 || f.number == 3) && f.surfaceType == 103 && f.surfaceValue == 10)
-        return f.number - 2;
-    return f.category == 3 && (f.number == 0 || f.number == 1) ? 2 : -1;
+    const int c = f.category, n = f.number;
+    if (c == 2 && (n == 2 || n == 3) && f.surfaceType == 103 && f.surfaceValue == 10)
+        return n == 2 ? kOracleU : kOracleV;
+    if (c == 0 && n == 0 && f.surfaceValue == 2)
+        return kOracleTemperature;
+    if (c == 1 && n == 1 && f.surfaceValue == 2)
+        return kOracleHumidity;
+    if (c == 1 && n == 8)
+        return kOracleRain;
+    if (c == 2 && n == 22)
+        return kOracleGust;
+    if (c == 3 && (n == 0 || n == 1))
+        return kOraclePressure;
+    if (c == 6 && n == 1)
+        return kOracleCloud;
+    if (c == 7 && n == 6)
+        return kOracleCape;
+    return -1;
 }
 
 // What the wave library keeps: its field, or -1.
@@ -98,14 +127,17 @@ inline int WaveKind(const OracleField& f)
     }
 }
 
-// The last field of each kind of each validity time: the one a step keeps.
+// The last field of each kind of each validity time: the one a step keeps
+// (of the rain, the first).
 inline std::map<std::pair<std::string, int>, OracleField> KeptFields(const std::vector<OracleField>& fields,
-                                                                     int (*kind)(const OracleField&))
+                                                                     int (*kind)(const OracleField&),
+                                                                     int firstWins = -1)
 {
     std::map<std::pair<std::string, int>, OracleField> kept;
     for (const OracleField& f : fields) {
-        if (kind(f) >= 0)
-            kept[{f.validity, kind(f)}] = f;
+        const int k = kind(f);
+        if (k >= 0 && !(k == firstWins && kept.count({f.validity, k})))
+            kept[{f.validity, k}] = f;
     }
     return kept;
 }
@@ -135,10 +167,13 @@ inline size_t PointOf(const GribTimeStep& s, const OraclePoint& p)
 
 // Compares every point of each kept field: values(step, point, kind) reads
 // the loaded value, expect(kind, value) what the loader makes of ecCodes'
-// value (NaN for one it leaves out). Returns the number of fields compared.
+// value (NaN for one it leaves out, infinity for one not compared); the
+// kinds of `truncated` keep whole numbers. Returns the number of fields
+// compared.
 template <class Read, class Expect>
 int CompareKept(const GribData& grib, const std::string& path,
-                const std::map<std::pair<std::string, int>, OracleField>& kept, Read values, Expect expect)
+                const std::map<std::pair<std::string, int>, OracleField>& kept, Read values, Expect expect,
+                std::vector<int> truncated = {})
 {
     int compared = 0;
     for (const auto& [key, f] : kept) {
@@ -159,8 +194,15 @@ int CompareKept(const GribData& grib, const std::string& path,
             }
             const double mine = values(step, at, key.second);
             const double want = std::isnan(p.value) ? p.value : expect(key.second, p.value);
+            if (std::isinf(want))
+                continue;
             const double tolerance = f.halfStep * 1.01 + 1e-5 * (1.0 + std::fabs(p.value));
-            const bool same = std::isnan(want) ? std::isnan(mine) : std::fabs(mine - want) <= tolerance;
+            bool same = std::isnan(want) ? std::isnan(mine) : std::fabs(mine - want) <= tolerance;
+            if (!std::isnan(want) && std::count(truncated.begin(), truncated.end(), key.second)) {
+                // A whole number: the value's own, or the next below when it lies on one.
+                const double whole = std::trunc(want);
+                same = mine == whole || (mine == whole - 1 && std::fabs(p.value - whole) <= tolerance);
+            }
             if (!same && ++wrong <= 3)
                 ADD_FAILURE() << "at " << p.lat << " " << p.lon << ": " << mine << ", ecCodes " << p.value;
         }
@@ -170,22 +212,46 @@ int CompareKept(const GribData& grib, const std::string& path,
     return compared;
 }
 
-// The wind library's u, v (m/s, from its direction and speed) and pressure (Pa).
+// The wind library's u, v (m/s, from its direction and speed), pressure
+// (Pa), gust, cloud, temperature (K), CAPE, humidity and the rain of a
+// file's first step (later steps hold what fell since the one before).
 inline int CompareWind(const WindGrib& grib, const std::string& path)
 {
-    const auto kept = KeptFields(OracleFields(path), WindKind);
+    auto kept = KeptFields(OracleFields(path), WindKind, kOracleRain);
+    std::erase_if(kept, [&](const auto& k) { return k.first.second == kOracleRain && StepOf(grib, k.first.first) != 0; });
+    const auto field = [](int kind) {
+        switch (kind) {
+        case kOraclePressure: return WindGrib::kFieldPressure;
+        case kOracleGust: return WindGrib::kFieldGust;
+        case kOracleCloud: return WindGrib::kFieldCloud;
+        case kOracleTemperature: return WindGrib::kFieldTemperature;
+        case kOracleCape: return WindGrib::kFieldCape;
+        case kOracleHumidity: return WindGrib::kFieldHumidity;
+        default: return WindGrib::kFieldRain;
+        }
+    };
     return CompareKept(grib, path, kept, [&](int step, size_t point, int kind) {
         const float* r = grib.PointRecord(step, point);
-        if (kind == 2) {
-            const int slot = grib.Slot(WindGrib::kFieldPressure);
-            return slot < 0 ? std::nan("") : double(r[slot]) * 100.0;
+        if (kind == kOracleU || kind == kOracleV) {
+            const double angle = r[WindGrib::kSlotAngle], speed = r[WindGrib::kSlotSpeed];
+            return speed * (kind == kOracleU ? std::cos(angle) : std::sin(angle));
         }
-        const double angle = r[WindGrib::kSlotAngle], speed = r[WindGrib::kSlotSpeed];
-        return speed * (kind == 0 ? std::cos(angle) : std::sin(angle));
+        const int slot = grib.Slot(field(kind));
+        if (slot < 0)
+            return std::nan("");
+        const double v = r[slot];
+        return kind == kOraclePressure ? v * 100.0 : kind == kOracleTemperature ? v + 273.15 : v;
     }, [](int kind, double v) {
-        // Pressures outside 870 to 1085 hPa are left out.
-        return kind == 2 && !(v >= 87000.0 && v <= 108500.0) ? std::nan("") : v;
-    });
+        const double none = std::nan(""), skip = HUGE_VAL;
+        switch (kind) {
+        case kOraclePressure: return v >= 87000.0 && v <= 108500.0 ? v : none;  // 870 to 1085 hPa
+        case kOracleGust: return v > 0.0 ? v : skip;  // else the mean wind
+        case kOracleCloud: return v >= 0.0 && v <= 100.0 ? v : none;
+        case kOracleTemperature: return v >= 0.0 && v <= 400.0 ? v : none;
+        case kOracleRain: return v >= 0.0 && v <= 200.0 ? v : none;
+        default: return v;
+        }
+    }, {kOracleCloud, kOracleHumidity});
 }
 
 inline int CompareWaves(const WaveGrib& grib, const std::string& path)

@@ -46,7 +46,8 @@ TEST(GribProducers, EveryKeptFieldEqualsEcCodes)
             EXPECT_NE(wind.LastError().find(c.windRefusal), std::string::npos) << wind.LastError();
         } else {
             ASSERT_TRUE(wind.Load(path)) << wind.LastError();
-            EXPECT_GE(CompareWind(wind, path), 3);  // u, v and pressure
+            // u, v, pressure, gust, cloud, temperature, CAPE, humidity and rain
+            EXPECT_EQ(CompareWind(wind, path), 9);
         }
         WaveGrib waves;
         if (*c.waveRefusal) {
