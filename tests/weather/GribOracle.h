@@ -1,8 +1,9 @@
 #pragma once
 // A loaded meteorological or wave file against ecCodes: each field the
-// loader keeps (by ecCodes' own reading of the keys that choose it: the last
-// of its kind in a step wins) equals grib_get_data at every grid point,
-// within half its packing precision.
+// loader keeps (by ecCodes' own reading of the keys that choose it) equals
+// grib_get_data at every grid point, within half its packing precision. Of
+// several fields of one kind in a step the wind library keeps the last; the
+// wave library keeps at each point the last value below 1000 there.
 
 #include "EcCodesFixtures.h"
 
@@ -98,14 +99,14 @@ inline int WaveKind(const OracleField& f)
     }
 }
 
-// The last field of each kind of each validity time: the one a step keeps.
-inline std::map<std::pair<std::string, int>, OracleField> KeptFields(const std::vector<OracleField>& fields,
-                                                                     int (*kind)(const OracleField&))
+// The fields of each kind of each validity time, in file order.
+using KeptFieldMap = std::map<std::pair<std::string, int>, std::vector<OracleField>>;
+inline KeptFieldMap KeptFields(const std::vector<OracleField>& fields, int (*kind)(const OracleField&))
 {
-    std::map<std::pair<std::string, int>, OracleField> kept;
+    KeptFieldMap kept;
     for (const OracleField& f : fields) {
         if (kind(f) >= 0)
-            kept[{f.validity, kind(f)}] = f;
+            kept[{f.validity, kind(f)}].push_back(f);
     }
     return kept;
 }
@@ -133,25 +134,45 @@ inline size_t PointOf(const GribTimeStep& s, const OraclePoint& p)
     return size_t(row) * size_t(g.nx) + size_t(col);
 }
 
-// Compares every point of each kept field: values(step, point, kind) reads
+// Compares every point of each kept kind: values(step, point, kind) reads
 // the loaded value, expect(kind, value) what the loader makes of ecCodes'
-// value (NaN for one it leaves out). Returns the number of fields compared.
+// value (NaN for one it leaves out). merged: the fields of a kind are laid
+// over each other point by point (a value of 1000 or more, or none, keeps
+// the one before); else the last stands alone. Returns the number of kinds
+// compared.
 template <class Read, class Expect>
-int CompareKept(const GribData& grib, const std::string& path,
-                const std::map<std::pair<std::string, int>, OracleField>& kept, Read values, Expect expect)
+int CompareKept(const GribData& grib, const std::string& path, const KeptFieldMap& kept, Read values,
+                Expect expect, bool merged = false)
 {
     int compared = 0;
-    for (const auto& [key, f] : kept) {
+    for (const auto& [key, fields] : kept) {
+        const OracleField& f = fields.back();
         SCOPED_TRACE(path + " field " + std::to_string(f.count) + " kind " + std::to_string(key.second));
         const int step = StepOf(grib, f.validity);
         EXPECT_GE(step, 0) << "no step at " << f.validity;
         if (step < 0)
             continue;
         const GribTimeStep& s = grib.steps[size_t(step)];
-        const std::vector<OraclePoint> points = OracleValues(path, f.count);
+        std::vector<OraclePoint> points = OracleValues(path, f.count);
+        std::vector<double> halfSteps(points.size(), f.halfStep);
+        if (merged) {
+            points = OracleValues(path, fields.front().count);
+            halfSteps.assign(points.size(), fields.front().halfStep);
+            for (size_t n = 1; n < fields.size(); ++n) {
+                const std::vector<OraclePoint> later = OracleValues(path, fields[n].count);
+                EXPECT_EQ(later.size(), points.size());
+                for (size_t k = 0; k < std::min(later.size(), points.size()); ++k) {
+                    if (later[k].value < 1000.0) {
+                        points[k].value = later[k].value;
+                        halfSteps[k] = fields[n].halfStep;
+                    }
+                }
+            }
+        }
         EXPECT_EQ(points.size(), s.PointCount());
         int wrong = 0;
-        for (const OraclePoint& p : points) {
+        for (size_t k = 0; k < points.size(); ++k) {
+            const OraclePoint& p = points[k];
             const size_t at = PointOf(s, p);
             if (at >= s.PointCount()) {
                 ADD_FAILURE() << "no grid point at " << p.lat << " " << p.lon;
@@ -159,7 +180,7 @@ int CompareKept(const GribData& grib, const std::string& path,
             }
             const double mine = values(step, at, key.second);
             const double want = std::isnan(p.value) ? p.value : expect(key.second, p.value);
-            const double tolerance = f.halfStep * 1.01 + 1e-5 * (1.0 + std::fabs(p.value));
+            const double tolerance = halfSteps[k] * 1.01 + 1e-5 * (1.0 + std::fabs(p.value));
             const bool same = std::isnan(want) ? std::isnan(mine) : std::fabs(mine - want) <= tolerance;
             if (!same && ++wrong <= 3)
                 ADD_FAILURE() << "at " << p.lat << " " << p.lon << ": " << mine << ", ecCodes " << p.value;
@@ -201,7 +222,7 @@ inline int CompareWaves(const WaveGrib& grib, const std::string& path)
                               ? v >= 0.0 && v <= 360.0
                               : v >= 0.0 && v < 1000.0;
         return kept ? v : std::nan("");
-    });
+    }, true);
 }
 
 }  // namespace fixtures

@@ -85,3 +85,73 @@ TEST(WaveGrib, LoadsAndAnswersWithMaskedPointsAsNoData)
     EXPECT_NEAR(s.windWavePeriod, 8.0, 1e-3);
     EXPECT_FALSE(waves.WavesAt(15.f, 31.f, Day(6) + 1.0 / 86400, s));
 }
+
+// Swell in three partitions, as WaveWatch III writes it: at each point the
+// step keeps the last partition with a value there, a missing one or a
+// value of 1000 or more leaving the one before in place.
+TEST(WaveGrib, PartitionsOfAFieldKeepTheLastValueAtEachPoint)
+{
+    GribFolder dir;
+    const std::string path = dir / "partitions.grb2";
+    constexpr double kNone = 9999;
+    // Columns: 0-3 the first partition only; 4-7 the first two; 8-11 all
+    // three; 12 a third of 1000; 13 a third direction of 400 degrees; 14-15
+    // the second alone.
+    const auto partition = [&](int n, int column, bool period) -> double {
+        const double value = period ? 9.0 + n : 100.0 * n;
+        if (n == 1)
+            return column < 14 ? value : kNone;
+        if (n == 2)
+            return column >= 4 ? value : kNone;
+        if (column == 12)
+            return 1000;
+        if (column == 13)
+            return period ? value : 400;
+        return column >= 8 && column < 12 ? value : kNone;
+    };
+    std::string rules = "set dataDate=20240305; set dataTime=1200; set bitsPerValue=16;"
+                        " set discipline=10; set parameterCategory=0; set forecastTime=0;"
+                        " set bitmapPresent=1; set missingValue=9999;\n";
+    rules += "set typeOfFirstFixedSurface=1; set parameterNumber=3; set values=" +
+             ValueList(std::vector<double>(kNi * kNj, 2.0)) + "; write \"" + path + "\";\n";
+    for (const bool period : {false, true}) {
+        for (int n = 1; n <= 3; ++n) {
+            std::vector<double> values(kNi * kNj);
+            for (size_t k = 0; k < values.size(); ++k)
+                values[k] = partition(n, int(k % kNi), period);
+            rules += "set typeOfFirstFixedSurface=241; set scaledValueOfFirstFixedSurface=" + std::to_string(n) +
+                     "; set parameterNumber=" + (period ? "9" : "7") + "; set values=" + ValueList(values) +
+                     "; write \"" + path + "\";\n";
+        }
+    }
+    ASSERT_TRUE(Filter(rules, kSamples + "regular_ll_sfc_grib2.tmpl", dir));
+
+    WaveGrib waves;
+    ASSERT_TRUE(waves.Load(path)) << waves.LastError();
+    ASSERT_EQ(waves.stepCount, 1u);
+    const auto stored = [&](int column, WaveGrib::Field field) {
+        return double(waves.PointRecord(0, size_t(10 * kNi + column))[waves.Slot(field)]);
+    };
+    struct Case {
+        int column;
+        double direction, period;  // NaN: none
+    };
+    const double none = std::nan("");
+    for (const Case& c : {Case{0, 100, 10}, {3, 100, 10}, {4, 200, 11}, {8, 300, 12}, {11, 300, 12},
+                          {12, 200, 11}, {13, none, 12}, {14, 200, 11}, {15, 200, 11}}) {
+        SCOPED_TRACE(c.column);
+        const double direction = stored(c.column, WaveGrib::kFieldSwellDir);
+        const double period = stored(c.column, WaveGrib::kFieldSwellPeriod);
+        if (std::isnan(c.direction))
+            EXPECT_TRUE(std::isnan(direction)) << direction;
+        else
+            EXPECT_NEAR(direction, c.direction, 0.01);
+        EXPECT_NEAR(period, c.period, 0.01);
+    }
+    // The query between points of the first partition alone answers with it.
+    WeatherSample s;
+    ASSERT_TRUE(waves.WavesAt(3.f, 31.f, Day(0), s));
+    EXPECT_TRUE(s.swellDirValid && s.swellPeriodValid);
+    EXPECT_NEAR(s.swellDir, 100.0, 0.01);
+    EXPECT_NEAR(s.swellPeriod, 10.0, 0.01);
+}
