@@ -1,7 +1,9 @@
 // A WaveWatch III file (swell in three partitions) active in the running
 // program, its clock at the file's time: the Waves button shows the wave
-// layer, and each swell arrow points as ecCodes' swell there says.
+// layer: each swell arrow points as ecCodes' swell there says, and the
+// heights take their colours.
 #include "ProgramRunFixture.h"
+#include "ScreenColours.h"
 #include "ToolbarLayout.h"
 #include "weather/GribOracle.h"
 
@@ -65,6 +67,47 @@ struct SwellOracle {
         return between(south, north, ty);
     }
 };
+
+// ecCodes' significant heights of the file's step, by grid point.
+struct HeightOracle {
+    std::map<std::pair<long, long>, double> at;
+
+    explicit HeightOracle(const std::string& path)
+    {
+        for (const fixtures::OracleField& f : fixtures::OracleFields(path)) {
+            if (fixtures::WaveKind(f) == WaveGrib::kFieldHeight)
+                for (const fixtures::OraclePoint& p : fixtures::OracleValues(path, f.count))
+                    at[{std::lround(p.lat * 6), std::lround((p.lon - 260) * 6)}] = p.value;
+        }
+    }
+    // Bilinear; NaN when a corner has none.
+    double At(double lon, double lat) const
+    {
+        const double fx = (lon + 100) * 6, fy = lat * 6;
+        const long i = long(std::floor(fx)), j = long(std::floor(fy));
+        const double tx = fx - i, ty = fy - j;
+        const auto h = [&](long row, long column) {
+            const auto found = at.find({row, column});
+            return found == at.end() ? std::nan("") : found->second;
+        };
+        return (1 - tx) * (1 - ty) * h(j, i) + tx * (1 - ty) * h(j, i + 1) + (1 - tx) * ty * h(j + 1, i) +
+               tx * ty * h(j + 1, i + 1);
+    }
+};
+
+// The colour of a height: 20 classes below 0.25, 0.5, ... 15 m and above,
+// alpha 0xC0.
+uint32_t HeightColour(double metres)
+{
+    static const double bounds[] = {0.25, 0.5, 0.75, 1, 1.5, 2, 2.5, 3, 3.5, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15};
+    static const uint32_t rgb[] = {0x0066FF, 0x0099FF, 0x00C8FF, 0x00FBFF, 0x00FFD0, 0x00FF9D, 0x00FF6E,
+                                   0x00FF3C, 0x00FF08, 0x2BFF00, 0x59FF00, 0x8CFF00, 0xBFFF00, 0xF2FF00,
+                                   0xFFDD00, 0xFFAA00, 0xFF7700, 0xFF4400, 0xFF1500, 0xFF001E};
+    size_t k = 0;
+    while (k < std::size(bounds) && metres >= bounds[k])
+        ++k;
+    return 0xC0000000u | rgb[k];
+}
 
 // The screen angle (radians, y down) from (x, y) to the middle of the
 // orange pixels within 26 pixels of it, and how many there are.
@@ -141,6 +184,18 @@ TEST_F(ProgramRun, SwellArrowsShowTheLastPartitionThatHasAValue)
         // tell the partitions here apart (30 degrees and more).
         const double off = std::remainder(angle - want, 2 * kPi) * 180 / kPi;
         EXPECT_LT(std::fabs(off), 10.0) << "ecCodes " << direction << " degrees, the arrow " << off << " off";
+    }
+
+    // The heights at the top-left pixels of 2 x 2 blocks between the
+    // arrows, at the weather opacity over the sea.
+    const HeightOracle heights(file.string());
+    for (const auto [x, y] : {std::pair{624, 424}, {824, 224}, {324, 624}, {1024, 574}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        const double h = heights.At(view.Lon(x), view.Lat(y));
+        ASSERT_GT(h, 0.0);
+        const uint32_t want = Over(HeightColour(h), 0.6, before.At(100 + x, 60 + y));
+        EXPECT_TRUE(Close(shot.At(100 + x, 60 + y), want, 3))
+            << std::hex << shot.At(100 + x, 60 + y) << " not " << want << std::dec << " for " << h << " m";
     }
 
     EXPECT_EQ(Terminate(pid), 0) << Output();
