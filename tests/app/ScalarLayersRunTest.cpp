@@ -1,0 +1,143 @@
+// The running program with a GRIB file of cloud, CAPE, rain, humidity,
+// temperature and pressure: each field's toolbar button shows its colour
+// layer, and the colour at a point is the class of ecCodes' value there, at
+// the weather opacity over the map.
+#include "ProgramRunFixture.h"
+#include "ScreenColours.h"
+#include "ToolbarLayout.h"
+#include "weather/CatalogueFixtures.h"
+
+#include "core/Viewport.h"
+
+#include <functional>
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+// The Atlantic from 35 W to 5 W, 40 N to 55 N, every half degree, in three
+// bands of 10 degrees (20 columns each) of one value each.
+const fixtures::GridKeys kAtlantic{61, 31, 55, -35, 40, -5, 0.5, 0.5, 0};
+
+struct Field {
+    const char* keys;       // grib_filter keys of the field
+    double values[3];       // west, middle and east band, in the file's units
+    double shown[3];        // what the program makes of them
+    uint32_t colours[3];    // 0xAARRGGBB of their classes
+    int button;             // the toolbar button that shows it
+    bool rightClick;
+};
+
+// The keys of a surface field; `level` 2: at 2 m above the ground.
+std::string SurfaceKeys(int category, int number, int level = 0)
+{
+    const std::string surface = level ? "set typeOfFirstFixedSurface=103; set scaleFactorOfFirstFixedSurface=0; "
+                                        "set scaledValueOfFirstFixedSurface=" + std::to_string(level) + ";"
+                                      : "set typeOfFirstFixedSurface=1;";
+    return "set discipline=0; set parameterCategory=" + std::to_string(category) + "; set parameterNumber=" +
+           std::to_string(number) + "; " + surface;
+}
+
+TEST_F(ProgramRun, EachWeatherFieldShowsTheColourOfItsValue)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
+        GTEST_SKIP() << "xdotool or grib_filter is not installed";
+    // The colours of the classes, from the colour tables: cloud 10 % wide
+    // (alpha A0), the others alpha C0; rain below 0.1 mm transparent.
+    const std::string cloud = SurfaceKeys(6, 1), cape = SurfaceKeys(7, 6), rain = SurfaceKeys(1, 8),
+                      humidity = SurfaceKeys(1, 1, 2), temperature = SurfaceKeys(0, 0, 2);
+    const std::string pressure = "set discipline=0; set parameterCategory=3; set parameterNumber=1; "
+                                 "set typeOfFirstFixedSurface=101;";
+    const Field fields[] = {
+        {cloud.c_str(), {5, 45, 100}, {5, 45, 100}, {0xA00000FF, 0xA07070FF, 0xA0FCFCFF}, MainBtnClouds, false},
+        {cape.c_str(), {0, 550, 3000}, {0, 550, 3000}, {0xC00064FE, 0xC000FA00, 0xC0FE0096}, MainBtnCape, false},
+        {rain.c_str(), {0.05, 3, 60}, {0.05, 3, 60}, {0, 0xC00096FE, 0xC0640064}, MainBtnPrecipitation, false},
+        {humidity.c_str(), {30, 85, 99}, {30, 85, 99}, {0xC00064FE, 0xC0FEC800, 0xC0B40032}, MainBtnHumidity, false},
+        {temperature.c_str(), {263.15, 278.15, 308.15}, {-10, 5, 35}, {0xC00064FE, 0xC000E678, 0xC0FE0096},
+         MainBtnTemperature, false},
+        {pressure.c_str(), {98000, 101300, 104500}, {980, 1013, 1045}, {0xC01C326B, 0xC0FFFFFF, 0xC0B01A20},
+         MainBtnIsobars, true},
+    };
+
+    // Today from 00:00 every 6 hours for two days, the same values at every
+    // step (rain: in every step), a light westerly beside them.
+    const std::time_t now = std::time(nullptr);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
+    fixtures::GribFolder made;
+    const std::string file = made / "fields.grb2";
+    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=24;\n";
+    const auto write = [&](const std::string& keys, int hours, const std::function<double(int column)>& value) {
+        std::vector<double> values;
+        for (int j = 0; j < kAtlantic.nj; ++j)
+            for (int i = 0; i < kAtlantic.ni; ++i)
+                values.push_back(value(i));
+        rules += fixtures::GridRules(kAtlantic) + "\n" + keys +
+                 " set productDefinitionTemplateNumber=0; set indicatorOfUnitOfTimeRange=1; set forecastTime=" +
+                 std::to_string(hours) + ";\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(values) +
+                 ";\nwrite \"" + file + "\";\n";
+    };
+    for (int hours = 0; hours <= 48; hours += 6) {
+        write(fixtures::FieldKeys(2, "u", hours), hours, [](int) { return 3.0; });
+        write(fixtures::FieldKeys(2, "v", hours), hours, [](int) { return 0.0; });
+        // Rain as totals since the run's start, the same amount every step.
+        for (const Field& f : fields)
+            write(f.keys, hours, [&](int column) {
+                return f.values[std::min(column / 20, 2)] * (&f == &fields[2] ? 1 + hours / 6 : 1);
+            });
+    }
+    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
+    std::filesystem::create_directories(data_ / "Gribs");
+    std::filesystem::copy_file(file, data_ / "Gribs" / "fields.grb2");
+
+    // 20 pixels a degree, 20 W and 47 N at the client's (600, 400): the
+    // bands' middles at x 400, 600 and 800; the points a little off them,
+    // clear of the value labels of the lattice.
+    const double transY = 400 + MercatorY(47) * 20;
+    const std::string config = ToolbarRunKeys(20, 1000, transY, "", "[Winds]\nShowArrows=0\n");
+    ProvideLaterRun(config);
+    const auto buttons = MainToolbarOnScreen(config);
+    const int points[3] = {420, 620, 820};
+    const int y = 430;
+
+    // The values ecCodes reads at the points (a band's middle column).
+    for (const Field& f : fields) {
+        const std::vector<fixtures::OraclePoint> read = fixtures::OracleValues(file, 3 + int(&f - fields));
+        ASSERT_EQ(read.size(), size_t(kAtlantic.ni * kAtlantic.nj));
+        for (int band = 0; band < 3; ++band)
+            EXPECT_NEAR(read[size_t(16 * kAtlantic.ni + 10 + 20 * band)].value, f.values[band],
+                        1e-3 * (1 + std::fabs(f.values[band])));
+    }
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const Picture map = SettledScreenshot(d, home_.path() / "map.ppm");
+    ASSERT_TRUE(map.Valid());
+    Picture last = map;
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.keys);
+        const WidgetRect& b = buttons[size_t(f.button)];
+        const int bx = (b.left + b.right) / 2, by = (b.top + b.bottom) / 2;
+        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(bx), std::to_string(by)}));
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(XDoTool(d, {"click", f.rightClick ? "3" : "1"}));
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "760"}));
+        const Picture shot = SettledScreenshotWhen(d, home_.path() / "layer.ppm", [&](const Picture& s) {
+            return s.At(100 + points[1], 60 + y) != last.At(100 + points[1], 60 + y);
+        });
+        ASSERT_TRUE(shot.Valid());
+        for (int band = 0; band < 3; ++band) {
+            const uint32_t under = map.At(100 + points[band], 60 + y);
+            const uint32_t want = Over(f.colours[band], 0.6, under);
+            const uint32_t got = shot.At(100 + points[band], 60 + y);
+            EXPECT_TRUE(Close(got, want, 3)) << f.shown[band] << ": " << std::hex << got << " not " << want;
+        }
+        last = shot;
+    }
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+} // namespace
