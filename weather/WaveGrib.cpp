@@ -101,9 +101,12 @@ bool WaveGrib::BuildGrid()
     }
     stride_ = size_t(next);
 
-    // A step takes every record of its time, in file order: a field given
-    // in several records (the swell partitions of WaveWatch III) keeps at
-    // each point the last value below 1000 there.
+    // A step takes its own record and every later one of its time, in file
+    // order (the first step of a time takes them all): a field given in
+    // several records (the swell partitions of WaveWatch III) keeps at each
+    // point the last value below 1000 there.
+    const int definingField =
+        int(std::find(std::begin(kCodeOfField), std::end(kCodeOfField), defining) - std::begin(kCodeOfField));
     struct Build {
         const GribRecord* base = nullptr;
         std::vector<const GribRecord*> field[kFieldCount];
@@ -113,6 +116,7 @@ bool WaveGrib::BuildGrid()
         if (r.code == defining) {
             builds.emplace_back();
             builds.back().base = &r;
+            builds.back().field[definingField].push_back(&r);
         }
     }
     std::stable_sort(builds.begin(), builds.end(),
@@ -124,7 +128,8 @@ bool WaveGrib::BuildGrid()
         const int field = int(found - std::begin(kCodeOfField));
         for (Build& b : builds) {
             if (SameStep(*b.base, r)) {
-                b.field[field].push_back(&r);
+                if (&r != b.base)
+                    b.field[field].push_back(&r);
                 break;
             }
         }

@@ -109,45 +109,65 @@ TEST(WaveGrib, PartitionsOfAFieldKeepTheLastValueAtEachPoint)
             return period ? value : 400;
         return column >= 8 && column < 12 ? value : kNone;
     };
-    std::string rules = "set dataDate=20240305; set dataTime=1200; set bitsPerValue=16;"
-                        " set discipline=10; set parameterCategory=0; set forecastTime=0;"
-                        " set bitmapPresent=1; set missingValue=9999;\n";
-    rules += "set typeOfFirstFixedSurface=1; set parameterNumber=3; set values=" +
-             ValueList(std::vector<double>(kNi * kNj, 2.0)) + "; write \"" + path + "\";\n";
-    for (const bool period : {false, true}) {
-        for (int n = 1; n <= 3; ++n) {
-            std::vector<double> values(kNi * kNj);
-            for (size_t k = 0; k < values.size(); ++k)
-                values[k] = partition(n, int(k % kNi), period);
-            rules += "set typeOfFirstFixedSurface=241; set scaledValueOfFirstFixedSurface=" + std::to_string(n) +
-                     "; set parameterNumber=" + (period ? "9" : "7") + "; set values=" + ValueList(values) +
-                     "; write \"" + path + "\";\n";
+    // With the height first, or the swell directions alone (each partition
+    // then a step of its own, the first of them taking the later ones too).
+    const auto make = [&](const std::string& path, bool height) {
+        std::string rules = "set dataDate=20240305; set dataTime=1200; set bitsPerValue=16;"
+                            " set discipline=10; set parameterCategory=0; set forecastTime=0;"
+                            " set bitmapPresent=1; set missingValue=9999;\n";
+        if (height)
+            rules += "set typeOfFirstFixedSurface=1; set parameterNumber=3; set values=" +
+                     ValueList(std::vector<double>(kNi * kNj, 2.0)) + "; write \"" + path + "\";\n";
+        for (const bool period : {false, true}) {
+            for (int n = 1; n <= 3; ++n) {
+                std::vector<double> values(kNi * kNj);
+                for (size_t k = 0; k < values.size(); ++k)
+                    values[k] = partition(n, int(k % kNi), period);
+                rules += "set typeOfFirstFixedSurface=241; set scaledValueOfFirstFixedSurface=" +
+                         std::to_string(n) + "; set parameterNumber=" + (period ? "9" : "7") +
+                         "; set values=" + ValueList(values) + "; write \"" + path + "\";\n";
+            }
         }
-    }
-    ASSERT_TRUE(Filter(rules, kSamples + "regular_ll_sfc_grib2.tmpl", dir));
-
-    WaveGrib waves;
-    ASSERT_TRUE(waves.Load(path)) << waves.LastError();
-    ASSERT_EQ(waves.stepCount, 1u);
-    const auto stored = [&](int column, WaveGrib::Field field) {
-        return double(waves.PointRecord(0, size_t(10 * kNi + column))[waves.Slot(field)]);
+        return Filter(rules, kSamples + "regular_ll_sfc_grib2.tmpl", dir);
     };
+    ASSERT_TRUE(make(path, true));
+    ASSERT_TRUE(make(dir / "swell.grb2", false));
+
     struct Case {
         int column;
         double direction, period;  // NaN: none
     };
     const double none = std::nan("");
-    for (const Case& c : {Case{0, 100, 10}, {3, 100, 10}, {4, 200, 11}, {8, 300, 12}, {11, 300, 12},
-                          {12, 200, 11}, {13, none, 12}, {14, 200, 11}, {15, 200, 11}}) {
-        SCOPED_TRACE(c.column);
-        const double direction = stored(c.column, WaveGrib::kFieldSwellDir);
-        const double period = stored(c.column, WaveGrib::kFieldSwellPeriod);
-        if (std::isnan(c.direction))
-            EXPECT_TRUE(std::isnan(direction)) << direction;
-        else
-            EXPECT_NEAR(direction, c.direction, 0.01);
-        EXPECT_NEAR(period, c.period, 0.01);
-    }
+    const std::vector<Case> merged = {{0, 100, 10}, {3, 100, 10}, {4, 200, 11}, {8, 300, 12}, {11, 300, 12},
+                                      {12, 200, 11}, {13, none, 12}, {14, 200, 11}, {15, 200, 11}};
+    const auto check = [&](const WaveGrib& waves, int step, const std::vector<Case>& cases, bool periods) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(step) + " " + std::to_string(c.column));
+            const float* point = waves.PointRecord(step, size_t(10 * kNi + c.column));
+            const double direction = point[waves.Slot(WaveGrib::kFieldSwellDir)];
+            const double period = point[waves.Slot(WaveGrib::kFieldSwellPeriod)];
+            if (std::isnan(c.direction))
+                EXPECT_TRUE(std::isnan(direction)) << direction;
+            else
+                EXPECT_NEAR(direction, c.direction, 0.01);
+            if (periods)
+                EXPECT_NEAR(period, c.period, 0.01);
+            else
+                EXPECT_TRUE(std::isnan(period)) << period;
+        }
+    };
+    WaveGrib alone;
+    ASSERT_TRUE(alone.Load(dir / "swell.grb2")) << alone.LastError();
+    ASSERT_EQ(alone.stepCount, 3u);
+    EXPECT_FALSE(alone.flags[WaveGrib::kHTSGW]);
+    check(alone, 0, merged, true);
+    check(alone, 1, {{0, none, 0}, {4, 200, 0}, {14, 200, 0}}, false);
+    check(alone, 2, {{4, none, 0}, {8, 300, 0}, {12, none, 0}, {13, none, 0}}, false);
+
+    WaveGrib waves;
+    ASSERT_TRUE(waves.Load(path)) << waves.LastError();
+    ASSERT_EQ(waves.stepCount, 1u);
+    check(waves, 0, merged, true);
     // The query between points of the first partition alone answers with it.
     WeatherSample s;
     ASSERT_TRUE(waves.WavesAt(3.f, 31.f, Day(0), s));
