@@ -140,4 +140,92 @@ TEST_F(ProgramRun, EachWeatherFieldShowsTheColourOfItsValue)
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
+// With the switch for them in Define.ini, the pressure layer rings its
+// highs and lows: red round a high, blue round a low, the radius growing
+// with the distance of ecCodes' pressure there from 1013.2 hPa.
+TEST_F(ProgramRun, PressureHighsAndLowsAreRingedWhenSwitchedOn)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
+        GTEST_SKIP() << "xdotool or grib_filter is not installed";
+    // 1013 hPa all over (a plateau: no centre) but a high of 1045 at 25 W
+    // 50 N (column 20, row 10 from the north) and a low of 980 at 15 W 45 N
+    // (column 40, row 20): their rings reach out of the cells round them,
+    // which the isobars fill.
+    const std::time_t now = std::time(nullptr);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
+    fixtures::GribFolder made;
+    const std::string file = made / "pressure.grb2";
+    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=24;\n";
+    for (int hours = 0; hours <= 48; hours += 6) {
+        for (const char* field : {"u", "v", "msl"}) {
+            std::vector<double> values;
+            for (int j = 0; j < kAtlantic.nj; ++j)
+                for (int i = 0; i < kAtlantic.ni; ++i)
+                    values.push_back(field[0] == 'u' ? 3.0 : field[0] == 'v' ? 0.0
+                                     : i == 20 && j == 10                ? 104500.0
+                                     : i == 40 && j == 20                ? 98000.0
+                                                                         : 101300.0);
+            rules += fixtures::GridRules(kAtlantic) + "\n" + fixtures::FieldKeys(2, field, hours) +
+                     "\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(values) + ";\nwrite \"" + file +
+                     "\";\n";
+        }
+    }
+    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
+    std::filesystem::create_directories(data_ / "Gribs");
+    std::filesystem::copy_file(file, data_ / "Gribs" / "pressure.grb2");
+    const std::vector<fixtures::OraclePoint> read = fixtures::OracleValues(file, 3);
+    ASSERT_EQ(read.size(), size_t(kAtlantic.ni * kAtlantic.nj));
+    const double high = read[10 * 61 + 20].value / 100, low = read[20 * 61 + 40].value / 100;
+
+    const double transY = 400 + MercatorY(47) * 20;
+    const std::string config = ToolbarRunKeys(20, 1000, transY, "", "[Winds]\nShowArrows=0\n");
+    ProvideLaterRun(config, "[Define]\nSHOW_PRESSURE_CRITICAL_PTS=1\n");
+    const WidgetRect isobars = MainToolbarOnScreen(config)[MainBtnIsobars];
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const Picture map = SettledScreenshot(d, home_.path() / "map.ppm");
+    // The pressure layer: the right button on the isobars.
+    const int hx = 100 + 500, hy = 60 + int(std::lround(transY - MercatorY(50) * 20));
+    const int lx = 100 + 700, ly = 60 + int(std::lround(transY - MercatorY(45) * 20));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((isobars.left + isobars.right) / 2),
+                            std::to_string((isobars.top + isobars.bottom) / 2)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "760"}));
+    const Picture shot = SettledScreenshotWhen(d, home_.path() / "pressure.ppm", [&](const Picture& s) {
+        return s.At(hx + 30, hy + 30) != map.At(hx + 30, hy + 30);
+    });
+    ASSERT_TRUE(shot.Valid());
+
+    // The mean distance from the centre of the ring's pixels within 20 of it.
+    const auto ring = [&](int cx, int cy, bool red, int& count) {
+        double sum = 0;
+        count = 0;
+        for (int dy = -20; dy <= 20; ++dy)
+            for (int dx = -20; dx <= 20; ++dx) {
+                const uint32_t c = shot.At(cx + dx, cy + dy);
+                const int r = int(c >> 16), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+                if (g < 80 && (red ? r > 200 && b < 80 : b > 200 && r < 80)) {
+                    sum += std::hypot(dx, dy);
+                    ++count;
+                }
+            }
+        return count ? sum / count : 0.0;
+    };
+    int count = 0;
+    EXPECT_NEAR(ring(hx, hy, true, count), (high - 1013.2) * 0.3 + 3, 1.0) << high << " hPa";
+    EXPECT_GT(count, 30) << "no red ring round the high";
+    EXPECT_NEAR(ring(lx, ly, false, count), (1013.2 - low) * 0.3 + 3, 1.0) << low << " hPa";
+    EXPECT_GT(count, 30) << "no blue ring round the low";
+    // The plateau has none.
+    ring(100 + 400, 60 + 430, true, count);
+    EXPECT_EQ(count, 0);
+    ring(100 + 400, 60 + 430, false, count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
 } // namespace
