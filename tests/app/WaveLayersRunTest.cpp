@@ -201,4 +201,67 @@ TEST_F(ProgramRun, SwellArrowsShowTheLastPartitionThatHasAValue)
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
+// The wave catalogue's zone on the map ([Waves] ShowZones): the outline of
+// the file's grid and its title in the zone colour; the displayed file's
+// title stands 14 pixels right of the corner, without the boxes.
+TEST_F(ProgramRun, TheWaveZoneShowsTheFilesOutlineAndTitle)
+{
+    SKIP_WITHOUT_REAL_DATA("grib/gfswave.t18z.atlocn.0p16.f001.grib2");
+    const std::filesystem::path file = RealDataFile("grib/gfswave.t18z.atlocn.0p16.f001.grib2");
+    std::filesystem::create_directories(data_ / "Gribs");
+    std::filesystem::copy_file(file, data_ / "Gribs" / file.filename());
+    GribEntry entry;
+    entry.Name = file.filename().string();
+    ASSERT_TRUE(ScanGribFile(entry, data_ / "Gribs", GribScanKind::Wave));
+    entry.Selected = entry.Displayed = true;
+    std::filesystem::create_directories(data_ / "Config");
+    ASSERT_TRUE(SaveGribCatalog(data_ / "Config" / "Waves.xml", {entry}, GribCatalogKind::Waves));
+    ASSERT_EQ(entry.Lon_1, -100.0f);
+    ASSERT_EQ(entry.Lat_2, 55.0f);
+
+    // The zone's north-west corner (100 W, 55 N) at the client's (300, 150), 8 pixels a degree.
+    const View view{8, 300 + 100 * 8, 150 + MercatorY(55) * 8};
+    ProvideLaterRun(ToolbarRunKeys(view.zoom, view.transX, view.transY, "", "[Waves]\nShowZones=1\n"));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const Picture shot = SettledScreenshot(display_.Name(), home_.path() / "zones.ppm");
+    ASSERT_TRUE(shot.Valid());
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+
+    // [Waves] ColorZones 4227327: 0x4080FF as Windows writes it, red FF,
+    // green 80, blue 40; the one-pixel lines half over the map beside them
+    // (land or sea), redder than either.
+    const auto isZone = [&](int x, int y) {
+        const uint32_t c = shot.At(100 + x, 60 + y);
+        const int r = int(c >> 16), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+        return r > 200 && r - g > 35 && g - b > 10;
+    };
+    const int x = 300, y = 150, east = 300 + 50 * 8;
+    int north = 0, west = 0;
+    for (int px = x + 5; px < east - 5; ++px)
+        north += isZone(px, y) || isZone(px, y - 1) || isZone(px, y + 1);
+    for (int py = y + 5; py < y + 300; ++py)
+        west += isZone(x, py) || isZone(x - 1, py) || isZone(x + 1, py);
+    EXPECT_GT(north, (east - x - 10) * 9 / 10) << "the north edge";
+    EXPECT_GT(west, 270) << "the west edge";
+    // The title: its first column 14 pixels (and a glyph's bearing) right of the corner.
+    int first = -1, title = 0;
+    for (int px = x + 3; px < x + 250; ++px)
+        for (int py = y - 14; py < y - 1; ++py)
+            if (isZone(px, py)) {
+                ++title;
+                if (first < 0)
+                    first = px;
+            }
+    EXPECT_GT(title, 40);
+    EXPECT_GE(first, x + 14);
+    EXPECT_LE(first, x + 17);
+    // No square box at the corner.
+    int boxes = 0;
+    for (int py = y - 11; py < y - 1; ++py)
+        for (int px = x - 1; px <= x + 11; ++px)
+            boxes += isZone(px, py);
+    EXPECT_EQ(boxes, 0);
+}
+
 } // namespace
