@@ -140,6 +140,67 @@ TEST_F(ProgramRun, EachWeatherFieldShowsTheColourOfItsValue)
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
+// A file whose step in force lacks its cloud (the later steps have it):
+// the Clouds button shows the red "No TCDC" at every hundredth grid point
+// in view, and neither colours nor value labels.
+TEST_F(ProgramRun, AStepWithoutCloudShowsTheMessageInstead)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
+        GTEST_SKIP() << "xdotool or grib_filter is not installed";
+    // The run an hour ago, steps at 0, 6 and 12 hours: cloud from the second on.
+    const std::time_t run = std::time(nullptr) - 3600;
+    char date[16], hour[8];
+    std::strftime(date, sizeof date, "%Y%m%d", std::gmtime(&run));
+    std::strftime(hour, sizeof hour, "%H00", std::gmtime(&run));
+    fixtures::GribFolder made;
+    const std::string file = made / "cloud.grb2";
+    std::string rules = "set dataDate=" + std::string(date) + "; set dataTime=" + hour + "; set bitsPerValue=16;\n";
+    const std::string cloud = SurfaceKeys(6, 1);
+    for (int hours : {0, 6, 12}) {
+        std::vector<std::pair<std::string, double>> fields = {{fixtures::FieldKeys(2, "u", hours), 3.0},
+                                                              {fixtures::FieldKeys(2, "v", hours), 0.0}};
+        if (hours > 0)
+            fields.push_back({cloud + " set productDefinitionTemplateNumber=0; set indicatorOfUnitOfTimeRange=1; "
+                                      "set forecastTime=" + std::to_string(hours) + ";", 50.0});
+        for (const auto& [keys, value] : fields)
+            rules += fixtures::GridRules(kAtlantic) + "\n" + keys + "\nset bitmapPresent=0;\nset values=" +
+                     fixtures::ValueList(std::vector<double>(size_t(kAtlantic.ni * kAtlantic.nj), value)) +
+                     ";\nwrite \"" + file + "\";\n";
+    }
+    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
+    std::filesystem::create_directories(data_ / "Gribs");
+    std::filesystem::copy_file(file, data_ / "Gribs" / "cloud.grb2");
+
+    const double transY = 400 + MercatorY(47) * 20;
+    const std::string config = ToolbarRunKeys(20, 1000, transY, "", "[Winds]\nShowArrows=0\n");
+    ProvideLaterRun(config);
+    const WidgetRect clouds = MainToolbarOnScreen(config)[MainBtnClouds];
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const Picture map = SettledScreenshot(d, home_.path() / "map.ppm");
+    // Grid point p: column p % 61 from 35 W, row p / 61 from 40 N.
+    const auto pointX = [](int p) { return 100 + int((-35 + 0.5 * (p % 61)) * 20 + 1000); };
+    const auto pointY = [&](int p) { return 60 + int(transY - MercatorY(40 + 0.5 * (p / 61)) * 20); };
+    const auto red = [](uint32_t c) { return (c >> 16) > 200 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90; };
+    const auto redIn = [&](const Picture& shot, int p) {
+        return Count(shot, pointX(p), pointY(p), pointX(p) + 60, pointY(p) + 16, red);
+    };
+    const Picture shot = ClickThenSettled(d, (clouds.left + clouds.right) / 2, (clouds.top + clouds.bottom) / 2,
+                                          pointX(300) + 5, pointY(300) + 8, map, home_.path() / "clouds.ppm");
+    ASSERT_TRUE(shot.Valid());
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+
+    for (int p = 0; p < 61 * 31; p += 100) {
+        if (pointX(p) + 60 < 100 + 1200 && pointY(p) > 60 + 130)  // in view, below the bars
+            EXPECT_GT(redIn(shot, p), 15) << "no message at point " << p;
+    }
+    EXPECT_EQ(redIn(shot, 50), 0) << "a message between the hundredth points";
+    // The map between the messages as it was: no colours; no labels at a lattice node.
+    EXPECT_EQ(shot.At(100 + 610, 60 + 425), map.At(100 + 610, 60 + 425));
+    EXPECT_EQ(Differing(map, shot, 100 + 600, 60 + 400, 100 + 640, 60 + 416), 0);
+}
+
 // With the switch for them in Define.ini, the pressure layer rings its
 // highs and lows: red round a high, blue round a low, the radius growing
 // with the distance of ecCodes' pressure there from 1013.2 hPa.
