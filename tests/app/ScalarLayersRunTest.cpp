@@ -39,7 +39,56 @@ std::string SurfaceKeys(int category, int number, int level = 0)
            std::to_string(number) + "; " + surface;
 }
 
-TEST_F(ProgramRun, EachWeatherFieldShowsTheColourOfItsValue)
+// Runs over the Atlantic grid at 20 pixels a degree, 20 W and 47 N at the
+// client's (600, 400), without wind arrows; the file made in the test's
+// Gribs folder.
+class AtlanticRun : public ProgramRun {
+protected:
+    // The rules of one field at a forecast hour, its value by grid column
+    // and row (from the north).
+    std::string FieldRules(const std::string& keys, int hours, const std::function<double(int column, int row)>& value)
+    {
+        std::vector<double> values;
+        for (int j = 0; j < kAtlantic.nj; ++j)
+            for (int i = 0; i < kAtlantic.ni; ++i)
+                values.push_back(value(i, j));
+        return fixtures::GridRules(kAtlantic) + "\n" + keys +
+               " set productDefinitionTemplateNumber=0; set indicatorOfUnitOfTimeRange=1; set forecastTime=" +
+               std::to_string(hours) + ";\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(values) +
+               ";\nwrite \"" + file_ + "\";\n";
+    }
+    // The file of the fields of a run (reference time `run`, to the hour),
+    // copied into the Gribs folder.
+    bool ProvideFile(std::time_t run, const std::string& fields)
+    {
+        char date[16], hour[8];
+        std::strftime(date, sizeof date, "%Y%m%d", std::gmtime(&run));
+        std::strftime(hour, sizeof hour, "%H00", std::gmtime(&run));
+        const std::string rules =
+            "set dataDate=" + std::string(date) + "; set dataTime=" + hour + "; set bitsPerValue=24;\n" + fields;
+        if (!fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made_))
+            return false;
+        std::filesystem::create_directories(data_ / "Gribs");
+        std::filesystem::copy_file(file_, data_ / "Gribs" / "fields.grb2");
+        return true;
+    }
+    // Today at 00:00 UTC.
+    static std::time_t Today()
+    {
+        const std::time_t now = std::time(nullptr);
+        return now - now % 86400;
+    }
+    // The screen point of a position.
+    int X(double lon) const { return 100 + int(std::lround(lon * 20 + 1000)); }
+    int Y(double lat) const { return 60 + int(std::lround(transY_ - MercatorY(lat) * 20)); }
+
+    fixtures::GribFolder made_;
+    const std::string file_ = made_ / "fields.grb2";
+    const double transY_ = 400 + MercatorY(47) * 20;
+    const std::string config_ = ToolbarRunKeys(20, 1000, transY_, "", "[Winds]\nShowArrows=0\n");
+};
+
+TEST_F(AtlanticRun, EachWeatherFieldShowsTheColourOfItsValue)
 {
     if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
         GTEST_SKIP() << "xdotool or grib_filter is not installed";
@@ -62,48 +111,28 @@ TEST_F(ProgramRun, EachWeatherFieldShowsTheColourOfItsValue)
 
     // Today from 00:00 every 6 hours for two days, the same values at every
     // step (rain: in every step), a light westerly beside them.
-    const std::time_t now = std::time(nullptr);
-    char today[16];
-    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
-    fixtures::GribFolder made;
-    const std::string file = made / "fields.grb2";
-    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=24;\n";
-    const auto write = [&](const std::string& keys, int hours, const std::function<double(int column)>& value) {
-        std::vector<double> values;
-        for (int j = 0; j < kAtlantic.nj; ++j)
-            for (int i = 0; i < kAtlantic.ni; ++i)
-                values.push_back(value(i));
-        rules += fixtures::GridRules(kAtlantic) + "\n" + keys +
-                 " set productDefinitionTemplateNumber=0; set indicatorOfUnitOfTimeRange=1; set forecastTime=" +
-                 std::to_string(hours) + ";\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(values) +
-                 ";\nwrite \"" + file + "\";\n";
-    };
+    std::string rules;
     for (int hours = 0; hours <= 48; hours += 6) {
-        write(fixtures::FieldKeys(2, "u", hours), hours, [](int) { return 3.0; });
-        write(fixtures::FieldKeys(2, "v", hours), hours, [](int) { return 0.0; });
+        rules += FieldRules(fixtures::FieldKeys(2, "u", hours), hours, [](int, int) { return 3.0; });
+        rules += FieldRules(fixtures::FieldKeys(2, "v", hours), hours, [](int, int) { return 0.0; });
         // Rain as totals since the run's start, the same amount every step.
         for (const Field& f : fields)
-            write(f.keys, hours, [&](int column) {
+            rules += FieldRules(f.keys, hours, [&](int column, int) {
                 return f.values[std::min(column / 20, 2)] * (&f == &fields[2] ? 1 + hours / 6 : 1);
             });
     }
-    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
-    std::filesystem::create_directories(data_ / "Gribs");
-    std::filesystem::copy_file(file, data_ / "Gribs" / "fields.grb2");
+    ASSERT_TRUE(ProvideFile(Today(), rules));
 
-    // 20 pixels a degree, 20 W and 47 N at the client's (600, 400): the
-    // bands' middles at x 400, 600 and 800; the points a little off them,
-    // clear of the value labels of the lattice.
-    const double transY = 400 + MercatorY(47) * 20;
-    const std::string config = ToolbarRunKeys(20, 1000, transY, "", "[Winds]\nShowArrows=0\n");
-    ProvideLaterRun(config);
-    const auto buttons = MainToolbarOnScreen(config);
+    // The bands' middles at x 400, 600 and 800; the points a little off
+    // them, clear of the value labels of the lattice.
+    ProvideLaterRun(config_);
+    const auto buttons = MainToolbarOnScreen(config_);
     const int points[3] = {420, 620, 820};
     const int y = 430;
 
     // The values ecCodes reads at the points (a band's middle column).
     for (const Field& f : fields) {
-        const std::vector<fixtures::OraclePoint> read = fixtures::OracleValues(file, 3 + int(&f - fields));
+        const std::vector<fixtures::OraclePoint> read = fixtures::OracleValues(file_, 3 + int(&f - fields));
         ASSERT_EQ(read.size(), size_t(kAtlantic.ni * kAtlantic.nj));
         for (int band = 0; band < 3; ++band)
             EXPECT_NEAR(read[size_t(16 * kAtlantic.ni + 10 + 20 * band)].value, f.values[band],
@@ -143,45 +172,28 @@ TEST_F(ProgramRun, EachWeatherFieldShowsTheColourOfItsValue)
 // A file whose step in force lacks its cloud (the later steps have it):
 // the Clouds button shows the red "No TCDC" at every hundredth grid point
 // in view, and neither colours nor value labels.
-TEST_F(ProgramRun, AStepWithoutCloudShowsTheMessageInstead)
+TEST_F(AtlanticRun, AStepWithoutCloudShowsTheMessageInstead)
 {
     if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
         GTEST_SKIP() << "xdotool or grib_filter is not installed";
     // The run an hour ago, steps at 0, 6 and 12 hours: cloud from the second on.
-    const std::time_t run = std::time(nullptr) - 3600;
-    char date[16], hour[8];
-    std::strftime(date, sizeof date, "%Y%m%d", std::gmtime(&run));
-    std::strftime(hour, sizeof hour, "%H00", std::gmtime(&run));
-    fixtures::GribFolder made;
-    const std::string file = made / "cloud.grb2";
-    std::string rules = "set dataDate=" + std::string(date) + "; set dataTime=" + hour + "; set bitsPerValue=16;\n";
-    const std::string cloud = SurfaceKeys(6, 1);
+    std::string rules;
     for (int hours : {0, 6, 12}) {
-        std::vector<std::pair<std::string, double>> fields = {{fixtures::FieldKeys(2, "u", hours), 3.0},
-                                                              {fixtures::FieldKeys(2, "v", hours), 0.0}};
+        rules += FieldRules(fixtures::FieldKeys(2, "u", hours), hours, [](int, int) { return 3.0; });
+        rules += FieldRules(fixtures::FieldKeys(2, "v", hours), hours, [](int, int) { return 0.0; });
         if (hours > 0)
-            fields.push_back({cloud + " set productDefinitionTemplateNumber=0; set indicatorOfUnitOfTimeRange=1; "
-                                      "set forecastTime=" + std::to_string(hours) + ";", 50.0});
-        for (const auto& [keys, value] : fields)
-            rules += fixtures::GridRules(kAtlantic) + "\n" + keys + "\nset bitmapPresent=0;\nset values=" +
-                     fixtures::ValueList(std::vector<double>(size_t(kAtlantic.ni * kAtlantic.nj), value)) +
-                     ";\nwrite \"" + file + "\";\n";
+            rules += FieldRules(SurfaceKeys(6, 1), hours, [](int, int) { return 50.0; });
     }
-    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
-    std::filesystem::create_directories(data_ / "Gribs");
-    std::filesystem::copy_file(file, data_ / "Gribs" / "cloud.grb2");
-
-    const double transY = 400 + MercatorY(47) * 20;
-    const std::string config = ToolbarRunKeys(20, 1000, transY, "", "[Winds]\nShowArrows=0\n");
-    ProvideLaterRun(config);
-    const WidgetRect clouds = MainToolbarOnScreen(config)[MainBtnClouds];
+    ASSERT_TRUE(ProvideFile(std::time(nullptr) - 3600, rules));
+    ProvideLaterRun(config_);
+    const WidgetRect clouds = MainToolbarOnScreen(config_)[MainBtnClouds];
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const Picture map = SettledScreenshot(d, home_.path() / "map.ppm");
     // Grid point p: column p % 61 from 35 W, row p / 61 from 40 N.
-    const auto pointX = [](int p) { return 100 + int((-35 + 0.5 * (p % 61)) * 20 + 1000); };
-    const auto pointY = [&](int p) { return 60 + int(transY - MercatorY(40 + 0.5 * (p / 61)) * 20); };
+    const auto pointX = [&](int p) { return X(-35 + 0.5 * (p % 61)); };
+    const auto pointY = [&](int p) { return Y(40 + 0.5 * (p / 61)); };
     const auto red = [](uint32_t c) { return (c >> 16) > 200 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90; };
     const auto redIn = [&](const Picture& shot, int p) {
         return Count(shot, pointX(p), pointY(p), pointX(p) + 60, pointY(p) + 16, red);
@@ -204,7 +216,7 @@ TEST_F(ProgramRun, AStepWithoutCloudShowsTheMessageInstead)
 // With the switch for them in Define.ini, the pressure layer rings its
 // highs and lows: red round a high, blue round a low, the radius growing
 // with the distance of ecCodes' pressure there from 1013.2 hPa.
-TEST_F(ProgramRun, PressureHighsAndLowsAreRingedWhenSwitchedOn)
+TEST_F(AtlanticRun, PressureHighsAndLowsAreRingedWhenSwitchedOn)
 {
     if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
         GTEST_SKIP() << "xdotool or grib_filter is not installed";
@@ -212,44 +224,27 @@ TEST_F(ProgramRun, PressureHighsAndLowsAreRingedWhenSwitchedOn)
     // 50 N (column 20, row 10 from the north) and a low of 980 at 15 W 45 N
     // (column 40, row 20): their rings reach out of the cells round them,
     // which the isobars fill.
-    const std::time_t now = std::time(nullptr);
-    char today[16];
-    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
-    fixtures::GribFolder made;
-    const std::string file = made / "pressure.grb2";
-    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=24;\n";
+    std::string rules;
     for (int hours = 0; hours <= 48; hours += 6) {
-        for (const char* field : {"u", "v", "msl"}) {
-            std::vector<double> values;
-            for (int j = 0; j < kAtlantic.nj; ++j)
-                for (int i = 0; i < kAtlantic.ni; ++i)
-                    values.push_back(field[0] == 'u' ? 3.0 : field[0] == 'v' ? 0.0
-                                     : i == 20 && j == 10                ? 104500.0
-                                     : i == 40 && j == 20                ? 98000.0
-                                                                         : 101300.0);
-            rules += fixtures::GridRules(kAtlantic) + "\n" + fixtures::FieldKeys(2, field, hours) +
-                     "\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(values) + ";\nwrite \"" + file +
-                     "\";\n";
-        }
+        rules += FieldRules(fixtures::FieldKeys(2, "u", hours), hours, [](int, int) { return 3.0; });
+        rules += FieldRules(fixtures::FieldKeys(2, "v", hours), hours, [](int, int) { return 0.0; });
+        rules += FieldRules(fixtures::FieldKeys(2, "msl", hours), hours, [](int i, int j) {
+            return i == 20 && j == 10 ? 104500.0 : i == 40 && j == 20 ? 98000.0 : 101300.0;
+        });
     }
-    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
-    std::filesystem::create_directories(data_ / "Gribs");
-    std::filesystem::copy_file(file, data_ / "Gribs" / "pressure.grb2");
-    const std::vector<fixtures::OraclePoint> read = fixtures::OracleValues(file, 3);
+    ASSERT_TRUE(ProvideFile(Today(), rules));
+    const std::vector<fixtures::OraclePoint> read = fixtures::OracleValues(file_, 3);
     ASSERT_EQ(read.size(), size_t(kAtlantic.ni * kAtlantic.nj));
     const double high = read[10 * 61 + 20].value / 100, low = read[20 * 61 + 40].value / 100;
 
-    const double transY = 400 + MercatorY(47) * 20;
-    const std::string config = ToolbarRunKeys(20, 1000, transY, "", "[Winds]\nShowArrows=0\n");
-    ProvideLaterRun(config, "[Define]\nSHOW_PRESSURE_CRITICAL_PTS=1\n");
-    const WidgetRect isobars = MainToolbarOnScreen(config)[MainBtnIsobars];
+    ProvideLaterRun(config_, "[Define]\nSHOW_PRESSURE_CRITICAL_PTS=1\n");
+    const WidgetRect isobars = MainToolbarOnScreen(config_)[MainBtnIsobars];
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const Picture map = SettledScreenshot(d, home_.path() / "map.ppm");
     // The pressure layer: the right button on the isobars.
-    const int hx = 100 + 500, hy = 60 + int(std::lround(transY - MercatorY(50) * 20));
-    const int lx = 100 + 700, ly = 60 + int(std::lround(transY - MercatorY(45) * 20));
+    const int hx = X(-25), hy = Y(50), lx = X(-15), ly = Y(45);
     ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((isobars.left + isobars.right) / 2),
                             std::to_string((isobars.top + isobars.bottom) / 2)}));
     std::this_thread::sleep_for(300ms);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -130,6 +131,23 @@ std::pair<double, int> OrangeArrow(const Picture& shot, int x, int y)
     return {std::atan2(sy, sx), n};
 }
 
+// The file in the data folder's Gribs, the wave catalogue's one entry,
+// selected and displayed; none when it cannot be scanned or written.
+std::optional<GribEntry> ProvideDisplayedWaveFile(const std::filesystem::path& data, const std::filesystem::path& file)
+{
+    std::filesystem::create_directories(data / "Gribs");
+    std::filesystem::create_directories(data / "Config");
+    std::filesystem::copy_file(file, data / "Gribs" / file.filename());
+    GribEntry entry;
+    entry.Name = file.filename().string();
+    if (!ScanGribFile(entry, data / "Gribs", GribScanKind::Wave))
+        return std::nullopt;
+    entry.Selected = entry.Displayed = true;
+    if (!SaveGribCatalog(data / "Config" / "Waves.xml", {entry}, GribCatalogKind::Waves))
+        return std::nullopt;
+    return entry;
+}
+
 TEST_F(ProgramRun, SwellArrowsShowTheLastPartitionThatHasAValue)
 {
     if (!ToolExists("xdotool") || !std::filesystem::exists(kFakeTime))
@@ -140,14 +158,7 @@ TEST_F(ProgramRun, SwellArrowsShowTheLastPartitionThatHasAValue)
     ASSERT_EQ(swell.validity.size(), 13u);
 
     // The file active, as a session before left it.
-    std::filesystem::create_directories(data_ / "Gribs");
-    std::filesystem::copy_file(file, data_ / "Gribs" / file.filename());
-    GribEntry entry;
-    entry.Name = file.filename().string();
-    ASSERT_TRUE(ScanGribFile(entry, data_ / "Gribs", GribScanKind::Wave));
-    entry.Selected = entry.Displayed = true;
-    std::filesystem::create_directories(data_ / "Config");
-    ASSERT_TRUE(SaveGribCatalog(data_ / "Config" / "Waves.xml", {entry}, GribCatalogKind::Waves));
+    ASSERT_TRUE(ProvideDisplayedWaveFile(data_, file));
 
     // 38.00 N 71.12 W (a hair south of the grid row at 38 N) at the
     // client's (600, 400), 300 pixels a degree: on that row the lattice
@@ -208,16 +219,10 @@ TEST_F(ProgramRun, TheWaveZoneShowsTheFilesOutlineAndTitle)
 {
     SKIP_WITHOUT_REAL_DATA("grib/gfswave.t18z.atlocn.0p16.f001.grib2");
     const std::filesystem::path file = RealDataFile("grib/gfswave.t18z.atlocn.0p16.f001.grib2");
-    std::filesystem::create_directories(data_ / "Gribs");
-    std::filesystem::copy_file(file, data_ / "Gribs" / file.filename());
-    GribEntry entry;
-    entry.Name = file.filename().string();
-    ASSERT_TRUE(ScanGribFile(entry, data_ / "Gribs", GribScanKind::Wave));
-    entry.Selected = entry.Displayed = true;
-    std::filesystem::create_directories(data_ / "Config");
-    ASSERT_TRUE(SaveGribCatalog(data_ / "Config" / "Waves.xml", {entry}, GribCatalogKind::Waves));
-    ASSERT_EQ(entry.Lon_1, -100.0f);
-    ASSERT_EQ(entry.Lat_2, 55.0f);
+    const std::optional<GribEntry> entry = ProvideDisplayedWaveFile(data_, file);
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(entry->Lon_1, -100.0f);
+    ASSERT_EQ(entry->Lat_2, 55.0f);
 
     // The zone's north-west corner (100 W, 55 N) at the client's (300, 150), 8 pixels a degree.
     const View view{8, 300 + 100 * 8, 150 + MercatorY(55) * 8};
