@@ -170,6 +170,7 @@ public:
         curves->Add(curves_, 1, wxEXPAND);
         content->Add(curves, 0, wxEXPAND);
         ShowCurves();
+        curves_->SetFirstItem(0);
         curves_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
             std::vector<bool> selected(curves_->GetCount());
             for (unsigned k = 0; k < curves_->GetCount(); ++k)

@@ -56,6 +56,8 @@ TEST(Polar, RefusesFilesItCannotReadWithTheLineAtFault)
         const char* why;
     } cases[] = {
         {"", K::NoTable, 0, "empty file"},
+        {"5", K::NoWindSpeed, 1, "one byte"},
+        {"TWS/TWA\t6", K::NoSpeedRow, 0, "nine bytes"},
         {"\n\n  \n", K::NoTable, 0, "blank lines only"},
         {"TWS/TWA\t6\t10\n", K::NoSpeedRow, 0, "no speed row"},
         {"TWS/TWA\n40\t4\n", K::NoWindSpeed, 1, "no wind speed"},
