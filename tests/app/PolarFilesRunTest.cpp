@@ -1,10 +1,12 @@
 // Polar files in the running program, driven by xdotool on a virtual
 // display: a file that is no polar is refused with a box naming it and its
 // line, at the start (the polar file box follows) and on the Boat page
-// (the boat keeps its polar); a polar saved from the editor becomes the
-// boat's, after a restart too; the editor speaks the interface language
-// and its curve list chooses the curves drawn.
+// (the boat keeps its polar); a polar the spline cannot take says so; a
+// polar saved from the editor becomes the boat's, after a restart too; the
+// editor speaks the interface language and its curve list chooses the
+// curves drawn.
 #include "FileBoxRun.h"
+#include "PolarTables.h"
 #include "ProgramRunFixture.h"
 #include "ScreenText.h"
 #include "support/ShellCommand.h"
@@ -19,31 +21,6 @@ using namespace programrun;
 
 constexpr int Left = 100, Top = 60;
 const std::filesystem::path Shipped = std::filesystem::path(CORVANE_SOURCE_DIR) / "Data/Polars/First 31.7.pol";
-
-// The largest difference between the speeds of two polar files, each of
-// the first times `factor`, read by Python; "False" first when the tables
-// differ in shape.
-std::pair<std::string, double> PolarDifference(const std::filesystem::path& from, const std::filesystem::path& to,
-                                               double factor)
-{
-    const std::string script =
-        "import sys\n"
-        "def table(p):\n"
-        "    rows = [r.split('\\t') for r in open(p, newline='').read().splitlines() if r]\n"
-        "    return rows[0][1:], [(float(r[0]), [float(c) for c in r[1:]]) for r in rows[1:]]\n"
-        "h0, t0 = table(sys.argv[1]); h1, t1 = table(sys.argv[2]); f = float(sys.argv[3])\n"
-        "same = [float(x) for x in h0] == [float(x) for x in h1] and [a for a, _ in t0] == [a for a, _ in t1]\n"
-        "worst = max(abs(b - a * f) for (_, r0), (_, r1) in zip(t0, t1) for a, b in zip(r0, r1))\n"
-        "print(same and len(t0) == len(t1), '%.4f' % worst)\n";
-    const auto out = CommandOutputWithInput(
-        "/usr/bin/python3 - '" + from.string() + "' '" + to.string() + "' " + std::to_string(factor), script);
-    std::pair<std::string, double> result{"", 1e9};
-    if (out) {
-        std::istringstream in(*out);
-        in >> result.first >> result.second;
-    }
-    return result;
-}
 
 class PolarFilesRun : public ProgramRun {
 protected:
@@ -185,6 +162,27 @@ TEST_F(PolarFilesRun, AFileThatIsNoPolarAtTheStartIsNamedAndThePolarFileBoxFollo
         EXPECT_NE(Output().find("Polar file refused: " + (data_ / "Polars" / c.name).string() + ".pol"),
                   std::string::npos);
     }
+}
+
+TEST_F(PolarFilesRun, APolarThatCannotTakeTheSplineSaysSoAtTheStartAndTheBoatFileFollows)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    // A row at 0 degrees repeats the spline's knot at 0: the spline gives
+    // no number and is switched off.
+    ProvideLaterRun(WindowKeys() + "[Routing]\nPolar=Zero\n");
+    std::ofstream(data_ / "Polars" / "Zero.pol") << "TWS/TWA\t6\t12\n0\t0\t0\n45\t4\t5.5\n90\t5.5\t7\n180\t3\t5\n";
+    std::filesystem::create_directories(data_ / "Boats");
+    std::ofstream(data_ / "Boats" / "Boat1.ini") << "[Boat]\nSplineInterpolation=1\n";
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    const std::string said = AnswerMessage();
+    EXPECT_NE(said.find("The interpolation by spline cannot be applied on this polar."), std::string::npos) << said;
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
+    EXPECT_TRUE(FileHolds(data_ / "Boats" / "Boat1.ini", "SplineInterpolation=0"))
+        << ReadFile(data_ / "Boats" / "Boat1.ini");
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+    EXPECT_EQ(Saved("Routing", "Polar"), "Zero");
 }
 
 TEST_F(PolarFilesRun, AFileThatIsNoPolarOnTheBoatPageIsRefusedAndTheBoatKeepsItsPolar)
