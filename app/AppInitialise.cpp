@@ -207,18 +207,18 @@ bool LoadDefaultPolar()
         return false;
     PolarPtr = std::move(polar);
     PolarLoaded = true;
-    TellSplineRefused(*PolarPtr);
-    PolarPtr->SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
-    if (Settings.Routing.Number >= 0 && Settings.Routing.Number < 4)
-        BoatIni[Settings.Routing.Number].WriteInt(L"Boat", L"SplineInterpolation",
-                                                  CurrentRoutingConfig.SplineInterpolation ? 1 : 0);
+    KeepSplineSetting(*PolarPtr);
     return true;
 }
 
-void TellSplineRefused(const Polar& polar)
+void KeepSplineSetting(const Polar& polar)
 {
     if (polar.SplineRefused())
         ShowMessage(L"Corvane", Utf8ToWide(Polar::SplineRefusedText(LanguageName)), 1);
+    polar.SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
+    if (Settings.Routing.Number >= 0 && Settings.Routing.Number < 4)
+        BoatIni[Settings.Routing.Number].WriteInt(L"Boat", L"SplineInterpolation",
+                                                  CurrentRoutingConfig.SplineInterpolation ? 1 : 0);
 }
 
 void LoadDefaultSails()

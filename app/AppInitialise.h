@@ -16,8 +16,10 @@ bool AppInitialise();
 // shown) gives the shipped polar on the first opening, else the polar file
 // dialog. False when no polar was loaded.
 bool LoadDefaultPolar();
-// The message of a polar whose spline Recompute switched off.
-void TellSplineRefused(const Polar& polar);
+// A polar made current: the message when Recompute switched its spline
+// off, and [Boat] SplineInterpolation following its flag, in memory and in
+// the current boat file.
+void KeepSplineSetting(const Polar& polar);
 void LoadDefaultSails();
 
 // The boat's polar and sail set made current at start-up.

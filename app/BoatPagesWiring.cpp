@@ -171,8 +171,7 @@ std::wstring LoadPolar(const std::wstring& name)
     }
     PolarPtr = std::move(polar);
     PolarLoaded = true;
-    TellSplineRefused(*PolarPtr);
-    PolarPtr->SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
+    KeepSplineSetting(*PolarPtr);
     CurrentRoutingConfig.Polar = PolarPtr->name.empty() ? WideToUtf8(name) : PolarPtr->name;
     return {};
 }
@@ -183,8 +182,7 @@ void RecomputePolar()
         return;
     PolarPtr->spline = CurrentRoutingConfig.SplineInterpolation;
     PolarPtr->Recompute();
-    TellSplineRefused(*PolarPtr);
-    PolarPtr->SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
+    KeepSplineSetting(*PolarPtr);
 }
 
 bool LoadSails(const std::wstring& name)

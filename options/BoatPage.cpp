@@ -72,6 +72,9 @@ void PolarChosen(OptionsPage& page, const PageRow&, const std::string& kept)
             return;
         }
     }
+    // The new polar may have switched the spline off.
+    if (const Setting* s = FindSetting(L"Boat", L"SplineInterpolation", Boat))
+        page.ShowSetting(*s);
     StatusBar();
     if (PolarViewMode)
         Redraw();

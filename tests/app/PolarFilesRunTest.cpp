@@ -164,25 +164,44 @@ TEST_F(PolarFilesRun, AFileThatIsNoPolarAtTheStartIsNamedAndThePolarFileBoxFollo
     }
 }
 
-TEST_F(PolarFilesRun, APolarThatCannotTakeTheSplineSaysSoAtTheStartAndTheBoatFileFollows)
+TEST_F(PolarFilesRun, APolarThatCannotTakeTheSplineSaysSoAndTheBoatFileKeepsTheSplineOff)
 {
     if (!ToolExists("xdotool") || !ToolExists("tesseract"))
         GTEST_SKIP() << "xdotool or tesseract is not installed";
     // A row at 0 degrees repeats the spline's knot at 0: the spline gives
-    // no number and is switched off.
-    ProvideLaterRun(WindowKeys() + "[Routing]\nPolar=Zero\n");
+    // no number and is switched off, on the Boat page and at the start.
+    ProvideLaterRun(WindowKeys("Borderless=1\n") + "[Routing]\nPolar=First 31.7\n");
     std::ofstream(data_ / "Polars" / "Zero.pol") << "TWS/TWA\t6\t12\n0\t0\t0\n45\t4\t5.5\n90\t5.5\t7\n180\t3\t5\n";
-    std::filesystem::create_directories(data_ / "Boats");
-    std::ofstream(data_ / "Boats" / "Boat1.ini") << "[Boat]\nSplineInterpolation=1\n";
-    const pid_t pid = Start();
-    ASSERT_GT(pid, 0);
-    const std::string said = AnswerMessage();
-    EXPECT_NE(said.find("The interpolation by spline cannot be applied on this polar."), std::string::npos) << said;
-    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
-    EXPECT_TRUE(FileHolds(data_ / "Boats" / "Boat1.ini", "SplineInterpolation=0"))
-        << ReadFile(data_ / "Boats" / "Boat1.ini");
+    const std::filesystem::path boat = data_ / "Boats" / "Boat1.ini";
+    std::filesystem::create_directories(boat.parent_path());
+    const std::string refused = "The interpolation by spline cannot be applied on this polar.";
+
+    std::ofstream(boat) << "[Boat]\nSplineInterpolation=1\n";
+    pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const WindowBox options = OnBoatPage(D(), 700, 460, 0, {}, home_.path());
+    ASSERT_FALSE(options.id.empty()) << Output();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(D(), OptionsDialogPoint(options, 193, 40)));
+    ASSERT_TRUE(XDoTool(D(), {"click", "1"}));
+    std::this_thread::sleep_for(800ms);
+    Keys({"Down", "Return"});
+    std::string said = AnswerMessage();
+    EXPECT_NE(said.find(refused), std::string::npos) << said;
+    EXPECT_TRUE(PolarListed(options, "Zero"));
+    EXPECT_TRUE(FileHolds(boat, "SplineInterpolation=0")) << "on the Boat page\n" << ReadFile(boat);
+    ASSERT_TRUE(CloseOptionsDialog(D(), options));
     ASSERT_EQ(Terminate(pid), 0) << Output();
     EXPECT_EQ(Saved("Routing", "Polar"), "Zero");
+
+    std::ofstream(boat) << "[Boat]\nSplineInterpolation=1\n";
+    pid = Start();
+    ASSERT_GT(pid, 0);
+    said = AnswerMessage();
+    EXPECT_NE(said.find(refused), std::string::npos) << said;
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
+    EXPECT_TRUE(FileHolds(boat, "SplineInterpolation=0")) << "at the start\n" << ReadFile(boat);
+    ASSERT_EQ(Terminate(pid), 0) << Output();
 }
 
 TEST_F(PolarFilesRun, AFileThatIsNoPolarOnTheBoatPageIsRefusedAndTheBoatKeepsItsPolar)
