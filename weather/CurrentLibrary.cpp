@@ -207,6 +207,14 @@ void CurrentLibrary::DeleteEntry(int n)
 
 void CurrentLibrary::SortByDate() { Sort(CompareGribEntryByDate); }
 
+void CurrentLibrary::SelectDisplayed()
+{
+    Guard lock(mutex_);
+    if (activeIndex >= 0 && size_t(activeIndex) < entries.size())
+        entries[size_t(activeIndex)].Displayed = true;
+    GribLibrary<CurrentSource>::SelectDisplayed();
+}
+
 void CurrentLibrary::SetIntensity(int n, int percent)
 {
     Guard lock(mutex_);

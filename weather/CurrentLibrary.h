@@ -38,6 +38,8 @@ public:
     void DeleteEntry(int n);
     void LoadCatalog() override;
     void SortByDate() override;
+    // Selected = Displayed, the active entry displayed first.
+    void SelectDisplayed();
     // The order of the names in the catalogue file, entries and sources together.
     void ReorderByCatalog();
 

@@ -199,3 +199,32 @@ TEST(CurrentLibrary, ZonesStoreTheirLabelBoxesAndGridAtlasArrowsTakeTheirClassCo
     EXPECT_GT(coloured, 0) << "the class colour over the grey outline";
     EXPECT_GT(grey, 0);
 }
+
+// The shown entry stays selected when the list keeps only the displayed
+// entries, also when it has not been drawn as displayed yet.
+TEST(CurrentLibrary, SelectingTheDisplayedKeepsTheActiveEntry)
+{
+    CurrentFolders f;
+    std::filesystem::remove_all(f.atlas);
+    CurrentLibrary lib;
+    f.Init(lib);
+    ASSERT_EQ(Names(lib), (std::vector<std::string>{"a.grb2", "b.grb2", "c.grb2"}));
+    lib.SelectAll();
+    lib.ClearDisplayed();
+    lib.activeIndex = 1;
+    lib.SelectDisplayed();
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(lib.entries[size_t(n)].Selected, n == 1) << n;
+        EXPECT_EQ(lib.entries[size_t(n)].Displayed, n == 1) << n;
+    }
+
+    // The active file deleted while no other is loaded: entry 0 becomes
+    // active undisplayed; keeping the displayed entries keeps it.
+    ASSERT_TRUE(lib.LoadEntry(0));
+    lib.DeleteEntry(0);
+    ASSERT_EQ(Names(lib), (std::vector<std::string>{"b.grb2", "c.grb2"}));
+    ASSERT_EQ(lib.activeIndex, 0);
+    lib.SelectDisplayed();
+    EXPECT_TRUE(lib.entries[0].Selected && lib.entries[0].Displayed);
+    EXPECT_FALSE(lib.entries[1].Selected);
+}
