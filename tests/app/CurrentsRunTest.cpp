@@ -1,7 +1,8 @@
 // The running program with a GRIB current file in its Gribs folder and the
 // current arrows and speed field switched on in its settings: the file in
 // Config/Currents.xml, the current under the mouse in the status strip,
-// the black arrows over the speed colours, and toolbar button 11.
+// the black arrows over the speed colours, and toolbar button 11; a
+// weather file imported on the currents page is refused in an error box.
 #include "ProgramRunFixture.h"
 #include "ScreenColours.h"
 #include "ToolbarLayout.h"
@@ -125,6 +126,64 @@ TEST_F(ProgramRun, AGribCurrentFileShowsArrowsSpeedFieldAndStatus)
         EXPECT_TRUE(Close(at(x, y), field, 6)) << x << "," << y << std::hex << ": " << at(x, y) << " not " << field;
     // East of the file the sea alone.
     EXPECT_TRUE(Close(at(950, 300), sea, 6)) << std::hex << at(950, 300);
+}
+
+// A forecast without currents chosen with Add... on the currents page:
+// an error box says so, and the catalogue does not take the file.
+TEST_F(ProgramRun, AFileWithoutCurrentsImportedAsCurrentsIsRefusedInABox)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
+        GTEST_SKIP() << "xdotool or ecCodes missing";
+    ProvideLaterRun(WindowKeys());
+    // The forecast lies in the GRIB folder, where the chooser opens.
+    std::filesystem::create_directories(data_ / "Gribs");
+    const std::filesystem::path& scratch = home_.path();
+    fixtures::GribFolder made;
+    ASSERT_TRUE(fixtures::MakeWindFile(made, "forecast.grb2", 2));
+    std::filesystem::copy_file(made / "forecast.grb2", data_ / "Gribs" / "forecast.grb2");
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::vector<std::string> before = WindowIds(d, "^Corvane$", scratch);
+    const WindowBox options = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    const auto click = [&](int dluX, int dluY) {
+        return XDoTool(d, OptionsDialogPoint(options, dluX, dluY)) && XDoTool(d, {"click", "1"});
+    };
+    ASSERT_TRUE(click(210, 16));  // the Currents tab
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(click(526, 40));  // Add...
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "ctrl+l"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "50", "forecast.grb2"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+
+    // The new window titled Corvane: the box, with its text.
+    WindowBox box;
+    for (int i = 0; i < 100 && box.id.empty(); ++i) {
+        for (const std::string& id : WindowIds(d, "^Corvane$", scratch))
+            if (std::find(before.begin(), before.end(), id) == before.end())
+                box = WindowGeometry(d, id, scratch);
+        if (box.id.empty())
+            std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_FALSE(box.id.empty()) << "no box; windows " << VisibleWindowNames(d, scratch) << "\n" << Output();
+    std::this_thread::sleep_for(500ms);
+    const Picture shot = Screenshot(d, scratch / "box.ppm");
+    ASSERT_TRUE(shot.Valid());
+    const auto text = DarkTextExtent(shot, box.x, box.x + box.width, box.y, box.y + box.height);
+    EXPECT_GT(text.second - text.first, 100) << "a box without its text";
+    ASSERT_TRUE(XDoTool(d, {"key", "--window", box.id, "Return"}));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+
+    const std::string catalogue = ReadFile(data_ / "Config" / "Currents.xml");
+    EXPECT_NE(catalogue.find("<gribs"), std::string::npos) << catalogue;
+    EXPECT_EQ(catalogue.find("forecast"), std::string::npos) << catalogue;
 }
 
 } // namespace
