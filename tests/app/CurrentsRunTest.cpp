@@ -1,8 +1,9 @@
 // The running program with a GRIB current file in its Gribs folder and the
 // current arrows and speed field switched on in its settings: the file in
 // Config/Currents.xml, the current under the mouse in the status strip,
-// the black arrows over the speed colours, and toolbar button 11; a
-// weather file imported on the currents page is refused in an error box.
+// the black arrows over the speed colours, and toolbar button 11; the
+// coloured arrows of a varied current against ecCodes' values; a weather
+// file imported on the currents page is refused in an error box.
 #include "ProgramRunFixture.h"
 #include "ScreenColours.h"
 #include "ToolbarLayout.h"
@@ -10,6 +11,9 @@
 
 #include "core/Viewport.h"
 #include "render/ToolbarSetup.h"
+
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -126,6 +130,112 @@ TEST_F(ProgramRun, AGribCurrentFileShowsArrowsSpeedFieldAndStatus)
         EXPECT_TRUE(Close(at(x, y), field, 6)) << x << "," << y << std::hex << ": " << at(x, y) << " not " << field;
     // East of the file the sea alone.
     EXPECT_TRUE(Close(at(950, 300), sea, 6)) << std::hex << at(950, 300);
+}
+
+// A current that turns from point to point (eight directions, speeds of
+// classes 6 to 9), the same at every step, off Biscay every 0.1 degree. At
+// 600 pixels a degree every second point has its arrow (10 e^-1.8 rounds
+// to 2), 20 pixels long and 2 wide in its class colour over the grey.
+TEST_F(ProgramRun, EachGribCurrentArrowPointsAndIsColouredAsEcCodesValuesSay)
+{
+    if (!ToolExists("grib_filter") || !ToolExists("grib_get_data"))
+        GTEST_SKIP() << "ecCodes missing";
+    const double zoom = 600, transX = 600 + 6.9 * zoom, transY = 430 + MercatorY(45.3) * zoom;
+    std::ostringstream config;
+    config.precision(12);
+    config << WindowKeys("Borderless=0\n") << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
+           << "[Gshhs]\nColorSea=3368601\n[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY
+           << "\n[Currents]\nShowArrows=1\nShowGradient=0\n";
+    ProvideLaterRun(config.str());
+
+    const std::time_t now = std::time(nullptr);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
+    const fixtures::GridKeys biscay{15, 7, 45.6, -7.6, 45.0, -6.2, 0.1, 0.1, 0};
+    const double knots[4] = {2.2, 2.8, 3.6, 5.0};
+    std::vector<double> east, north;  // rows from the north
+    for (int j = 0; j < biscay.nj; ++j)
+        for (int i = 0; i < biscay.ni; ++i) {
+            const int r = biscay.nj - 1 - j, c = i;
+            const double bearing = 45.0 * ((c / 2 + 3 * (r / 2)) % 8) * M_PI / 180;
+            const double ms = knots[(c / 2 + r / 2) % 4] / 1.9433722907500877;
+            east.push_back(ms * std::sin(bearing));
+            north.push_back(ms * std::cos(bearing));
+        }
+    fixtures::GribFolder made;
+    const std::string file = made / "turning.grb2";
+    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=16;\n";
+    for (int hours = 0; hours <= 48; hours += 12)
+        for (int number : {2, 3})
+            rules += fixtures::GridRules(biscay) + "\nset discipline=10; set parameterCategory=1; set parameterNumber=" +
+                     std::to_string(number) + "; set typeOfFirstFixedSurface=1; set productDefinitionTemplateNumber=0; "
+                     "set indicatorOfUnitOfTimeRange=1; set forecastTime=" + std::to_string(hours) +
+                     ";\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(number == 2 ? east : north) +
+                     ";\nwrite \"" + file + "\";\n";
+    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
+    std::filesystem::create_directories(data_ / "Gribs");
+    std::filesystem::copy_file(file, data_ / "Gribs" / "turning.grb2");
+
+    // ecCodes' components at each grid point.
+    std::map<std::pair<long, long>, std::pair<double, double>> oracle;
+    const auto key = [](double lat, double lon) {
+        return std::pair<long, long>{std::lround(lat * 10), std::lround((lon > 180 ? lon - 360 : lon) * 10)};
+    };
+    for (const fixtures::OraclePoint& p : fixtures::OracleValues(file, 1))
+        oracle[key(p.lat, p.lon)].first = p.value;
+    for (const fixtures::OraclePoint& p : fixtures::OracleValues(file, 2))
+        oracle[key(p.lat, p.lon)].second = p.value;
+    ASSERT_EQ(oracle.size(), 105u);
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string d = display_.Name();
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "830"}));
+    const uint32_t sea = 0x996633;
+    const auto screen = [&](double lon, double lat) {
+        return std::pair<double, double>{100 + lon * zoom + transX, 60 + transY - MercatorY(lat) * zoom};
+    };
+    const auto [fx, fy] = screen(-7.6, 45.0);
+    const Picture shot = SettledScreenshotWhen(d, home_.path() / "arrows.ppm", [&](const Picture& p) {
+        return !Close(p.At(int(std::floor(fx)), int(std::floor(fy))), sea, 20);
+    }, 150);
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+    ASSERT_TRUE(shot.Valid());
+
+    const uint32_t classes[9] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FFA6, 0xA6FF00, 0xFFFF00, 0xFFB400, 0xFF0000, 0x800080};
+    // Pixel n covers [n, n + 1).
+    const auto pixel = [&](double x, double y) { return shot.At(int(std::floor(x)), int(std::floor(y))); };
+    int arrows = 0;
+    for (int c = 0; c < biscay.ni; c += 2)
+        for (int r = 0; r < biscay.nj; r += 2) {
+            const double lon = -7.6 + 0.1 * c, lat = 45.0 + 0.1 * r;
+            const auto [u, v] = oracle[key(lat, lon)];
+            const double speed = std::hypot(u, v) * 1.9433722907500877;
+            const int cls = speed <= 2.4 ? 6 : speed <= 3.2 ? 7 : speed <= 4 ? 8 : 9;
+            // Along the flow on screen, and across it.
+            const double b = std::atan2(u, v), ax = std::sin(b), ay = -std::cos(b);
+            const auto [x, y] = screen(lon, lat);
+            const auto at = [&](double along, double across) {
+                return pixel(x + ax * along - ay * across, y + ay * along + ax * across);
+            };
+            std::ostringstream where;
+            where << "arrow at " << lon << ", " << lat << " towards " << b * 180 / M_PI << " deg";
+            for (double along : {-7.0, -4.0, 4.0, 7.0})
+                EXPECT_FALSE(Close(at(along, 0), sea, 20)) << where.str() << ": shaft at " << along;
+            for (double across : {-6.0, 6.0})
+                EXPECT_TRUE(Close(at(0, across), sea, 20)) << where.str() << ": beside the shaft";
+            // The head at the downstream end only.
+            for (double across : {-2.8, 2.8})
+                EXPECT_FALSE(Close(at(5.5, across), sea, 20)) << where.str() << ": head " << across;
+            for (double across : {-4.0, 4.0})
+                EXPECT_TRUE(Close(at(-5.5, across), sea, 20)) << where.str() << ": no head upstream " << across;
+            int coloured = 0;
+            for (double along = -6; along <= 6; along += 1)
+                coloured += Close(at(along, 0), classes[cls - 1], 50);
+            EXPECT_GE(coloured, 3) << where.str() << ": class " << cls << " colour, " << speed << " kn";
+            ++arrows;
+        }
+    EXPECT_EQ(arrows, 32);
 }
 
 // A forecast without currents chosen with Add... on the currents page:
