@@ -60,6 +60,23 @@ void CurrentLibrary::KeepCatalogEntries()
     KeepOneEntryPerName();
 }
 
+void CurrentLibrary::Refresh(int defaultIntensity)
+{
+    Guard lock(mutex_);
+    const std::vector<GribEntry> listed = LoadGribCatalog(catalogPath, Kind());
+    GribLibrary<CurrentSource>::Refresh(defaultIntensity);
+    for (GribEntry& e : entries) {
+        const auto was = std::find_if(listed.begin(), listed.end(),
+                                      [&](const GribEntry& l) { return l.Type == 4 && l.Name == e.Name; });
+        if (was == listed.end())
+            continue;
+        e.Selected = was->Selected;
+        e.Displayed = was->Displayed;
+        e.Intensity = was->Intensity;
+        e.Lag = was->Lag;
+    }
+}
+
 bool CurrentLibrary::IsAtlas(size_t n) const
 {
     if (n >= dataObjects.size())

@@ -34,6 +34,10 @@ public:
     // with fresh empty sources, the atlases back at the head, the active
     // entry loaded; saved.
     void Rescan(int defaultIntensity);
+    // The catalogue keeps no file date, so that every GRIB current file is
+    // scanned again; its entry keeps what the user set for it (selection,
+    // display, intensity, lag).
+    void Refresh(int defaultIntensity);
     // Deletes a GRIB current file and its entry; atlas entries stay.
     void DeleteEntry(int n);
     void LoadCatalog() override;

@@ -6,6 +6,7 @@
 // file imported on the currents page is refused in an error box.
 #include "ProgramRunFixture.h"
 #include "ScreenColours.h"
+#include "ScreenText.h"
 #include "ToolbarLayout.h"
 #include "weather/CatalogueFixtures.h"
 
@@ -13,6 +14,7 @@
 #include "render/ToolbarSetup.h"
 
 #include <cmath>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -30,6 +32,27 @@ int CurrentFieldInk(const Picture& shot, int clientHeight)
     return ink;
 }
 
+// A GRIB 2 current file of today from 0 h, every `step` hours to 48 h:
+// the same eastward and northward components (m/s, rows from the north)
+// at every step.
+bool MakeCurrentFile(const fixtures::GribFolder& made, const std::string& name, const fixtures::GridKeys& grid,
+                     const std::vector<double>& east, const std::vector<double>& north, int step)
+{
+    const std::time_t now = std::time(nullptr);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
+    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=16;\n";
+    for (int hours = 0; hours <= 48; hours += step)
+        for (int number : {2, 3})
+            rules += fixtures::GridRules(grid) + "\nset discipline=10; set parameterCategory=1; set parameterNumber=" +
+                     std::to_string(number) + "; set typeOfFirstFixedSurface=1; set productDefinitionTemplateNumber=0; "
+                     "set indicatorOfUnitOfTimeRange=1; set forecastTime=" + std::to_string(hours) +
+                     ";\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(number == 2 ? east : north) +
+                     ";\nwrite \"" + made / name + "\";\n";
+    return fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made) &&
+           std::filesystem::exists(made / name);
+}
+
 // The Atlantic from 35 W to 5 W, 40 N to 55 N, every half degree: an
 // eastward current of 1 m/s (1.94 kn, the yellow class). The view: 20 pixels
 // a degree, 20 W and 47 N at the client's (600, 400).
@@ -45,23 +68,11 @@ TEST_F(ProgramRun, AGribCurrentFileShowsArrowsSpeedFieldAndStatus)
     ProvideLaterRun(config.str());
     const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnCurrents];
 
-    const std::time_t now = std::time(nullptr);
-    char today[16];
-    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
     const fixtures::GridKeys atlantic{61, 31, 55, -35, 40, -5, 0.5, 0.5, 0};
+    const std::size_t points = std::size_t(atlantic.ni * atlantic.nj);
     fixtures::GribFolder made;
-    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=16;\n";
-    for (int hours = 0; hours <= 48; hours += 6) {
-        for (int number : {2, 3}) {
-            const std::vector<double> values(size_t(atlantic.ni * atlantic.nj), number == 2 ? 1.0 : 0.0);
-            rules += fixtures::GridRules(atlantic) + "\nset discipline=10; set parameterCategory=1; set parameterNumber=" +
-                     std::to_string(number) + "; set typeOfFirstFixedSurface=1; set productDefinitionTemplateNumber=0; "
-                     "set indicatorOfUnitOfTimeRange=1; set forecastTime=" + std::to_string(hours) +
-                     ";\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(values) + ";\nwrite \"" +
-                     made / "atlantic-currents.grb2" + "\";\n";
-        }
-    }
-    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
+    ASSERT_TRUE(MakeCurrentFile(made, "atlantic-currents.grb2", atlantic, std::vector<double>(points, 1.0),
+                                std::vector<double>(points, 0.0), 6));
     std::filesystem::create_directories(data_ / "Gribs");
     std::filesystem::copy_file(made / "atlantic-currents.grb2", data_ / "Gribs" / "atlantic-currents.grb2");
 
@@ -148,9 +159,6 @@ TEST_F(ProgramRun, EachGribCurrentArrowPointsAndIsColouredAsEcCodesValuesSay)
            << "\n[Currents]\nShowArrows=1\nShowGradient=0\n";
     ProvideLaterRun(config.str());
 
-    const std::time_t now = std::time(nullptr);
-    char today[16];
-    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
     const fixtures::GridKeys biscay{15, 7, 45.6, -7.6, 45.0, -6.2, 0.1, 0.1, 0};
     const double knots[4] = {2.2, 2.8, 3.6, 5.0};
     std::vector<double> east, north;  // rows from the north
@@ -164,15 +172,7 @@ TEST_F(ProgramRun, EachGribCurrentArrowPointsAndIsColouredAsEcCodesValuesSay)
         }
     fixtures::GribFolder made;
     const std::string file = made / "turning.grb2";
-    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=16;\n";
-    for (int hours = 0; hours <= 48; hours += 12)
-        for (int number : {2, 3})
-            rules += fixtures::GridRules(biscay) + "\nset discipline=10; set parameterCategory=1; set parameterNumber=" +
-                     std::to_string(number) + "; set typeOfFirstFixedSurface=1; set productDefinitionTemplateNumber=0; "
-                     "set indicatorOfUnitOfTimeRange=1; set forecastTime=" + std::to_string(hours) +
-                     ";\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(number == 2 ? east : north) +
-                     ";\nwrite \"" + file + "\";\n";
-    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
+    ASSERT_TRUE(MakeCurrentFile(made, "turning.grb2", biscay, east, north, 12));
     std::filesystem::create_directories(data_ / "Gribs");
     std::filesystem::copy_file(file, data_ / "Gribs" / "turning.grb2");
 
@@ -238,6 +238,44 @@ TEST_F(ProgramRun, EachGribCurrentArrowPointsAndIsColouredAsEcCodesValuesSay)
     EXPECT_EQ(arrows, 32);
 }
 
+// The user's intensity, lag and choice of files in Currents.xml, which
+// keeps no file dates: a run scans the files again and keeps them.
+TEST_F(ProgramRun, TheCurrentFilesKeepTheirIntensityLagAndSelectionOverARun)
+{
+    if (!ToolExists("grib_filter"))
+        GTEST_SKIP() << "ecCodes missing";
+    ProvideLaterRun(WindowKeys());
+    const fixtures::GridKeys grid{11, 6, 48, -8, 43, -3, 0.5, 1, 0};
+    const std::vector<double> one(66, 1.0), none(66, 0.0);
+    fixtures::GribFolder made;
+    std::filesystem::create_directories(data_ / "Gribs");
+    for (const char* name : {"first.grb2", "second.grb2"}) {
+        ASSERT_TRUE(MakeCurrentFile(made, name, grid, one, none, 12));
+        std::filesystem::copy_file(made / name, data_ / "Gribs" / name);
+    }
+    const auto entry = [](const std::string& name, int shown, int intensity, int lag) {
+        return "\t<grib>\n\t\t<Name>" + name + "</Name>\n\t\t<Type>4</Type>\n\t\t<Selected>" + std::to_string(shown) +
+               "</Selected>\n\t\t<Displayed>" + std::to_string(shown) + "</Displayed>\n\t\t<Intensity>" +
+               std::to_string(intensity) + "</Intensity>\n\t\t<Lag>" + std::to_string(lag) + "</Lag>\n\t</grib>\n";
+    };
+    std::ofstream(data_ / "Config" / "Currents.xml")
+        << "<?xml version=\"1.0\"?>\n<gribs creator=\"Corvane\">\n"
+        << entry("first.grb2", 0, 100, 0) << entry("second.grb2", 1, 150, 30) << "</gribs>\n";
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+
+    // Read back by Python's XML reader.
+    const std::string entries = CommandOutput(
+        "/usr/bin/python3 -c \"import sys, xml.etree.ElementTree as t\n"
+        "for e in t.parse(sys.argv[1]).getroot().iter('grib'):\n"
+        "    f = {c.tag: c.text for c in e}\n"
+        "    print(f['Name'], f['Selected'], f['Displayed'], f['Intensity'], f['Lag'], f['Nx'], f['Lat_2'])\" '" +
+        (data_ / "Config" / "Currents.xml").string() + "'");
+    EXPECT_EQ(entries, "first.grb2 0 0 100 0 11 48.000000\nsecond.grb2 1 1 150 30 11 48.000000\n");
+}
+
 // A forecast without currents chosen with Add... on the currents page:
 // an error box says so, and the catalogue does not take the file.
 TEST_F(ProgramRun, AFileWithoutCurrentsImportedAsCurrentsIsRefusedInABox)
@@ -284,8 +322,9 @@ TEST_F(ProgramRun, AFileWithoutCurrentsImportedAsCurrentsIsRefusedInABox)
     std::this_thread::sleep_for(500ms);
     const Picture shot = Screenshot(d, scratch / "box.ppm");
     ASSERT_TRUE(shot.Valid());
-    const auto text = DarkTextExtent(shot, box.x, box.x + box.width, box.y, box.y + box.height);
-    EXPECT_GT(text.second - text.first, 100) << "a box without its text";
+    const std::string text = OneLine(ReadScreenText(shot, box.x, box.y, box.width, box.height, scratch));
+    EXPECT_NE(text.find("Wrong grib or grib"), std::string::npos) << text;
+    EXPECT_NE(text.find("contain currents"), std::string::npos) << text;
     ASSERT_TRUE(XDoTool(d, {"key", "--window", box.id, "Return"}));
     std::this_thread::sleep_for(800ms);
     ASSERT_TRUE(CloseOptionsDialog(d, options));

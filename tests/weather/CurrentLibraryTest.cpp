@@ -109,10 +109,11 @@ TEST(CurrentLibrary, AtlasesLeadTheCatalogueAfterStartUpAndRescan)
     lib.Rescan(100);
     EXPECT_EQ(Names(lib), order);
     EXPECT_EQ(SourceTypes(lib), (std::vector<int>{3, 1, 4, 4, 4}));
-    // The files are scanned again (their catalogue keeps no file date): no
-    // entry stays displayed, the grid atlas is active.
-    EXPECT_EQ(lib.activeIndex, 0);
-    EXPECT_TRUE(lib.entries[0].Displayed && lib.entries[0].Selected);
+    // The files are scanned again (their catalogue keeps no file date); the
+    // displayed one stays displayed and is loaded into its new source.
+    EXPECT_EQ(lib.activeIndex, 3);
+    EXPECT_TRUE(lib.entries[3].Displayed && lib.entries[3].Selected && lib.entries[3].Loaded);
+    EXPECT_FALSE(lib.entries[0].Displayed);
 
     // The order of the catalogue file is kept at the next start-up; a second
     // start-up holds one source per entry.
@@ -227,4 +228,46 @@ TEST(CurrentLibrary, SelectingTheDisplayedKeepsTheActiveEntry)
     lib.SelectDisplayed();
     EXPECT_TRUE(lib.entries[0].Selected && lib.entries[0].Displayed);
     EXPECT_FALSE(lib.entries[1].Selected);
+}
+
+// The catalogue keeps no file date, so every start-up scans the GRIB
+// current files again: what the user set for a file stays with it.
+TEST(CurrentLibrary, TheUsersChoicesForAFileOutliveARestart)
+{
+    CurrentFolders f;
+    std::filesystem::remove_all(f.atlas);
+    {
+        CurrentLibrary lib;
+        f.Init(lib);
+        ASSERT_TRUE(lib.LoadEntry(1));  // b.grb2 shown
+        lib.SetIntensity(1, 150);
+        lib.SetLag(1, 30);
+        lib.entries[0].Selected = false;
+        lib.entries[2].Selected = true;
+        lib.SaveCatalog();
+    }
+    CurrentLibrary lib;
+    f.Init(lib);
+    ASSERT_EQ(Names(lib), (std::vector<std::string>{"a.grb2", "b.grb2", "c.grb2"}));
+    EXPECT_EQ(lib.activeIndex, 1);
+    const GribEntry& b = lib.entries[1];
+    EXPECT_TRUE(b.Displayed && b.Selected && b.Loaded);
+    EXPECT_EQ(b.Intensity, 150);
+    EXPECT_EQ(b.Lag, 30);
+    EXPECT_FALSE(lib.entries[0].Selected || lib.entries[0].Displayed);
+    EXPECT_TRUE(lib.entries[2].Selected);
+    EXPECT_EQ(lib.entries[2].Intensity, 100);
+    // The file answers at its intensity, its lag moving the time: half an
+    // hour before its last step (midnight) the lag reaches that step, where
+    // it no longer answers.
+    double direction = 0, speed = 0, coefficient = 0;
+    EXPECT_EQ(lib.ActiveCurrentAt(10, 50, kFileTime + 8.0 / 24, direction, speed, coefficient), 1);
+    EXPECT_NEAR(speed, 1.9433722907500877 * 1.5, 1e-4);
+    EXPECT_EQ(lib.ActiveCurrentAt(10, 50, kFileTime + 8.5 / 24, direction, speed, coefficient), -1);
+
+    // A rescan keeps them too.
+    lib.Rescan(100);
+    EXPECT_EQ(lib.activeIndex, 1);
+    EXPECT_TRUE(lib.entries[1].Displayed && lib.entries[1].Loaded);
+    EXPECT_EQ(lib.entries[1].Lag, 30);
 }
