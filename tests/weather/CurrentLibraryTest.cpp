@@ -47,6 +47,12 @@ struct CurrentFolders {
         WriteText((gribs / "Atlas-low").string(), "a user's file\n");
     }
     void Init(CurrentLibrary& lib) { lib.Init(gribs, catalog, atlas, Ports(), 100, 0); }
+    // The GRIB current files alone, a.grb2, b.grb2, c.grb2.
+    void InitWithoutAtlases(CurrentLibrary& lib)
+    {
+        std::filesystem::remove_all(atlas);
+        Init(lib);
+    }
 };
 
 std::vector<std::string> Names(const CurrentLibrary& lib)
@@ -130,9 +136,8 @@ TEST(CurrentLibrary, AtlasesLeadTheCatalogueAfterStartUpAndRescan)
 TEST(CurrentLibrary, WithoutAtlasesOnlyGribFilesAndDescriptions)
 {
     CurrentFolders f;
-    std::filesystem::remove_all(f.atlas);
     CurrentLibrary lib;
-    f.Init(lib);
+    f.InitWithoutAtlases(lib);
     EXPECT_EQ(Names(lib), (std::vector<std::string>{"a.grb2", "b.grb2", "c.grb2"}));
     EXPECT_EQ(lib.activeIndex, 0);
     EXPECT_TRUE(lib.entries[0].Loaded);
@@ -206,9 +211,8 @@ TEST(CurrentLibrary, ZonesStoreTheirLabelBoxesAndGridAtlasArrowsTakeTheirClassCo
 TEST(CurrentLibrary, SelectingTheDisplayedKeepsTheActiveEntry)
 {
     CurrentFolders f;
-    std::filesystem::remove_all(f.atlas);
     CurrentLibrary lib;
-    f.Init(lib);
+    f.InitWithoutAtlases(lib);
     ASSERT_EQ(Names(lib), (std::vector<std::string>{"a.grb2", "b.grb2", "c.grb2"}));
     lib.SelectAll();
     lib.ClearDisplayed();
@@ -235,10 +239,9 @@ TEST(CurrentLibrary, SelectingTheDisplayedKeepsTheActiveEntry)
 TEST(CurrentLibrary, TheUsersChoicesForAFileOutliveARestart)
 {
     CurrentFolders f;
-    std::filesystem::remove_all(f.atlas);
     {
         CurrentLibrary lib;
-        f.Init(lib);
+        f.InitWithoutAtlases(lib);
         ASSERT_TRUE(lib.LoadEntry(1));  // b.grb2 shown
         lib.SetIntensity(1, 150);
         lib.SetLag(1, 30);
