@@ -325,9 +325,22 @@ TEST_F(ProgramRun, AFileWithoutCurrentsImportedAsCurrentsIsRefusedInABox)
     const std::string text = OneLine(ReadScreenText(shot, box.x, box.y, box.width, box.height, scratch));
     EXPECT_NE(text.find("Wrong grib or grib"), std::string::npos) << text;
     EXPECT_NE(text.find("contain currents"), std::string::npos) << text;
-    ASSERT_TRUE(XDoTool(d, {"key", "--window", box.id, "Return"}));
-    std::this_thread::sleep_for(800ms);
+    // OK, the box given the keyboard as a window manager would.
+    ASSERT_TRUE(XDoTool(d, {"windowfocus", "--sync", box.id}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    const auto boxShown = [&] {
+        const std::vector<std::string> ids = WindowIds(d, "^Corvane$", scratch);
+        return std::find(ids.begin(), ids.end(), box.id) != ids.end();
+    };
+    for (int i = 0; i < 50 && boxShown(); ++i)
+        std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(boxShown()) << "the box stayed";
+    // Without a window manager the dialog may have gone under the map.
+    ASSERT_TRUE(XDoTool(d, {"windowraise", options.id}));
+    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(CloseOptionsDialog(d, options));
+    EXPECT_TRUE(WaitUntilGone(d, "^Options$", scratch)) << "the options dialog did not close";
     EXPECT_EQ(Terminate(pid), 0) << Output();
 
     const std::string catalogue = ReadFile(data_ / "Config" / "Currents.xml");
