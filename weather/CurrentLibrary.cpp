@@ -224,6 +224,20 @@ void CurrentLibrary::DeleteEntry(int n)
 
 void CurrentLibrary::SortByDate() { Sort(CompareGribEntryByDate); }
 
+void CurrentLibrary::LoadSelected()
+{
+    Guard lock(mutex_);
+    for (size_t i = 0; i < dataObjects.size() && i < entries.size(); ++i) {
+        GribEntry& e = entries[i];
+        if (!e.Selected || e.Loaded || !dataObjects[i].object)
+            continue;
+        e.Loaded = LoadObject(i);
+        // The routing asks it at the intensity the list shows.
+        if (e.Loaded)
+            dataObjects[i]->SetIntensity(e.Intensity);
+    }
+}
+
 void CurrentLibrary::SelectDisplayed()
 {
     Guard lock(mutex_);

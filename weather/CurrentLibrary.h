@@ -42,6 +42,9 @@ public:
     void DeleteEntry(int n);
     void LoadCatalog() override;
     void SortByDate() override;
+    // Loads the selected entries that are not loaded (before a routing
+    // run), each at its entry's intensity.
+    void LoadSelected();
     // Selected = Displayed, the active entry displayed first.
     void SelectDisplayed();
     // The order of the names in the catalogue file, entries and sources together.

@@ -274,3 +274,23 @@ TEST(CurrentLibrary, TheUsersChoicesForAFileOutliveARestart)
     EXPECT_TRUE(lib.entries[1].Displayed && lib.entries[1].Loaded);
     EXPECT_EQ(lib.entries[1].Lag, 30);
 }
+
+// Before a routing run the selected files are loaded; each answers at the
+// intensity its entry holds, as when it is loaded from the list.
+TEST(CurrentLibrary, FilesLoadedForTheRoutingAnswerAtTheirIntensity)
+{
+    CurrentFolders f;
+    CurrentLibrary lib;
+    f.InitWithoutAtlases(lib);
+    lib.entries[0].Selected = false;
+    lib.entries[2].Selected = true;
+    lib.SetIntensity(2, 150);
+    ASSERT_FALSE(lib.entries[2].Loaded);
+    lib.LoadSelected();
+    ASSERT_TRUE(lib.entries[2].Loaded);
+    EXPECT_FALSE(lib.entries[1].Loaded);
+    double direction = 0, speed = 0, coefficient = 0;
+    EXPECT_EQ(lib.CurrentAt(10, 50, kFileTime, direction, speed, coefficient), 2);
+    EXPECT_NEAR(speed, 1.9433722907500877 * 1.5, 1e-4);
+    EXPECT_NEAR(direction, 90, 1e-6);
+}
