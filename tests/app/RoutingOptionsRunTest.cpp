@@ -4,6 +4,7 @@
 // Config.ini at once, Start the routing runs the routing of the user route
 // with the page's settings, and the Route picture shows the route page.
 #include "ProgramRunFixture.h"
+#include "ScreenText.h"
 #include "support/ShellCommand.h"
 
 #include <algorithm>
@@ -141,6 +142,109 @@ TEST_F(ProgramRun, TheRoutingPagesStartTheRoutingAndTheRoutePageShows)
     const int code = WaitFor(pid, 20000ms);
     Stop(pid);
     ASSERT_EQ(code, 0) << Output();
+}
+
+} // namespace
+
+namespace {
+
+using namespace programrun;
+
+// The words tesseract reads in a box of the screenshot, with their centres
+// on the screen.
+struct ScreenWord {
+    std::string text;
+    int x, y;
+};
+
+std::vector<ScreenWord> WordsOnScreen(const Picture& shot, int left, int top, int width, int height,
+                                      const std::filesystem::path& scratch)
+{
+    constexpr int scale = 2;
+    const std::string tsv = ReadScreenText(shot, left, top, width, height, scratch, "--psm 11 tsv", scale);
+    std::vector<ScreenWord> words;
+    std::istringstream lines(tsv);
+    std::string line;
+    std::getline(lines, line);  // the column names
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, '\t');)
+            cells.push_back(cell);
+        if (cells.size() < 12 || cells[11].empty())
+            continue;
+        const int x = std::atoi(cells[6].c_str()), y = std::atoi(cells[7].c_str());
+        const int w = std::atoi(cells[8].c_str()), h = std::atoi(cells[9].c_str());
+        words.push_back({cells[11], left + (x + w / 2) / scale, top + (y + h / 2) / scale});
+    }
+    return words;
+}
+
+const ScreenWord* FindWord(const std::vector<ScreenWord>& words, const std::string& prefix)
+{
+    for (const ScreenWord& w : words)
+        if (w.text.rfind(prefix, 0) == 0)
+            return &w;
+    return nullptr;
+}
+
+// With the isochrone routing and its own time step, the routing page offers
+// the step and the fans but not the quality; ticking Auto swaps them.
+TEST_F(ProgramRun, TheRoutingPageOffersTheQualityOnlyWithTheAutomaticTimeStep)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideBorderlessRun(300, 2000, 16800, RoutingRunKeys("WindForce=14\nWindDirection=315\n"));
+    ProvideRoutingRoute();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const auto shot = scratch / "shot.ppm";
+
+    const WindowBox options = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 39, 74)));  // the Routing picture
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(500ms);
+    const auto page = [&](const Picture& p) {
+        return WordsOnScreen(p, options.x + options.width * 80 / 567, options.y + options.height * 20 / 306,
+                             options.width * 478 / 567, options.height * 258 / 306, scratch);
+    };
+    const Picture own = SettledScreenshot(d, shot);
+    ASSERT_TRUE(own.Valid());
+    const std::vector<ScreenWord> ownWords = page(own);
+    ASSERT_NE(FindWord(ownWords, "Auto"), nullptr) << "no Auto check box on the page";
+    EXPECT_NE(FindWord(ownWords, "First"), nullptr) << "the first isochrone's fan";
+    // The quality's caption, or its value (Quality 3 of the defaults).
+    const auto quality = [](const std::vector<ScreenWord>& words) {
+        return FindWord(words, "Quality") || FindWord(words, "Medium");
+    };
+    EXPECT_FALSE(quality(ownWords)) << "the quality with the time step of its own";
+
+    // The check box left of its caption; a click that only brings it into
+    // the page's view leaves the focus on it for the space bar.
+    const ScreenWord* autoBox = FindWord(ownWords, "Auto");
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(autoBox->x - 24), std::to_string(autoBox->y)}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    const auto config = data_ / "Config" / "Config.ini";
+    const auto ticked = [&] {
+        for (int i = 0; i < 10 && IniValue(ReadFile(config), "Routing", "TimestepAuto") != "1"; ++i)
+            std::this_thread::sleep_for(100ms);
+        return IniValue(ReadFile(config), "Routing", "TimestepAuto") == "1";
+    };
+    if (!ticked())
+        ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+    ASSERT_TRUE(ticked()) << "Auto not ticked";
+    const Picture automatic = SettledScreenshot(d, shot);
+    ASSERT_TRUE(automatic.Valid());
+    const std::vector<ScreenWord> autoWords = page(automatic);
+    EXPECT_TRUE(quality(autoWords)) << "the quality with the automatic step";
+    EXPECT_EQ(FindWord(autoWords, "First"), nullptr) << "no fans with the automatic step";
+
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 534, 294)));  // Close
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    Stop(pid);
 }
 
 } // namespace
