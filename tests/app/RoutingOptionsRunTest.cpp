@@ -150,44 +150,6 @@ namespace {
 
 using namespace programrun;
 
-// The words tesseract reads in a box of the screenshot, with their centres
-// on the screen.
-struct ScreenWord {
-    std::string text;
-    int x, y;
-};
-
-std::vector<ScreenWord> WordsOnScreen(const Picture& shot, int left, int top, int width, int height,
-                                      const std::filesystem::path& scratch)
-{
-    constexpr int scale = 2;
-    const std::string tsv = ReadScreenText(shot, left, top, width, height, scratch, "--psm 11 tsv", scale);
-    std::vector<ScreenWord> words;
-    std::istringstream lines(tsv);
-    std::string line;
-    std::getline(lines, line);  // the column names
-    while (std::getline(lines, line)) {
-        std::vector<std::string> cells;
-        std::istringstream in(line);
-        for (std::string cell; std::getline(in, cell, '\t');)
-            cells.push_back(cell);
-        if (cells.size() < 12 || cells[11].empty())
-            continue;
-        const int x = std::atoi(cells[6].c_str()), y = std::atoi(cells[7].c_str());
-        const int w = std::atoi(cells[8].c_str()), h = std::atoi(cells[9].c_str());
-        words.push_back({cells[11], left + (x + w / 2) / scale, top + (y + h / 2) / scale});
-    }
-    return words;
-}
-
-const ScreenWord* FindWord(const std::vector<ScreenWord>& words, const std::string& prefix)
-{
-    for (const ScreenWord& w : words)
-        if (w.text.rfind(prefix, 0) == 0)
-            return &w;
-    return nullptr;
-}
-
 // With the isochrone routing and its own time step, the routing page offers
 // the step and the fans but not the quality; ticking Auto swaps them.
 TEST_F(ProgramRun, TheRoutingPageOffersTheQualityOnlyWithTheAutomaticTimeStep)
@@ -222,19 +184,25 @@ TEST_F(ProgramRun, TheRoutingPageOffersTheQualityOnlyWithTheAutomaticTimeStep)
     };
     EXPECT_FALSE(quality(ownWords)) << "the quality with the time step of its own";
 
-    // The check box left of its caption; a click that only brings it into
-    // the page's view leaves the focus on it for the space bar.
-    const ScreenWord* autoBox = FindWord(ownWords, "Auto");
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(autoBox->x - 24), std::to_string(autoBox->y)}));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    // The check box left of its caption. A click can only bring it into the
+    // page's view (where its focus frame hides the caption from tesseract):
+    // the space bar then ticks it.
     const auto config = data_ / "Config" / "Config.ini";
     const auto ticked = [&] {
-        for (int i = 0; i < 10 && IniValue(ReadFile(config), "Routing", "TimestepAuto") != "1"; ++i)
+        for (int i = 0; i < 20 && IniValue(ReadFile(config), "Routing", "TimestepAuto") != "1"; ++i)
             std::this_thread::sleep_for(100ms);
         return IniValue(ReadFile(config), "Routing", "TimestepAuto") == "1";
     };
-    if (!ticked())
-        ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+    for (int attempt = 0; attempt < 3 && !ticked(); ++attempt) {
+        const std::vector<ScreenWord> words = attempt == 0 ? ownWords : page(SettledScreenshot(d, shot));
+        const ScreenWord* autoBox = FindWord(words, "Auto");
+        if (autoBox) {
+            ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(autoBox->x - 24), std::to_string(autoBox->y)}));
+            ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+        } else {
+            ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+        }
+    }
     ASSERT_TRUE(ticked()) << "Auto not ticked";
     const Picture automatic = SettledScreenshot(d, shot);
     ASSERT_TRUE(automatic.Valid());
