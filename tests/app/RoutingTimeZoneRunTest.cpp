@@ -48,7 +48,6 @@ TEST_F(ProgramRun, ARoutingOpenedUnderAnotherZoneShowsItsTimesInItsOwnZoneEveryw
     const std::filesystem::path& scratch = home_.path();
     const auto shot = scratch / "shot.ppm";
     const std::string& d = display_.Name();
-    const int rowY = Top + 765, labelX = Left + 130;
     const auto config = [](int zoneHours, const std::string& more) {
         std::string wind;
         for (const char* n : {"0", "1", "2", "3"})
@@ -71,12 +70,7 @@ TEST_F(ProgramRun, ARoutingOpenedUnderAnotherZoneShowsItsTimesInItsOwnZoneEveryw
     while (!RoutingEnded(log_) && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(200ms);
     ASSERT_TRUE(RoutingEnded(log_)) << Output();
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(labelX), std::to_string(rowY)}));
-    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Up"}));
-    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    ASSERT_TRUE(QuickSaveFromRoutingsPanel(d));
     const auto saved = data_ / "Routings" / "Routing-1.rtg";
     for (int i = 0; i < 50 && !std::filesystem::exists(saved); ++i)
         std::this_thread::sleep_for(100ms);

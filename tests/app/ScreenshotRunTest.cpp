@@ -10,6 +10,18 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
+// A written PNG as PIL reads it (an invalid picture when it cannot).
+Picture ReadPng(const std::filesystem::path& png, const std::filesystem::path& scratch)
+{
+    const std::filesystem::path ppm = scratch / "written.ppm";
+    std::filesystem::remove(ppm);
+    (void)std::system(("/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                       "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])\" '" +
+                       png.string() + "' '" + ppm.string() + "'")
+                          .c_str());
+    return ReadPpm(ppm);
+}
+
 TEST_F(ProgramRun, TheScreenshotKeyWritesTheWindowsPictureIntoADownloadsFolderItMakes)
 {
     if (!ToolExists("xdotool"))
@@ -37,13 +49,7 @@ TEST_F(ProgramRun, TheScreenshotKeyWritesTheWindowsPictureIntoADownloadsFolderIt
     }
     ASSERT_FALSE(written.empty()) << "no screenshot in " << downloads << "\n" << Output();
     std::this_thread::sleep_for(500ms);  // written whole
-    const std::filesystem::path ppm = scratch / "written.ppm";
-    ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import sys; from PIL import Image; "
-                           "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])\" '" +
-                           written.string() + "' '" + ppm.string() + "'")
-                              .c_str()),
-              0);
-    const Picture png = ReadPpm(ppm);
+    const Picture png = ReadPng(written, scratch);
     ASSERT_TRUE(png.Valid());
     EXPECT_EQ(png.width, 1200);
     EXPECT_EQ(png.height, 800);
@@ -102,13 +108,7 @@ TEST_F(ProgramRun, AScreenshotTakenWhileTheNoticeShowsHoldsNoNotice)
     EXPECT_GT(Differing(shown, notice, 100 + west, 60 + north, 100 + east, 60 + south), 2000)
         << "the notice over the map after the key";
     for (const auto& png : written) {
-        const std::filesystem::path ppm = scratch / "written.ppm";
-        ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import sys; from PIL import Image; "
-                               "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])\" '" +
-                               png.string() + "' '" + ppm.string() + "'")
-                                  .c_str()),
-                  0);
-        const Picture p = ReadPpm(ppm);
+        const Picture p = ReadPng(png, scratch);
         ASSERT_TRUE(p.Valid());
         int differing = 0;
         for (int y = north; y < south; ++y)
