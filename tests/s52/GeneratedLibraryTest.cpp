@@ -1,5 +1,6 @@
 // The shipped library of Data/Enc, made by scripts/s52/make_library.py.
 #include "s52/S52plib.h"
+#include "vector/S57Obj.h"
 
 #include "core/TextConversions.h"
 #include "support/ShellCommand.h"
@@ -138,5 +139,28 @@ TEST(GeneratedLibrary, DangerSymbolsAreDistinct)
         for (const auto& [other, seen] : pictures)
             EXPECT_NE(pixels, seen) << name << " looks like " << other;
         pictures.emplace_back(name, std::move(pixels));
+    }
+}
+
+// A new object with a SYMINS attribute is drawn by that text, through the
+// procedure that returns it; without one it keeps the class's own symbol,
+// line or area style. Every table kind alike.
+TEST(GeneratedLibrary, NewObjectsTakeTheirSymbolInstruction)
+{
+    S52plib lib(kEnc + "/S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    S57Obj plain, own;
+    plain.class_acronym = own.class_acronym = "NEWOBJ";
+    own.AddAttribute("SYMINS", _S57attVal::String("SY(WRECKS01)"));
+    const std::pair<int32_t, const wchar_t*> kinds[] = {
+        {'L', L"SY(NEWOBJ01)"}, {'R', L"SY(NEWOBJ01)"}, {'S', L"LS(SOLD,1,CHGRD)"}, {'N', L"LS(SOLD,1,CHGRD)"},
+        {'O', L"LC(RESARE51)"}};
+    for (const auto& [kind, without] : kinds) {
+        SCOPED_TRACE(char(kind));
+        const LUPrec* with = lib.FindLUP(kind, "NEWOBJ", own);
+        const LUPrec* bare = lib.FindLUP(kind, "NEWOBJ", plain);
+        ASSERT_TRUE(with && bare);
+        EXPECT_EQ(with->INST->substr(0, with->INST->find(L'\x1f')), L"CS(SYMINS01)");
+        EXPECT_EQ(bare->INST->substr(0, bare->INST->find(L'\x1f')), without);
     }
 }
