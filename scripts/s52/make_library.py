@@ -59,7 +59,7 @@ SHEETS = [("rastersymbols-day.png", "DAY_BRIGHT"), ("rastersymbols-dusk.png", "D
 # outlines turn light (CHBLK, SNDG1/2, CSTLN, DEPSC); the depth bands run
 # from the lightest (drying, very shallow) down to near black (deep water),
 # each its own; land a dark earth; aids and lights keep their hue, dimmed.
-# Night is dimmer than dusk throughout.
+# Night is dimmer than dusk.
 DUSK = {
     "NODTA": (60, 66, 68), "CURSR": (200, 105, 0), "CHBLK": (215, 215, 205),
     "CHGRD": (150, 158, 162), "CHGRF": (75, 82, 84), "CHRED": (210, 70, 88),

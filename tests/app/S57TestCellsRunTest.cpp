@@ -80,7 +80,13 @@ protected:
     std::map<std::string, std::pair<int, int>> ViewOverDepthBands()
     {
         zoom_ = 30000, lon_ = -5.1155, lat_ = 15.0825;
-        std::istringstream out(Probe("s57_probe_points.py", "AA5C1HIO.000"));
+        return ProbePlaces("AA5C1HIO.000");
+    }
+    // The client pixel of each kind of place s57_probe_points.py finds in
+    // the cell over the view.
+    std::map<std::string, std::pair<int, int>> ProbePlaces(const char* cell) const
+    {
+        std::istringstream out(Probe("s57_probe_points.py", cell));
         std::map<std::string, std::pair<int, int>> at;
         std::string kind;
         for (int x, y; out >> kind >> x >> y && out.ignore(100, '\n');)
@@ -251,11 +257,7 @@ TEST_F(S57TestCellsRun, AWreckInsideTheSafetyContourInSafeWaterShowsAsAnIsolated
         GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
     zoom_ = 6000, lon_ = -76.44, lat_ = 38.80;
-    std::istringstream out(Probe("s57_probe_points.py", "US4MD81M.000"));
-    std::map<std::string, std::pair<int, int>> at;
-    std::string kind;
-    for (int x, y; out >> kind >> x >> y && out.ignore(100, '\n');)
-        at[kind] = {x, y};
+    const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
     ASSERT_TRUE(at.count("isolatedwreck")) << "OGR gave no wreck inside the safety contour in water outside it";
     ASSERT_TRUE(at.count("deep"));
     extraConfig_ = "[S57]\nDisplayCategory=68\nSafetyContour=10\n";
