@@ -71,6 +71,14 @@ protected:
         XDoTool(d, {"mousemove", "1590", "990"});
         return SettledScreenshotWhen(d, home_.path() / "shown.ppm", shown, 100);
     }
+    // The charts shown once the deep band where OGR places it has its day
+    // colour.
+    Picture StartShowingDeepWater(const std::map<std::string, std::pair<int, int>>& at, const s52colours::Table& day)
+    {
+        const auto [x, y] = at.at("deep");
+        const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
+        return StartShowingCharts([&, x = x, y = y](const Picture& p) { return p.At(100 + x, 60 + y) == deep; });
+    }
     // The depth bands of the presentation test chart's cell AA5C1HIO, with
     // the colour tokens they are drawn in.
     static constexpr std::pair<const char*, const char*> kDepthBands[] = {
@@ -169,10 +177,7 @@ TEST_F(S57TestCellsRun, ThePresentationTestChartIsBuiltAndItsDepthBandsDrawnInTh
         ASSERT_TRUE(at.count(band)) << "OGR gave no place for " << band;
 
     const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
-    const auto [deepX, deepY] = at.at("deep");
-    const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
-    const Picture shot = StartShowingCharts(
-        [&, x = deepX, y = deepY](const Picture& p) { return p.At(100 + x, 60 + y) == deep; });
+    const Picture shot = StartShowingDeepWater(at, day);
     ASSERT_TRUE(shot.Valid()) << Output();
     ExpectDepthBandColours(shot, at, day);
 }
@@ -263,12 +268,10 @@ TEST_F(S57TestCellsRun, AWreckInsideTheSafetyContourInSafeWaterShowsAsAnIsolated
     extraConfig_ = "[S57]\nDisplayCategory=68\nSafetyContour=10\n";
 
     const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
-    const auto [deepX, deepY] = at.at("deep");
-    const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
-    const Picture shot = StartShowingCharts(
-        [&, x = deepX, y = deepY](const Picture& p) { return p.At(100 + x, 60 + y) == deep; });
+    const Picture shot = StartShowingDeepWater(at, day);
     ASSERT_TRUE(shot.Valid()) << Output();
-    ASSERT_EQ(shot.At(100 + deepX, 60 + deepY), deep) << "the chart was not shown";
+    ASSERT_EQ(shot.At(100 + at.at("deep").first, 60 + at.at("deep").second), s52colours::Pixel(day.at("DEPMD")))
+        << "the chart was not shown";
     const auto [x, y] = at.at("isolatedwreck");
     const auto count = [&, x = x, y = y](const char* token) {
         const uint32_t want = s52colours::Pixel(day.at(token));
