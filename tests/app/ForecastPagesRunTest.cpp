@@ -187,3 +187,72 @@ TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClo
 }
 
 } // namespace
+
+namespace {
+
+// The names of Winds.xml in file order, by xmllint, which first checks
+// that the file is well formed; "not well formed" when it is not.
+std::string CatalogueNames(const std::filesystem::path& file)
+{
+    int status = -1;
+    CommandOutput("xmllint --noout '" + file.string() + "' 2>&1", &status);
+    if (status != 0)
+        return "not well formed";
+    return CommandOutput("xmllint --xpath '/gribs/grib/Name/text()' '" + file.string() + "'");
+}
+
+// Three files: the folder's order is a, b, c; b and c are of the later
+// run, c on the finer grid. The position menu of c's row moves it to the
+// top; a click on the name column's header sorts by run, then by grid.
+TEST_F(ProgramRun, ThePositionMenuAndTheNameHeaderOrderTheWindFiles)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_filter") || !ToolExists("xmllint"))
+        GTEST_SKIP() << "xdotool, ecCodes or xmllint missing";
+    ProvideLaterRun(WindowKeys());
+    std::filesystem::create_directories(data_ / "Gribs");
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "a.grb", {"a.grb", 20240301, 1200, 5, 4, 0.5}));
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "b.grb", {"b.grb", 20240305, 600, 5, 4, 0.5}));
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "c.grb", {"c.grb", 20240305, 600, 9, 7, 0.25}));
+    const std::filesystem::path winds = data_ / "Config" / "Winds.xml";
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    EXPECT_EQ(CatalogueNames(winds), "a.grb\nb.grb\nc.grb\n");
+    const WindowBox options = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    const auto band = HighlightBand(before, options);
+    ASSERT_GE(band.first, 0) << "no highlighted row";
+    const int rowHeight = band.second - band.first + 1;
+    const int left = BandLeft(before, options, (band.first + band.second) / 2);
+    ASSERT_GE(left, 0);
+    const auto click = [&](int x, int y) {
+        return XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(d, {"click", "1"});
+    };
+
+    // The last column of c's row (the third) opens the position menu; its
+    // first item is "to the top".
+    ASSERT_TRUE(click(left + 420, band.first + 2 * rowHeight + rowHeight / 2));
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "150", "Down", "Return"}));
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(CatalogueNames(winds), "c.grb\na.grb\nb.grb\n");
+
+    // The name column's header: the later run first, the finer grid first.
+    ASSERT_TRUE(click(left + 120, band.first - rowHeight / 2 - 4));
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(CatalogueNames(winds), "c.grb\nb.grb\na.grb\n");
+    SettledScreenshot(d, scratch / "sorted.ppm");
+
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << Output();
+    EXPECT_EQ(CatalogueNames(winds), "c.grb\nb.grb\na.grb\n");
+}
+
+} // namespace
