@@ -122,6 +122,35 @@ int BandLeft(const Picture& shot, const WindowBox& box, int y)
     return -1;
 }
 
+// The winds page opened by Tab on the map, as a screenshot shows it: the
+// dialog's box, the displayed row's top, the row height and the list's
+// left edge; the top is -1 when a step failed.
+struct WindsList {
+    WindowBox options;
+    int top = -1, rowHeight = 0, left = -1;
+};
+
+WindsList OpenWindsList(const std::string& d, const std::filesystem::path& scratch)
+{
+    WindsList list;
+    list.options = OptionsFromMap(d, scratch);
+    if (list.options.id.empty())
+        return list;
+    const Picture shot = SettledScreenshot(d, scratch / "list.ppm");
+    const auto band = HighlightBand(shot, list.options);
+    list.left = band.first < 0 ? -1 : BandLeft(shot, list.options, (band.first + band.second) / 2);
+    if (list.left >= 0) {
+        list.top = band.first;
+        list.rowHeight = band.second - band.first + 1;
+    }
+    return list;
+}
+
+bool ClickAt(const std::string& d, int x, int y)
+{
+    return XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(d, {"click", "1"});
+}
+
 TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClose)
 {
     if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
@@ -136,17 +165,13 @@ TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClo
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
-    const WindowBox options = OptionsFromMap(d, scratch);
+    const WindsList list = OpenWindsList(d, scratch);
+    const WindowBox& options = list.options;
     ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
-    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
-    const auto band = HighlightBand(before, options);
-    ASSERT_GE(band.first, 0) << "no highlighted row";
-    const int rowHeight = band.second - band.first + 1;
-    const int left = BandLeft(before, options, (band.first + band.second) / 2);
-    ASSERT_GE(left, 0);
-    const auto click = [&](int x, int y) {
-        return XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(d, {"click", "1"});
-    };
+    ASSERT_GE(list.top, 0) << "no highlighted row";
+    const int rowHeight = list.rowHeight, left = list.left;
+    const std::pair<int, int> band{list.top, list.top + rowHeight - 1};
+    const auto click = [&](int x, int y) { return ClickAt(d, x, y); };
 
     // The newer file is shown (top row); the user ticks the older one's box.
     ASSERT_TRUE(click(left + 13, band.first + rowHeight + rowHeight / 2));
@@ -220,17 +245,13 @@ TEST_F(ProgramRun, ThePositionMenuAndTheNameHeaderOrderTheWindFiles)
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
     EXPECT_EQ(CatalogueNames(winds), "a.grb\nb.grb\nc.grb\n");
-    const WindowBox options = OptionsFromMap(d, scratch);
+    const WindsList list = OpenWindsList(d, scratch);
+    const WindowBox& options = list.options;
     ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
-    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
-    const auto band = HighlightBand(before, options);
-    ASSERT_GE(band.first, 0) << "no highlighted row";
-    const int rowHeight = band.second - band.first + 1;
-    const int left = BandLeft(before, options, (band.first + band.second) / 2);
-    ASSERT_GE(left, 0);
-    const auto click = [&](int x, int y) {
-        return XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(d, {"click", "1"});
-    };
+    ASSERT_GE(list.top, 0) << "no highlighted row";
+    const int rowHeight = list.rowHeight, left = list.left;
+    const std::pair<int, int> band{list.top, list.top + rowHeight - 1};
+    const auto click = [&](int x, int y) { return ClickAt(d, x, y); };
 
     // The last column of c's row (the third) opens the position menu; its
     // first item is "to the top".
