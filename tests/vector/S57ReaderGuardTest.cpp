@@ -113,6 +113,45 @@ TEST_F(S57DamagedCell, AGoodCellBuildsTheSameFileThroughTheChildAsInThisProcess)
     EXPECT_NE(child.find("UPDT=1\n"), std::string::npos);  // the update was applied in the child
 }
 
+TEST_F(S57DamagedCell, TheDatabaseBuildNamesEveryCellItDidNotTakeAndWhy)
+{
+    fs::remove(Damaged());
+    // A folder holding only an update, a cell without any feature (so no
+    // coverage and no extent) and a base file that is not ISO 8211.
+    fs::create_directories(cells / "US5MD12M");
+    fs::copy_file(cells / "HARBOR01.001", cells / "US5MD12M" / "US5MD12M.001");
+    int status = -1;
+    CommandOutput("/usr/bin/python3 '" + kCellGenerator + "' '" + kCatalogue.string() + "' '" +
+                      (cells / "EMPTY001.000").string() + "' empty 2>&1",
+                  &status);
+    ASSERT_EQ(status, 0);
+    std::ofstream(cells / "JUNK0001.000") << "not a cell";
+
+    ChartDatabase db(driver);
+    const fs::path list = senc / "DatabaseS57";
+    ASSERT_EQ(db.Build({cells.path().string()}, list), 1);
+    struct Case {
+        fs::path path;
+        std::string reason;
+        int line;
+    };
+    const Case expected[] = {
+        {cells / "US5MD12M" / "US5MD12M.001", NoBaseCellReason, NoBaseCellLine},
+        {cells / "EMPTY001.000", S57NoCoverageReason, 1050},
+        {cells / "JUNK0001.000", S57NoHeaderReason, 1051},
+    };
+    const std::vector<RefusedCell> refused = db.TakeRefusedCells();
+    ASSERT_EQ(refused.size(), std::size(expected));
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_EQ(fs::path(refused[i].path), expected[i].path);
+        EXPECT_EQ(refused[i].reason, expected[i].reason) << expected[i].path;
+        EXPECT_EQ(refused[i].line, expected[i].line) << expected[i].path;
+    }
+    // An update beside its base cell is not told.
+    for (const RefusedCell& cell : refused) EXPECT_NE(fs::path(cell.path).filename(), "HARBOR01.001");
+    EXPECT_EQ(driver.ReasonLine(S57RefusalText(S57ReadOutcome::ReaderDied)), 1052);
+}
+
 TEST_F(S57DamagedCell, TheDatabaseBuildRefusesTheDamagedCellAndKeepsTheOther)
 {
     ChartDatabase db(driver);
@@ -124,6 +163,7 @@ TEST_F(S57DamagedCell, TheDatabaseBuildRefusesTheDamagedCellAndKeepsTheOther)
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(fs::path(refused[0].path), Damaged());
     EXPECT_EQ(refused[0].reason, S57RefusalText(S57ReadOutcome::ReaderDied));
+    EXPECT_EQ(refused[0].line, 1052);
     EXPECT_TRUE(db.TakeRefusedCells().empty());  // told once
 }
 
