@@ -47,6 +47,69 @@ TEST(S57ReaderGuard, TheChildsEndDecidesTheOutcome)
 }
 
 namespace {
+volatile sig_atomic_t TermNoted = 0;
+void NoteTerm(int) { TermNoted = 1; }
+}  // namespace
+
+// The toolkit's SIGTERM handler only notes the signal for its main loop:
+// a child that kept it would read its cell to the end after the session
+// asked every process to end.
+TEST(S57ReaderGuard, AChildEndsOnSigtermWhateverHandlerTheProgramInstalled)
+{
+    struct sigaction noting {}, before {};
+    noting.sa_handler = NoteTerm;
+    ::sigemptyset(&noting.sa_mask);
+    ASSERT_EQ(::sigaction(SIGTERM, &noting, &before), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const S57GuardedRead read = RunS57Reader(
+        [](std::string& reply) {
+            ::kill(::getpid(), SIGTERM);
+            ::sleep(3);  // a long cell
+            reply = "finished";
+            return true;
+        },
+        10s);
+    ::sigaction(SIGTERM, &before, nullptr);
+    EXPECT_EQ(read.outcome, S57ReadOutcome::ReaderDied);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(TermNoted, 0);  // the parent was not signalled
+}
+
+// Work folders of builds killed with the program, and one of a build
+// running now.
+TEST(S57ReaderGuard, LeftoverWorkFoldersGoAtStartAndARunningBuildKeepsItsOwn)
+{
+    TempFolder senc("senc");
+    struct Case {
+        const char* name;
+        bool folder;
+        std::chrono::minutes age;
+        bool kept;
+    };
+    const Case cases[] = {
+        {".cells.AbC123", true, std::chrono::minutes(60), false},
+        {".cells.old", true, std::chrono::minutes(11), false},
+        {".cells.now123", true, std::chrono::minutes(0), true},  // another instance builds in it
+        {"cells.keep", true, std::chrono::minutes(60), true},
+        {".cells.file", false, std::chrono::minutes(60), true},  // not a work folder
+        {"HARBOR01.S57", false, std::chrono::minutes(60), true},
+    };
+    for (const Case& c : cases) {
+        if (c.folder) {
+            fs::create_directories(senc / c.name / "sub");
+            senc.Write(std::string(c.name) + "/HARBOR01.000", "x");
+            senc.Write(std::string(c.name) + "/sub/HARBOR01.S57", "x");
+        } else {
+            senc.Write(c.name, "x");
+        }
+        fs::last_write_time(senc / c.name, fs::file_time_type::clock::now() - c.age);
+    }
+    RemoveLeftoverWorkFolders(senc.path());
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(senc / c.name), c.kept) << c.name;
+    RemoveLeftoverWorkFolders(senc / "missing");  // nothing to do
+}
+
+namespace {
 
 class S57DamagedCell : public ::testing::Test {
 public:
