@@ -172,24 +172,8 @@ TEST_F(NmeaLogReplayRun, ALogWithoutAnyRmcIsToldInABox)
     ASSERT_TRUE(ConfirmBox(d, "NMEA log file", scratch));
 
     WindowBox box;
-    for (int i = 0; i < 100 && box.id.empty(); ++i) {
-        for (const std::string& id : WindowIds(d, "^Corvane$", scratch))
-            if (std::find(before.begin(), before.end(), id) == before.end()) {
-                const WindowBox w = WindowGeometry(d, id, scratch);
-                if (w.width > 0 && w.width < 1100)
-                    box = w;
-            }
-        if (box.id.empty())
-            std::this_thread::sleep_for(100ms);
-    }
+    const std::string text = NewMessageBoxText(d, scratch, before, box);
     ASSERT_FALSE(box.id.empty()) << "nothing told\n" << VisibleWindowNames(d, scratch) << Output();
-    XDoTool(d, {"windowraise", box.id});
-    const Picture shot = SettledScreenshot(d, scratch / "box.ppm");
-    ASSERT_TRUE(shot.Valid());
-    std::string text;
-    for (char c : ReadScreenText(shot, box.x, box.y, box.width, box.height, scratch))
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            text += char(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_NE(text.find("nodatedposition"), std::string::npos) << text;
     EXPECT_NE(text.find("nofix.txt"), std::string::npos) << text;
     XDoTool(d, {"windowfocus", "--sync", box.id});

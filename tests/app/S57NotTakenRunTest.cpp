@@ -8,22 +8,10 @@
 
 #include "support/ShellCommand.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace {
 
 using namespace programrun;
 using namespace std::chrono_literals;
-
-std::string Flat(const std::string& text)
-{
-    std::string flat;
-    for (char c : text)
-        if (!std::isspace(uint8_t(c)))
-            flat += char(std::tolower(uint8_t(c)));
-    return flat;
-}
 
 TEST_F(ProgramRun, AFolderBuildNamesTheCellsItDidNotTakeAndWhy)
 {
@@ -50,22 +38,9 @@ TEST_F(ProgramRun, AFolderBuildNamesTheCellsItDidNotTakeAndWhy)
     ASSERT_TRUE(AddS57FolderOnVectorPage(d, scratch, "~/NewCharts/", data_ / "Config" / "DirS57.xml", options))
         << VisibleWindowNames(d, scratch);
 
-    // The box over the options dialog: the smallest window titled so.
     WindowBox box;
-    for (int i = 0; i < 150 && box.id.empty(); ++i) {
-        for (const std::string& id : WindowIds(d, "^Corvane$", scratch)) {
-            const WindowBox w = WindowGeometry(d, id, scratch);
-            if (w.width > 0 && w.width < 1100 && (box.id.empty() || w.width * w.height < box.width * box.height))
-                box = w;
-        }
-        if (box.id.empty())
-            std::this_thread::sleep_for(100ms);
-    }
+    const std::string text = NewMessageBoxText(d, scratch, {}, box);
     ASSERT_FALSE(box.id.empty()) << "nothing told\n" << VisibleWindowNames(d, scratch) << Output();
-    XDoTool(d, {"windowraise", box.id});
-    const Picture shot = SettledScreenshot(d, scratch / "box.ppm");
-    ASSERT_TRUE(shot.Valid());
-    const std::string text = Flat(ReadScreenText(shot, box.x, box.y, box.width, box.height, scratch, "--psm 6"));
     for (const char* said : {"werenottaken", "us5md12m.001", "withoutitsbasecell", "empty001.000", "nocoverage"})
         EXPECT_NE(text.find(said), std::string::npos) << said << " in " << text;
     EXPECT_EQ(text.find("harbor01"), std::string::npos) << text;
