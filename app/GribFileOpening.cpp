@@ -107,7 +107,11 @@ bool OpenWaveGribFileFrom(const std::filesystem::path& chosen)
     const std::filesystem::path copy = CopyChosen(chosen);
     if (copy.empty() || !TheWaveLibrary.AddFile(copy, true))
         return false;
-    TheWaveLibrary.SetIntensity(ActiveIndex(TheWaveLibrary), Settings.Waves.DefaultIntensity);
+    {
+        std::lock_guard<std::recursive_mutex> lock(TheWaveLibrary.Mutex());
+        TheWaveLibrary.SetIntensity(TheWaveLibrary.activeIndex, Settings.Waves.DefaultIntensity);
+        TheWaveLibrary.SaveCatalog();
+    }
     if (Settings.Gribs.DisplayAfterSelection)
         ShowWaveLayers();
     UpdateTimeBarFromWaveGrib();

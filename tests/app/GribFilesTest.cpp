@@ -97,6 +97,20 @@ TEST_F(GribFiles, WavesHideTheGradientAndFiveFieldsButNotTheArrows)
     EXPECT_EQ(TheWaveLibrary.entries.at(std::size_t(TheWaveLibrary.activeIndex)).Intensity, 80);
 }
 
+TEST_F(GribFiles, AnAddedWaveFileIsInTheCatalogueFileAtOnce)
+{
+    ASSERT_TRUE(fixtures::MakeWaveFile(made_, "waves.grb", 1));
+    ASSERT_TRUE(OpenWaveGribFileFrom(made_.path() / "waves.grb"));
+    // Python's XML reader over the catalogue as it stands now, not at shut-down.
+    const std::string entries = fixtures::Run(
+        "/usr/bin/python3 -c \"import sys, xml.etree.ElementTree as t\n"
+        "for e in t.parse(sys.argv[1]).getroot().iter():\n"
+        "    f = {c.tag: c.text for c in e}\n"
+        "    if 'Name' in f: print(f['Name'], f['Intensity'], f['Displayed'])\" '" +
+        (data_ / "Config" / "Waves.xml").string() + "'");
+    EXPECT_EQ(entries, "waves.grb 80 1\n");
+}
+
 TEST_F(GribFiles, PageDownSkipsABrokenFile)
 {
     ASSERT_TRUE(fixtures::MakeWindFile(made_, "a.grb", 1, 20240305));
