@@ -16,6 +16,7 @@
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
 #include "shellstate/ShellState.h"
+#include "weather/WindGrib.h"
 
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
@@ -67,12 +68,14 @@ std::wstring Number(int value) { return std::to_wstring(value); }
 
 bool ImportGribFileFrom(const std::filesystem::path& chosen)
 {
-    if (chosen.empty() || !chosen.has_filename())
-        return false;
-    const std::filesystem::path destination = GribsFolder / chosen.filename();
-    if (!CopyIntoGribFolder(chosen, destination))
-        return false;
-    if (!CurrentCatalog.addFile || !CurrentCatalog.addFile(destination, true))
+    const auto add = [](const std::filesystem::path& copy) {
+        return CurrentCatalog.addFile && CurrentCatalog.addFile(copy, true);
+    };
+    const auto reason = [](const std::filesystem::path& copy) {
+        WindGrib probe;
+        return GribRefusalReason(copy, probe, "the file holds no current field");
+    };
+    if (!AddIntoGribFolder(chosen, add, reason))
         return false;
     if (ToolbarButton* b = CurrentButton())
         b->Enabled = true;

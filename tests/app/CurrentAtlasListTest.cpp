@@ -7,6 +7,7 @@
 
 #include "app/CurrentAtlasList.h"
 #include "app/ListRows.h"
+#include "platform/ui/MessageBox.h"
 #include "support/WriteLimit.h"
 
 #include <wx/listctrl.h>
@@ -101,11 +102,19 @@ TEST_F(CurrentImportTest, AnImportCopiesIntoTheGribFolderAndShowsTheCurrent)
     EXPECT_EQ(currents.added.back(), GribsFolder / name);
     EXPECT_EQ(programrun::ReadFile(GribsFolder / name), "utf-8");
 
-    // Refused by the library: false, the copy stays, nothing else changes.
+    // Refused by the library: false, no copy left to be scanned at the next
+    // start, and the user told why.
+    std::vector<std::wstring> told;
+    ui::SetMessageBoxHandler([&](const std::wstring&, const std::wstring& text, ui::BoxKind) {
+        told.push_back(text);
+        return int(ui::BoxOk);
+    });
     std::ofstream(chosen_ / "bad.grb") << "x";
     currents.refuse = true;
     EXPECT_FALSE(ImportGribFileFrom(chosen_ / "bad.grb"));
-    EXPECT_TRUE(std::filesystem::exists(GribsFolder / "bad.grb"));
+    EXPECT_FALSE(std::filesystem::exists(GribsFolder / "bad.grb"));
+    ui::SetMessageBoxHandler({});
+    EXPECT_EQ(told, std::vector<std::wstring>{L"bad.grb\nnot a GRIB file"});
 }
 
 TEST_F(CurrentImportTest, ACopyCutShortLeavesNothingForTheCatalogue)

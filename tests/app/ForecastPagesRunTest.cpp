@@ -186,4 +186,69 @@ TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClo
     EXPECT_EQ(entries, "added.grb 1 1\nnewer.grb 1 0\nolder.grb 1 0\n");
 }
 
+// A file that is no GRIB added from the winds page: the user is told why in
+// a message box, and no copy of it is left in the GRIB folder.
+TEST_F(ProgramRun, AddingAFileThatIsNoGribSaysWhyAndKeepsNoCopy)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
+        GTEST_SKIP() << "xdotool or ecCodes missing";
+    ProvideLaterRun(WindowKeys());
+    std::filesystem::create_directories(data_ / "Gribs");
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "older.grb", {"older.grb", 20240301, 1200, 5, 4, 0.5}));
+    const std::filesystem::path& scratch = home_.path();
+    std::ofstream(scratch / "noise.grb", std::ios::binary) << "random bytes, not a forecast";
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const WindowBox options = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    const auto band = HighlightBand(before, options);
+    ASSERT_GE(band.first, 0) << "no highlighted row";
+    const auto click = [&](int x, int y) {
+        return XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(d, {"click", "1"});
+    };
+    const auto refusal = [&] {
+        for (const std::string& e : LogEvents(log_))
+            if (e.rfind("GRIB file refused: ", 0) == 0)
+                return e;
+        return std::string();
+    };
+    // Windows of that title before the box (the main window's).
+    const std::vector<std::string> main = WindowIds(d, "^Corvane$", scratch);
+    const auto boxes = [&] {
+        std::vector<std::string> ids = WindowIds(d, "^Corvane$", scratch);
+        std::erase_if(ids, [&](const std::string& id) { return std::find(main.begin(), main.end(), id) != main.end(); });
+        return ids;
+    };
+    // Add... and the chooser on the home folder, which holds the file.
+    ASSERT_TRUE(click(options.x + options.width - 60, band.first - 8));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "ctrl+l"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "50", "noise.grb"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    for (int i = 0; i < 20 && refusal().empty(); ++i) {
+        std::this_thread::sleep_for(500ms);
+        if (refusal().empty() && boxes().empty())
+            click(1198, 846);
+    }
+    EXPECT_EQ(refusal(), "GRIB file refused: noise.grb: not a GRIB file") << Output();
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(boxes().size(), 1u) << "the message box";
+    EXPECT_FALSE(std::filesystem::exists(data_ / "Gribs" / "noise.grb")) << "the refused file was kept";
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    std::this_thread::sleep_for(800ms);
+    EXPECT_TRUE(boxes().empty()) << "the box answers Return";
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << Output();
+    EXPECT_EQ(ReadFile(data_ / "Config" / "Winds.xml").find("noise.grb"), std::string::npos);
+}
+
 } // namespace
