@@ -42,7 +42,6 @@ bool CopyIntoGribFolder(const std::filesystem::path& chosen, const std::filesyst
     return true;
 }
 
-
 std::string GribRefusalReason(const std::filesystem::path& file, GribData& probe, const std::string& noField)
 {
     std::error_code ec;

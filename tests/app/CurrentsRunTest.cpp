@@ -2,6 +2,7 @@
 // current arrows and speed field switched on in its settings: the file in
 // Config/Currents.xml, the current under the mouse in the status strip,
 // the black arrows over the speed colours, and toolbar button 11.
+#include "CurrentGribFile.h"
 #include "ProgramRunFixture.h"
 #include "ScreenColours.h"
 #include "ToolbarLayout.h"
@@ -40,23 +41,9 @@ TEST_F(ProgramRun, AGribCurrentFileShowsArrowsSpeedFieldAndStatus)
     ProvideLaterRun(config.str());
     const WidgetRect button = MainToolbarOnScreen(config.str())[MainBtnCurrents];
 
-    const std::time_t now = std::time(nullptr);
-    char today[16];
-    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
     const fixtures::GridKeys atlantic{61, 31, 55, -35, 40, -5, 0.5, 0.5, 0};
     fixtures::GribFolder made;
-    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=16;\n";
-    for (int hours = 0; hours <= 48; hours += 6) {
-        for (int number : {2, 3}) {
-            const std::vector<double> values(size_t(atlantic.ni * atlantic.nj), number == 2 ? 1.0 : 0.0);
-            rules += fixtures::GridRules(atlantic) + "\nset discipline=10; set parameterCategory=1; set parameterNumber=" +
-                     std::to_string(number) + "; set typeOfFirstFixedSurface=1; set productDefinitionTemplateNumber=0; "
-                     "set indicatorOfUnitOfTimeRange=1; set forecastTime=" + std::to_string(hours) +
-                     ";\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(values) + ";\nwrite \"" +
-                     made / "atlantic-currents.grb2" + "\";\n";
-        }
-    }
-    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
+    ASSERT_TRUE(currentgrib::MakeEastwardCurrent(made, "atlantic-currents.grb2", atlantic, currentgrib::Today()));
     std::filesystem::create_directories(data_ / "Gribs");
     std::filesystem::copy_file(made / "atlantic-currents.grb2", data_ / "Gribs" / "atlantic-currents.grb2");
 

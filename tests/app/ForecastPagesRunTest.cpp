@@ -8,6 +8,7 @@
 #include "support/ConfigParser.h"
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -40,6 +41,32 @@ std::pair<int, int> HighlightBand(const Picture& shot, const WindowBox& box)
         }
     }
     return band;
+}
+
+// A left click at a screen point.
+bool ClickAt(const std::string& display, int x, int y)
+{
+    return XDoTool(display, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(display, {"click", "1"});
+}
+
+// Add... of the winds page (right of the list, level with its first row,
+// whose top is firstRow) and the name typed into the chooser, which opens
+// on the home folder; then Open (bottom right) until `taken` holds.
+void AddThroughChooser(const std::string& display, const WindowBox& options, int firstRow, const std::string& name,
+                       const std::function<bool()>& taken)
+{
+    ClickAt(display, options.x + options.width - 60, firstRow - 8);
+    std::this_thread::sleep_for(1500ms);
+    XDoTool(display, {"key", "ctrl+l"});
+    std::this_thread::sleep_for(500ms);
+    XDoTool(display, {"type", "--delay", "50", name});
+    std::this_thread::sleep_for(300ms);
+    XDoTool(display, {"key", "Return"});
+    for (int i = 0; i < 20 && !taken(); ++i) {
+        std::this_thread::sleep_for(500ms);
+        if (!taken())
+            ClickAt(display, 1198, 846);
+    }
 }
 
 TEST_F(ProgramRun, ANameClickShowsTheFileAndTheLastDeleteForcesTheManualWind)
@@ -144,28 +171,13 @@ TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClo
     const int rowHeight = band.second - band.first + 1;
     const int left = BandLeft(before, options, (band.first + band.second) / 2);
     ASSERT_GE(left, 0);
-    const auto click = [&](int x, int y) {
-        return XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(d, {"click", "1"});
-    };
 
     // The newer file is shown (top row); the user ticks the older one's box.
-    ASSERT_TRUE(click(left + 13, band.first + rowHeight + rowHeight / 2));
+    ASSERT_TRUE(ClickAt(d, left + 13, band.first + rowHeight + rowHeight / 2));
     std::this_thread::sleep_for(400ms);
-    // Add... (right of the list, level with its first row); the chooser
-    // opens on the home folder, which holds the file.
-    ASSERT_TRUE(click(options.x + options.width - 60, band.first - 8));
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "ctrl+l"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "50", "added.grb"}));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
-    // Open (bottom right) until the chooser takes it.
-    for (int i = 0; i < 20 && !std::filesystem::exists(data_ / "Gribs" / "added.grb"); ++i) {
-        std::this_thread::sleep_for(500ms);
-        if (!std::filesystem::exists(data_ / "Gribs" / "added.grb"))
-            click(1198, 846);
-    }
+    // Add... with the file of the home folder.
+    AddThroughChooser(d, options, band.first, "added.grb",
+                      [&] { return std::filesystem::exists(data_ / "Gribs" / "added.grb"); });
     ASSERT_TRUE(std::filesystem::exists(data_ / "Gribs" / "added.grb")) << "the file was not added";
     std::this_thread::sleep_for(800ms);
     ASSERT_TRUE(CloseOptionsDialog(d, options));
@@ -206,9 +218,6 @@ TEST_F(ProgramRun, AddingAFileThatIsNoGribSaysWhyAndKeepsNoCopy)
     const Picture before = SettledScreenshot(d, scratch / "before.ppm");
     const auto band = HighlightBand(before, options);
     ASSERT_GE(band.first, 0) << "no highlighted row";
-    const auto click = [&](int x, int y) {
-        return XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(d, {"click", "1"});
-    };
     const auto refusal = [&] {
         for (const std::string& e : LogEvents(log_))
             if (e.rfind("GRIB file refused: ", 0) == 0)
@@ -222,19 +231,7 @@ TEST_F(ProgramRun, AddingAFileThatIsNoGribSaysWhyAndKeepsNoCopy)
         std::erase_if(ids, [&](const std::string& id) { return std::find(main.begin(), main.end(), id) != main.end(); });
         return ids;
     };
-    // Add... and the chooser on the home folder, which holds the file.
-    ASSERT_TRUE(click(options.x + options.width - 60, band.first - 8));
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "ctrl+l"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "50", "noise.grb"}));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
-    for (int i = 0; i < 20 && refusal().empty(); ++i) {
-        std::this_thread::sleep_for(500ms);
-        if (refusal().empty() && boxes().empty())
-            click(1198, 846);
-    }
+    AddThroughChooser(d, options, band.first, "noise.grb", [&] { return !refusal().empty() || !boxes().empty(); });
     EXPECT_EQ(refusal(), "GRIB file refused: noise.grb: not a GRIB file") << Output();
     std::this_thread::sleep_for(800ms);
     EXPECT_EQ(boxes().size(), 1u) << "the message box";

@@ -3,6 +3,7 @@
 // options weather page, a model chosen under the map menu's "Weather
 // bulletins" downloaded and drawn, and the request area's menu opening
 // dialog 612.
+#include "CurrentGribFile.h"
 #include "ProgramRunFixture.h"
 #include "ScreenColours.h"
 #include "SilentServer.h"
@@ -284,22 +285,9 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     std::ofstream(served / "reply.txt") << "south-currents.grb2\n";
     // The South Atlantic, 30 W to 10 W and 20 S to the equator, out of the
     // first view: an eastward current of 1 m/s.
-    const std::time_t now = std::time(nullptr);
-    char today[16];
-    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
     const fixtures::GridKeys south{41, 41, 0, -30, -20, -10, 0.5, 0.5, 0};
     fixtures::GribFolder made;
-    std::string rules = "set dataDate=" + std::string(today) + "; set dataTime=0; set bitsPerValue=16;\n";
-    for (int hours = 0; hours <= 48; hours += 6)
-        for (int number : {2, 3}) {
-            const std::vector<double> values(size_t(south.ni * south.nj), number == 2 ? 1.0 : 0.0);
-            rules += fixtures::GridRules(south) + "\nset discipline=10; set parameterCategory=1; set parameterNumber=" +
-                     std::to_string(number) + "; set typeOfFirstFixedSurface=1; set productDefinitionTemplateNumber=0; "
-                     "set indicatorOfUnitOfTimeRange=1; set forecastTime=" + std::to_string(hours) +
-                     ";\nset bitmapPresent=0;\nset values=" + fixtures::ValueList(values) + ";\nwrite \"" +
-                     made / "south-currents.grb2" + "\";\n";
-        }
-    ASSERT_TRUE(fixtures::Filter(rules, fixtures::kSamples + "regular_ll_sfc_grib2.tmpl", made));
+    ASSERT_TRUE(currentgrib::MakeEastwardCurrent(made, "south-currents.grb2", south, currentgrib::Today()));
     std::filesystem::copy_file(made / "south-currents.grb2", served / "files" / "south-currents.grb2");
     servicetest::GribService service(served.path(), "", kUser, kPassword);
     ASSERT_NE(service.Port(), 0);
