@@ -112,7 +112,7 @@ bool OpenWaveGribFileFrom(const std::filesystem::path& chosen)
     if (!AddChosen<WaveGrib>(TheWaveLibrary, chosen, "the file holds no wave field"))
         return false;
     {
-        std::lock_guard<std::recursive_mutex> lock(TheWaveLibrary.Mutex());
+        std::lock_guard<LibraryMutex> lock(TheWaveLibrary.Mutex());
         TheWaveLibrary.SetIntensity(TheWaveLibrary.activeIndex, Settings.Waves.DefaultIntensity);
         TheWaveLibrary.SaveCatalog();
     }

@@ -52,7 +52,7 @@ void ReloadCurrents()
     CurrentLibrary& library = TheCurrentLibrary;
     float west = 0, south = 0, east = 0, north = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+        std::lock_guard<LibraryMutex> lock(library.Mutex());
         library.Rescan(Settings.Currents.DefaultIntensity);
         const int grib = library.FindGribSource();
         if (grib >= 0)
