@@ -1,5 +1,7 @@
 #include "platform/Download.h"
 
+#include "platform/TemporaryFiles.h"
+
 #include <curl/curl.h>
 
 #include <cerrno>
@@ -151,7 +153,7 @@ DownloadResult TransferToFile(Scheme scheme, const std::filesystem::path& target
         return Fail(DownloadStatus::TransferFailed, "libcurl could not start");
 
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temp = (folder / (tempfiles::Prefix(target) + "XXXXXX")).string();
     Sink sink;
     sink.limit = std::size_t(options.maxBytes);
     sink.fd = ::mkstemp(temp.data());

@@ -1,5 +1,7 @@
 #include "platform/Ini.h"
 
+#include "platform/TemporaryFiles.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -383,8 +385,7 @@ WriteStatus ReplaceFile(const std::filesystem::path& file, std::string_view text
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
-                              "-" + std::to_string(counter++));
+        temporary = folder / (tempfiles::Prefix(target) + std::to_string(counter++));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return WriteStatus::WriteFailed;
