@@ -232,4 +232,29 @@ TEST_F(GribServiceTest, RefusedCertificateCancelAndWrongLogin)
     EXPECT_TRUE(Names().empty());
 }
 
+// A service that sends without end: the reply of each call and a file are
+// stopped at their cap with a message saying so, and nothing stays behind.
+TEST_F(GribServiceTest, EndlessBodiesStopAtTheirCapAndLeaveNothing)
+{
+    Reply("endless.grb2\n");
+    session_.fileLimit = 8 << 20;
+    std::ofstream(served_ / "endless-request");
+    const GribDownloadReport request = DownloadGribFiles(session_, GribRequest(), gribs_);
+    EXPECT_FALSE(request.ok);
+    EXPECT_EQ(request.message, "Request failed: The reply passed 1 MB: the transfer was stopped");
+    EXPECT_TRUE(Names().empty());
+
+    std::filesystem::remove(served_ / "endless-request");
+    const GribDownloadReport file = DownloadGribFiles(session_, GribRequest(), gribs_);
+    EXPECT_FALSE(file.ok);
+    EXPECT_EQ(file.message, "endless.grb2: larger than 8 MB, which no GRIB file is; the download was stopped");
+    EXPECT_TRUE(Names().empty());
+
+    std::ofstream(served_ / "endless-login");
+    const LoginReport login = TestGribServiceLogin(session_, config_ / "Account.xml");
+    EXPECT_FALSE(login.answered);
+    EXPECT_EQ(login.message, "Login failed: The reply passed 1 MB: the transfer was stopped");
+    EXPECT_TRUE(std::filesystem::is_empty(config_));
+}
+
 } // namespace
