@@ -11,14 +11,19 @@
 bool GribDownloadOk = false;
 std::array<bool, 3> DownloadedDataFlags{};
 
+const char* const kCredentialsNeedHttps =
+    "Not sent: the service address is http, and the user name and password go only over https";
+
 namespace {
 
 constexpr std::uintmax_t kMaxReplyBytes = kGribServiceReplyLimit;
 
-// The options of a call that carries the credentials: the reply capped.
+// The options of a call that carries the credentials: https only, the
+// reply capped.
 net::DownloadOptions CredentialOptions(const GribServiceSession& session)
 {
     net::DownloadOptions options = session.options;
+    options.httpsOnly = true;
     options.maxBytes = kGribServiceReplyLimit;
     return options;
 }
@@ -33,6 +38,8 @@ std::string TransferFailure(const net::DownloadResult& got, const char* what)
 {
     if (got.status == net::DownloadStatus::TooLarge)
         return std::string(what) + " passed " + SizeText(kGribServiceReplyLimit) + ": the transfer was stopped";
+    if (got.status == net::DownloadStatus::RefusedUrl)
+        return kCredentialsNeedHttps;
     return got.message;
 }
 
@@ -104,6 +111,10 @@ LoginReport TestGribServiceLogin(const GribServiceSession& session, const std::f
         report.message = "The GRIB service has no http or https address";
         return report;
     }
+    if (!net::IsHttpsUrl(url)) {
+        report.message = kCredentialsNeedHttps;
+        return report;
+    }
     const std::filesystem::path folder = accountFile.parent_path().empty() ? "." : accountFile.parent_path();
     StagingFolder staging(folder);
     if (staging.path().empty()) {
@@ -166,6 +177,8 @@ GribDownloadReport DownloadGribFiles(const GribServiceSession& session, const Gr
     const std::string url = ServiceCallUrl(session.address, "request");
     if (url.empty())
         return Failed(report, "The GRIB service has no http or https address");
+    if (!net::IsHttpsUrl(url))
+        return Failed(report, kCredentialsNeedHttps);
     std::error_code made;
     std::filesystem::create_directories(gribsFolder, made);
     StagingFolder staging(gribsFolder);

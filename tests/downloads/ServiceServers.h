@@ -1,7 +1,8 @@
 #pragma once
 // The test servers on 127.0.0.1, run by Debian's Python for one test: the
 // GRIB service over TLS (a certificate of its own, which the test trusts
-// through the download's CA option) and an FTP server (pyftpdlib).
+// through the download's CA option), a TLS server that never answers, and
+// an FTP server (pyftpdlib).
 #include "support/PythonServer.h"
 #include "support/ShellCommand.h"
 
@@ -80,6 +81,37 @@ public:
 private:
     PythonServer server_;
     std::string scheme_;
+};
+
+// A TLS server that completes each handshake, then never answers: a
+// service gone silent behind https.
+inline const char* const kSilentTlsScript = R"(
+import os, socket, ssl, sys
+portFile, cert = sys.argv[1:3]
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert + '.crt', cert + '.key')
+listener = socket.socket(); listener.bind(('127.0.0.1', 0)); listener.listen(8)
+with open(portFile + '.tmp', 'w') as f: f.write(str(listener.getsockname()[1]))
+os.rename(portFile + '.tmp', portFile)
+held = []
+while True:
+    peer, _ = listener.accept()
+    try: held.append(context.wrap_socket(peer, server_side=True))
+    except Exception: peer.close()
+)";
+
+class SilentTlsService {
+public:
+    // cert names a certificate base (MakeCertificate) in root.
+    SilentTlsService(const std::filesystem::path& root, const std::string& cert)
+        : server_(kSilentTlsScript, {(root / "port").string(), cert}, root / "port")
+    {
+    }
+    int Port() const { return server_.Port(); }
+    std::string Address() const { return "https://127.0.0.1:" + std::to_string(Port()) + "/api"; }
+
+private:
+    PythonServer server_;
 };
 
 // pyftpdlib on root: user "racer" (the password given) sees root/home,
