@@ -1,9 +1,9 @@
 // The GRIB service in the running program, against a service on
 // 127.0.0.1 named in the settings (over https, its certificate trusted
-// through SSL_CERT_FILE; an http:// one gets no credentials): the account set in dialog 613 from the
-// options weather page, a model chosen under the map menu's "Weather
-// bulletins" downloaded and drawn, and the request area's menu opening
-// dialog 612.
+// through SSL_CERT_FILE; an http:// one gets no credentials): the account
+// set in dialog 613 from the options weather page, a model chosen under
+// the map menu's "Weather bulletins" downloaded and drawn, and the request
+// area's menu opening dialog 612.
 #include "ProgramRunFixture.h"
 #include "ScreenText.h"
 #include "downloads/ServiceServers.h"
