@@ -2,9 +2,9 @@
 
 #include "core/DataFolderFiles.h"
 #include "platform/Folders.h"
+#include "platform/Ini.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -29,7 +29,7 @@ std::filesystem::path PrepareDataFolder(const std::filesystem::path& programFold
     for (const Initial& f : {Initial{"Config.ini", FirstRunVersionKeys()}, Initial{"Define.ini", ""}}) {
         const std::filesystem::path path = data / "Config" / f.file;
         if (!std::filesystem::exists(path, ec))
-            std::ofstream(path, std::ios::binary) << f.text;
+            ini::ReplaceFile(path, f.text);  // the owner's alone, as every settings file
     }
     struct Shipped { const char* from; const char* to; };
     for (const Shipped& s : {Shipped{"Polars", "Polars"}, Shipped{"Sails", "Sails"}})

@@ -11,6 +11,7 @@
 #include "core/Viewport.h"
 #include "navobjects/ShapeList.h"
 #include "nmea/NmeaInputs.h"
+#include "options/NetworkNmeaPage.h"
 #include "options/NmeaPageParts.h"
 #include "platform/ui/PostToUi.h"
 #include "platform/ui/UiTimers.h"
@@ -170,6 +171,7 @@ void CloseNmeaNetwork()
     if (inputs && inputs->SocketOpen())
         inputs->CloseNmeaSocket();
     NmeaReceiving[1] = false;
+    ShowNetworkInputState();
 }
 
 bool NmeaNetworkOpen() { return NmeaSocket >= 0 || (inputs && inputs->SocketOpen()); }

@@ -10,6 +10,7 @@
 #include "core/Viewport.h"
 #include "platform/Folders.h"
 #include "platform/Ini.h"
+#include "platform/TemporaryFiles.h"
 
 std::filesystem::path ProgramFolder, DataFolder;
 std::filesystem::path GribsFolder, PolarsFolder, RoutesFolder, MarksFolder, DownloadFolder;
@@ -103,6 +104,13 @@ bool LoadConfiguration(const std::filesystem::path& programFolder, const std::fi
     LogLine("Init parameters");
     for (const auto* folder : {&GribsFolder, &PolarsFolder, &SailsFolder, &RoutesFolder, &MarksFolder})
         LogLine(PathToText(*folder));
+
+    // Saves cut short by an earlier run (kill -9, power loss) leave their
+    // temporary files: ours alone go, in the folders we write.
+    for (const auto* folder : {&DataFolder, &ConfigFolder, &BoatsFolder, &SailsFolder, &RoutingsFolder, &ParamFolder,
+                               &RacesFolder, &TssFolder, &BarriersFolder, &ScansFolder, &TracesFolder, &BathyFolder,
+                               &GribsFolder, &PolarsFolder, &RoutesFolder, &MarksFolder, &DownloadFolder})
+        tempfiles::RemoveLeftovers(*folder);
 
     RouteFile = ConfigFolder / "Route.gpx";
     MarksXmlFile = ConfigFolder / "Marks.xml";

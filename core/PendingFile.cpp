@@ -1,11 +1,13 @@
 #include "core/PendingFile.h"
 
+#include "platform/TemporaryFiles.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 PendingFile::PendingFile(const std::filesystem::path& target) : target_(target)
 {
-    std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = (target.parent_path() / (tempfiles::Prefix(target) + "XXXXXX")).string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
         return;

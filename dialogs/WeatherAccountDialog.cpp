@@ -12,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 wxString Line(int entry, const wchar_t* fallback)
@@ -61,7 +63,12 @@ void RunWeatherAccountDialog(wxWindow* owner)
                    [&](wxCommandEvent&) { form.EditPassword(password->GetValue().ToStdString(wxConvUTF8)); });
     test->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
         const bool started = form.StartTest([&](const LoginReport& report) {
+            // A long message wraps, the dialog growing to show it whole.
             status->SetLabel(wxString::FromUTF8(report.message));
+            status->Wrap(dialog.FromDIP(320));
+            const wxSize best = status->GetBestSize();
+            status->SetMinSize(wxSize(std::max(best.x, dialog.FromDIP(320)), best.y));
+            dialog.Fit();
             test->Enable();
         });
         if (started) {

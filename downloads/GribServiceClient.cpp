@@ -11,9 +11,37 @@
 bool GribDownloadOk = false;
 std::array<bool, 3> DownloadedDataFlags{};
 
+const char* const kCredentialsNeedHttps =
+    "Not sent: the service address is http, and the user name and password go only over https";
+
 namespace {
 
-constexpr std::uintmax_t kMaxReplyBytes = 1 << 20;
+constexpr std::uintmax_t kMaxReplyBytes = kGribServiceReplyLimit;
+
+// The options of a call that carries the credentials: https only, the
+// reply capped.
+net::DownloadOptions CredentialOptions(const GribServiceSession& session)
+{
+    net::DownloadOptions options = session.options;
+    options.httpsOnly = true;
+    options.maxBytes = kGribServiceReplyLimit;
+    return options;
+}
+
+// "1 MB", "2 GB".
+std::string SizeText(std::uint64_t bytes)
+{
+    return bytes >= (std::uint64_t(1) << 30) ? std::to_string(bytes >> 30) + " GB" : std::to_string(bytes >> 20) + " MB";
+}
+
+std::string TransferFailure(const net::DownloadResult& got, const char* what)
+{
+    if (got.status == net::DownloadStatus::TooLarge)
+        return std::string(what) + " passed " + SizeText(kGribServiceReplyLimit) + ": the transfer was stopped";
+    if (got.status == net::DownloadStatus::RefusedUrl)
+        return kCredentialsNeedHttps;
+    return got.message;
+}
 
 // A folder of our own inside the GRIB folder, removed with what it holds.
 class StagingFolder {
@@ -83,6 +111,10 @@ LoginReport TestGribServiceLogin(const GribServiceSession& session, const std::f
         report.message = "The GRIB service has no http or https address";
         return report;
     }
+    if (!net::IsHttpsUrl(url)) {
+        report.message = kCredentialsNeedHttps;
+        return report;
+    }
     const std::filesystem::path folder = accountFile.parent_path().empty() ? "." : accountFile.parent_path();
     StagingFolder staging(folder);
     if (staging.path().empty()) {
@@ -91,9 +123,9 @@ LoginReport TestGribServiceLogin(const GribServiceSession& session, const std::f
     }
     const std::filesystem::path reply = staging.path() / "reply.xml";
     const net::DownloadResult got =
-        net::PostFormToFile(url, LoginForm(session.user, session.password), reply, session.options);
+        net::PostFormToFile(url, LoginForm(session.user, session.password), reply, CredentialOptions(session));
     if (!got) {
-        report.message = "Login failed: " + got.message;
+        report.message = "Login failed: " + TransferFailure(got, "The reply");
         return report;
     }
     report.answered = true;
@@ -145,6 +177,8 @@ GribDownloadReport DownloadGribFiles(const GribServiceSession& session, const Gr
     const std::string url = ServiceCallUrl(session.address, "request");
     if (url.empty())
         return Failed(report, "The GRIB service has no http or https address");
+    if (!net::IsHttpsUrl(url))
+        return Failed(report, kCredentialsNeedHttps);
     std::error_code made;
     std::filesystem::create_directories(gribsFolder, made);
     StagingFolder staging(gribsFolder);
@@ -153,18 +187,23 @@ GribDownloadReport DownloadGribFiles(const GribServiceSession& session, const Gr
 
     const std::filesystem::path reply = staging.path() / "request.txt";
     net::DownloadResult got =
-        net::PostFormToFile(url, RequestForm(session.user, session.password, request), reply, session.options);
+        net::PostFormToFile(url, RequestForm(session.user, session.password, request), reply, CredentialOptions(session));
     if (!got)
-        return Failed(report, "Request failed: " + got.message);
+        return Failed(report, "Request failed: " + TransferFailure(got, "The reply"));
     std::string text;
     std::vector<std::string> names;
     if (!ReadSmallFile(reply, text) || !ParseFileListReply(text, names))
         return Failed(report, "The GRIB service's reply names no file of the GRIB folder");
     std::filesystem::remove(reply);
 
+    net::DownloadOptions fileOptions = session.options;
+    fileOptions.maxBytes = session.fileLimit;
     for (const std::string& name : names) {
         const std::filesystem::path staged = staging.path() / name;
-        got = net::DownloadToFile(ServiceFileUrl(session.address, name), staged, session.options);
+        got = net::DownloadToFile(ServiceFileUrl(session.address, name), staged, fileOptions);
+        if (got.status == net::DownloadStatus::TooLarge)
+            return Failed(report, name + ": larger than " + SizeText(session.fileLimit) +
+                                      ", which no GRIB file is; the download was stopped");
         if (!got)
             return Failed(report, name + ": " + got.message);
         const std::filesystem::path file = Unpacked(staging.path(), name);

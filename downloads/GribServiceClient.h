@@ -8,17 +8,30 @@
 #include "platform/Download.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+// The size no file the service sends reaches: a longer body is stopped as
+// it comes, its partial file removed. The replies to the login and the
+// request are lists of a few lines; GRIB files of the largest zone and
+// model stay far below their limit.
+constexpr std::uint64_t kGribServiceReplyLimit = std::uint64_t(1) << 20;   // 1 MB
+constexpr std::uint64_t kGribServiceFileLimit = std::uint64_t(2) << 30;    // 2 GB
+
 // The service, the credentials (in the clear in memory only) and the
-// transfer options (CA file, progress with its stop).
+// transfer options (CA file, progress with its stop). The credentials go
+// to an https address only, its certificate checked.
 struct GribServiceSession {
     std::string address;  // [GreatCircle] ServiceUrl
     std::string user, password;
     net::DownloadOptions options;
+    std::uint64_t fileLimit = kGribServiceFileLimit;
 };
+
+// The message of a login or request refused for an http:// address.
+extern const char* const kCredentialsNeedHttps;
 
 // The GRIB service download of the Download gribs dialog: true when it
 // starts, false once a transfer fails.

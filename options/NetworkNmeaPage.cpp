@@ -130,6 +130,12 @@ wxWindow* MakePortField(OptionsPage& page)
 
 } // namespace
 
+void ShowNetworkInputState()
+{
+    if (OptionsPage* page = OpenOptionsPage(709))
+        SetConnectCaption(*page, 1126, SocketOpen());
+}
+
 wxWindow* MakeNetworkNmeaPage(wxWindow* parent)
 {
     auto* page = new OptionsPage(parent, NetworkRows());

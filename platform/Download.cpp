@@ -1,9 +1,12 @@
 #include "platform/Download.h"
 
+#include "platform/TemporaryFiles.h"
+
 #include <curl/curl.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -82,8 +85,9 @@ enum class Scheme { Web, Ftp };
 void SetCommonOptions(CURL* c, Scheme scheme, const DownloadOptions& options, char* error, Sink& sink)
 {
     if (scheme == Scheme::Web) {
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        const char* protocols = options.httpsOnly ? "https" : "http,https";
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     } else {
@@ -92,8 +96,12 @@ void SetCommonOptions(CURL* c, Scheme scheme, const DownloadOptions& options, ch
     }
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    // libcurl itself ignores OpenSSL's SSL_CERT_FILE: it is taken here.
+    const char* certFile = std::getenv("SSL_CERT_FILE");
     if (!options.caFile.empty())
         curl_easy_setopt(c, CURLOPT_CAINFO, options.caFile.c_str());
+    else if (certFile && *certFile)
+        curl_easy_setopt(c, CURLOPT_CAINFO, certFile);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, options.timeoutSeconds);
     if (options.stallSeconds > 0) {
@@ -151,7 +159,7 @@ DownloadResult TransferToFile(Scheme scheme, const std::filesystem::path& target
         return Fail(DownloadStatus::TransferFailed, "libcurl could not start");
 
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temp = (folder / (tempfiles::Prefix(target) + "XXXXXX")).string();
     Sink sink;
     sink.limit = std::size_t(options.maxBytes);
     sink.fd = ::mkstemp(temp.data());
@@ -217,11 +225,18 @@ bool IsWebUrl(const std::string& url)
     return startsWith("http://") || startsWith("https://");
 }
 
+bool IsHttpsUrl(const std::string& url)
+{
+    return url.size() > 8 && strncasecmp(url.c_str(), "https://", 8) == 0;
+}
+
 DownloadResult DownloadToFile(const std::string& url, const std::filesystem::path& target,
                               const DownloadOptions& options)
 {
     if (!IsWebUrl(url))
         return Fail(DownloadStatus::RefusedUrl, "only http and https downloads are allowed");
+    if (options.httpsOnly && !IsHttpsUrl(url))
+        return Fail(DownloadStatus::RefusedUrl, "only https is allowed for this transfer");
     return TransferToFile(Scheme::Web, target, options,
                           [&](CURL* c) { curl_easy_setopt(c, CURLOPT_URL, url.c_str()); });
 }
@@ -231,6 +246,8 @@ DownloadResult PostFormToFile(const std::string& url, const FormFields& fields, 
 {
     if (!IsWebUrl(url))
         return Fail(DownloadStatus::RefusedUrl, "only http and https downloads are allowed");
+    if (options.httpsOnly && !IsHttpsUrl(url))
+        return Fail(DownloadStatus::RefusedUrl, "only https is allowed for this transfer");
     curl_mime* form = nullptr;
     DownloadResult result = TransferToFile(Scheme::Web, target, options, [&](CURL* c) {
         curl_easy_setopt(c, CURLOPT_URL, url.c_str());

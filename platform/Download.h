@@ -42,8 +42,11 @@ struct DownloadOptions {
     // A body longer than this fails as TooLarge before it is written
     // whole; 0: no limit.
     std::uint64_t maxBytes = 0;
+    // Only https, redirects included: for a transfer that carries
+    // credentials. An http:// address fails as RefusedUrl.
+    bool httpsOnly = false;
     // Certificates to trust in place of the system's (tests' own CA); empty:
-    // the system store.
+    // the file SSL_CERT_FILE names when it is set, else the system store.
     std::filesystem::path caFile;
     // Called as bytes arrive (done, total; total 0 while unknown), on the
     // transfer's thread; false stops the transfer (Cancelled).
@@ -58,6 +61,8 @@ std::string TransferErrorText(int curlCode);
 
 // True for URLs whose scheme is http or https (in any case).
 bool IsWebUrl(const std::string& url);
+// True for URLs whose scheme is https (in any case).
+bool IsHttpsUrl(const std::string& url);
 
 DownloadResult DownloadToFile(const std::string& url, const std::filesystem::path& target,
                               const DownloadOptions& options = {});

@@ -1,5 +1,7 @@
 #include "platform/Ini.h"
 
+#include "platform/TemporaryFiles.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -364,17 +366,16 @@ WriteStatus ReplaceFile(const std::filesystem::path& file, std::string_view text
             return WriteStatus::WriteFailed;
     }
 
+    // Settings files hold the stored password's cipher text: the user's alone.
     struct stat st {};
-    mode_t mode = 0666; // narrowed by the umask at creation
-    bool exists = false;
+    mode_t mode = 0600;
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return WriteStatus::WriteFailed;
         // Windows refuses a read-only file; so do we, also for root.
         if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
             return WriteStatus::WriteFailed;
-        mode = st.st_mode & 07777;
-        exists = true;
+        mode = (st.st_mode & 0700) | 0600; // a looser file is tightened
     } else if (errno != ENOENT) {
         return WriteStatus::WriteFailed;
     }
@@ -384,9 +385,8 @@ WriteStatus ReplaceFile(const std::filesystem::path& file, std::string_view text
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
-                              "-" + std::to_string(counter++));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary = folder / (tempfiles::Prefix(target) + std::to_string(counter++));
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return WriteStatus::WriteFailed;
     }
@@ -394,7 +394,7 @@ WriteStatus ReplaceFile(const std::filesystem::path& file, std::string_view text
         return WriteStatus::WriteFailed;
 
     bool ok = WriteAll(fd, text);
-    if (ok && exists)
+    if (ok)
         ok = ::fchmod(fd, mode) == 0;
     if (ok)
         ok = ::fsync(fd) == 0;

@@ -105,7 +105,9 @@ WriteStatus Write(const std::filesystem::path& file, std::string_view section, s
 
 // Replaces the file's content through a temporary file in the same folder
 // and a rename. A file that exists but is read-only is refused, as Windows
-// refuses it; a symbolic link is followed, so the link stays a link.
+// refuses it; a symbolic link is followed, so the link stays a link. The
+// file is written readable and writable by its owner alone (mode 0600), an
+// existing one with a looser mode included.
 WriteStatus ReplaceFile(const std::filesystem::path& file, std::string_view text);
 
 // Names compare like the Windows profile functions: without regard to case

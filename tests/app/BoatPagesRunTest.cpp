@@ -95,6 +95,55 @@ TEST_F(BoatPagesRun, TheNetworkPageConnectsAUdpFeed)
     EXPECT_EQ(Saved("Wifi", "UDP"), "1");
 }
 
+// The Wi-Fi page's button follows the input: "Connected" while the TCP
+// feed's server holds the call, "Connect" again once the server ends it.
+TEST_F(BoatPagesRun, TheNetworkPageButtonShowsAConnectionTheServerEnded)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    int port = 0;
+    const int server = loopbackfeed::ListenOnLoopback(port);
+    ASSERT_GE(server, 0);
+    ProvideLaterRun(WindowKeys(loopbackfeed::NetworkInputAt(port)));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const WindowBox options = OnBoatPage(d, 700, 460, 3, {"alt+c"}, home_.path());
+    ASSERT_FALSE(options.id.empty()) << Output();
+    const int peer = loopbackfeed::AcceptCall(server);
+    ASSERT_GE(peer, 0) << "no call on the feed\n" << Output();
+    const std::string fix = FixAt4830N00415W("084.4");
+    ASSERT_EQ(::send(peer, fix.data(), fix.size(), MSG_NOSIGNAL), ssize_t(fix.size()));
+    // The page's words: whether one reads exactly as the caption.
+    std::string read;
+    const auto shown = [&](const std::string& caption) {
+        const Picture shot = Screenshot(d, home_.path() / "page.ppm");
+        read.clear();
+        bool found = false;
+        for (const ScreenWord& w : WordsOnScreen(shot, options.x, options.y, options.width, options.height, home_.path())) {
+            read += w.text + " ";
+            // The button's edge can read as a quote before the word.
+            std::string word = w.text;
+            while (!word.empty() && !std::isalnum(static_cast<unsigned char>(word.front())))
+                word.erase(word.begin());
+            found = found || word == caption;
+        }
+        return found;
+    };
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(shown("Connected")) << "the button does not show the open connection: " << read;
+
+    ::close(peer);
+    bool closedShown = false;
+    for (int i = 0; i < 10 && !closedShown; ++i) {
+        std::this_thread::sleep_for(500ms);
+        closedShown = shown("Connect") && !shown("Connected");
+    }
+    EXPECT_TRUE(closedShown) << "the button still reads Connected after the server ended the call: " << read;
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+}
+
 TEST_F(BoatPagesRun, StartSimulationEndsTheDialogAndTheBoatSails)
 {
     if (!ToolExists("xdotool"))

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +35,13 @@ TEST(FirstRunConfig, TheVersionKeysAreWrittenReadAndShown)
         << std::string(shown.begin(), shown.end());
     EXPECT_TRUE(FirstOpening) << "the keys leave the first opening as it is";
     ProgramLog::Close();
+
+    // The settings files are the user's alone from the start.
+    for (const char* name : {"Config.ini", "Define.ini"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((data / "Config" / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
 }
 
 // A data folder made by hand before the first run (GRIB files put in its

@@ -1,12 +1,13 @@
 // The GRIB service in the running program, against a service on
-// 127.0.0.1 named in the settings: the account set in dialog 613 from the
-// options weather page, a model chosen under the map menu's "Weather
-// bulletins" downloaded and drawn, and the request area's menu opening
-// dialog 612.
+// 127.0.0.1 named in the settings (over https, its certificate trusted
+// through SSL_CERT_FILE; an http:// one gets no credentials): the account
+// set in dialog 613 from the options weather page, a model chosen under
+// the map menu's "Weather bulletins" downloaded and drawn, and the request
+// area's menu opening dialog 612.
 #include "CurrentGribFile.h"
 #include "ProgramRunFixture.h"
 #include "ScreenColours.h"
-#include "SilentServer.h"
+#include "ScreenText.h"
 #include "downloads/ServiceServers.h"
 #include "support/ShellCommand.h"
 #include "weather/CatalogueFixtures.h"
@@ -39,6 +40,43 @@ int WhitePixels(const Picture& shot, int left, int top, int right, int bottom)
     return n;
 }
 
+// Over the map: the options dialog, its Options category (picture 5) and
+// its weather display page (tab 5), whose account button is Alt+G; in the
+// account dialog the user and password typed, then "Test the login". The
+// account dialog (empty id when it did not open) and the options dialog.
+WindowBox TestLoginInAccountDialog(const ClientPointer& pointer, const std::filesystem::path& scratch,
+                                   WindowBox& options)
+{
+    const std::string& d = pointer.display;
+    const auto keys = [&](std::vector<std::string> names) {
+        names.insert(names.begin(), {"key", "--delay", "100"});
+        XDoTool(d, names);
+        std::this_thread::sleep_for(400ms);
+    };
+    pointer.Move(700, 460);
+    keys({"Tab"});
+    options = FindWindow(d, "Options", scratch);
+    if (options.id.empty())
+        return {};
+    XDoTool(d, OptionsDialogPoint(options, 39, 259));
+    XDoTool(d, {"click", "1"});
+    std::this_thread::sleep_for(500ms);
+    XDoTool(d, OptionsDialogPoint(options, 95, 11));
+    XDoTool(d, {"click", "1"});
+    std::this_thread::sleep_for(300ms);
+    keys({"Right", "Right", "Right", "Right", "Right"});
+    keys({"alt+g"});
+    const WindowBox account = FindWindow(d, "Great-Circle account", scratch);
+    if (account.id.empty())
+        return {};
+    std::this_thread::sleep_for(500ms);
+    XDoTool(d, {"type", "--delay", "30", kUser});
+    keys({"Tab"});
+    XDoTool(d, {"type", "--delay", "30", kPassword});
+    keys({"alt+t"});
+    return account;
+}
+
 TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
 {
     if (!ToolExists("xdotool"))
@@ -61,13 +99,15 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
     const fixtures::GridKeys atlantic{61, 31, 55, -35, 40, -5, 0.5, 0.5, 0};
     ASSERT_TRUE(fixtures::MakeWindFile(made, "atlantic.grb2", 2, std::atol(today), 0, atlantic, {0, 6, 12, 18, 24, 30, 36, 42, 48}, 7.0));
     std::filesystem::copy_file(made / "atlantic.grb2", served / "files" / "atlantic.grb2");
-    servicetest::GribService service(served.path(), "", kUser, kPassword);
+    // Over https: the program trusts the service's own certificate.
+    ASSERT_TRUE(servicetest::MakeCertificate((served / "cert").string()));
+    servicetest::GribService service(served.path(), (served / "cert").string(), kUser, kPassword);
     ASSERT_NE(service.Port(), 0);
 
     // 20 pixels a degree, 20 W and 47 N at the client's (600, 400).
     ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
                          "[GreatCircle]\nServiceUrl=" + service.Address() + "\n[Gribs]\nDisplayAfterSelection=1\n");
-    const pid_t pid = StartToLoop();
+    const pid_t pid = StartToLoop(std::vector<std::string>{"SSL_CERT_FILE=" + (served / "cert.crt").string()});
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
@@ -81,27 +121,8 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
     const Picture before = SettledScreenshot(d, scratch / "before.ppm");
     EXPECT_LT(WhitePixels(before, 400, 250, 800, 550), 50) << "no wind drawn yet";
 
-    // The options dialog, its Options category (picture 5) and its weather
-    // display page (tab 5), whose account button is Alt+G.
-    move(700, 460);
-    keys({"Tab"});
-    const WindowBox options = FindWindow(d, "Options", scratch);
-    ASSERT_FALSE(options.id.empty()) << Output();
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 39, 259)));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 95, 11)));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(300ms);
-    keys({"Right", "Right", "Right", "Right", "Right"});
-    keys({"alt+g"});
-    const WindowBox account = FindWindow(d, "Great-Circle account", scratch);
-    ASSERT_FALSE(account.id.empty()) << "no account dialog\n" << Output();
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "30", kUser}));
-    keys({"Tab"});
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "30", kPassword}));
-    keys({"alt+t"});
+    WindowBox options;
+    ASSERT_FALSE(TestLoginInAccountDialog(pointer, scratch, options).id.empty()) << "no account dialog\n" << Output();
     ASSERT_TRUE(WaitForFile(data_ / "Config" / "Account.xml")) << Output();
     std::this_thread::sleep_for(500ms);
     keys({"Escape"});
@@ -196,15 +217,16 @@ TEST_F(ProgramRun, AGribServiceThatNeverAnswersLeavesTheMapWorkingAndTheDialogSa
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    SilentServer server;
+    TempFolder served("served");
+    ASSERT_TRUE(servicetest::MakeCertificate((served / "cert").string()));
+    servicetest::SilentTlsService server(served.path(), (served / "cert").string());
     ASSERT_NE(server.Port(), 0);
-    ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
-                         "[GreatCircle]\nServiceUrl=http://127.0.0.1:" + std::to_string(server.Port()) + "/api\n");
+    ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20, "[GreatCircle]\nServiceUrl=" + server.Address() + "\n");
     std::ofstream(data_ / "Config" / "Account.xml")
         << "<account validity=\"30\" user=\"\"><model name=\"Custom\" provider=\"1\" parameters=\"wind\""
            " resolution=\"1 1\" steps=\"2\" steptext=\"6 h\" stepfirst=\"0\" steplast=\"6\" north=\"1\" west=\"0\""
            " south=\"0\" east=\"1\"/></account>";
-    const pid_t pid = StartToLoop();
+    const pid_t pid = StartToLoop(std::vector<std::string>{"SSL_CERT_FILE=" + (served / "cert.crt").string()});
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
@@ -267,6 +289,46 @@ TEST_F(ProgramRun, AGribServiceThatNeverAnswersLeavesTheMapWorkingAndTheDialogSa
     Stop(pid);
 }
 
+// A service named by an http:// address gets no credentials: the account
+// dialog's login test sends nothing and says why.
+TEST_F(ProgramRun, TheLoginTestSendsNoCredentialsToAnHttpAddressAndSaysWhy)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    TempFolder served("served");
+    std::filesystem::create_directories(served / "files");
+    std::ofstream(served / "account.xml") << "<account validity=\"30\" user=\"\"/>";
+    servicetest::GribService service(served.path(), "", kUser, kPassword);
+    ASSERT_NE(service.Port(), 0);
+    ASSERT_EQ(service.Address().rfind("http://", 0), 0u);
+    ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20, "[GreatCircle]\nServiceUrl=" + service.Address() + "\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const ClientPointer pointer{d};
+    WindowBox options;
+    ASSERT_FALSE(TestLoginInAccountDialog(pointer, scratch, options).id.empty()) << "no account dialog\n" << Output();
+    std::this_thread::sleep_for(1500ms);
+
+    // The dialog's message, as it has grown to hold it.
+    const WindowBox account = FindWindow(d, "Great-Circle account", scratch);
+    ASSERT_FALSE(account.id.empty());
+    const Picture shot = Screenshot(d, scratch / "account.ppm");
+    const std::string said = OneLine(ReadScreenText(shot, account.x, account.y, account.width, account.height, scratch));
+    EXPECT_NE(said.find("Not sent"), std::string::npos) << said;
+    EXPECT_NE(said.find("only over https"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(served / "last-login.txt")) << "the credentials reached the http service";
+    EXPECT_FALSE(std::filesystem::exists(data_ / "Config" / "Account.xml"));
+
+    ASSERT_TRUE(XDoTool(d, {"key", "Escape"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    EXPECT_FALSE(std::filesystem::exists(served / "last-login.txt"));
+}
+
 // A service whose model brings currents: the downloaded file becomes the
 // shown current, its arrows drawn and the view fitted to its grid. The
 // credentials are stored as the program stores them on this machine.
@@ -289,7 +351,8 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     fixtures::GribFolder made;
     ASSERT_TRUE(currentgrib::MakeEastwardCurrent(made, "south-currents.grb2", south, currentgrib::Today()));
     std::filesystem::copy_file(made / "south-currents.grb2", served / "files" / "south-currents.grb2");
-    servicetest::GribService service(served.path(), "", kUser, kPassword);
+    ASSERT_TRUE(servicetest::MakeCertificate((served / "cert").string()));
+    servicetest::GribService service(served.path(), (served / "cert").string(), kUser, kPassword);
     ASSERT_NE(service.Port(), 0);
 
     Crypt cipher;
@@ -299,7 +362,7 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
                              cipher.EncryptToHex(kUser, key) + "\nPassword=" + cipher.EncryptToHex(kPassword, key) +
                              "\n[Gshhs]\nColorSea=3368601\n[Currents]\nShowArrows=0\nShowGradient=0\n");
     std::ofstream(data_ / "Config" / "Account.xml") << account;
-    const pid_t pid = StartToLoop();
+    const pid_t pid = StartToLoop(std::vector<std::string>{"SSL_CERT_FILE=" + (served / "cert.crt").string()});
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();

@@ -1,4 +1,5 @@
 #include "core/Configuration.h"
+#include "core/PendingFile.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
 #include "core/SettingsTable.h"
@@ -6,8 +7,11 @@
 #include "support/FileBytes.h"
 #include "support/TempHome.h"
 
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,4 +93,58 @@ TEST_F(ConfigurationFixture, ShutDownKeysGoBackToConfig)
     EXPECT_FALSE(ConfigIni.ReadBool(L"Version", L"FirstOpening", true));
     EXPECT_EQ(ConfigIni.ReadString(L"Folders", L"Gribs", L"", 512), (data / "Gribs").wstring());
     EXPECT_EQ(ConfigIni.ReadString(L"Folders", L"Initial", L"", 512), program.wstring());
+}
+
+// Saves killed half-way (kill -9) leave their temporary files; the next
+// start removes those and nothing else, whatever its name looks like.
+TEST_F(ConfigurationFixture, TheStartRemovesTheLeftoversOfCutSavesOnly)
+{
+    WriteText(data / "Config" / "Config.ini", "[Version]\r\nFirstOpening=0\r\nLog=0\r\n");
+    WriteText(data / "Config" / "Define.ini", "");
+    const fs::path routes = data / "Routes";
+    fs::create_directories(routes);
+    const fs::path cut[] = {data / "Config" / "Config.ini", data / "Config" / "Route.gpx", routes / "exp.gpx"};
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PendingFile a(cut[0]), b(cut[1]), c(cut[2]);
+        a.Write("[Identification]\r\n", 18);
+        b.Write("<gpx", 4);
+        c.Write("<gpx", 4);
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<fs::path> left;
+    for (const fs::path& folder : {data / "Config", routes})
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind(".", 0) == 0)
+                left.push_back(e.path());
+    ASSERT_EQ(left.size(), 3u) << "the cut saves left no temporary file";
+
+    // The user's own files, and the temporary files of runs still going.
+    const std::string self = std::to_string(::getpid());
+    const fs::path kept[] = {
+        data / "Config" / ".Config.ini.backup",   data / "Config" / "Config.ini.tmp",
+        data / "Config" / ".Route.gpx.tmpnotes",  data / "Config" / ".Route.gpx.tmp12-",
+        data / "Config" / "Route.gpx.tmp12-ab",   data / "Config" / ".Config.ini.tmp1-Ab3d9Z",
+        routes / (".exp.gpx.tmp" + self + "-0"),  routes / "exp.gpx",
+        data / "Config" / ".hidden",
+    };
+    for (const fs::path& f : kept)
+        WriteText(f, "mine");
+    const std::string dead = std::to_string(child);
+    fs::create_directory(routes / (".folder.tmp" + dead + "-x"));
+    fs::create_symlink(cut[1], data / "Config" / (".link.tmp" + dead + "-x"));
+
+    ASSERT_TRUE(LoadConfiguration(program, data));
+    for (const fs::path& f : left)
+        EXPECT_FALSE(fs::exists(f)) << f;
+    for (const fs::path& f : kept)
+        EXPECT_EQ(ReadText(f), "mine") << f;
+    EXPECT_TRUE(fs::is_directory(routes / (".folder.tmp" + dead + "-x")));
+    EXPECT_TRUE(fs::is_symlink(data / "Config" / (".link.tmp" + dead + "-x")));
 }

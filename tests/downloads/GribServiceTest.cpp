@@ -232,4 +232,60 @@ TEST_F(GribServiceTest, RefusedCertificateCancelAndWrongLogin)
     EXPECT_TRUE(Names().empty());
 }
 
+// A service that sends without end: the reply of each call and a file are
+// stopped at their cap with a message saying so, and nothing stays behind.
+TEST_F(GribServiceTest, EndlessBodiesStopAtTheirCapAndLeaveNothing)
+{
+    Reply("endless.grb2\n");
+    session_.fileLimit = 8 << 20;
+    std::ofstream(served_ / "endless-request");
+    const GribDownloadReport request = DownloadGribFiles(session_, GribRequest(), gribs_);
+    EXPECT_FALSE(request.ok);
+    EXPECT_EQ(request.message, "Request failed: The reply passed 1 MB: the transfer was stopped");
+    EXPECT_TRUE(Names().empty());
+
+    std::filesystem::remove(served_ / "endless-request");
+    const GribDownloadReport file = DownloadGribFiles(session_, GribRequest(), gribs_);
+    EXPECT_FALSE(file.ok);
+    EXPECT_EQ(file.message, "endless.grb2: larger than 8 MB, which no GRIB file is; the download was stopped");
+    EXPECT_TRUE(Names().empty());
+
+    std::ofstream(served_ / "endless-login");
+    const LoginReport login = TestGribServiceLogin(session_, config_ / "Account.xml");
+    EXPECT_FALSE(login.answered);
+    EXPECT_EQ(login.message, "Login failed: The reply passed 1 MB: the transfer was stopped");
+    EXPECT_TRUE(std::filesystem::is_empty(config_));
+}
+
+// The credentials go over https alone: an http:// service never sees them,
+// and the caller is told why.
+TEST_F(GribServiceTest, CredentialsAreNeverSentToAnHttpAddress)
+{
+    Reply("wind.grb2\n");
+    const std::filesystem::path plainRoot = root_ / "plain";
+    std::filesystem::create_directories(plainRoot / "files");
+    std::ofstream(plainRoot / "account.xml") << kAccount;
+    std::ofstream(plainRoot / "reply.txt") << "wind.grb2\n";
+    std::filesystem::copy_file(served_ / "files" / "wind.grb2", plainRoot / "files" / "wind.grb2");
+    GribService plain(plainRoot, "", kUser, kPassword);
+    ASSERT_NE(plain.Port(), 0);
+    for (const std::string& address : {plain.Address(), "HTTP" + plain.Address().substr(4)}) {
+        SCOPED_TRACE(address);
+        GribServiceSession session = session_;
+        session.address = address;
+        const LoginReport login = TestGribServiceLogin(session, config_ / "Account.xml");
+        EXPECT_FALSE(login.answered);
+        EXPECT_EQ(login.message, kCredentialsNeedHttps);
+        const GribDownloadReport request = DownloadGribFiles(session, GribRequest(), gribs_);
+        EXPECT_FALSE(request.ok);
+        EXPECT_EQ(request.message, kCredentialsNeedHttps);
+        EXPECT_FALSE(std::filesystem::exists(plainRoot / "last-login.txt"));
+        EXPECT_FALSE(std::filesystem::exists(plainRoot / "last-request.txt"));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(config_));
+    EXPECT_TRUE(Names().empty());
+    // The https service of the same session does get them.
+    EXPECT_TRUE(DownloadGribFiles(session_, GribRequest(), gribs_).ok);
+}
+
 } // namespace

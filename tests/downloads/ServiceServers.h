@@ -1,7 +1,8 @@
 #pragma once
 // The test servers on 127.0.0.1, run by Debian's Python for one test: the
 // GRIB service over TLS (a certificate of its own, which the test trusts
-// through the download's CA option) and an FTP server (pyftpdlib).
+// through the download's CA option), a TLS server that never answers, and
+// an FTP server (pyftpdlib).
 #include "support/PythonServer.h"
 #include "support/ShellCommand.h"
 
@@ -14,7 +15,8 @@ namespace servicetest {
 // /login answers root/account.xml, /request root/reply.txt, both only to
 // the user and password given; /files/<name> serves root/files/<name>.
 // Each request's fields but the password go to root/last-<call>.txt, and
-// a wrong login is written there as "refused".
+// a wrong login is written there as "refused". With a file root/endless-<call>
+// the call's reply, and /files/endless.grb2, is a body without end.
 inline const char* const kServiceScript = R"(
 import warnings; warnings.simplefilter('ignore')
 import cgi, http.server, os, ssl, sys, urllib.parse
@@ -24,6 +26,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def answer(self, status, body, kind='text/plain'):
         self.send_response(status); self.send_header('Content-Type', kind)
         self.send_header('Content-Length', str(len(body))); self.end_headers(); self.wfile.write(body)
+    def endless(self):
+        self.send_response(200); self.send_header('Content-Type', 'application/octet-stream'); self.end_headers()
+        chunk = b'GRIB' + bytes(65532)
+        try:
+            while True: self.wfile.write(chunk)
+        except OSError: pass
     def do_POST(self):
         call = self.path.rsplit('/', 1)[-1]
         form = cgi.FieldStorage(fp=self.rfile, headers=self.headers, environ={'REQUEST_METHOD': 'POST'})
@@ -32,6 +40,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if fields.get('user') != user or fields.get('password') != password:
             open(log, 'w').write('refused\n'); return self.answer(403, b'no')
         open(log, 'w').write(''.join('%s=%s\n' % (k, v) for k, v in sorted(fields.items()) if k != 'password'))
+        if os.path.exists(os.path.join(root, 'endless-' + call)): return self.endless()
         name = {'login': 'account.xml', 'request': 'reply.txt'}.get(call)
         if not name: return self.answer(404, b'no')
         self.answer(200, open(os.path.join(root, name), 'rb').read())
@@ -39,6 +48,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = urllib.parse.unquote(self.path)
         if not path.startswith('/api/files/'): return self.answer(404, b'no')
         name = path[len('/api/files/'):]
+        if name == 'endless.grb2': return self.endless()
         if name == 'page.grb2': return self.answer(200, b'<html><body>Service down</body></html>', 'text/html')
         try: body = open(os.path.join(root, 'files', os.path.basename(name)), 'rb').read()
         except OSError: return self.answer(404, b'no')
@@ -71,6 +81,37 @@ public:
 private:
     PythonServer server_;
     std::string scheme_;
+};
+
+// A TLS server that completes each handshake, then never answers: a
+// service gone silent behind https.
+inline const char* const kSilentTlsScript = R"(
+import os, socket, ssl, sys
+portFile, cert = sys.argv[1:3]
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert + '.crt', cert + '.key')
+listener = socket.socket(); listener.bind(('127.0.0.1', 0)); listener.listen(8)
+with open(portFile + '.tmp', 'w') as f: f.write(str(listener.getsockname()[1]))
+os.rename(portFile + '.tmp', portFile)
+held = []
+while True:
+    peer, _ = listener.accept()
+    try: held.append(context.wrap_socket(peer, server_side=True))
+    except Exception: peer.close()
+)";
+
+class SilentTlsService {
+public:
+    // cert names a certificate base (MakeCertificate) in root.
+    SilentTlsService(const std::filesystem::path& root, const std::string& cert)
+        : server_(kSilentTlsScript, {(root / "port").string(), cert}, root / "port")
+    {
+    }
+    int Port() const { return server_.Port(); }
+    std::string Address() const { return "https://127.0.0.1:" + std::to_string(Port()) + "/api"; }
+
+private:
+    PythonServer server_;
 };
 
 // pyftpdlib on root: user "racer" (the password given) sees root/home,

@@ -32,6 +32,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_response(302); self.send_header('Location', target); self.end_headers()
         else:
             super().do_GET()
+    def do_POST(self):
+        # Each post's path goes to root/posted; /to-plain answers with a 307
+        # to the address in root/plain-url.
+        open(os.path.join(root, 'posted'), 'a').write(self.path + '\n')
+        if self.path == '/to-plain':
+            self.send_response(307); self.send_header('Location', open(os.path.join(root, 'plain-url')).read())
+            self.send_header('Content-Length', '0'); self.end_headers()
+        else:
+            self.send_response(200); self.send_header('Content-Length', '2'); self.end_headers(); self.wfile.write(b'ok')
 server = http.server.HTTPServer(('127.0.0.1', 0), Handler)
 )";
 
@@ -148,4 +157,46 @@ TEST(Download, RefusesAnUnverifiedCertificate)
     EXPECT_EQ(result.status, net::DownloadStatus::TransferFailed);
     EXPECT_NE(result.message.find("certificate"), std::string::npos) << result.message;
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// A transfer that carries credentials goes over https alone: an http://
+// address is refused before any connection, and a redirect of the https
+// server to one is not followed; the certificate is checked against the
+// file SSL_CERT_FILE names when the caller gives none.
+TEST(Download, HttpsOnlyTransfersNeverReachAPlainServer)
+{
+    TempHome home;
+    const auto secure = home.path() / "secure";
+    const auto plain = home.path() / "plain";
+    std::filesystem::create_directories(secure / "work");
+    std::filesystem::create_directories(plain / "work");
+    const std::string cert = (home.path() / "self").string();
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                             "-addext subjectAltName=IP:127.0.0.1 -keyout '" + cert + ".key' -out '" + cert +
+                             ".crt' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    LocalWebServer tls(secure, secure / "work", cert), clear(plain, plain / "work");
+    ASSERT_NE(tls.port(), 0);
+    ASSERT_NE(clear.port(), 0);
+    std::ofstream(secure / "plain-url") << clear.Url("http", "/caught");
+
+    net::DownloadOptions options;
+    options.httpsOnly = true;
+    options.caFile = cert + ".crt";
+    const net::FormFields fields{{"user", "skipper"}, {"password", "secret"}};
+    const auto target = home.path() / "reply.txt";
+    EXPECT_EQ(net::PostFormToFile(clear.Url("http", "/login"), fields, target, options).status,
+              net::DownloadStatus::RefusedUrl);
+    EXPECT_FALSE(net::PostFormToFile(tls.Url("https", "/to-plain"), fields, target, options));
+    EXPECT_FALSE(std::filesystem::exists(plain / "posted")) << ReadText(plain / "posted");
+    EXPECT_EQ(ReadText(secure / "posted"), "/to-plain\n");
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    // The certificate through SSL_CERT_FILE.
+    options.caFile.clear();
+    ::setenv("SSL_CERT_FILE", (cert + ".crt").c_str(), 1);
+    const auto trusted = net::PostFormToFile(tls.Url("https", "/login"), fields, target, options);
+    ::unsetenv("SSL_CERT_FILE");
+    EXPECT_TRUE(trusted) << trusted.message;
+    EXPECT_FALSE(net::PostFormToFile(tls.Url("https", "/login"), fields, target, options));
 }

@@ -221,6 +221,49 @@ TEST(Ini, RewriteKeepsModeAndLinks)
     ASSERT_EQ(ini::Write(link, "S", "k", "2"), ini::WriteStatus::Ok);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadText(target), "[S]\nk=2\n");
-    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Settings files carry the stored password's cipher text: whoever writes them,
+// under any umask, they end as the owner's alone, a looser existing file too.
+TEST(Ini, WrittenFilesAreTheOwnersAlone)
+{
+    struct Case {
+        const char* name;
+        std::optional<mode_t> before; // none: the file is new
+        int how;                      // 0 ini::Write, 1 Document::Save, 2 ReplaceFile
+    };
+    const Case cases[] = {
+        {"new by Write", std::nullopt, 0},    {"new by Save", std::nullopt, 1}, {"new by Replace", std::nullopt, 2},
+        {"0644 by Write", 0644, 0},           {"0666 by Save", 0666, 1},        {"0640 by Replace", 0640, 2},
+        {"0604 by Write", 0604, 0},           {"0600 by Save", 0600, 1},        {"0700 by Write", 0700, 0},
+    };
+    const mode_t oldMask = ::umask(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const fs::path file = home.path() / "Config.ini";
+        if (c.before) {
+            WriteText(file, "[S]\nk=1\n");
+            ASSERT_EQ(::chmod(file.c_str(), *c.before), 0);
+        }
+        ini::WriteStatus status = ini::WriteStatus::BadName;
+        if (c.how == 0) {
+            status = ini::Write(file, "Identification", "Password", "cipher");
+        } else if (c.how == 1) {
+            ini::Document doc;
+            doc.Load(file);
+            doc.Set("Identification", "Password", "cipher");
+            status = doc.Save(file);
+        } else {
+            status = ini::ReplaceFile(file, "[Identification]\r\nPassword=cipher\r\n");
+        }
+        ASSERT_EQ(status, ini::WriteStatus::Ok);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        const mode_t expected = c.before ? ((*c.before & 0700) | 0600) : 0600;
+        EXPECT_EQ(st.st_mode & 07777, expected);
+        EXPECT_EQ(ini::Read(file, "Identification", "Password"), "cipher");
+    }
+    ::umask(oldMask);
 }
