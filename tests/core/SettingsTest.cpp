@@ -187,7 +187,7 @@ TEST_F(SettingsFixture, WrittenFileHoldsTheStoredForms)
         "\r\nOpacityWeather=0.6\r\n",
         "\r\nChartMaxScaleFactor= 0.5\r\n",
         "\r\nColorTrace=33023\r\n",
-        "\r\nLat=51.0429\r\nLon=2.37281\r\n",
+        "\r\nLat=51.042877\r\nLon=2.372814\r\n",  // the boat's place to the float
         "\r\nMaxLength=5000\r\nLateralGap= 1\r\n",
         "\r\n[Panel Result]\r\nX=0\r\nY=0\r\nPlace=4\r\nMobile=1\r\nNoOverlap=1\r\n",
         "\r\nSWD=1\r\nENG=1\r\n",

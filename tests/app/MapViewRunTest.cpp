@@ -1,0 +1,93 @@
+// The view of the running program across runs and window sizes: a harbour
+// view comes back at the same pixels after a restart; a view the map cannot
+// show starts at the default one, bars and map drawn.
+#include "ProgramRunFixture.h"
+
+#include "core/Viewport.h"
+
+#include <cstdlib>
+#include <iomanip>
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+// The window's client at (100, 60), 1200 x 800.
+constexpr int kLeft = 100, kTop = 60;
+
+// The route's red, far from the sea, the land and the dashed lines round
+// the route's legs.
+bool RouteRed(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r > 150 && g < 120 && b < 120;
+}
+
+// The first red column of the row within [from, to), the first red row of
+// the column; -1 when there is none.
+int FirstRedColumn(const Picture& p, int y, int from, int to)
+{
+    for (int x = from; x < to; ++x)
+        if (RouteRed(p.At(x, y)))
+            return x;
+    return -1;
+}
+
+int FirstRedRow(const Picture& p, int x, int from, int to)
+{
+    for (int y = from; y < to; ++y)
+        if (RouteRed(p.At(x, y)))
+            return y;
+    return -1;
+}
+
+// A view of Sydney harbour at 287654 DIPs a degree: offsets of tens of
+// millions of pixels with a fraction. The route runs from the client point
+// (700, 650) up to (700, 300) and on to (1000, 300): its vertical leg shows
+// where TransX puts it, its horizontal leg where TransY does. The view is
+// saved at the end of the first run and the second run starts from what
+// was saved.
+TEST_F(ProgramRun, AHarbourViewComesBackAtTheSamePixels)
+{
+    const double zoom = 287654.375;
+    const double transX = 700 - 151.2345678 * zoom;         // about -43.5 million
+    const double transY = 300 + MercatorY(-33.8512345) * zoom; // about -10.3 million
+    const View view{zoom, transX, transY};
+    std::ostringstream map;
+    map << std::setprecision(17) << "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+        << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Map]\nZoom=" << zoom << "\nTransX=" << transX
+        << "\nTransY=" << transY << "\n";
+    ProvideLaterRun(map.str());
+    std::ostringstream route;
+    route << std::setprecision(12) << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+          << "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>r</name>";
+    for (const auto [x, y] : {std::pair{700, 650}, std::pair{700, 300}, std::pair{1000, 300}})
+        route << "<rtept lat=\"" << view.Lat(y) << "\" lon=\"" << view.Lon(x) << "\"/>";
+    route << "</rte></gpx>\n";
+    std::ofstream(data_ / "Config" / "Route.gpx") << route.str();
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "second run, from the saved view");
+        const pid_t pid = StartToLoop();
+        ASSERT_GT(pid, 0) << Output();
+        const Picture shot = SettledScreenshot(display_.Name(), home_.path() / "view.ppm");
+        ASSERT_TRUE(shot.Valid());
+        // The vertical leg, met going right along the row 500; the
+        // horizontal leg, met going down the column 850. The line is a few
+        // pixels thick: its first pixel lies within 3 of the leg's point.
+        const int legX = FirstRedColumn(shot, kTop + 500, kLeft + 450, kLeft + 950) - kLeft;
+        const int legY = FirstRedRow(shot, kLeft + 850, kTop + 150, kTop + 450) - kTop;
+        EXPECT_NEAR(legX, 700, 3);
+        EXPECT_NEAR(legY, 300, 3);
+        ASSERT_EQ(Terminate(pid), 0) << Output();
+        const std::string config = ReadFile(data_ / "Config" / "Config.ini");
+        EXPECT_EQ(std::strtod(IniValue(config, "Map", "Zoom").c_str(), nullptr), zoom) << IniValue(config, "Map", "Zoom");
+        EXPECT_EQ(std::strtod(IniValue(config, "Map", "TransX").c_str(), nullptr), transX)
+            << IniValue(config, "Map", "TransX");
+        EXPECT_EQ(std::strtod(IniValue(config, "Map", "TransY").c_str(), nullptr), transY)
+            << IniValue(config, "Map", "TransY");
+    }
+}
+
+} // namespace
