@@ -2,6 +2,7 @@
 // view comes back at the same pixels after a restart; a view the map cannot
 // show starts at the default one, bars and map drawn.
 #include "ProgramRunFixture.h"
+#include "ToolbarLayout.h"
 
 #include "core/Viewport.h"
 
@@ -87,6 +88,66 @@ TEST_F(ProgramRun, AHarbourViewComesBackAtTheSamePixels)
             << IniValue(config, "Map", "TransX");
         EXPECT_EQ(std::strtod(IniValue(config, "Map", "TransY").c_str(), nullptr), transY)
             << IniValue(config, "Map", "TransY");
+    }
+}
+
+// Settings of a view the map cannot show (a zoom beyond the limit, not a
+// number, offsets the view never folds back): the program starts as at the
+// default view, its toolbar, map and status strip drawn the same, but for
+// the date field and the time bar, which show the time.
+TEST_F(ProgramRun, AViewTheMapCannotShowStartsAtTheDefaultView)
+{
+    const std::string keys = "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=0\n"
+                             "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Gshhs]\nShowShorelines=1\n";
+    ProvideLaterRun(keys);
+    // A route across the default view, from the client point (300, 600) to (900, 250).
+    const View standardView{1000, 700, 5200};
+    std::ostringstream route;
+    route << std::setprecision(12) << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+          << "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>r</name>";
+    for (const auto [x, y] : {std::pair{300, 600}, std::pair{900, 250}})
+        route << "<rtept lat=\"" << standardView.Lat(y) << "\" lon=\"" << standardView.Lon(x) << "\"/>";
+    route << "</rte></gpx>\n";
+    std::ofstream(data_ / "Config" / "Route.gpx") << route.str();
+    const std::vector<WidgetRect> timeTexts = [&] {
+        const auto buttons = MainToolbarOnScreen(keys);
+        return std::vector<WidgetRect>{buttons[MainBtnDateTime], {kLeft, kTop + 54, kLeft + 1200, kTop + 80}};
+    }();
+    auto screen = [&](const std::string& map, const char* name) {
+        WriteRunConfig(keys + "[Map]\n" + map);
+        const pid_t pid = StartToLoop();
+        if (pid <= 0)
+            return Picture{};
+        Picture shot = SettledScreenshot(display_.Name(), home_.path() / name);
+        Terminate(pid);
+        for (const WidgetRect& r : timeTexts)  // blanked: the time goes on
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    for (int k = 0; k < 3; ++k)
+                        shot.rgb[(std::size_t(y) * shot.width + x) * 3 + k] = 0;
+        return shot;
+    };
+    const Picture standard = screen("", "default.ppm");
+    ASSERT_TRUE(standard.Valid()) << Output();
+    // The default view draws something in each part: the toolbar's dark
+    // icons, the map's coast, the status strip's text.
+    auto dark = [&](int top, int bottom) {
+        return Count(standard, kLeft, kTop + top, kLeft + 1200, kTop + bottom, [](uint32_t c) {
+            return (c >> 16 & 0xFF) < 90 && (c >> 8 & 0xFF) < 90 && (c & 0xFF) < 90;
+        });
+    };
+    EXPECT_GT(dark(0, 45), 500) << "toolbar";
+    EXPECT_GT(dark(740, 800), 100) << "status strip";
+    EXPECT_GT(Count(standard, kLeft, kTop + 80, kLeft + 1200, kTop + 730, RouteRed), 600) << "map";
+    EXPECT_GT(Count(standard, kLeft + 596, kTop + 421, kLeft + 605, kTop + 430, RouteRed), 0) << "the route's middle";
+
+    const std::string digits400 = "1" + std::string(399, '0');
+    for (const std::string& map : {std::string("Zoom=1e308\n"), std::string("Zoom=inf\n"), "Zoom=" + digits400 + "\n",
+                                   std::string("TransX=nan\n"), std::string("TransX=1e300\nTransY=-inf\n")}) {
+        SCOPED_TRACE(map.substr(0, 40));
+        const Picture shot = screen(map, "absurd.ppm");
+        ASSERT_TRUE(shot.Valid()) << Output();
+        EXPECT_EQ(Differing(standard, shot, kLeft, kTop, kLeft + 1200, kTop + 800), 0);
     }
 }
 
