@@ -1,8 +1,10 @@
 // The view of the running program across runs and window sizes: a harbour
 // view comes back at the same pixels after a restart; a view the map cannot
-// show starts at the default one, bars and map drawn.
+// show starts at the default one, bars and map drawn; the toolbar follows
+// the window filling the screen and coming back.
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
+#include "support/ShellCommand.h"
 
 #include "core/Viewport.h"
 
@@ -149,6 +151,71 @@ TEST_F(ProgramRun, AViewTheMapCannotShowStartsAtTheDefaultView)
         ASSERT_TRUE(shot.Valid()) << Output();
         EXPECT_EQ(Differing(standard, shot, kLeft, kTop, kLeft + 1200, kTop + 800), 0);
     }
+}
+
+// The date field's grey box: the longest run of its grey along the row y
+// within [from, to), as (left, right + 1); (0, 0) when there is none.
+std::pair<int, int> GreyRun(const Picture& p, int y, int from, int to)
+{
+    std::pair<int, int> best{0, 0};
+    for (int x = from; x < to;) {
+        int end = x;
+        while (end < to && p.At(end, y) == 0x808080)
+            ++end;
+        if (end - x > best.second - best.first)
+            best = {x, end};
+        x = end + 1;
+    }
+    return best;
+}
+
+// F11 fills the screen with the borderless window, F11 again brings it back:
+// each time the main toolbar is laid out for the new size, its date field
+// where the layout code puts it for that client area.
+TEST_F(ProgramRun, FillingTheScreenAndBackLaysTheToolbarOutForEachSize)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const std::string keys = "[Windows]\nX=100\nY=60\nWidth=1200\nHeight=800\nBorderless=1\n"
+                             "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n";
+    ProvideLaterRun(keys);
+    const ClientArea window{kLeft, kTop, 1200, 800}, screen{0, 0, 1600, 1000};
+    const WidgetRect inWindow = MainToolbarOnScreen(keys, {}, window)[MainBtnDateTime];
+    const WidgetRect onScreen = MainToolbarOnScreen(keys, {}, screen)[MainBtnDateTime];
+    ASSERT_GT(inWindow.right - inWindow.left, 100) << "the layout";
+    ASSERT_NE(onScreen.left, inWindow.left);
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "500"}));
+    struct Step {
+        const char* name;
+        bool press;
+        WidgetRect field;
+    };
+    for (const Step& step : {Step{"at the start", false, inWindow}, Step{"filling the screen", true, onScreen},
+                             Step{"back in the window", true, inWindow}}) {
+        SCOPED_TRACE(step.name);
+        if (step.press) {
+            ASSERT_TRUE(XDoTool(d, {"key", "F11"}));
+            std::this_thread::sleep_for(800ms);
+        }
+        const Picture shot = SettledScreenshot(d, home_.path() / "toolbar.ppm");
+        ASSERT_TRUE(shot.Valid());
+        // The field's grey from edge to edge, on a row above or below its
+        // texts.
+        std::pair<int, int> run{0, 0};
+        for (int y = std::max(0, step.field.top - 12); y < step.field.bottom; ++y) {
+            const auto row = GreyRun(shot, y, 0, shot.width);
+            if (row.second - row.first > run.second - run.first)
+                run = row;
+        }
+        const auto [left, right] = run;
+        EXPECT_NEAR((left + right) / 2.0, (step.field.left + step.field.right) / 2.0, 1.5) << left << " " << right;
+        EXPECT_NEAR(right - left, step.field.right - step.field.left, 2);
+    }
+    EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
 } // namespace
