@@ -45,6 +45,17 @@ int FirstRedRow(const Picture& p, int x, int from, int to)
     return -1;
 }
 
+// The user route through these client points of the view.
+void WriteRoute(const std::filesystem::path& file, const View& view, std::initializer_list<std::pair<int, int>> points)
+{
+    std::ofstream route(file);
+    route << std::setprecision(12) << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+          << "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>r</name>";
+    for (const auto [x, y] : points)
+        route << "<rtept lat=\"" << view.Lat(y) << "\" lon=\"" << view.Lon(x) << "\"/>";
+    route << "</rte></gpx>\n";
+}
+
 // A view of Sydney harbour at 287654 DIPs a degree: offsets of tens of
 // millions of pixels with a fraction. The route runs from the client point
 // (700, 650) up to (700, 300) and on to (1000, 300): its vertical leg shows
@@ -62,13 +73,7 @@ TEST_F(ProgramRun, AHarbourViewComesBackAtTheSamePixels)
         << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[Map]\nZoom=" << zoom << "\nTransX=" << transX
         << "\nTransY=" << transY << "\n";
     ProvideLaterRun(map.str());
-    std::ostringstream route;
-    route << std::setprecision(12) << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
-          << "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>r</name>";
-    for (const auto [x, y] : {std::pair{700, 650}, std::pair{700, 300}, std::pair{1000, 300}})
-        route << "<rtept lat=\"" << view.Lat(y) << "\" lon=\"" << view.Lon(x) << "\"/>";
-    route << "</rte></gpx>\n";
-    std::ofstream(data_ / "Config" / "Route.gpx") << route.str();
+    WriteRoute(data_ / "Config" / "Route.gpx", view, {{700, 650}, {700, 300}, {1000, 300}});
 
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first run" : "second run, from the saved view");
@@ -104,13 +109,7 @@ TEST_F(ProgramRun, AViewTheMapCannotShowStartsAtTheDefaultView)
     ProvideLaterRun(keys);
     // A route across the default view, from the client point (300, 600) to (900, 250).
     const View standardView{1000, 700, 5200};
-    std::ostringstream route;
-    route << std::setprecision(12) << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
-          << "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>r</name>";
-    for (const auto [x, y] : {std::pair{300, 600}, std::pair{900, 250}})
-        route << "<rtept lat=\"" << standardView.Lat(y) << "\" lon=\"" << standardView.Lon(x) << "\"/>";
-    route << "</rte></gpx>\n";
-    std::ofstream(data_ / "Config" / "Route.gpx") << route.str();
+    WriteRoute(data_ / "Config" / "Route.gpx", standardView, {{300, 600}, {900, 250}});
     const std::vector<WidgetRect> timeTexts = [&] {
         const auto buttons = MainToolbarOnScreen(keys);
         return std::vector<WidgetRect>{buttons[MainBtnDateTime], {kLeft, kTop + 54, kLeft + 1200, kTop + 80}};
