@@ -5,8 +5,10 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <locale.h>
 
 namespace {
@@ -18,11 +20,10 @@ locale_t CLocale()
     return locale;
 }
 
-// Six significant digits in general notation, as a default stream writes.
-std::string General6(double value)
+std::string General(double value, int digits)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
     return std::string(buffer, result.ptr);
 }
 
@@ -32,6 +33,22 @@ double ParseDouble(const std::string& text)
 {
     const locale_t locale = CLocale();
     return locale ? strtod_l(text.c_str(), nullptr, locale) : 0.0;
+}
+
+// Six significant digits in general notation, as a default stream writes,
+// or as many more as the value needs to read back the same: a view offset
+// of tens of millions of pixels keeps its last pixel.
+template <typename T>
+std::string ExactText(T value)
+{
+    constexpr int most = std::numeric_limits<T>::max_digits10;
+    std::string text;
+    for (int digits = 6; digits <= most; ++digits) {
+        text = General(static_cast<double>(value), digits);
+        if (!std::isfinite(value) || static_cast<T>(ParseDouble(text)) == value)
+            break;
+    }
+    return text;
 }
 
 } // namespace
@@ -120,8 +137,8 @@ std::wstring IniReader::ReadString(std::wstring_view section, std::wstring_view 
 
 std::string IniFile::BoolText(bool value) { return value ? "1" : "0"; }
 std::string IniFile::IntText(int value) { return std::to_string(value); }
-std::string IniFile::DoubleText(double value) { return " " + General6(value); }
-std::string IniFile::FloatText(float value) { return General6(static_cast<double>(value)); }
+std::string IniFile::DoubleText(double value) { return " " + ExactText(value); }
+std::string IniFile::FloatText(float value) { return ExactText(value); }
 
 bool IniFile::WriteBool(std::wstring_view section, std::wstring_view key, bool value) const
 {

@@ -11,8 +11,9 @@
 // The stored forms hold for every settings file, and files written by
 // earlier runs (on Windows too) read back the same:
 // - booleans "1" / "0", read true when the value starts with 1, Y, y, T, t;
-// - doubles as a blank and six significant digits (" 12.5", " 1.23457e+06");
-// - floats the same without the blank;
+// - doubles as a blank and six significant digits (" 12.5", " 1e-05"), or
+//   as many more as needed to read back the same value (" 1234567");
+// - floats the same without the blank, exact as floats;
 // - an empty or missing value reads as the caller's default.
 // Texts are stored as UTF-8; bytes that are not UTF-8 (a file written by
 // Windows in its ANSI code page) read as Windows-1252.

@@ -241,6 +241,29 @@ int RoundToMultipleOf500(int value)
     return value - r + (r >= 250 ? 500 : 0);
 }
 
+namespace {
+
+// A view the map cannot show (not a number, beyond the zoom limit, offsets
+// farther than the refresh folds back) starts at the default view instead:
+// it would leave the window blank.
+void KeepViewShowable(Viewport& v)
+{
+    auto reset = [](const wchar_t* key, double& value) {
+        ProgramLog::Line("Setting Map/" + WideToUtf8(key) + " is out of range: default used");
+        if (const Setting* row = FindSetting(L"Map", key))
+            value = row->number;
+    };
+    constexpr double kMaxZoom = 300000;
+    if (!(v.Zoom > 0 && v.Zoom <= kMaxZoom))
+        reset(L"Zoom", v.Zoom);
+    if (!(std::fabs(v.TransX) <= 360 * v.Zoom))
+        reset(L"TransX", v.TransX);
+    if (!(v.TransY >= -139 * v.Zoom && v.TransY <= 180 * v.Zoom))
+        reset(L"TransY", v.TransY);
+}
+
+} // namespace
+
 void ReadSettingGroup(SettingGroup group, const IniFile& file, std::wstring_view onlyKey)
 {
     ReadRows(group, file, false, onlyKey);
@@ -252,6 +275,7 @@ void ReadSettings(const IniFile& file, bool readWindowKeys, bool reopenOptions)
 
     Viewport& v = MainViewport;
     RoutingConfig& r = CurrentRoutingConfig;
+    KeepViewShowable(v);
     TimeZoneOffset = Settings.Windows.TimeZoneDifference / 24.0;
     TimeZoneOffsetAnalysis = Settings.Trace.TimeZoneDifferenceAnalysis / 24.0;
 

@@ -621,9 +621,10 @@ std::vector<Setting> BuildTable()
     section = L"Version";
     B(L"FirstOpening", &FirstOpening, true, FromConfig);
     W(L"Name", &ProgramName, L"Corvane", FromConfig | NotWritten);
-    W(L"Version", &ProgramVersion, L"", FromConfig | NotWritten);
+    // Without the keys (a Config.ini emptied by hand), the program's own.
+    W(L"Version", &ProgramVersion, L"" CORVANE_VERSION, FromConfig | NotWritten);
     W(L"Beta", &ProgramBeta, L"", FromConfig | NotWritten);
-    I(L"Build", &ProgramBuild, 0, FromConfig | NotWritten);
+    I(L"Build", &ProgramBuild, CORVANE_BUILD, FromConfig | NotWritten);
     B(L"Log", &LogEnabled, true, FromConfig | NotWritten);
 
     // ---- Define.ini ----

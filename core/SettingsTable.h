@@ -12,8 +12,8 @@
 // The value forms of a settings file:
 //   Int     decimal integer
 //   Bool    "1" / "0"; read true when the text begins with 1, Y, y, T or t
-//   Float   six significant digits
-//   Double  a blank, then six significant digits
+//   Float   six significant digits, more when the float needs them to read back
+//   Double  a blank, then the same for the double
 //   Text    UTF-8 text (read up to 512 characters)
 enum class SettingForm : std::uint8_t { Int, Bool, Float, Double, Text };
 

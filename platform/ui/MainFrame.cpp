@@ -168,13 +168,16 @@ void MainFrame::OnSize(wxSizeEvent& event)
 {
     const double scale = GetContentScaleFactor();
     const wxSize client = GetClientSize();
+    // The map fills the client area before the shell lays out what it
+    // draws from the map's size (the toolbar, the panels).
+    map_->SetSize(0, 0, client.x, client.y);
     UiMessage m;
     m.kind = MessageKind::Size;
     m.width = int(client.x * scale + 0.5);
     m.height = int(client.y * scale + 0.5);
     m.code = IsIconized() ? SizeMinimized : IsMaximized() ? SizeMaximized : SizeRestored;
     Dispatch(m);
-    event.Skip();  // the map fills the client area
+    event.Skip();
 }
 
 void MainFrame::OnMove(wxMoveEvent& event)

@@ -44,6 +44,23 @@ TEST(FirstRunConfig, TheVersionKeysAreWrittenReadAndShown)
     }
 }
 
+// A Config.ini emptied by hand: the version shown is the one the first run
+// writes, not the word alone.
+TEST(FirstRunConfig, AnEmptyConfigShowsTheProgramsVersion)
+{
+    TempHome home;
+    const std::filesystem::path source(CORVANE_SOURCE_DIR);
+    const std::filesystem::path data = PrepareDataFolder(source);
+    ASSERT_TRUE(LoadConfiguration(source, data));
+    const std::wstring first = VersionText(ProgramVersion, ProgramBuild, ProgramBeta);
+    ProgramLog::Close();
+    std::ofstream(data / "Config" / "Config.ini", std::ios::binary | std::ios::trunc).flush();
+    ASSERT_TRUE(LoadConfiguration(source, data));
+    EXPECT_EQ(VersionText(ProgramVersion, ProgramBuild, ProgramBeta), first);
+    EXPECT_NE(first, L"Version");
+    ProgramLog::Close();
+}
+
 // A data folder made by hand before the first run (GRIB files put in its
 // Gribs folder) is completed, its files kept; a folder the program has run
 // in is left as it is.

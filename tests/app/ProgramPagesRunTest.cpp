@@ -3,6 +3,9 @@
 // the toolbar at once and reaches Config.ini, the night display of the time
 // page tints the map.
 #include "ProgramRunFixture.h"
+#include "ScreenText.h"
+#include "app/FirstRun.h"
+#include "support/ShellCommand.h"
 #include "support/ConfigParser.h"
 
 namespace {
@@ -69,6 +72,39 @@ TEST_F(ProgramRun, TheOptionsPagesChangeTheToolbarAndTheNightDisplayAtOnce)
     ASSERT_TRUE(config);
     EXPECT_EQ(config->at({"Toolbars", "SizeButtons"}), "36");
     EXPECT_EQ(config->count({"Windows", "NightDisplay"}), 0u);
+}
+
+// A Config.ini without the version keys (emptied or written by hand): the
+// help page of the Options category shows the program's own version, the
+// one a first run writes.
+TEST_F(ProgramRun, TheHelpPageShowsTheVersionWithoutTheVersionKeys)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideLaterRun(WindowKeys());
+    const std::string first = FirstRunVersionKeys();
+    const std::string version = IniValue(first, "Version", "Version"), build = IniValue(first, "Version", "Build");
+    ASSERT_FALSE(version.empty());
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const WindowBox dialog = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << Output();
+    std::this_thread::sleep_for(500ms);
+    Click(d, dialog, 39, 259);  // the Options category
+    Click(d, dialog, 527, 16);  // its help page, the last tab shown
+    std::this_thread::sleep_for(500ms);
+    const Picture page = SettledScreenshot(d, scratch / "help.ppm");
+    ASSERT_TRUE(page.Valid());
+    // The version label, 30, 20 dialog units into the page.
+    const std::string text = ReadScreenText(page, dialog.x, dialog.y, dialog.width, dialog.height / 3, scratch);
+    std::string padded = build;
+    padded.insert(0, padded.size() < 3 ? 3 - padded.size() : 0, '0');
+    EXPECT_NE(text.find("Version " + version + "." + padded), std::string::npos) << text;
+    Click(d, dialog, 534, 294);  // Close
+    EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
 } // namespace

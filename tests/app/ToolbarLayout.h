@@ -1,6 +1,7 @@
 #pragma once
 // Where the main toolbar's buttons of the running program stand on the
-// screen, for its window at (100, 60) of 1200 x 800 DIPs at DPI 1: laid out
+// screen, for its window at (100, 60) of 1200 x 800 DIPs at DPI 1 (or
+// another client area): laid out
 // by the program's own code in this process, from the same settings, in a
 // data folder of its own.
 #include "core/Configuration.h"
@@ -23,9 +24,14 @@ namespace programrun {
 
 // `settings` is Config.ini without its [Version] section; `more` runs while
 // the settings are loaded and the window exists (for the time bar). Empty
-// rectangles when the settings do not load.
+// rectangles when the settings do not load. `client` is the client area's
+// place and size on the screen.
+struct ClientArea {
+    int left = 100, top = 60, width = 1200, height = 800;
+};
 inline std::array<WidgetRect, MainToolbarCount> MainToolbarOnScreen(
-    const std::string& settings, const std::function<void(const gfx::Window&)>& more = {})
+    const std::string& settings, const std::function<void(const gfx::Window&)>& more = {},
+    const ClientArea& client = {})
 {
     std::array<WidgetRect, MainToolbarCount> buttons{};
     TempHome twin;
@@ -35,16 +41,17 @@ inline std::array<WidgetRect, MainToolbarCount> MainToolbarOnScreen(
     std::ofstream(data / "Config" / "Define.ini").flush();
     if (!LoadConfiguration(CORVANE_SOURCE_DIR, data))
         return buttons;
-    gfx::OffscreenWindow window({1200, 800});
+    gfx::OffscreenWindow window({uint32_t(client.width), uint32_t(client.height)});
     MainToolbar = Toolbar();  // nothing of an earlier layout in this process
     DpiScale = {1, 1};
     MainViewport.DpiX = MainViewport.DpiY = 1;
-    SetViewportClientSize(MainViewport, 1200, 800);
+    SetViewportClientSize(MainViewport, client.width, client.height);
     InitMainToolbar(&window, MainToolbarInputs{});
     MainToolbar.Relayout(MainViewport);
     for (int i = 0; i < MainToolbarCount; ++i) {
         const ToolbarButton& b = MainToolbar.Buttons[std::size_t(i)];
-        buttons[std::size_t(i)] = {100 + int(b.Left), 60 + int(b.Top), 100 + int(b.Right), 60 + int(b.Bottom)};
+        buttons[std::size_t(i)] = {client.left + int(b.Left), client.top + int(b.Top), client.left + int(b.Right),
+                                   client.top + int(b.Bottom)};
     }
     if (more)
         more(window);

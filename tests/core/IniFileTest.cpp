@@ -21,7 +21,10 @@ TEST(IniFile, WritesTheStoredForms)
         {[](const IniFile& f) { return f.WriteBool(L"S", L"k", false); }, "0"},
         {[](const IniFile& f) { return f.WriteInt(L"S", L"k", -120); }, "-120"},
         {[](const IniFile& f) { return f.WriteDouble(L"S", L"k", 12.5); }, " 12.5"},
-        {[](const IniFile& f) { return f.WriteDouble(L"S", L"k", 1234567); }, " 1.23457e+06"},
+        {[](const IniFile& f) { return f.WriteDouble(L"S", L"k", 1234567); }, " 1234567"},
+        // A harbour chart's view offset keeps its pixels and their fraction.
+        {[](const IniFile& f) { return f.WriteDouble(L"S", L"k", -12345678.25); }, " -12345678.25"},
+        {[](const IniFile& f) { return f.WriteDouble(L"S", L"k", 1.0 / 3.0); }, " 0.3333333333333333"},
         {[](const IniFile& f) { return f.WriteDouble(L"S", L"k", 0.00001); }, " 1e-05"},
         {[](const IniFile& f) { return f.WriteDouble(L"S", L"k", 0.1); }, " 0.1"},
         {[](const IniFile& f) { return f.WriteDouble(L"S", L"k", 1e-7); }, " 1e-07"},
@@ -30,7 +33,9 @@ TEST(IniFile, WritesTheStoredForms)
         {[](const IniFile& f) { return f.WriteDouble(L"S", L"k", -2.5); }, " -2.5"},
         {[](const IniFile& f) { return f.WriteFloat(L"S", L"k", 0.75f); }, "0.75"},
         {[](const IniFile& f) { return f.WriteFloat(L"S", L"k", 0.1f); }, "0.1"}, // the float's error hidden
-        {[](const IniFile& f) { return f.WriteFloat(L"S", L"k", 1234567.0f); }, "1.23457e+06"},
+        {[](const IniFile& f) { return f.WriteFloat(L"S", L"k", 1234567.0f); }, "1234567"},
+        {[](const IniFile& f) { return f.WriteFloat(L"S", L"k", 59.99f); }, "59.99"},
+        {[](const IniFile& f) { return f.WriteFloat(L"S", L"k", 2.3728135f); }, "2.3728135"},
         {[](const IniFile& f) { return f.WriteText(L"S", L"k", L"Caf\u00e9"); }, "Caf\xC3\xA9"},
         {[](const IniFile& f) { return f.WriteText(L"S", L"k", nullptr); }, ""},
         {[](const IniFile& f) { return f.WriteString(L"S", L"k", L"a b"); }, "a b"},
@@ -86,14 +91,14 @@ TEST(IniFile, TypedValuesRoundTrip)
 {
     TempHome home;
     const IniFile file(home.path() / "Config.ini");
-    for (const double value : {0.0, -0.0, 1.0 / 3.0, 47.123456, -122.4194155, 6378137.0, 1e-9, -1e300}) {
+    for (const double value : {0.0, -0.0, 1.0 / 3.0, 47.123456, -122.4194155, 6378137.0, 1e-9, -1e300,
+                               -45678901.234567, 0.1 + 0.2, 5e-324, 1.7976931348623157e308}) {
         ASSERT_TRUE(file.WriteDouble(L"D", L"v", value));
-        const double back = file.ReadDouble(L"D", L"v", 42.0);
-        EXPECT_NEAR(back, value, std::abs(value) * 5e-6) << value;
+        EXPECT_EQ(file.ReadDouble(L"D", L"v", 42.0), value) << file.ReadString(L"D", L"v", L"");
     }
-    for (const float value : {0.1f, 0.75f, -3.25f, 59.99f}) {
+    for (const float value : {0.1f, 0.75f, -3.25f, 59.99f, 16777215.0f, 1.0f / 3.0f, 51.04293f}) {
         ASSERT_TRUE(file.WriteFloat(L"F", L"v", value));
-        EXPECT_NEAR(file.ReadFloat(L"F", L"v", 42.0f), value, std::abs(value) * 5e-6f) << value;
+        EXPECT_EQ(file.ReadFloat(L"F", L"v", 42.0f), value) << file.ReadString(L"F", L"v", L"");
     }
     for (const int value : {0, -1, 1400, INT_MAX, INT_MIN}) {
         ASSERT_TRUE(file.WriteInt(L"I", L"v", value));

@@ -38,7 +38,7 @@ TEST(PolarSetFile, SavedAndLoadedBack)
     EXPECT_TRUE(r.Polar3);
     EXPECT_EQ(r.PolarName1, "Sun Odyssey");
     EXPECT_EQ(r.PolarName3, "J\xC3\xA9" "ro");
-    EXPECT_DOUBLE_EQ(r.IRC1, 0.987654);  // six significant digits
+    EXPECT_EQ(r.IRC1, 0.987654321);  // every digit it needs
     EXPECT_DOUBLE_EQ(r.IRC2, 1.25);
 
     std::ofstream(file, std::ios::binary) << "[Other]\r\nPolar1=1\r\n";

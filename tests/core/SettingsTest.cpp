@@ -187,7 +187,7 @@ TEST_F(SettingsFixture, WrittenFileHoldsTheStoredForms)
         "\r\nOpacityWeather=0.6\r\n",
         "\r\nChartMaxScaleFactor= 0.5\r\n",
         "\r\nColorTrace=33023\r\n",
-        "\r\nLat=51.0429\r\nLon=2.37281\r\n",
+        "\r\nLat=51.042877\r\nLon=2.372814\r\n",  // the boat's place to the float
         "\r\nMaxLength=5000\r\nLateralGap= 1\r\n",
         "\r\n[Panel Result]\r\nX=0\r\nY=0\r\nPlace=4\r\nMobile=1\r\nNoOverlap=1\r\n",
         "\r\nSWD=1\r\nENG=1\r\n",
@@ -247,6 +247,42 @@ TEST_F(SettingsFixture, ReaderRulesOfSingleKeys)
     WriteText(config, "[Race]\r\nUrl=" + longName + "\r\n");
     ReadSettings(ConfigIni, true, false);
     EXPECT_EQ(Settings.Race.Url, longName.substr(0, 512));
+}
+
+// A view the map cannot show starts at the default one; the ends of what it
+// can show are kept.
+TEST_F(SettingsFixture, ViewOutOfRangeReadsAsTheDefault)
+{
+    const std::string digits400 = "1" + std::string(399, '0');
+    struct Case {
+        std::string map;
+        double zoom, transX, transY;
+    };
+    const Case cases[] = {
+        {"Zoom=1e308\r\nTransX=-12\r\nTransY=34\r\n", 1000, -12, 34},
+        {"Zoom=inf\r\n", 1000, 700, 5200},
+        {"Zoom=" + digits400 + "\r\n", 1000, 700, 5200},
+        {"Zoom=nan\r\n", 1000, 700, 5200},
+        {"Zoom=-3\r\n", 1000, 700, 5200},
+        {"Zoom=0\r\n", 1000, 700, 5200},
+        {"Zoom=300001\r\n", 1000, 700, 5200},
+        {"TransX=nan\r\nTransY=-nan\r\n", 1000, 700, 5200},
+        {"TransX=1e300\r\nTransY=-1e300\r\n", 1000, 700, 5200},
+        {"TransX=-inf\r\nTransY=inf\r\n", 1000, 700, 5200},
+        {"Zoom=2\r\nTransX=721\r\nTransY=361\r\n", 2, 700, 5200},
+        {"Zoom=2\r\nTransX=-721\r\nTransY=-279\r\n", 2, 700, 5200},
+        // Kept: the zoom limit, a harbour view, the ends of the offsets.
+        {"Zoom=300000\r\nTransX=-45678901.25\r\nTransY=12345678.5\r\n", 300000, -45678901.25, 12345678.5},
+        {"Zoom=2\r\nTransX=720\r\nTransY=360\r\n", 2, 720, 360},
+        {"Zoom=2\r\nTransX=-720\r\nTransY=-278\r\n", 2, -720, -278},
+    };
+    for (const auto& c : cases) {
+        WriteText(config, "[Map]\r\n" + c.map);
+        ReadSettings(ConfigIni, true, false);
+        EXPECT_EQ(MainViewport.Zoom, c.zoom) << c.map.substr(0, 60);
+        EXPECT_EQ(MainViewport.TransX, c.transX) << c.map.substr(0, 60);
+        EXPECT_EQ(MainViewport.TransY, c.transY) << c.map.substr(0, 60);
+    }
 }
 
 TEST_F(SettingsFixture, MeteogramKeepsAtMostTwoCurves)

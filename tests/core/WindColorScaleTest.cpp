@@ -36,3 +36,12 @@ TEST(WindColorScale, FileLinesAndTheBuiltInScale)
     EXPECT_EQ(WindColorCount, 26);
     EXPECT_EQ(WindColors.back(), 130 + 256 * 60 + 65536 * 130);
 }
+
+// The shipped file holds the built-in scale, for the user to edit.
+TEST(WindColorScale, TheShippedFileHoldsTheBuiltInScale)
+{
+    ASSERT_TRUE(LoadWindColorScale(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Colors" / "Wind.txt"));
+    EXPECT_EQ(WindColors, BuiltInWindColors());
+    EXPECT_EQ(WindColorCount, 26);
+    EXPECT_EQ(WindColorInterval, 3);
+}

@@ -455,7 +455,7 @@ TEST_F(RoutingPagesTest, ThePolarSetWritesOnlyWhatTheUserChanges)
     page->Hide();
     page->Show();
     EXPECT_EQ(Text(page, 1810), "1.2346");
-    EXPECT_EQ(Stored("Routing", "IRC1"), "1.23457");  // showing it wrote nothing
+    EXPECT_EQ(Stored("Routing", "IRC1"), "1.234567");  // showing it wrote nothing
 
     auto* rating = static_cast<wxTextCtrl*>(page->FindWindow(1810));
     rating->SetValue("1.25");  // as typed
