@@ -211,4 +211,72 @@ TEST_F(ProgramRun, TheCurrentAtlasMeshIsDrawnProbedAndAnswersUnderThePointer)
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
+// A pointer inside a triangle that is not one of its nearest node's: the
+// probe finds it among the neighbours' triangles, outlines it in red and
+// says on the console, while the program runs, how many it tried. Four
+// nodes A, B, C above and D below the edge A-B; the pointer just above the
+// edge's middle, nearer D than any corner of A-B-C.
+TEST_F(ProgramRun, TheMeshProbeFindsTheTriangleOfANeighbourAndSaysSoAtOnce)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    std::vector<CurrentAtlasPoint> nodes(4);
+    const float at[4][2] = {{-5.0f, 47.0f}, {-4.0f, 47.0f}, {-4.5f, 47.5f}, {-4.5f, 46.9f}};
+    for (int k = 0; k < 4; ++k) {
+        nodes[size_t(k)].Lon = at[k][0];
+        nodes[size_t(k)].Lat = at[k][1];
+        fixtures::FillTables(nodes[size_t(k)], k);
+    }
+    fixtures::AtlasDelaunay dt;
+    const std::filesystem::path program = ProgramFolderWithAtlas(home_.path() / "Program", nodes, dt);
+    const std::filesystem::path atlas = program / "Data" / "Currents";
+    std::filesystem::remove(atlas / "dListTri");
+    std::filesystem::remove(atlas / "dListVert");
+    std::ofstream(atlas / "dListTri") << "0 1 2\n0 1 3\n";
+    std::ofstream(atlas / "dListVert") << "0 1\n0 1\n0\n1\n";
+
+    // 600 pixels a degree, 4.5 W and 47.25 N at the client's (600, 400).
+    const View view{600, 600 + 4.5 * 600, 400 + MercatorY(47.25) * 600};
+    std::ostringstream map;
+    map.precision(17);
+    map << "[Map]\nZoom=" << view.zoom << "\nTransX=" << view.transX << "\nTransY=" << view.transY << "\n";
+    ProvideLaterRun(WindowKeys("Borderless=1\n") + map.str(), "[Define]\nSHOW_DELAUNAY_CURRENT=1\n");
+    const pid_t pid = StartToLoop(program);
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto screen = [&](double lon, double lat) {
+        return std::pair{100 + int(std::lround(lon * view.zoom + view.transX)),
+                         60 + int(std::lround(view.transY - MercatorY(lat) * view.zoom))};
+    };
+    const auto pointer = screen(-4.5, 47.05);
+    const WindowBox main = FindWindow(d, "Corvane", home_.path());
+    ASSERT_FALSE(main.id.empty());
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(pointer.first), std::to_string(pointer.second)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"windowfocus", "--sync", main.id}));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(XDoTool(d, {"key", "g"}));
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_TRUE(FileHolds(home_.path() / "output.txt", "- 1\n")) << Output();
+    const Picture shot = SettledScreenshot(d, home_.path() / "probe.ppm");
+    ASSERT_TRUE(shot.Valid());
+    const auto red = [&](std::pair<int, int> p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Close(shot.At(p.first + dx, p.second + dy), 0xFF0000, 60))
+                    return true;
+        return false;
+    };
+    const auto middle = [&](int a, int b) {
+        const auto p = screen(at[a][0], at[a][1]), q = screen(at[b][0], at[b][1]);
+        return std::pair{(p.first + q.first) / 2, (p.second + q.second) / 2};
+    };
+    // The found triangle A-B-C in red, the disc on D.
+    EXPECT_TRUE(red(middle(0, 2))) << "edge A-C";
+    EXPECT_TRUE(red(middle(1, 2))) << "edge B-C";
+    EXPECT_TRUE(red(screen(at[3][0], at[3][1]))) << "disc on D";
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
 } // namespace
