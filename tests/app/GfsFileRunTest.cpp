@@ -197,7 +197,8 @@ WeatherColorTables ProgramWindColours()
 // False when the block was not checked: a coast under it, or a speed on a
 // colour's bound.
 bool GradientBlockAsEcCodes(const Picture& map, const Picture& shot, const GfsWind& wind,
-                            const WeatherColorTables& tables, double lat, double lon, double intensity)
+                            const WeatherColorTables& tables, double lat, double lon, double intensity,
+                            bool perKnot = true)
 {
     const int c = int(ClientX(lon + kStep / 2)) / 2 * 2, r = int(ClientY(lat + kStep / 2)) / 2 * 2;
     const double tx = (kGfsView.Lon(c) - lon) / kStep, ty = (kGfsView.Lat(r) - lat) / kStep;
@@ -208,7 +209,7 @@ bool GradientBlockAsEcCodes(const Picture& map, const Picture& shot, const GfsWi
         map.At(101 + c, 60 + r) == under && map.At(100 + c, 61 + r) == under && map.At(101 + c, 61 + r) == under;
     if (!plain || std::fabs(speed - std::round(speed)) < 0.02)
         return false;
-    const uint32_t expected = Over(WindSpeedColor(tables, speed, true), 0.6, under);
+    const uint32_t expected = Over(WindSpeedColor(tables, speed, perKnot), 0.6, under);
     EXPECT_TRUE(Close(shot.At(100 + c, 60 + r), expected, 2)) << "the gradient at " << c << "," << r << ", " << speed
                                                              << " kn: " << std::hex << shot.At(100 + c, 60 + r)
                                                              << " not " << expected;
@@ -400,6 +401,23 @@ TEST_F(GfsLayersRun, TheGradientFollowsTheIntensityChosenInTheFilesList)
         for (double lon = -35; lon <= 20; lon += kStep)
             if (OnMap(ClientX(lon), ClientY(lat)))
                 blocks += GradientBlockAsEcCodes(map, shot, wind, tables, lat, lon, 0.8);
+    EXPECT_GT(blocks, 100);
+}
+
+// With one colour per knot switched off, each block takes the scale colour
+// of its speed's band of the scale's interval.
+TEST_F(GfsLayersRun, WithoutAColourPerKnotTheGradientTakesTheScalesBands)
+{
+    Picture map, shot;
+    ASSERT_TRUE(Run("ShowArrows=0\nShowGradient=1\nOneColorPerKnot=0\n", map, shot)) << Output();
+    const GfsWind wind{EcCodesField(gfs_, 222), EcCodesField(gfs_, 223)};
+    ASSERT_FALSE(wind.u.values.empty() || wind.v.values.empty());
+    const WeatherColorTables tables = ProgramWindColours();
+    int blocks = 0;
+    for (double lat = 25; lat <= 60; lat += kStep)
+        for (double lon = -35; lon <= 20; lon += kStep)
+            if (OnMap(ClientX(lon), ClientY(lat)))
+                blocks += GradientBlockAsEcCodes(map, shot, wind, tables, lat, lon, 1.0, false);
     EXPECT_GT(blocks, 100);
 }
 
