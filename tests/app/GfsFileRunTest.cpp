@@ -421,6 +421,34 @@ TEST_F(GfsLayersRun, WithoutAColourPerKnotTheGradientTakesTheScalesBands)
     EXPECT_GT(blocks, 100);
 }
 
+// The toolbar's "Gusts" colours the gradient by ecCodes' gust speed.
+TEST_F(GfsLayersRun, InGustModeTheGradientTakesTheGustsColours)
+{
+    const std::string toolbar = "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n";
+    const WidgetRect gusts = MainToolbarOnScreen(WindowKeys("Borderless=1\n") + toolbar)[MainBtnGusts];
+    Picture map, shot;
+    ASSERT_TRUE(Run("ShowArrows=0\nShowGradient=1\n" + toolbar, map, shot, [&] {
+        const std::string& d = display_.Name();
+        XDoTool(d, {"mousemove", std::to_string((gusts.left + gusts.right) / 2), std::to_string((gusts.top + gusts.bottom) / 2)});
+        XDoTool(d, {"click", "1"});
+        std::this_thread::sleep_for(500ms);
+        XDoTool(d, {"mousemove", "1500", "950"});
+    })) << Output();
+    // The gust as a wind of that speed: its u the gust, its v nothing.
+    GfsWind gust{EcCodesField(gfs_, 323), {}};
+    ASSERT_FALSE(gust.u.values.empty());
+    gust.v = gust.u;
+    for (auto& [at, value] : gust.v.values)
+        value = 0;
+    const WeatherColorTables tables = ProgramWindColours();
+    int blocks = 0;
+    for (double lat = 25; lat <= 60; lat += kStep)
+        for (double lon = -35; lon <= 20; lon += kStep)
+            if (OnMap(ClientX(lon), ClientY(lat)))
+                blocks += GradientBlockAsEcCodes(map, shot, gust, tables, lat, lon, 1.0);
+    EXPECT_GT(blocks, 100);
+}
+
 // The gradient's values, shown by the secondary click on its button: a
 // label hangs below every node of the lattice of 50 pixels, over the seam
 // of the grid too (the view moved 15 pixels east puts a column of nodes at
