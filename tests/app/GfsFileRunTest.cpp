@@ -216,6 +216,19 @@ bool GradientBlockAsEcCodes(const Picture& map, const Picture& shot, const GfsWi
     return true;
 }
 
+// The blocks of the cells north-east of the grid points on the map that
+// were checked against ecCodes' speeds.
+int GradientBlocksAsEcCodes(const Picture& map, const Picture& shot, const GfsWind& wind,
+                            const WeatherColorTables& tables, double intensity, bool perKnot = true)
+{
+    int blocks = 0;
+    for (double lat = 25; lat <= 60; lat += kStep)
+        for (double lon = -35; lon <= 20; lon += kStep)
+            if (OnMap(ClientX(lon), ClientY(lat)))
+                blocks += GradientBlockAsEcCodes(map, shot, wind, tables, lat, lon, intensity, perKnot);
+    return blocks;
+}
+
 class GfsLayersRun : public ProgramRun {
 protected:
     void SetUp() override
@@ -396,12 +409,7 @@ TEST_F(GfsLayersRun, TheGradientFollowsTheIntensityChosenInTheFilesList)
     const GfsWind wind{EcCodesField(gfs_, 222), EcCodesField(gfs_, 223)};
     ASSERT_FALSE(wind.u.values.empty() || wind.v.values.empty());
     const WeatherColorTables tables = ProgramWindColours();
-    int blocks = 0;
-    for (double lat = 25; lat <= 60; lat += kStep)
-        for (double lon = -35; lon <= 20; lon += kStep)
-            if (OnMap(ClientX(lon), ClientY(lat)))
-                blocks += GradientBlockAsEcCodes(map, shot, wind, tables, lat, lon, 0.8);
-    EXPECT_GT(blocks, 100);
+    EXPECT_GT(GradientBlocksAsEcCodes(map, shot, wind, tables, 0.8), 100);
 }
 
 // With one colour per knot switched off, each block takes the scale colour
@@ -413,12 +421,7 @@ TEST_F(GfsLayersRun, WithoutAColourPerKnotTheGradientTakesTheScalesBands)
     const GfsWind wind{EcCodesField(gfs_, 222), EcCodesField(gfs_, 223)};
     ASSERT_FALSE(wind.u.values.empty() || wind.v.values.empty());
     const WeatherColorTables tables = ProgramWindColours();
-    int blocks = 0;
-    for (double lat = 25; lat <= 60; lat += kStep)
-        for (double lon = -35; lon <= 20; lon += kStep)
-            if (OnMap(ClientX(lon), ClientY(lat)))
-                blocks += GradientBlockAsEcCodes(map, shot, wind, tables, lat, lon, 1.0, false);
-    EXPECT_GT(blocks, 100);
+    EXPECT_GT(GradientBlocksAsEcCodes(map, shot, wind, tables, 1.0, false), 100);
 }
 
 // The toolbar's "Gusts" colours the gradient by ecCodes' gust speed.
@@ -441,12 +444,7 @@ TEST_F(GfsLayersRun, InGustModeTheGradientTakesTheGustsColours)
     for (auto& [at, value] : gust.v.values)
         value = 0;
     const WeatherColorTables tables = ProgramWindColours();
-    int blocks = 0;
-    for (double lat = 25; lat <= 60; lat += kStep)
-        for (double lon = -35; lon <= 20; lon += kStep)
-            if (OnMap(ClientX(lon), ClientY(lat)))
-                blocks += GradientBlockAsEcCodes(map, shot, gust, tables, lat, lon, 1.0);
-    EXPECT_GT(blocks, 100);
+    EXPECT_GT(GradientBlocksAsEcCodes(map, shot, gust, tables, 1.0), 100);
 }
 
 // The gradient's values, shown by the secondary click on its button: a
