@@ -30,6 +30,7 @@
 #include "shellstate/ShellState.h"
 #include "core/Configuration.h"
 #include "core/DataFolderFiles.h"
+#include "core/FileNames.h"
 #include "core/LanguageTable.h"
 #include "core/ProgramLog.h"
 #include "core/RoutingConfig.h"
@@ -101,23 +102,33 @@ private:
 
 void Log(const char* text) { ProgramLog::Line(text); }
 
-// The polar file dialog of a later opening whose polar is missing.
-bool OpenPolarFileDialog()
+// A polar file that gives no polar: the log and a message naming the file
+// and what is wrong with it.
+void SayPolarRefused(const std::filesystem::path& path, const Polar& polar)
+{
+    ProgramLog::Line("Polar file refused: " + PathToText(path));
+    ShowMessage(L"Corvane", Polar::ProblemText(path, polar.Problem()), 0);
+}
+
+// The polar file dialog of a later opening whose polar is missing or
+// unusable, again after a file that gives no polar; null when cancelled.
+std::unique_ptr<Polar> ChoosePolarFile()
 {
     if (!wxTheApp)
-        return false;
-    wxFileDialog dialog(ui::MainFrameWindow(), "Polar", PolarsFolder.string(), "", "Polar (*.pol)|*.pol",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    const std::filesystem::path path = dialog.GetPath().utf8_string();
-    auto polar = std::make_unique<Polar>(path, CurrentRoutingConfig.SplineInterpolation);
-    if (!polar->Usable())
-        return false;
-    CurrentRoutingConfig.Polar = path.stem().string();
-    PolarPtr = std::move(polar);
-    PolarLoaded = true;
-    return true;
+        return nullptr;
+    for (;;) {
+        wxFileDialog dialog(ui::MainFrameWindow(), "Polar", PolarsFolder.string(), "", "Polar (*.pol)|*.pol",
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK)
+            return nullptr;
+        const std::filesystem::path path = dialog.GetPath().utf8_string();
+        auto polar = std::make_unique<Polar>(path, CurrentRoutingConfig.SplineInterpolation);
+        if (polar->Usable()) {
+            CurrentRoutingConfig.Polar = path.stem().string();
+            return polar;
+        }
+        SayPolarRefused(path, *polar);
+    }
 }
 
 // The first coastline file found missing is shown once the loop runs (it
@@ -167,27 +178,47 @@ void ClampWindowPlacement(int& x, int& y, int& width, int& height, int screenWid
 
 bool LoadDefaultPolar()
 {
-    bool spline = CurrentRoutingConfig.SplineInterpolation;
+    const bool spline = CurrentRoutingConfig.SplineInterpolation;
     std::unique_ptr<Polar> polar;
     const std::filesystem::path path = PolarsFolder / (CurrentRoutingConfig.Polar + ".pol");
     std::error_code ec;
-    if (IsBareFileName(Utf8ToWide(CurrentRoutingConfig.Polar)) && std::filesystem::is_regular_file(path, ec))
+    if (IsBareFileName(Utf8ToWide(CurrentRoutingConfig.Polar)) && std::filesystem::is_regular_file(path, ec)) {
         polar = std::make_unique<Polar>(path, spline);
-    else if (!FirstOpening)
-        return OpenPolarFileDialog();
-    else {
-        CurrentRoutingConfig.Polar = "First 31.7";
-        polar = std::make_unique<Polar>(PolarsFolder / "First 31.7.pol", spline);
+        if (!polar->Usable()) {
+            SayPolarRefused(path, *polar);
+            polar.reset();
+        }
     }
-    if (!polar || !polar->Usable())
+    // A polar missing or unusable: the shipped one on the first opening,
+    // else the user's choice.
+    if (!polar && FirstOpening) {
+        const std::filesystem::path shipped = PolarsFolder / "First 31.7.pol";
+        polar = std::make_unique<Polar>(shipped, spline);
+        if (polar->Usable()) {
+            CurrentRoutingConfig.Polar = "First 31.7";
+        } else {
+            SayPolarRefused(shipped, *polar);
+            polar.reset();
+        }
+    }
+    if (!polar)
+        polar = ChoosePolarFile();
+    if (!polar)
         return false;
     PolarPtr = std::move(polar);
     PolarLoaded = true;
-    PolarPtr->SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
+    KeepSplineSetting(*PolarPtr);
+    return true;
+}
+
+void KeepSplineSetting(const Polar& polar)
+{
+    if (polar.SplineRefused())
+        ShowMessage(L"Corvane", Utf8ToWide(Polar::SplineRefusedText(LanguageName)), 1);
+    polar.SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
     if (Settings.Routing.Number >= 0 && Settings.Routing.Number < 4)
         BoatIni[Settings.Routing.Number].WriteInt(L"Boat", L"SplineInterpolation",
                                                   CurrentRoutingConfig.SplineInterpolation ? 1 : 0);
-    return true;
 }
 
 void LoadDefaultSails()

@@ -7,12 +7,19 @@ class SailSet;
 
 // Loads every data set once, after the main window exists and before it is
 // shown, each step written to the log and shown on the splash. False only
-// when no polar could be loaded (the program then ends without a message).
+// when no polar could be loaded (the polar file dialog cancelled).
 // A step whose subsystem is not in the program yet is written to the log
 // as skipped.
 bool AppInitialise();
 
+// The polar of [Routing] Polar; a file missing or unusable (its message
+// shown) gives the shipped polar on the first opening, else the polar file
+// dialog. False when no polar was loaded.
 bool LoadDefaultPolar();
+// A polar made current: the message when Recompute switched its spline
+// off, and [Boat] SplineInterpolation following its flag, in memory and in
+// the current boat file.
+void KeepSplineSetting(const Polar& polar);
 void LoadDefaultSails();
 
 // The boat's polar and sail set made current at start-up.

@@ -12,6 +12,7 @@
 #include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
+#include "core/SettingsFile.h"
 #include "core/TextConversions.h"
 #include "dialogs/BoatDialogs.h"
 #include "dialogs/CheckListDialog.h"
@@ -44,6 +45,12 @@ void OpenPolarEditor()
         s.changed = [] { RedrawMainWindow(); };
         s.languageName = LanguageName;
         s.polarsFolder = PolarsFolder;
+        // The boat sails on the polar saved: the Boat page selects it and
+        // the next start loads it.
+        s.saved = [] {
+            CurrentRoutingConfig.Polar = PolarPtr->name;
+            WriteSetting(L"Routing", L"Polar");
+        };
         RunPolarEditDialog(DialogOwner(), *PolarPtr, std::move(s));
     }
     LeavePolarDiagram();

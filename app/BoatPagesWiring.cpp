@@ -161,13 +161,19 @@ void MarkSelectedBoat()
             item->selected = item->id == Settings.Routing.Number;
 }
 
-void LoadPolar(const std::wstring& name)
+std::wstring LoadPolar(const std::wstring& name)
 {
     const std::filesystem::path path = PolarsFolder / (name + L".pol");
-    PolarPtr = std::make_unique<Polar>(path, CurrentRoutingConfig.SplineInterpolation);
+    auto polar = std::make_unique<Polar>(path, CurrentRoutingConfig.SplineInterpolation);
+    if (!polar->Usable()) {
+        ProgramLog::Line("Polar file refused: " + PathToText(path));
+        return Polar::ProblemText(path, polar->Problem(), PolarPtr ? PolarPtr->name : std::string());
+    }
+    PolarPtr = std::move(polar);
     PolarLoaded = true;
-    PolarPtr->SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
+    KeepSplineSetting(*PolarPtr);
     CurrentRoutingConfig.Polar = PolarPtr->name.empty() ? WideToUtf8(name) : PolarPtr->name;
+    return {};
 }
 
 void RecomputePolar()
@@ -176,7 +182,7 @@ void RecomputePolar()
         return;
     PolarPtr->spline = CurrentRoutingConfig.SplineInterpolation;
     PolarPtr->Recompute();
-    PolarPtr->SyncSplineSetting(CurrentRoutingConfig.SplineInterpolation);
+    KeepSplineSetting(*PolarPtr);
 }
 
 bool LoadSails(const std::wstring& name)

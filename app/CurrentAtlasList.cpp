@@ -6,6 +6,7 @@
 #include "app/Redraw.h"
 #include "app/RefreshDisplay.h"
 #include "app/ShellHooks.h"
+#include "app/ShowMessage.h"
 #include "app/StatusTitle.h"
 #include "app/TimeBars.h"
 #include "core/Configuration.h"
@@ -72,8 +73,11 @@ bool ImportGribFileFrom(const std::filesystem::path& chosen)
     const std::filesystem::path destination = GribsFolder / chosen.filename();
     if (!CopyIntoGribFolder(chosen, destination))
         return false;
-    if (!CurrentCatalog.addFile || !CurrentCatalog.addFile(destination, true))
+    if (!CurrentCatalog.addFile || !CurrentCatalog.addFile(destination, true)) {
+        // Not a GRIB file, or one without currents: the user hears of it.
+        ShowMessage(L"Corvane", L"Wrong grib or grib doesn't contain currents", 0);
         return false;
+    }
     if (ToolbarButton* b = CurrentButton())
         b->Enabled = true;
     const int active = ActiveCurrentEntry();

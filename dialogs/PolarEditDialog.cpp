@@ -1,5 +1,6 @@
 #include "dialogs/PolarEditDialog.h"
 
+#include "core/LanguageTable.h"
 #include "core/NumberText.h"
 #include "dialogs/DialogButtons.h"
 #include "dialogs/WindowTexts.h"
@@ -10,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -30,23 +32,31 @@ void ShowPolarSpeedText(const Polar& polar, double twa, double tws, wxWindow* bo
 
 namespace {
 
+// A text of the interface language; the English one when the language has
+// no such line.
+wxString Text(int entry, const wchar_t* english)
+{
+    const std::wstring& text = LanguageTable.Wide(entry);
+    return wxString(text.empty() ? std::wstring(english) : text);
+}
+
 // Below the five figures' ids, which the shell's callers know.
 enum ControlId {
     IdFactor = 1750, IdFactorText, IdColumn, IdColumnFactor, IdScaleColumn, IdCellColumn, IdCellRow, IdCellSpeed,
-    IdSetCell, IdReset, IdSpline, IdTwa, IdTws, IdFileName, IdSave,
+    IdSetCell, IdReset, IdSpline, IdTwa, IdTws, IdFileName, IdSave, IdCurves,
     IdAwa = 1782, IdAws = 1783, IdBestVmg = 1784, IdBsp = 1785, IdVmg = 1790,
 };
 
 class PolarEditWindow : public wxDialog {
 public:
     PolarEditWindow(wxWindow* owner, Polar& polar, PolarEditor::Services services)
-        : wxDialog(owner, 619, "Polar Edit"), editor_(polar, std::move(services)), polar_(polar)
+        : wxDialog(owner, 619, Text(1063, L"Polar Edit")), editor_(polar, std::move(services)), polar_(polar)
     {
         auto* content = new wxBoxSizer(wxVERTICAL);
         const int gap = FromDIP(6);
 
         // Every speed by one factor.
-        auto* all = new wxStaticBoxSizer(wxHORIZONTAL, this, "All speeds");
+        auto* all = new wxStaticBoxSizer(wxHORIZONTAL, this, Text(1064, L"All speeds"));
         factor_ = new wxSlider(all->GetStaticBox(), IdFactor, 100, 80, 120, wxDefaultPosition, FromDIP(wxSize(200, -1)));
         factorText_ = new wxStaticText(all->GetStaticBox(), IdFactorText, "x 1.00");
         all->Add(factor_, 1, wxALIGN_CENTER_VERTICAL);
@@ -61,11 +71,11 @@ public:
             angles.Add(wxString::Format(L"%d\u00B0", a));
 
         // One wind-speed column.
-        auto* column = new wxStaticBoxSizer(wxHORIZONTAL, this, "One wind speed");
+        auto* column = new wxStaticBoxSizer(wxHORIZONTAL, this, Text(1065, L"One wind speed"));
         column_ = new wxChoice(column->GetStaticBox(), IdColumn, wxDefaultPosition, wxDefaultSize, winds);
         column_->SetSelection(winds.empty() ? wxNOT_FOUND : 0);
         columnFactor_ = new wxTextCtrl(column->GetStaticBox(), IdColumnFactor, "1.00");
-        auto* scale = new wxButton(column->GetStaticBox(), IdScaleColumn, "Apply factor");
+        auto* scale = new wxButton(column->GetStaticBox(), IdScaleColumn, Text(1066, L"Apply factor"));
         column->Add(column_, 0, wxALIGN_CENTER_VERTICAL);
         column->Add(columnFactor_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
         column->Add(scale, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
@@ -75,13 +85,13 @@ public:
         });
 
         // One cell.
-        auto* cell = new wxStaticBoxSizer(wxHORIZONTAL, this, "One speed");
+        auto* cell = new wxStaticBoxSizer(wxHORIZONTAL, this, Text(1067, L"One speed"));
         cellColumn_ = new wxChoice(cell->GetStaticBox(), IdCellColumn, wxDefaultPosition, wxDefaultSize, winds);
         cellColumn_->SetSelection(winds.empty() ? wxNOT_FOUND : 0);
         cellRow_ = new wxChoice(cell->GetStaticBox(), IdCellRow, wxDefaultPosition, wxDefaultSize, angles);
         cellRow_->SetSelection(angles.empty() ? wxNOT_FOUND : 0);
         cellSpeed_ = new wxTextCtrl(cell->GetStaticBox(), IdCellSpeed, "");
-        auto* set = new wxButton(cell->GetStaticBox(), IdSetCell, "Set");
+        auto* set = new wxButton(cell->GetStaticBox(), IdSetCell, Text(1068, L"Set"));
         cell->Add(cellColumn_, 0, wxALIGN_CENTER_VERTICAL);
         cell->Add(cellRow_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
         cell->Add(cellSpeed_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
@@ -95,8 +105,8 @@ public:
         });
 
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        auto* reset = new wxButton(this, IdReset, "Back to the loaded polar");
-        spline_ = new wxCheckBox(this, IdSpline, "Spline interpolation");
+        auto* reset = new wxButton(this, IdReset, Text(1069, L"Back to the loaded polar"));
+        spline_ = new wxCheckBox(this, IdSpline, Text(302, L"Spline interpolation"));
         spline_->SetValue(polar.spline);
         row->Add(reset, 0, wxALIGN_CENTER_VERTICAL);
         row->Add(spline_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2 * gap);
@@ -116,18 +126,18 @@ public:
         });
 
         // The figures at one wind.
-        auto* figures = new wxStaticBoxSizer(wxVERTICAL, this, "Speeds");
+        auto* figures = new wxStaticBoxSizer(wxVERTICAL, this, Text(1070, L"Speeds"));
         auto* grid = new wxFlexGridSizer(2, FromDIP(wxSize(8, 4)));
         wxWindow* box = figures->GetStaticBox();
-        auto label = [&](const char* text) { grid->Add(new wxStaticText(box, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL); };
+        auto label = [&](const wxString& text) { grid->Add(new wxStaticText(box, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL); };
         grid->Add(new wxStaticText(box, wxID_ANY, L"TWA (\u00B0)"), 0, wxALIGN_CENTER_VERTICAL);
         twa_ = new wxSpinCtrl(box, IdTwa, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 180, 45);
         grid->Add(twa_);
         label("TWS (kt)");
         tws_ = new wxSpinCtrl(box, IdTws, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 60, 12);
         grid->Add(tws_);
-        const std::pair<int, const char*> outputs[] = {
-            {IdBsp, "BSP"}, {IdVmg, "VMG"}, {IdAws, "AWS"}, {IdAwa, "AWA"}, {IdBestVmg, "Best VMG"}};
+        const std::pair<int, wxString> outputs[] = {
+            {IdBsp, "BSP"}, {IdVmg, "VMG"}, {IdAws, "AWS"}, {IdAwa, "AWA"}, {IdBestVmg, Text(1071, L"Best VMG")}};
         for (const auto& [id, name] : outputs) {
             label(name);
             grid->Add(new wxStaticText(box, id, "", wxDefaultPosition, FromDIP(wxSize(200, -1))));
@@ -140,15 +150,38 @@ public:
         tws_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ShowFigures(); });
 
         // Save as a new file.
-        auto* save = new wxStaticBoxSizer(wxHORIZONTAL, this, "Save as");
+        auto* save = new wxStaticBoxSizer(wxHORIZONTAL, this, Text(1072, L"Save as"));
         fileName_ = new wxTextCtrl(save->GetStaticBox(), IdFileName, wxString::FromUTF8(polar.name));
-        auto* saveButton = new wxButton(save->GetStaticBox(), IdSave, "Save");
+        auto* saveButton = new wxButton(save->GetStaticBox(), IdSave, Text(576, L"Save"));
         save->Add(fileName_, 1, wxALIGN_CENTER_VERTICAL);
         save->Add(saveButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, gap);
-        content->Add(save, 0, wxEXPAND);
+        content->Add(save, 0, wxEXPAND | wxBOTTOM, gap);
         saveButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Save(); });
 
+        // The wind speeds whose curves the diagram draws.
+        auto* curves = new wxStaticBoxSizer(wxVERTICAL, this, Text(1073, L"Curves drawn"));
+        wxArrayString curveItems;
+        curveItems.Add(Text(108, L"None"));
+        for (const wxString& w : winds)
+            curveItems.Add(w);
+        curveItems.Add(Text(107, L"All"));
+        curves_ = new wxListBox(curves->GetStaticBox(), IdCurves, wxDefaultPosition,
+                                FromDIP(wxSize(-1, 110)), curveItems, wxLB_MULTIPLE);
+        curves->Add(curves_, 1, wxEXPAND);
+        content->Add(curves, 0, wxEXPAND);
+        ShowCurves();
+        curves_->SetFirstItem(0);
+        curves_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
+            std::vector<bool> selected(curves_->GetCount());
+            for (unsigned k = 0; k < curves_->GetCount(); ++k)
+                selected[k] = curves_->IsSelected(int(k));
+            editor_.ChooseCurves(selected);
+            ShowCurves();
+        });
+
         FinishOkCancelDialog(*this, content, {});
+        if (auto* cancel = dynamic_cast<wxButton*>(FindWindow(wxID_CANCEL)))
+            cancel->SetLabel(Text(1074, L"Cancel"));
         factor_->SetFocus();
         ShowCell();
         ShowFigures();
@@ -195,6 +228,18 @@ private:
         if (c >= 0 && r >= 0)
             cellSpeed_->ChangeValue(wxString::FromUTF8(DoubleToText(polar_.GetCell(c + 1, r + 1), 2)));
     }
+    // The list as the polar's curve flags.
+    void ShowCurves()
+    {
+        const std::vector<bool>& flags = polar_.curveFlags;
+        for (unsigned k = 0; k < curves_->GetCount() && k < flags.size(); ++k)
+            if (curves_->IsSelected(int(k)) != flags[k]) {
+                if (flags[k])
+                    curves_->SetSelection(int(k));
+                else
+                    curves_->Deselect(int(k));
+            }
+    }
     void ShowFigures()
     {
         ShowPolarSpeedText(polar_, twa_->GetValue(), tws_->GetValue(), FindWindow(IdBsp), FindWindow(IdVmg),
@@ -218,6 +263,7 @@ private:
     wxChoice *column_ = nullptr, *cellColumn_ = nullptr, *cellRow_ = nullptr;
     wxTextCtrl *columnFactor_ = nullptr, *cellSpeed_ = nullptr, *fileName_ = nullptr;
     wxCheckBox* spline_ = nullptr;
+    wxListBox* curves_ = nullptr;
     wxSpinCtrl *twa_ = nullptr, *tws_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 class Polar;
 
@@ -26,6 +27,7 @@ public:
         std::function<void()> changed;
         std::string languageName;                      // for the refused-spline text
         std::filesystem::path polarsFolder;
+        std::function<void()> saved;                   // the polar carries the new file's name
     };
 
     PolarEditor(Polar& polar, Services services) : polar_(polar), s_(std::move(services)) {}
@@ -42,6 +44,12 @@ public:
     // A bare file name of the polars folder (".pol" added when missing).
     // When the file cannot be written the polar keeps its old name.
     std::wstring SaveAs(const std::wstring& name);
+    // The curve list: "None", one item per wind speed, "All", shown as the
+    // polar's curve flags. `selected` is the list's selection after a
+    // click: "None" clears every curve, "All" switched on or off switches
+    // every one, a wind speed only its own ("All" then says whether every
+    // one is drawn). The answer is the flags, for the list to show.
+    const std::vector<bool>& ChooseCurves(const std::vector<bool>& selected);
 
     Polar& polar() { return polar_; }
     // The polar was replaced outside the editor: the view is redrawn.

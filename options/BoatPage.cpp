@@ -56,11 +56,25 @@ void SelectFirstBeginningWith(wxChoice* list, const std::wstring& name)
     list->SetSelection(name.empty() ? wxNOT_FOUND : FirstItemBeginningWith(items, name));
 }
 
-// The polar, sails and configuration lists, the hand-overs.
-void PolarChosen(OptionsPage&, const PageRow&)
+// The polar, sails and configuration lists, the hand-overs. A polar file
+// that cannot be used is refused with its message, and the list shows the
+// polar the boat keeps.
+void PolarChosen(OptionsPage& page, const PageRow&, const std::string& kept)
 {
-    if (BoatPages.loadPolar)
-        BoatPages.loadPolar(Utf8ToWide(CurrentRoutingConfig.Polar));
+    if (BoatPages.loadPolar) {
+        const std::wstring problem = BoatPages.loadPolar(Utf8ToWide(CurrentRoutingConfig.Polar));
+        if (!problem.empty()) {
+            CurrentRoutingConfig.Polar = kept;
+            if (const Setting* s = FindSetting(L"Routing", L"Polar"))
+                page.ShowSetting(*s);
+            if (OptionsShell.showMessage)
+                OptionsShell.showMessage(L"Corvane", problem, 0);
+            return;
+        }
+    }
+    // The new polar may have switched the spline off.
+    if (const Setting* s = FindSetting(L"Boat", L"SplineInterpolation", Boat))
+        page.ShowSetting(*s);
     StatusBar();
     if (PolarViewMode)
         Redraw();
@@ -166,12 +180,17 @@ PageDescription BoatRows(const std::vector<std::wstring>& polars, const std::vec
             OptionsShell.showMessage(L"Corvane", LanguageTable.Wide(988), 0);
         (void)page;
     };
+    const auto polarChosen = [polarName = std::make_shared<std::string>(CurrentRoutingConfig.Polar)](
+                                 OptionsPage& page, const PageRow& row) {
+        PolarChosen(page, row, *polarName);
+        *polarName = CurrentRoutingConfig.Polar;
+    };
     std::vector<std::wstring> sailItems{L""};
     sailItems.insert(sailItems.end(), sails.begin(), sails.end());
     return {702,
             {
                 {.kind = RowKind::List, .id = 1520, .setting = {L"Routing", L"Polar"}, .items = polars,
-                 .byText = true, .onChange = PolarChosen},
+                 .byText = true, .onChange = polarChosen},
                 {.kind = RowKind::Button, .id = 1029, .entry = 174, .caption = L"Edit", .onChange = EditPolar},
                 {.kind = RowKind::Check, .id = 1239, .entry = 302, .caption = L"Interpolation bicubique",
                  .setting = {L"Boat", L"SplineInterpolation", Boat}, .onChange = SplineChanged},

@@ -12,9 +12,11 @@ struct NmeaLive;
 struct BoatPagesServices {
     // Boat, polar and sails. The polar of the name (file title) replaces
     // the current one, built with [Boat] SplineInterpolation, which the new
-    // polar may turn off; the current polar recomputed after the flag
-    // changed (the flag corrected the same way).
-    std::function<void(const std::wstring& name)> loadPolar;
+    // polar may turn off; a file that gives no polar leaves the current
+    // one, and the answer is the message saying why (empty when loaded).
+    // The current polar recomputed after the flag changed (the flag
+    // corrected the same way).
+    std::function<std::wstring(const std::wstring& name)> loadPolar;
     std::function<void()> recomputePolar;
     // The set of sails of the name replaces the current one; false when it
     // could not be read. The empty set with the default configurations.

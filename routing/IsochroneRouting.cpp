@@ -436,8 +436,12 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
                 best = std::int32_t(i);
         results_.bestArrivalIndex = best;
         // Approaches refused on the way (over land, say) do not make the
-        // leg a failure when another one gets there.
-        if (best != 0) SetStatus(RoutingRunFlags::Found);
+        // leg a failure when another one gets there; when none does, the
+        // leg is not made.
+        if (best != 0)
+            SetStatus(RoutingRunFlags::Found);
+        else
+            SetStatus(RoutingRunFlags::Failed);
         ProgressStep();
         if (best != 0 && size_t(best) < fromLast && own >= 1) {
             // The last isochrone lies beyond the arrival: it is withdrawn.
@@ -447,11 +451,16 @@ bool RoutingEngine::RunIsochroneRouting(RoutingPoint start, int legStart, int ta
             if (!legIsochrones.empty())
                 for (auto& point : legIsochrones.back()) point.kept = true;
         }
-        // One empty edge list per finishing step of the best arrival (one when there is none).
-        if (best == 0) results_.isochroneEdges.emplace_back();
-        for (std::int32_t i = best; i >= results_.finishPoolStart; i = pool[size_t(i)].parentIndex)
-            results_.isochroneEdges.emplace_back();
-        if (best != 0) RebuildTrack(best);
+        if (best != 0) {
+            // One empty edge list per finishing step of the best arrival.
+            for (std::int32_t i = best; i >= results_.finishPoolStart; i = pool[size_t(i)].parentIndex)
+                results_.isochroneEdges.emplace_back();
+            RebuildTrack(best);
+        } else {
+            arrived = false;
+            const std::int32_t nearest = NearestToTarget(target);
+            if (nearest != 0) RebuildTrack(nearest);
+        }
     } else {
         const std::int32_t nearest = NearestToTarget(target);
         ProgressStep();

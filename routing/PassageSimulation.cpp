@@ -58,10 +58,13 @@ void RoutingEngine::SimulatePassage(const DateTime& departure)
             finishing_.clear();
             FinishLeg(from, a, dt, finishing_);
             for (auto& point : finishing_) track.push_back(point);
-            if (track.empty())
+            if (finishing_.empty()) {
+                // No approach gets there: the passage ends short of it.
+                flags_.active = false;
                 stop = true;
-            else
+            } else {
                 from = track.back();
+            }
             if (a == last)
                 stop = true;
             else

@@ -1,6 +1,8 @@
 #include "routing/Polar.h"
 
 #include "core/FileUtilities.h"
+#include "core/LanguageTable.h"
+#include "core/TextConversions.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -18,9 +21,10 @@ constexpr double DegToRad = 0.017453292519943295;
 std::atomic<std::uint64_t> polarGenerations{0};
 
 // A number as the neutral locale reads it at the start of a cell: blanks,
-// sign, digits with a full stop, exponent; anything else ends it. A cell
-// that does not begin with a number reads as 0 (no "nan" or "inf").
-float ReadCell(std::string cell)
+// sign, digits with a full stop, exponent; anything else ends it. Nothing
+// for a cell that does not begin with a number (no "nan" or "inf") or whose
+// number is beyond a float.
+std::optional<float> ReadCell(std::string cell)
 {
     for (char& c : cell)
         if (c == ',') c = '.';
@@ -41,7 +45,7 @@ float ReadCell(std::string cell)
         ++end;
         while (end < cell.size() && cell[end] >= '0' && cell[end] <= '9') ++end, digits = true;
     }
-    if (!digits) return 0.0f;
+    if (!digits) return std::nullopt;
     if (end < cell.size() && (cell[end] == 'e' || cell[end] == 'E')) {
         size_t e = end + 1;
         if (e < cell.size() && (cell[e] == '+' || cell[e] == '-')) ++e;
@@ -52,8 +56,36 @@ float ReadCell(std::string cell)
     }
     double value = 0.0;
     const auto result = std::from_chars(cell.data() + start, cell.data() + end, value);
-    if (result.ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
-    return float(negative ? -value : value);
+    const float f = float(negative ? -value : value);
+    if (result.ec == std::errc::result_out_of_range || !std::isfinite(f)) return std::nullopt;
+    return f;
+}
+
+bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r\v\f") == std::string::npos; }
+
+// A cell's text as a message quotes it: printable, and not too long.
+std::string Quoted(const std::string& cell)
+{
+    std::string text;
+    for (unsigned char c : cell.substr(0, 24)) text += c >= 0x20 && c < 0x7F ? char(c) : '?';
+    return cell.size() > 24 ? text + "..." : text;
+}
+
+// The language line with each %d or %s replaced by the next value.
+std::wstring Filled(int entry, const std::vector<std::wstring>& values)
+{
+    const std::wstring& pattern = LanguageTable.Wide(entry);
+    std::wstring text;
+    size_t next = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == L'%' && i + 1 < pattern.size() && (pattern[i + 1] == L'd' || pattern[i + 1] == L's')) {
+            if (next < values.size()) text += values[next++];
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
 }
 
 // Cubic spline with zero end slopes over knots x[1..k], values y[1..k]
@@ -105,17 +137,6 @@ struct SplineRowCache {
 };
 thread_local SplineRowCache splineRowCache;
 
-void CutColumns(std::vector<std::vector<float>>& table)
-{
-    if (table.empty()) return;
-    const auto& header = table[0];
-    size_t keep = header.size();
-    for (size_t c = header.size(); c-- > 1;)
-        if (header[c] >= Polar::WindSpeedCut) keep = c;
-    for (auto& row : table)
-        if (row.size() > keep) row.resize(keep);
-}
-
 std::string AxisText(float value)
 {
     char buffer[32];
@@ -133,53 +154,114 @@ std::string SpeedText(float value)
 
 }  // namespace
 
-Polar::Table Polar::ReadTable(const std::filesystem::path& path)
+// Lines of TAB-separated cells, blank lines skipped and blank cells at a
+// line's end dropped; the header's corner may hold any text (it reads as
+// 0). Every row keeps the cells before the first header cell of 60 kt or
+// more. Any other cell that is not a number, a row shorter than the
+// header, axes that do not ascend or lie outside their range, or a table
+// the spline grid cannot hold give no table and the problem.
+Polar::Table Polar::ReadTable(const std::filesystem::path& path, PolarProblem& problem)
 {
-    Table table;
+    problem = {};
+    auto fail = [&](PolarProblem::Kind kind, int line, std::string cell = {}, int cells = 0, int expected = 0) {
+        problem = {kind, line, std::move(cell), cells, expected};
+        return Table{};
+    };
     std::ifstream in(path, std::ios::binary);
-    if (!in) return table;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t\r\v\f") == std::string::npos) continue;  // blank line: no row
-        std::vector<float> row;
+    if (!in) return fail(PolarProblem::CannotRead, 0);
+    struct Line {
+        int number;
+        std::vector<std::string> cells;
+    };
+    std::vector<Line> lines;
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (Blank(text)) continue;
+        Line line{number, {}};
         size_t start = 0;
         for (;;) {
-            const size_t tab = line.find('\t', start);
-            row.push_back(ReadCell(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start)));
+            const size_t tab = text.find('\t', start);
+            line.cells.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
             if (tab == std::string::npos) break;
             start = tab + 1;
         }
-        table.push_back(std::move(row));
+        while (!line.cells.empty() && Blank(line.cells.back())) line.cells.pop_back();
+        lines.push_back(std::move(line));
+    }
+    if (in.bad()) return fail(PolarProblem::CannotRead, 0);
+    if (lines.empty()) return fail(PolarProblem::NoTable, 0);
+
+    const Line& header = lines[0];
+    size_t width = header.cells.size();
+    for (size_t c = header.cells.size(); c-- > 1;) {
+        const std::optional<float> v = ReadCell(header.cells[c]);
+        if (v && *v >= WindSpeedCut) width = c;
+    }
+    if (width < 2) return fail(PolarProblem::NoWindSpeed, header.number);
+    Table table;
+    std::vector<float> row(width, 0.0f);
+    row[0] = ReadCell(header.cells[0]).value_or(0.0f);
+    for (size_t c = 1; c < width; ++c) {
+        const std::optional<float> v = ReadCell(header.cells[c]);
+        if (!v) return fail(PolarProblem::NotANumber, header.number, header.cells[c]);
+        if (*v < 0.0f || *v > MaxPolarWindSpeed) return fail(PolarProblem::WindSpeedOutOfRange, header.number, header.cells[c]);
+        if (c >= 2 && !(*v > row[c - 1])) return fail(PolarProblem::WindSpeedsNotAscending, header.number);
+        row[c] = *v;
+    }
+    if (width - 1 > size_t(MaxWindColumns)) return fail(PolarProblem::TooManyWindSpeeds, header.number);
+    if (lines.size() < 2) return fail(PolarProblem::NoSpeedRow, 0);
+    table.push_back(row);
+    for (size_t r = 1; r < lines.size(); ++r) {
+        const Line& line = lines[r];
+        if (r > size_t(MaxAngleRows)) return fail(PolarProblem::TooManyAngles, line.number);
+        if (line.cells.size() < width)
+            return fail(PolarProblem::ShortRow, line.number, {}, int(line.cells.size()) - 1, int(width) - 1);
+        for (size_t c = 0; c < width; ++c) {
+            const std::optional<float> v = ReadCell(line.cells[c]);
+            if (!v) return fail(PolarProblem::NotANumber, line.number, line.cells[c]);
+            row[c] = *v;
+        }
+        if (row[0] < 0.0f || row[0] > 180.0f) return fail(PolarProblem::AngleOutOfRange, line.number, line.cells[0]);
+        if (r >= 2 && !(row[0] > table.back()[0])) return fail(PolarProblem::AnglesNotAscending, line.number);
+        table.push_back(row);
     }
     return table;
 }
 
+std::wstring Polar::ProblemText(const std::filesystem::path& path, const PolarProblem& problem,
+                               const std::string& kept)
+{
+    const std::wstring file = Filled(1048, {path.wstring()});
+    std::wstring why;
+    auto number = [](int n) { return std::to_wstring(n); };
+    switch (problem.kind) {
+    case PolarProblem::None: return {};
+    case PolarProblem::CannotRead: why = Filled(1050, {}); break;
+    case PolarProblem::NoTable: why = Filled(1051, {}); break;
+    case PolarProblem::NoWindSpeed: why = Filled(1052, {}); break;
+    case PolarProblem::TooManyWindSpeeds: why = Filled(1053, {}); break;
+    case PolarProblem::NoSpeedRow: why = Filled(1054, {}); break;
+    case PolarProblem::TooManyAngles: why = Filled(1055, {}); break;
+    case PolarProblem::NotANumber: why = Filled(1056, {Utf8ToWide(Quoted(problem.cell))}); break;
+    case PolarProblem::ShortRow: why = Filled(1057, {number(problem.cells), number(problem.expected)}); break;
+    case PolarProblem::WindSpeedsNotAscending: why = Filled(1058, {}); break;
+    case PolarProblem::AnglesNotAscending: why = Filled(1059, {}); break;
+    case PolarProblem::WindSpeedOutOfRange: why = Filled(1060, {Utf8ToWide(Quoted(problem.cell))}); break;
+    case PolarProblem::AngleOutOfRange: why = Filled(1061, {Utf8ToWide(Quoted(problem.cell))}); break;
+    }
+    if (problem.line > 0) why = Filled(1049, {number(problem.line), why});
+    std::wstring text = file + L"\n" + why;
+    if (!kept.empty()) text += L"\n" + Filled(1062, {Utf8ToWide(kept)});
+    return text;
+}
+
 Polar::Polar(const std::filesystem::path& path, bool splineFlag)
 {
-    Table table = ReadTable(path);
-    CutColumns(table);
+    Table table = ReadTable(path, problem_);
     SetNameFromPath(path.string());
     spline = splineFlag;
-
-    // A full, ascending table that fits the spline grid; short rows are
-    // padded with zero speeds, long ones cut to the header.
-    usable_ = table.size() >= 2 && table[0].size() >= 2 && table[0].size() - 1 <= size_t(MaxWindColumns) &&
-              table.size() - 1 <= size_t(MaxAngleRows);
-    if (usable_) {
-        const size_t width = table[0].size();
-        for (auto& row : table) row.resize(width, 0.0f);
-        for (size_t c = 2; c < width && usable_; ++c) usable_ = table[0][c] > table[0][c - 1];
-        for (size_t r = 2; r < table.size() && usable_; ++r) usable_ = table[r][0] > table[r - 1][0];
-        for (const auto& row : table)
-            for (float v : row) usable_ = usable_ && std::isfinite(v);
-        // Angles are true wind angles and wind speeds knots: the VMG scans
-        // step through both, so values far outside them must not pass.
-        for (size_t c = 1; c < width && usable_; ++c)
-            usable_ = table[0][c] >= 0.0f && table[0][c] <= MaxPolarWindSpeed;
-        for (size_t r = 1; r < table.size() && usable_; ++r)
-            usable_ = table[r][0] >= 0.0f && table[r][0] <= 180.0f;
-    }
+    usable_ = problem_.kind == PolarProblem::None;
     if (!usable_) table.assign(2, std::vector<float>(2, 0.0f));
 
     rows_ = int(table.size());

@@ -9,6 +9,30 @@
 
 class RenderContext;
 
+// Why a .pol file gives no polar: the first fault met reading it, in file
+// order, with the line (1-based, 0 when the fault is not one line's).
+struct PolarProblem {
+    enum Kind {
+        None,
+        CannotRead,        // the file cannot be opened
+        NoTable,           // no line of cells
+        NoWindSpeed,       // the first line names no wind speed
+        TooManyWindSpeeds, // more than the spline grid holds
+        NoSpeedRow,        // the first line alone
+        TooManyAngles,
+        NotANumber,        // cell: the text of the cell
+        ShortRow,          // cells: the speeds of the row, expected: the wind speeds
+        WindSpeedsNotAscending,
+        AnglesNotAscending,
+        WindSpeedOutOfRange, // cell: the wind speed
+        AngleOutOfRange,     // cell: the angle
+    };
+    Kind kind = None;
+    int line = 0;
+    std::string cell;
+    int cells = 0, expected = 0;
+};
+
 // The boat's polar: speed through the water (knots) for a true wind angle
 // (degrees off the bow, 0-180) and a true wind speed (knots), read from a
 // .pol text file. Queries go through a working copy of the table that the
@@ -32,9 +56,16 @@ public:
     // see Usable) and computes everything derived from it.
     Polar(const std::filesystem::path& path, bool spline);
 
-    // False when the file gave no full, ascending table that fits the
-    // spline grid; every speed query then answers 0.
+    // False when the file gave no full, ascending table of numbers that
+    // fits the spline grid (Problem says why); every speed query then
+    // answers 0.
     bool Usable() const { return usable_; }
+    const PolarProblem& Problem() const { return problem_; }
+    // The problem for a message box, in the interface language: the file,
+    // then the line and what is wrong with it, then the polar the boat
+    // keeps when one is named.
+    static std::wstring ProblemText(const std::filesystem::path& path, const PolarProblem& problem,
+                                    const std::string& kept = {});
 
     double GetSpeed(double twa, double tws) const;
     // Working cell; row 0 and column 0 are the axes.
@@ -112,7 +143,7 @@ public:
 
 private:
     using Table = std::vector<std::vector<float>>;
-    static Table ReadTable(const std::filesystem::path& path);
+    static Table ReadTable(const std::filesystem::path& path, PolarProblem& problem);
     float Cell(int row, int column) const { return working_[size_t(row) * size_t(columns_) + size_t(column)]; }
     double BilinearSpeed(double twa, double tws) const;
     void FillSplineRows(double tws, double* rowValues, double* angleSecond) const;
@@ -131,6 +162,7 @@ private:
     void ForgetVmgTables();
 
     bool usable_ = false;
+    PolarProblem problem_;
     bool splineRefused_ = false;
     std::uint64_t generation_ = 0;   // changes with every Recompute (spline cache key)
     int rows_ = 0, columns_ = 0;     // M + 1, N + 1

@@ -60,6 +60,23 @@ void CurrentLibrary::KeepCatalogEntries()
     KeepOneEntryPerName();
 }
 
+void CurrentLibrary::Refresh(int defaultIntensity)
+{
+    Guard lock(mutex_);
+    const std::vector<GribEntry> listed = LoadGribCatalog(catalogPath, Kind());
+    GribLibrary<CurrentSource>::Refresh(defaultIntensity);
+    for (GribEntry& e : entries) {
+        const auto was = std::find_if(listed.begin(), listed.end(),
+                                      [&](const GribEntry& l) { return l.Type == 4 && l.Name == e.Name; });
+        if (was == listed.end())
+            continue;
+        e.Selected = was->Selected;
+        e.Displayed = was->Displayed;
+        e.Intensity = was->Intensity;
+        e.Lag = was->Lag;
+    }
+}
+
 bool CurrentLibrary::IsAtlas(size_t n) const
 {
     if (n >= dataObjects.size())
@@ -206,6 +223,28 @@ void CurrentLibrary::DeleteEntry(int n)
 }
 
 void CurrentLibrary::SortByDate() { Sort(CompareGribEntryByDate); }
+
+void CurrentLibrary::LoadSelected()
+{
+    Guard lock(mutex_);
+    for (size_t i = 0; i < dataObjects.size() && i < entries.size(); ++i) {
+        GribEntry& e = entries[i];
+        if (!e.Selected || e.Loaded || !dataObjects[i].object)
+            continue;
+        e.Loaded = LoadObject(i);
+        // The routing asks it at the intensity the list shows.
+        if (e.Loaded)
+            dataObjects[i]->SetIntensity(e.Intensity);
+    }
+}
+
+void CurrentLibrary::SelectDisplayed()
+{
+    Guard lock(mutex_);
+    if (activeIndex >= 0 && size_t(activeIndex) < entries.size())
+        entries[size_t(activeIndex)].Displayed = true;
+    GribLibrary<CurrentSource>::SelectDisplayed();
+}
 
 void CurrentLibrary::SetIntensity(int n, int percent)
 {

@@ -34,10 +34,19 @@ public:
     // with fresh empty sources, the atlases back at the head, the active
     // entry loaded; saved.
     void Rescan(int defaultIntensity);
+    // The catalogue keeps no file date, so that every GRIB current file is
+    // scanned again; its entry keeps what the user set for it (selection,
+    // display, intensity, lag).
+    void Refresh(int defaultIntensity);
     // Deletes a GRIB current file and its entry; atlas entries stay.
     void DeleteEntry(int n);
     void LoadCatalog() override;
     void SortByDate() override;
+    // Loads the selected entries that are not loaded (before a routing
+    // run), each at its entry's intensity.
+    void LoadSelected();
+    // Selected = Displayed, the active entry displayed first.
+    void SelectDisplayed();
     // The order of the names in the catalogue file, entries and sources together.
     void ReorderByCatalog();
 

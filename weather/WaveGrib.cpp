@@ -101,17 +101,22 @@ bool WaveGrib::BuildGrid()
     }
     stride_ = size_t(next);
 
+    // A step takes its own record and every later one of its time, in file
+    // order (the first step of a time takes them all): a field given in
+    // several records (the swell partitions of WaveWatch III) keeps at each
+    // point the last value below 1000 there.
+    const int definingField =
+        int(std::find(std::begin(kCodeOfField), std::end(kCodeOfField), defining) - std::begin(kCodeOfField));
     struct Build {
-        const GribRecord* base;
-        const GribRecord* field[kFieldCount] = {};
+        const GribRecord* base = nullptr;
+        std::vector<const GribRecord*> field[kFieldCount];
     };
     std::vector<Build> builds;
     for (const GribRecord& r : records) {
         if (r.code == defining) {
-            Build b{&r};
-            b.field[std::find(std::begin(kCodeOfField), std::end(kCodeOfField), defining) -
-                    std::begin(kCodeOfField)] = &r;
-            builds.push_back(b);
+            builds.emplace_back();
+            builds.back().base = &r;
+            builds.back().field[definingField].push_back(&r);
         }
     }
     std::stable_sort(builds.begin(), builds.end(),
@@ -123,7 +128,8 @@ bool WaveGrib::BuildGrid()
         const int field = int(found - std::begin(kCodeOfField));
         for (Build& b : builds) {
             if (SameStep(*b.base, r)) {
-                b.field[field] = &r;
+                if (&r != b.base)
+                    b.field[field].push_back(&r);
                 break;
             }
         }
@@ -134,7 +140,10 @@ bool WaveGrib::BuildGrid()
     uint64_t bytes = 0, buffers = 0;
     for (const Build& b : builds) {
         bytes += uint64_t(b.base->grid.PointCount()) * stride_ * sizeof(float);
-        buffers = std::max(buffers, DecodeBuffers({std::begin(b.field), std::end(b.field)}));
+        std::vector<const GribRecord*> all;
+        for (const auto& field : b.field)
+            all.insert(all.end(), field.begin(), field.end());
+        buffers = std::max(buffers, DecodeBuffers(all));
     }
 
     // Each step reads its records from the file, a few rows at a time,
@@ -144,10 +153,16 @@ bool WaveGrib::BuildGrid()
         const Build& b = builds[index];
         GribTimeStep& step = steps[index];
         step.CopyTimeAndGrid(*b.base);
-        GribFieldRows* in[kFieldCount] = {};
+        std::vector<GribFieldRows*> in[kFieldCount];
         for (int f = 0; f < kFieldCount; ++f) {
-            if (slot_[size_t(f)] >= 0 && b.field[f] && !(in[f] = reader.Open(*b.field[f])))
-                return b.field[f];
+            if (slot_[size_t(f)] < 0)
+                continue;
+            for (const GribRecord* r : b.field[f]) {
+                GribFieldRows* rows = reader.Open(*r);
+                if (!rows)
+                    return r;
+                in[f].push_back(rows);
+            }
         }
         const size_t nx = size_t(step.Nx());
         step.values.resize(step.PointCount() * stride_);
@@ -160,14 +175,20 @@ bool WaveGrib::BuildGrid()
                 const int slot = slot_[size_t(f)];
                 if (slot < 0)
                     continue;
-                const float* values = in[f] ? in[f]->Rows(first, rows) : nullptr;
-                if (in[f] && !values)
-                    return b.field[f];
                 float* o = out + slot;
-                for (size_t k = 0; k < m; ++k, o += stride_) {
-                    const float v = values ? values[k] : kNaN;
-                    *o = v >= 1000.0f ? kNaN : Valid(f, v);
+                for (size_t k = 0; k < m; ++k)
+                    o[k * stride_] = kNaN;
+                for (size_t r = 0; r < in[f].size(); ++r) {
+                    const float* values = in[f][r]->Rows(first, rows);
+                    if (!values)
+                        return b.field[f][r];
+                    for (size_t k = 0; k < m; ++k) {
+                        if (values[k] < 1000.0f)  // NaN too: no value there
+                            o[k * stride_] = values[k];
+                    }
                 }
+                for (size_t k = 0; k < m; ++k)
+                    o[k * stride_] = Valid(f, o[k * stride_]);
             }
         }
         return nullptr;

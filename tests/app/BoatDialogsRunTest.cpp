@@ -3,6 +3,7 @@
 // Polar Edit, whose factor, spline box and new file reach the boat file and
 // the polars folder; the route menu's lateral gap writes Config.ini and
 // draws the corridor; after a routing the apostrophe lists its points.
+#include "PolarTables.h"
 #include "ProgramRunFixture.h"
 #include "support/ConfigParser.h"
 #include "support/ShellCommand.h"
@@ -140,32 +141,6 @@ TEST_F(BoatDialogsRun, PShowsThePolarAndItsEditorSavesATunedPolar)
     // The map under the toolbars and time bars, above the status strip.
     EXPECT_LT(Changed(map, after, Left + 40, Top + 130, Left + 1200, Top + 720), 200) << "the polar stays over the map";
     Stop(pid);
-}
-
-// The largest difference between the speeds of two polar files, each
-// speed of the first times `factor`; "False" first when their tables differ
-// in shape.
-std::pair<std::string, double> PolarDifference(const std::filesystem::path& from, const std::filesystem::path& to,
-                                               double factor)
-{
-    const std::string script =
-        "import sys\n"
-        "def table(p):\n"
-        "    rows = [r.split('\\t') for r in open(p, newline='').read().splitlines() if r]\n"
-        "    return rows[0][1:], [(float(r[0]), [float(c) for c in r[1:]]) for r in rows[1:]]\n"
-        "h0, t0 = table(sys.argv[1]); h1, t1 = table(sys.argv[2]); f = float(sys.argv[3])\n"
-        "assert [float(x) for x in h0] == [float(x) for x in h1], (h0, h1)\n"
-        "worst = max(abs(b - a * f) for (_, r0), (_, r1) in zip(t0, t1) for a, b in zip(r0, r1))\n"
-        "print(len(t0) == len(t1), '%.4f' % worst)\n";
-    const auto out = CommandOutputWithInput("/usr/bin/python3 - '" + from.string() + "' '" + to.string() + "' " +
-                                                std::to_string(factor),
-                                            script);
-    std::pair<std::string, double> result{"", 1e9};
-    if (out) {
-        std::istringstream in(*out);
-        in >> result.first >> result.second;
-    }
-    return result;
 }
 
 TEST_F(BoatDialogsRun, CancelInPolarEditGivesThePolarBackAsItWas)

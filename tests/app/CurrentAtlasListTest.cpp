@@ -7,6 +7,7 @@
 
 #include "app/CurrentAtlasList.h"
 #include "app/ListRows.h"
+#include "platform/ui/MessageBox.h"
 #include "support/WriteLimit.h"
 
 #include <wx/listctrl.h>
@@ -101,11 +102,20 @@ TEST_F(CurrentImportTest, AnImportCopiesIntoTheGribFolderAndShowsTheCurrent)
     EXPECT_EQ(currents.added.back(), GribsFolder / name);
     EXPECT_EQ(programrun::ReadFile(GribsFolder / name), "utf-8");
 
-    // Refused by the library: false, the copy stays, nothing else changes.
+    // Refused by the library: false, the copy stays, an error box says why.
+    std::vector<std::wstring> boxes;
+    ui::SetMessageBoxHandler([&](const std::wstring& caption, const std::wstring& text, ui::BoxKind kind) {
+        boxes.push_back(caption + L"|" + text + (kind == ui::BoxKind::Error ? L"|error" : L"|other"));
+        return ui::BoxOk;
+    });
     std::ofstream(chosen_ / "bad.grb") << "x";
     currents.refuse = true;
+    const std::size_t before = currents.entries.size();
     EXPECT_FALSE(ImportGribFileFrom(chosen_ / "bad.grb"));
+    ui::SetMessageBoxHandler({});
     EXPECT_TRUE(std::filesystem::exists(GribsFolder / "bad.grb"));
+    EXPECT_EQ(currents.entries.size(), before);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Corvane|Wrong grib or grib doesn't contain currents|error"}));
 }
 
 TEST_F(CurrentImportTest, ACopyCutShortLeavesNothingForTheCatalogue)

@@ -53,12 +53,14 @@ struct Editor {
         s.changed = [this] { ++changes; };
         s.languageName = "English";
         s.polarsFolder = folder;
+        s.saved = [this] { savedNames.push_back(polar.name); };
         editor.emplace(polar, std::move(s));
     }
     Polar polar;
     bool splineSetting;
     std::vector<bool> written;
     int changes = 0;
+    std::vector<std::string> savedNames;  // the polar's name as each save told it
     std::optional<PolarEditor> editor;
 };
 
@@ -138,6 +140,38 @@ TEST(PolarEditor, SavedPolarReadsBackInPython)
     EXPECT_TRUE(std::filesystem::exists(folder / "Second.POL"));
     for (const wchar_t* bad : {L"", L"  ", L"../Out", L"a/b", L"..", L"a\\b"})
         EXPECT_NE(e.editor->SaveAs(bad), L"") << bad;
+    // Each save told the shell, once the polar carried the new name.
+    EXPECT_EQ(e.savedNames, (std::vector<std::string>{"Tuned", "Second"}));
+}
+
+TEST(PolarEditor, TheCurveListSetsTheCurveFlags)
+{
+    // "None", 6, 12, 20 kt, "All": the list's selection after a click, and
+    // the flags (the list shown again) it gives.
+    TempFolder folder("polarcurves");
+    Editor e(WritePolar(folder, "Boat.pol"), folder.path());
+    using F = std::vector<bool>;
+    EXPECT_EQ(e.polar.curveFlags, (F{false, true, true, true, true}));
+    const struct {
+        F selected, flags;
+        const char* what;
+    } steps[] = {
+        {{true, true, true, true, true}, {false, false, false, false, false}, "None clears every curve"},
+        {{false, false, true, false, false}, {false, false, true, false, false}, "one wind speed"},
+        {{false, true, true, false, false}, {false, true, true, false, false}, "a second one"},
+        {{false, true, true, true, false}, {false, true, true, true, true}, "the last one: All with them"},
+        {{false, true, false, true, true}, {false, true, false, true, false}, "one off: All off"},
+        {{false, true, false, true, true}, {false, true, true, true, true}, "All on"},
+        {{false, true, true, true, false}, {false, false, false, false, false}, "All off"},
+    };
+    int changes = e.changes;
+    for (const auto& step : steps) {
+        EXPECT_EQ(e.editor->ChooseCurves(step.selected), step.flags) << step.what;
+        EXPECT_EQ(e.polar.curveFlags, step.flags) << step.what;
+        EXPECT_EQ(e.changes, ++changes) << "no redraw: " << step.what;
+    }
+    const F before = e.polar.curveFlags;
+    EXPECT_EQ(e.editor->ChooseCurves(F{true}), before) << "a list of another length";
 }
 
 TEST(PolarEditor, AFileThatCannotBeWrittenIsReportedAndTheNameKept)
@@ -148,6 +182,7 @@ TEST(PolarEditor, AFileThatCannotBeWrittenIsReportedAndTheNameKept)
     const std::wstring said = e.editor->SaveAs(L"Elsewhere");
     EXPECT_NE(said.find(L"cannot be written"), std::wstring::npos);
     EXPECT_EQ(e.polar.name, "Boat");
+    EXPECT_TRUE(e.savedNames.empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "missing" / "Elsewhere.pol"));
 }
 

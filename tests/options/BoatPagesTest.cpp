@@ -184,7 +184,10 @@ TEST_F(BoatPagesTest, BoatConfigurationLoadsItsFileIntoEveryField)
 TEST_F(BoatPagesTest, PolarAndSailLists)
 {
     std::vector<std::wstring> loaded;
-    BoatPages.loadPolar = [&](const std::wstring& name) { loaded.push_back(name); };
+    BoatPages.loadPolar = [&](const std::wstring& name) {
+        loaded.push_back(name);
+        return std::wstring();
+    };
     bool readable = false;
     BoatPages.loadSailSet = [&](const std::wstring&) { return readable; };
     int emptied = 0;
@@ -200,6 +203,22 @@ TEST_F(BoatPagesTest, PolarAndSailLists)
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0], L"Class40");
     EXPECT_EQ(CurrentRoutingConfig.Polar, "Class40");
+
+    // A file that gives no polar: its message, and the list and the
+    // setting back on the polar the boat keeps.
+    loaded.clear();
+    BoatPages.loadPolar = [&](const std::wstring& name) {
+        loaded.push_back(name);
+        return std::wstring(L"refused");
+    };
+    Choose(page, 1520, 1);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_NE(loaded[0], L"Class40");
+    EXPECT_EQ(CurrentRoutingConfig.Polar, "Class40");
+    EXPECT_EQ(polars->GetStringSelection(), "Class40");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"refused");
+    messages.clear();
 
     CurrentRoutingConfig.Polar = "first";
     OptionsPage* again = Add(MakeBoatPage);

@@ -167,6 +167,34 @@ TEST(IsochroneRun, ArrivalReportedFoundThoughSomeApproachesCrossLand)
     EXPECT_TRUE(h.flags.active.load());
 }
 
+TEST(IsochroneRun, AWaypointNoApproachReachesIsALegNotMade)
+{
+    // A rock on the waypoint: the fronts come within a step of it, but
+    // every approach ends on the rock. Neither the router nor the passage
+    // says it got there, and the leg after it is not sailed.
+    const UniformWind wind(0, 12);
+    const LonLat a{-3, 47}, b = Towards(a, 90, 20), c = Towards(b, 0, 10);
+    const Rock rock(b, 0.3);
+    for (bool passage : {false, true}) {
+        EngineHarness h;
+        h.env.wind = &wind;
+        h.env.coastline = &rock;
+        h.SetRoute({a, b, c});
+        RoutingEngine& e = h.Engine();
+        if (passage)
+            e.SimulatePassage(h.departure);
+        else
+            e.RunRoutingOverRoute(h.departure);
+        EXPECT_EQ(h.flags.status.load(), RoutingRunFlags::Failed) << "passage " << passage;
+        EXPECT_FALSE(h.flags.active.load()) << "passage " << passage;
+        EXPECT_GT(h.results.rejects.land, 0) << "passage " << passage;
+        for (const auto& p : h.results.track) {
+            EXPECT_FALSE(p.arrived) << "passage " << passage;
+            EXPECT_GT(GreatCircleDistance(p.position.lon, p.position.lat, c.lon, c.lat), 5000) << "passage " << passage;
+        }
+    }
+}
+
 TEST(IsochroneRun, BecalmedFrontStopsWithItsMessage)
 {
     // 3 kt is under the polar's lowest column (4 kt) and the engine is off:

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <atomic>
 #include <random>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "core/LanguageTable.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -42,35 +45,86 @@ TEST(Polar, ReadsCellsWithDecimalCommasAndCutsWindSpeedsFromSixty)
     EXPECT_EQ(q.windAxis, std::vector<int>{8});
 }
 
-TEST(Polar, RefusesFilesItCannotInterpolate)
+TEST(Polar, RefusesFilesItCannotReadWithTheLineAtFault)
 {
     TempFolder folder;
+    using K = PolarProblem;
     const struct {
         const char* text;
+        PolarProblem::Kind kind;
+        int line;
         const char* why;
     } cases[] = {
-        {"", "empty file"},
-        {"TWS/TWA\t6\t10\n", "no speed row"},
-        {"TWS/TWA\t10\t6\n40\t4\t5\n90\t5\t6\n", "wind speeds descending"},
-        {"TWS/TWA\t6\t10\n90\t4\t5\n40\t5\t6\n", "angles descending"},
-        {"TWS/TWA\t6\t10\n-1e30\t4\t5\n40\t5\t6\n", "angle far below 0"},
-        {"TWS/TWA\t6\t10\n40\t4\t5\n400\t5\t6\n", "angle beyond 180"},
-        {"TWS/TWA\t-1e30\t10\n40\t4\t5\n90\t5\t6\n", "wind speed far below 0"},
+        {"", K::NoTable, 0, "empty file"},
+        {"5", K::NoWindSpeed, 1, "one byte"},
+        {"TWS/TWA\t6", K::NoSpeedRow, 0, "nine bytes"},
+        {"\n\n  \n", K::NoTable, 0, "blank lines only"},
+        {"TWS/TWA\t6\t10\n", K::NoSpeedRow, 0, "no speed row"},
+        {"TWS/TWA\n40\t4\n", K::NoWindSpeed, 1, "no wind speed"},
+        {"{\n  \"tws\": [6, 8, 10],\n  \"twa\": [52, 60]\n}\n", K::NoWindSpeed, 1, "a JSON polar"},
+        {"TWS/TWA\t10\t6\n40\t4\t5\n90\t5\t6\n", K::WindSpeedsNotAscending, 1, "wind speeds descending"},
+        {"TWS/TWA\t6\t10\n90\t4\t5\n40\t5\t6\n", K::AnglesNotAscending, 3, "angles descending"},
+        {"TWS/TWA\t6\t10\n-1e30\t4\t5\n40\t5\t6\n", K::AngleOutOfRange, 2, "angle far below 0"},
+        {"TWS/TWA\t6\t10\n40\t4\t5\n400\t5\t6\n", K::AngleOutOfRange, 3, "angle beyond 180"},
+        {"TWS/TWA\t-1e30\t10\n40\t4\t5\n90\t5\t6\n", K::WindSpeedOutOfRange, 1, "wind speed far below 0"},
+        {"TWS/TWA\t6\t10\n40\t4\n90\t5\t6\n", K::ShortRow, 2, "a short row"},
+        {"TWS/TWA\t6\t10\n40\t4\t5\n\n90\t5\t6\n180\t3", K::ShortRow, 5, "cut in the last row"},
+        {"TWS/TWA\t6\t10\n40\t4\tfast\n90\t5\t6\n", K::NotANumber, 2, "a word for a speed"},
+        {"TWS/TWA\t6\t10\n40\t4\t\t5\n90\t5\t6\n", K::NotANumber, 2, "an empty cell"},
+        {"TWS/TWA\t6\tten\n40\t4\t5\n90\t5\t6\n", K::NotANumber, 1, "a word for a wind speed"},
+        {"TWS/TWA\t6\t10\n40\t4\t1e99\n90\t5\t6\n", K::NotANumber, 2, "beyond a float"},
+        {"\xff\xfe\x01\tz\t\x80\n\x02\t\x03\n", K::NotANumber, 1, "bytes"},
     };
     for (const auto& c : cases) {
         const Polar p = Load(folder, c.text, true);
         EXPECT_FALSE(p.Usable()) << c.why;
+        EXPECT_EQ(p.Problem().kind, c.kind) << c.why;
+        EXPECT_EQ(p.Problem().line, c.line) << c.why;
         EXPECT_EQ(p.GetSpeed(60, 8), 0.0) << c.why;
         double twa = 60;
         bool clamped = false;
         EXPECT_EQ(p.GetSpeedClampedToVmg(twa, 8, clamped), 0.0) << c.why;
     }
-    EXPECT_FALSE(Polar(folder.path() / "missing.pol", false).Usable());
+    const Polar missing(folder.path() / "missing.pol", false);
+    EXPECT_FALSE(missing.Usable());
+    EXPECT_EQ(missing.Problem().kind, K::CannotRead);
 
-    // A short row is padded with zero speeds rather than read past its end.
-    const Polar shortRow = Load(folder, "TWS/TWA\t6\t10\n40\t4\n90\t5\t6\n", false, "short.pol");
-    ASSERT_TRUE(shortRow.Usable());
-    EXPECT_EQ(shortRow.GetCell(2, 1), 0.0);
+    // Text after a number, a TAB at a line's end, blank lines and the
+    // cells beyond the header are no fault.
+    const Polar loose = Load(folder, "TWS/TWA\t6\t10\t\r\n40\t4kt\t5\t\r\n\r\n90\t5\t6\t7\r\n", false, "loose.pol");
+    ASSERT_TRUE(loose.Usable()) << loose.Problem().kind;
+    EXPECT_EQ(loose.WindColumnCount(), 2);
+    EXPECT_EQ(loose.GetCell(1, 1), 4.0);
+
+    // The shipped polar cut in half: refused at the line where it ends,
+    // with nothing of its table left to answer.
+    std::ifstream in(CORVANE_SOURCE_DIR "/Data/Polars/First 31.7.pol", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t cut = whole.size() / 2;
+    while (whole[cut - 1] == '\n' || whole[cut - 1] == '\r') --cut;
+    const Polar half = Load(folder, whole.substr(0, cut), false, "half.pol");
+    EXPECT_FALSE(half.Usable());
+    EXPECT_EQ(half.Problem().kind, K::ShortRow);
+    EXPECT_EQ(half.Problem().line, int(std::count(whole.begin(), whole.begin() + cut, '\n')) + 1);
+    EXPECT_EQ(half.GetUpwindVmgSpeed(12), 0.0);
+}
+
+TEST(Polar, TheRefusalNamesTheFileTheLineAndThePolarKept)
+{
+    ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "English"));
+    TempFolder folder;
+    const auto path = folder.Write("Half.pol", "TWS/TWA\t6\t10\n40\t4\t5\n90\t5");
+    const Polar p(path, false);
+    EXPECT_EQ(Polar::ProblemText(path, p.Problem(), "First 31.7"),
+              L"The polar file " + path.wstring() + L" cannot be used.\nLine 3: 1 speeds where the first line has 2 "
+              L"wind speeds\nThe boat keeps the polar First 31.7.");
+    const Polar word(folder.Write("Word.pol", "TWS/TWA\t6\t10\n40\t4\tfast\n"), false);
+    EXPECT_EQ(Polar::ProblemText("Word.pol", word.Problem()),
+              L"The polar file Word.pol cannot be used.\nLine 2: \"fast\" is not a number");
+    ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "French"));
+    EXPECT_EQ(Polar::ProblemText("Word.pol", word.Problem()),
+              L"Le fichier de polaire Word.pol ne peut pas \u00eatre utilis\u00e9.\nLigne 2 : \u00ab fast \u00bb n'est pas un nombre");
+    ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "English"));
 }
 
 TEST(Polar, BilinearSpeeds)

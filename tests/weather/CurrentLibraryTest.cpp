@@ -47,6 +47,12 @@ struct CurrentFolders {
         WriteText((gribs / "Atlas-low").string(), "a user's file\n");
     }
     void Init(CurrentLibrary& lib) { lib.Init(gribs, catalog, atlas, Ports(), 100, 0); }
+    // The GRIB current files alone, a.grb2, b.grb2, c.grb2.
+    void InitWithoutAtlases(CurrentLibrary& lib)
+    {
+        std::filesystem::remove_all(atlas);
+        Init(lib);
+    }
 };
 
 std::vector<std::string> Names(const CurrentLibrary& lib)
@@ -109,10 +115,11 @@ TEST(CurrentLibrary, AtlasesLeadTheCatalogueAfterStartUpAndRescan)
     lib.Rescan(100);
     EXPECT_EQ(Names(lib), order);
     EXPECT_EQ(SourceTypes(lib), (std::vector<int>{3, 1, 4, 4, 4}));
-    // The files are scanned again (their catalogue keeps no file date): no
-    // entry stays displayed, the grid atlas is active.
-    EXPECT_EQ(lib.activeIndex, 0);
-    EXPECT_TRUE(lib.entries[0].Displayed && lib.entries[0].Selected);
+    // The files are scanned again (their catalogue keeps no file date); the
+    // displayed one stays displayed and is loaded into its new source.
+    EXPECT_EQ(lib.activeIndex, 3);
+    EXPECT_TRUE(lib.entries[3].Displayed && lib.entries[3].Selected && lib.entries[3].Loaded);
+    EXPECT_FALSE(lib.entries[0].Displayed);
 
     // The order of the catalogue file is kept at the next start-up; a second
     // start-up holds one source per entry.
@@ -129,9 +136,8 @@ TEST(CurrentLibrary, AtlasesLeadTheCatalogueAfterStartUpAndRescan)
 TEST(CurrentLibrary, WithoutAtlasesOnlyGribFilesAndDescriptions)
 {
     CurrentFolders f;
-    std::filesystem::remove_all(f.atlas);
     CurrentLibrary lib;
-    f.Init(lib);
+    f.InitWithoutAtlases(lib);
     EXPECT_EQ(Names(lib), (std::vector<std::string>{"a.grb2", "b.grb2", "c.grb2"}));
     EXPECT_EQ(lib.activeIndex, 0);
     EXPECT_TRUE(lib.entries[0].Loaded);
@@ -198,4 +204,93 @@ TEST(CurrentLibrary, ZonesStoreTheirLabelBoxesAndGridAtlasArrowsTakeTheirClassCo
         }
     EXPECT_GT(coloured, 0) << "the class colour over the grey outline";
     EXPECT_GT(grey, 0);
+}
+
+// The shown entry stays selected when the list keeps only the displayed
+// entries, also when it has not been drawn as displayed yet.
+TEST(CurrentLibrary, SelectingTheDisplayedKeepsTheActiveEntry)
+{
+    CurrentFolders f;
+    CurrentLibrary lib;
+    f.InitWithoutAtlases(lib);
+    ASSERT_EQ(Names(lib), (std::vector<std::string>{"a.grb2", "b.grb2", "c.grb2"}));
+    lib.SelectAll();
+    lib.ClearDisplayed();
+    lib.activeIndex = 1;
+    lib.SelectDisplayed();
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(lib.entries[size_t(n)].Selected, n == 1) << n;
+        EXPECT_EQ(lib.entries[size_t(n)].Displayed, n == 1) << n;
+    }
+
+    // The active file deleted while no other is loaded: entry 0 becomes
+    // active undisplayed; keeping the displayed entries keeps it.
+    ASSERT_TRUE(lib.LoadEntry(0));
+    lib.DeleteEntry(0);
+    ASSERT_EQ(Names(lib), (std::vector<std::string>{"b.grb2", "c.grb2"}));
+    ASSERT_EQ(lib.activeIndex, 0);
+    lib.SelectDisplayed();
+    EXPECT_TRUE(lib.entries[0].Selected && lib.entries[0].Displayed);
+    EXPECT_FALSE(lib.entries[1].Selected);
+}
+
+// The catalogue keeps no file date, so every start-up scans the GRIB
+// current files again: what the user set for a file stays with it.
+TEST(CurrentLibrary, TheUsersChoicesForAFileOutliveARestart)
+{
+    CurrentFolders f;
+    {
+        CurrentLibrary lib;
+        f.InitWithoutAtlases(lib);
+        ASSERT_TRUE(lib.LoadEntry(1));  // b.grb2 shown
+        lib.SetIntensity(1, 150);
+        lib.SetLag(1, 30);
+        lib.entries[0].Selected = false;
+        lib.entries[2].Selected = true;
+        lib.SaveCatalog();
+    }
+    CurrentLibrary lib;
+    f.Init(lib);
+    ASSERT_EQ(Names(lib), (std::vector<std::string>{"a.grb2", "b.grb2", "c.grb2"}));
+    EXPECT_EQ(lib.activeIndex, 1);
+    const GribEntry& b = lib.entries[1];
+    EXPECT_TRUE(b.Displayed && b.Selected && b.Loaded);
+    EXPECT_EQ(b.Intensity, 150);
+    EXPECT_EQ(b.Lag, 30);
+    EXPECT_FALSE(lib.entries[0].Selected || lib.entries[0].Displayed);
+    EXPECT_TRUE(lib.entries[2].Selected);
+    EXPECT_EQ(lib.entries[2].Intensity, 100);
+    // The file answers at its intensity, its lag moving the time: half an
+    // hour before its last step (midnight) the lag reaches that step, where
+    // it no longer answers.
+    double direction = 0, speed = 0, coefficient = 0;
+    EXPECT_EQ(lib.ActiveCurrentAt(10, 50, kFileTime + 8.0 / 24, direction, speed, coefficient), 1);
+    EXPECT_NEAR(speed, 1.9433722907500877 * 1.5, 1e-4);
+    EXPECT_EQ(lib.ActiveCurrentAt(10, 50, kFileTime + 8.5 / 24, direction, speed, coefficient), -1);
+
+    // A rescan keeps them too.
+    lib.Rescan(100);
+    EXPECT_EQ(lib.activeIndex, 1);
+    EXPECT_TRUE(lib.entries[1].Displayed && lib.entries[1].Loaded);
+    EXPECT_EQ(lib.entries[1].Lag, 30);
+}
+
+// Before a routing run the selected files are loaded; each answers at the
+// intensity its entry holds, as when it is loaded from the list.
+TEST(CurrentLibrary, FilesLoadedForTheRoutingAnswerAtTheirIntensity)
+{
+    CurrentFolders f;
+    CurrentLibrary lib;
+    f.InitWithoutAtlases(lib);
+    lib.entries[0].Selected = false;
+    lib.entries[2].Selected = true;
+    lib.SetIntensity(2, 150);
+    ASSERT_FALSE(lib.entries[2].Loaded);
+    lib.LoadSelected();
+    ASSERT_TRUE(lib.entries[2].Loaded);
+    EXPECT_FALSE(lib.entries[1].Loaded);
+    double direction = 0, speed = 0, coefficient = 0;
+    EXPECT_EQ(lib.CurrentAt(10, 50, kFileTime, direction, speed, coefficient), 2);
+    EXPECT_NEAR(speed, 1.9433722907500877 * 1.5, 1e-4);
+    EXPECT_NEAR(direction, 90, 1e-6);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A loaded meteorological or wave file against ecCodes: each field the
-// loader keeps (by ecCodes' own reading of the keys that choose it: the last
-// of its kind in a step wins) equals grib_get_data at every grid point,
-// within half its packing precision.
+// loader keeps (by ecCodes' own reading of the keys that choose it) equals
+// grib_get_data at every grid point, within half its packing precision. Of
+// several fields of one kind in a step the wind library keeps the last; the
+// wave library keeps at each point the last value below 1000 there.
 
 #include "EcCodesFixtures.h"
 
@@ -127,17 +128,17 @@ inline int WaveKind(const OracleField& f)
     }
 }
 
-// The last field of each kind of each validity time: the one a step keeps
-// (of the rain, the first).
-inline std::map<std::pair<std::string, int>, OracleField> KeptFields(const std::vector<OracleField>& fields,
-                                                                     int (*kind)(const OracleField&),
-                                                                     int firstWins = -1)
+// The fields of each kind of each validity time, in file order (of the
+// kind `firstWins`, the first alone).
+using KeptFieldMap = std::map<std::pair<std::string, int>, std::vector<OracleField>>;
+inline KeptFieldMap KeptFields(const std::vector<OracleField>& fields, int (*kind)(const OracleField&),
+                               int firstWins = -1)
 {
-    std::map<std::pair<std::string, int>, OracleField> kept;
+    KeptFieldMap kept;
     for (const OracleField& f : fields) {
         const int k = kind(f);
         if (k >= 0 && !(k == firstWins && kept.count({f.validity, k})))
-            kept[{f.validity, k}] = f;
+            kept[{f.validity, k}].push_back(f);
     }
     return kept;
 }
@@ -165,28 +166,46 @@ inline size_t PointOf(const GribTimeStep& s, const OraclePoint& p)
     return size_t(row) * size_t(g.nx) + size_t(col);
 }
 
-// Compares every point of each kept field: values(step, point, kind) reads
+// Compares every point of each kept kind: values(step, point, kind) reads
 // the loaded value, expect(kind, value) what the loader makes of ecCodes'
 // value (NaN for one it leaves out, infinity for one not compared); the
-// kinds of `truncated` keep whole numbers. Returns the number of fields
-// compared.
+// kinds of `truncated` keep whole numbers. merged: the fields of a kind are
+// laid over each other point by point (a value of 1000 or more, or none,
+// keeps the one before); else the last stands alone. Returns the number of
+// kinds compared.
 template <class Read, class Expect>
-int CompareKept(const GribData& grib, const std::string& path,
-                const std::map<std::pair<std::string, int>, OracleField>& kept, Read values, Expect expect,
-                std::vector<int> truncated = {})
+int CompareKept(const GribData& grib, const std::string& path, const KeptFieldMap& kept, Read values,
+                Expect expect, std::vector<int> truncated = {}, bool merged = false)
 {
     int compared = 0;
-    for (const auto& [key, f] : kept) {
+    for (const auto& [key, fields] : kept) {
+        const OracleField& f = fields.back();
         SCOPED_TRACE(path + " field " + std::to_string(f.count) + " kind " + std::to_string(key.second));
         const int step = StepOf(grib, f.validity);
         EXPECT_GE(step, 0) << "no step at " << f.validity;
         if (step < 0)
             continue;
         const GribTimeStep& s = grib.steps[size_t(step)];
-        const std::vector<OraclePoint> points = OracleValues(path, f.count);
+        std::vector<OraclePoint> points = OracleValues(path, f.count);
+        std::vector<double> halfSteps(points.size(), f.halfStep);
+        if (merged) {
+            points = OracleValues(path, fields.front().count);
+            halfSteps.assign(points.size(), fields.front().halfStep);
+            for (size_t n = 1; n < fields.size(); ++n) {
+                const std::vector<OraclePoint> later = OracleValues(path, fields[n].count);
+                EXPECT_EQ(later.size(), points.size());
+                for (size_t k = 0; k < std::min(later.size(), points.size()); ++k) {
+                    if (later[k].value < 1000.0) {
+                        points[k].value = later[k].value;
+                        halfSteps[k] = fields[n].halfStep;
+                    }
+                }
+            }
+        }
         EXPECT_EQ(points.size(), s.PointCount());
         int wrong = 0;
-        for (const OraclePoint& p : points) {
+        for (size_t k = 0; k < points.size(); ++k) {
+            const OraclePoint& p = points[k];
             const size_t at = PointOf(s, p);
             if (at >= s.PointCount()) {
                 ADD_FAILURE() << "no grid point at " << p.lat << " " << p.lon;
@@ -196,7 +215,7 @@ int CompareKept(const GribData& grib, const std::string& path,
             const double want = std::isnan(p.value) ? p.value : expect(key.second, p.value);
             if (std::isinf(want))
                 continue;
-            const double tolerance = f.halfStep * 1.01 + 1e-5 * (1.0 + std::fabs(p.value));
+            const double tolerance = halfSteps[k] * 1.01 + 1e-5 * (1.0 + std::fabs(p.value));
             bool same = std::isnan(want) ? std::isnan(mine) : std::fabs(mine - want) <= tolerance;
             if (!std::isnan(want) && std::count(truncated.begin(), truncated.end(), key.second)) {
                 // A whole number: the value's own, or the next below when it lies on one.
@@ -267,7 +286,7 @@ inline int CompareWaves(const WaveGrib& grib, const std::string& path)
                               ? v >= 0.0 && v <= 360.0
                               : v >= 0.0 && v < 1000.0;
         return kept ? v : std::nan("");
-    });
+    }, {}, true);
 }
 
 }  // namespace fixtures
