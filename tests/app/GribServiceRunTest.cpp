@@ -35,12 +35,20 @@ int WhitePixels(const Picture& shot, int left, int top, int right, int bottom)
     return n;
 }
 
-TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
+// Today's date as the files give it, yyyymmdd.
+long Today()
 {
-    if (!ToolExists("xdotool"))
-        GTEST_SKIP() << "xdotool is not installed";
-    // The service: two models, the second one over the fixture's Atlantic.
-    TempFolder served("served");
+    const std::time_t now = std::time(nullptr);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
+    return std::atol(today);
+}
+
+// The service: two models, the second one over the fixture's Atlantic,
+// whose request answers atlantic.grb2 (made in `made`): a west wind of
+// 7 m/s every 6 hours from 0 h today to 48 h.
+bool ServeTheAtlantic(const std::filesystem::path& served, const fixtures::GribFolder& made)
+{
     std::filesystem::create_directories(served / "files");
     std::ofstream(served / "account.xml")
         << "<account validity=\"30\" user=\"Until June\">"
@@ -50,13 +58,78 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
            " steptext=\"6 h\" stepfirst=\"0\" steplast=\"48\" north=\"55\" west=\"-35\" south=\"40\" east=\"-5\"/>"
            "</account>";
     std::ofstream(served / "reply.txt") << "atlantic.grb2\n";
-    const std::time_t now = std::time(nullptr);
-    char today[16];
-    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
-    fixtures::GribFolder made;
     const fixtures::GridKeys atlantic{61, 31, 55, -35, 40, -5, 0.5, 0.5, 0};
-    ASSERT_TRUE(fixtures::MakeWindFile(made, "atlantic.grb2", 2, std::atol(today), 0, atlantic, {0, 6, 12, 18, 24, 30, 36, 42, 48}, 7.0));
+    if (!fixtures::MakeWindFile(made, "atlantic.grb2", 2, Today(), 0, atlantic, {0, 6, 12, 18, 24, 30, 36, 42, 48}, 7.0))
+        return false;
     std::filesystem::copy_file(made / "atlantic.grb2", served / "files" / "atlantic.grb2");
+    return true;
+}
+
+// Keys pressed one after another on the display.
+bool Keys(const std::string& display, std::vector<std::string> names)
+{
+    names.insert(names.begin(), {"key", "--delay", "100"});
+    const bool done = XDoTool(display, names);
+    std::this_thread::sleep_for(400ms);
+    return done;
+}
+
+// The account typed into dialog 613, opened from the options dialog's
+// Options category (picture 5) and its weather display page (tab 5), whose
+// account button is Alt+G; the options dialog closed after it.
+bool LogInFromTheOptions(const std::string& d, const std::filesystem::path& scratch, const std::filesystem::path& data)
+{
+    const ClientPointer pointer{d};
+    if (!pointer.Move(700, 460) || !Keys(d, {"Tab"}))
+        return false;
+    const WindowBox options = FindWindow(d, "Options", scratch);
+    if (options.id.empty() || !XDoTool(d, OptionsDialogPoint(options, 39, 259)) || !XDoTool(d, {"click", "1"}))
+        return false;
+    std::this_thread::sleep_for(500ms);
+    if (!XDoTool(d, OptionsDialogPoint(options, 95, 11)) || !XDoTool(d, {"click", "1"}))
+        return false;
+    std::this_thread::sleep_for(300ms);
+    if (!Keys(d, {"Right", "Right", "Right", "Right", "Right"}) || !Keys(d, {"alt+g"}))
+        return false;
+    if (FindWindow(d, "Great-Circle account", scratch).id.empty())
+        return false;
+    std::this_thread::sleep_for(500ms);
+    if (!XDoTool(d, {"type", "--delay", "30", kUser}) || !Keys(d, {"Tab"}) ||
+        !XDoTool(d, {"type", "--delay", "30", kPassword}) || !Keys(d, {"alt+t"}) ||
+        !WaitForFile(data / "Config" / "Account.xml"))
+        return false;
+    std::this_thread::sleep_for(500ms);
+    if (!Keys(d, {"Escape"}))
+        return false;
+    std::this_thread::sleep_for(500ms);
+    const bool closed = XDoTool(d, OptionsDialogPoint(options, 534, 294)) && XDoTool(d, {"click", "1"});
+    std::this_thread::sleep_for(700ms);
+    return closed;
+}
+
+// "Weather bulletins" is item 8 of the map menu; its models follow the two
+// bulletins: the second model after Right, Down, Down. True when the file
+// arrives.
+bool DownloadTheSecondModel(const std::string& d, const std::filesystem::path& arrives)
+{
+    const ClientPointer pointer{d};
+    if (!pointer.Move(600, 300) || !XDoTool(d, {"click", "3"}))
+        return false;
+    std::this_thread::sleep_for(700ms);
+    if (!XDoTool(d, {"mousemove", "1590", "5"}))
+        return false;
+    std::this_thread::sleep_for(150ms);
+    return Keys(d, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down"}) &&
+           Keys(d, {"Return"}) && WaitForFile(arrives);
+}
+
+TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    TempFolder served("served");
+    fixtures::GribFolder made;
+    ASSERT_TRUE(ServeTheAtlantic(served.path(), made));
     servicetest::GribService service(served.path(), "", kUser, kPassword);
     ASSERT_NE(service.Port(), 0);
 
@@ -77,34 +150,7 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
     const Picture before = SettledScreenshot(d, scratch / "before.ppm");
     EXPECT_LT(WhitePixels(before, 400, 250, 800, 550), 50) << "no wind drawn yet";
 
-    // The options dialog, its Options category (picture 5) and its weather
-    // display page (tab 5), whose account button is Alt+G.
-    move(700, 460);
-    keys({"Tab"});
-    const WindowBox options = FindWindow(d, "Options", scratch);
-    ASSERT_FALSE(options.id.empty()) << Output();
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 39, 259)));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 95, 11)));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(300ms);
-    keys({"Right", "Right", "Right", "Right", "Right"});
-    keys({"alt+g"});
-    const WindowBox account = FindWindow(d, "Great-Circle account", scratch);
-    ASSERT_FALSE(account.id.empty()) << "no account dialog\n" << Output();
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "30", kUser}));
-    keys({"Tab"});
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "30", kPassword}));
-    keys({"alt+t"});
-    ASSERT_TRUE(WaitForFile(data_ / "Config" / "Account.xml")) << Output();
-    std::this_thread::sleep_for(500ms);
-    keys({"Escape"});
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 534, 294)));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(LogInFromTheOptions(d, scratch, data_)) << Output();
 
     const std::string config = ReadFile(data_ / "Config" / "Config.ini");
     // The provider stays the service's (1, the default); the credentials
@@ -118,16 +164,7 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
     EXPECT_FALSE(servicetest::AnyFileHolds(data_, kPassword));
     EXPECT_EQ(ReadFile(served / "last-login.txt"), "user=skipper\n");
 
-    // "Weather bulletins" is item 8 of the map menu; its models follow the
-    // two bulletins: "Atlantic" after Right, Down, Down.
-    move(600, 300);
-    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
-    std::this_thread::sleep_for(150ms);
-    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down"});
-    keys({"Return"});
-    ASSERT_TRUE(WaitForFile(data_ / "Gribs" / "atlantic.grb2")) << Output();
+    ASSERT_TRUE(DownloadTheSecondModel(d, data_ / "Gribs" / "atlantic.grb2")) << Output();
     move(600, 300);
     std::this_thread::sleep_for(1500ms);
     const Picture after = SettledScreenshot(d, scratch / "after.ppm");
@@ -261,6 +298,39 @@ TEST_F(ProgramRun, AGribServiceThatNeverAnswersLeavesTheMapWorkingAndTheDialogSa
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
     Stop(pid);
+}
+
+// A download makes the file just written the shown one, though the folder
+// holds a file of a later run: the list is ordered by the files' dates.
+// The older file, of 6 h today, lies over the Pacific, off the view.
+TEST_F(ProgramRun, ADownloadedFileIsShownBeforeAnOlderFileOfALaterRun)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    TempFolder served("served");
+    fixtures::GribFolder made;
+    ASSERT_TRUE(ServeTheAtlantic(served.path(), made));
+    servicetest::GribService service(served.path(), "", kUser, kPassword);
+    ASSERT_NE(service.Port(), 0);
+    const fixtures::GridKeys pacific{21, 11, 10, -170, 0, -150, 1, 1, 0};
+    ASSERT_TRUE(fixtures::MakeWindFile(made, "pacific.grb2", 2, Today(), 600, pacific, {0, 6, 12, 18, 24, 30, 36, 42, 48}, 7.0));
+    std::filesystem::create_directories(data_ / "Gribs");
+    std::filesystem::copy_file(made / "pacific.grb2", data_ / "Gribs" / "pacific.grb2");
+    std::filesystem::last_write_time(data_ / "Gribs" / "pacific.grb2",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 10));
+
+    ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
+                         "[GreatCircle]\nServiceUrl=" + service.Address() + "\n[Gribs]\nDisplayAfterSelection=1\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    ASSERT_TRUE(LogInFromTheOptions(d, home_.path(), data_)) << Output();
+    ASSERT_TRUE(DownloadTheSecondModel(d, data_ / "Gribs" / "atlantic.grb2")) << Output();
+    ASSERT_TRUE(ClientPointer{d}.Move(600, 300));
+    std::this_thread::sleep_for(1500ms);
+    const Picture after = SettledScreenshot(d, home_.path() / "after.ppm");
+    EXPECT_GT(WhitePixels(after, 400, 250, 800, 550), 200) << "the downloaded wind is drawn";
+    EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
 } // namespace
