@@ -65,6 +65,14 @@ bool ServeTheAtlantic(const std::filesystem::path& served, const fixtures::GribF
     return true;
 }
 
+// That service, started on its folder.
+struct AtlanticService {
+    TempFolder folder{"served"};
+    fixtures::GribFolder made;
+    bool served = ServeTheAtlantic(folder.path(), made);
+    servicetest::GribService service{folder.path(), "", kUser, kPassword};
+};
+
 // Keys pressed one after another on the display.
 bool Keys(const std::string& display, std::vector<std::string> names)
 {
@@ -127,15 +135,14 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    TempFolder served("served");
-    fixtures::GribFolder made;
-    ASSERT_TRUE(ServeTheAtlantic(served.path(), made));
-    servicetest::GribService service(served.path(), "", kUser, kPassword);
-    ASSERT_NE(service.Port(), 0);
+    AtlanticService atlantic;
+    ASSERT_TRUE(atlantic.served && atlantic.service.Port() != 0);
+    const TempFolder& served = atlantic.folder;
+    const fixtures::GribFolder& made = atlantic.made;
 
     // 20 pixels a degree, 20 W and 47 N at the client's (600, 400).
     ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
-                         "[GreatCircle]\nServiceUrl=" + service.Address() + "\n[Gribs]\nDisplayAfterSelection=1\n");
+                         "[GreatCircle]\nServiceUrl=" + atlantic.service.Address() + "\n[Gribs]\nDisplayAfterSelection=1\n");
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
@@ -307,11 +314,9 @@ TEST_F(ProgramRun, ADownloadedFileIsShownBeforeAnOlderFileOfALaterRun)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    TempFolder served("served");
-    fixtures::GribFolder made;
-    ASSERT_TRUE(ServeTheAtlantic(served.path(), made));
-    servicetest::GribService service(served.path(), "", kUser, kPassword);
-    ASSERT_NE(service.Port(), 0);
+    AtlanticService atlantic;
+    ASSERT_TRUE(atlantic.served && atlantic.service.Port() != 0);
+    const fixtures::GribFolder& made = atlantic.made;
     const fixtures::GridKeys pacific{21, 11, 10, -170, 0, -150, 1, 1, 0};
     ASSERT_TRUE(fixtures::MakeWindFile(made, "pacific.grb2", 2, Today(), 600, pacific, {0, 6, 12, 18, 24, 30, 36, 42, 48}, 7.0));
     std::filesystem::create_directories(data_ / "Gribs");
@@ -320,7 +325,7 @@ TEST_F(ProgramRun, ADownloadedFileIsShownBeforeAnOlderFileOfALaterRun)
                                      std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 10));
 
     ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
-                         "[GreatCircle]\nServiceUrl=" + service.Address() + "\n[Gribs]\nDisplayAfterSelection=1\n");
+                         "[GreatCircle]\nServiceUrl=" + atlantic.service.Address() + "\n[Gribs]\nDisplayAfterSelection=1\n");
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
