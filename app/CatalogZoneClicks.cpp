@@ -33,7 +33,7 @@ bool HitIn(Library& library, bool shown, ZoneLibrary which, int x, int y, ZoneHi
 {
     if (!shown)
         return false;
-    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    std::lock_guard<LibraryMutex> lock(library.Mutex());
     for (int rectangle = 1; rectangle <= 2; ++rectangle) {
         const int n = rectangle == 1 ? HitTestEntryRect(library.entries, x, y) : HitTestEntryRect2(library.entries, x, y);
         if (n >= 0 && n != library.activeIndex) {
@@ -56,7 +56,7 @@ bool ZoneAt(int x, int y, ZoneHit& hit)
 template <class Library>
 void ToggleSelected(Library& library, int n)
 {
-    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    std::lock_guard<LibraryMutex> lock(library.Mutex());
     if (n >= 0 && size_t(n) < library.entries.size())
         library.entries[size_t(n)].Selected = !library.entries[size_t(n)].Selected;
 }

@@ -26,7 +26,7 @@ namespace {
 
 void SelectWindStepAtCurrentTime()
 {
-    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
     if (WindGrib* data = TheWindLibrary.ActiveData()) {
         const int step = data->TimeStepIndex(CurrentTime.dayCount);
         if (step != -1)

@@ -73,7 +73,7 @@ void ShowWaveLayers()
 
 int ActiveIndex(const auto& library)
 {
-    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    std::lock_guard<LibraryMutex> lock(library.Mutex());
     return library.activeIndex;
 }
 

@@ -20,7 +20,7 @@ void StepToLoadingEntry(Library& library, int step, Select select)
 {
     int count = 0, n = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+        std::lock_guard lock(library.Mutex());
         count = int(library.entries.size());
         n = library.activeIndex;
     }
@@ -38,7 +38,7 @@ bool FitViewToActiveGrib(Library& library)
 {
     float west = 0, north = 0, east = 0, south = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+        std::lock_guard lock(library.Mutex());
         auto* data = library.ActiveData();
         if (!data)
             return false;

@@ -37,7 +37,7 @@ void FillList(wxListCtrl& list, Library& library)
 {
     std::vector<GribEntry> entries;
     {
-        std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+        std::lock_guard<LibraryMutex> lock(library.Mutex());
         entries = library.entries;
     }
     FillGribEntryList(list, entries);
@@ -46,7 +46,7 @@ void FillList(wxListCtrl& list, Library& library)
 template <class Library>
 bool IsActive(const Library& library, int n)
 {
-    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    std::lock_guard<LibraryMutex> lock(library.Mutex());
     return n == library.activeIndex;
 }
 
@@ -96,7 +96,7 @@ void SetWaveIntensityCell(wxListCtrl& list, int n, int percent)
 
 void SetWindEntryIntensity(int n, int percent)
 {
-    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
     if (n >= 0 && std::size_t(n) < TheWindLibrary.entries.size())
         TheWindLibrary.entries[std::size_t(n)].Intensity = percent;
     if (n >= 0 && std::size_t(n) < TheWindLibrary.dataObjects.size() && TheWindLibrary.dataObjects[std::size_t(n)].object)

@@ -146,7 +146,7 @@ void OtherFieldsOff(const bool* kept)
 // The active wind entry's header flag; `load` first makes the entry loaded.
 bool ActiveWindHas(bool GribEntry::*field, bool load)
 {
-    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
     if (load && !TheWindLibrary.EnsureActiveLoaded())
         return false;
     const int n = TheWindLibrary.activeIndex;
@@ -157,7 +157,7 @@ bool ActiveWindHas(bool GribEntry::*field, bool load)
 
 bool ActiveWavesShowable()
 {
-    std::lock_guard<std::recursive_mutex> lock(TheWaveLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWaveLibrary.Mutex());
     const int n = TheWaveLibrary.activeIndex;
     if (!TheWaveLibrary.EnsureActiveLoaded() || n < 0 || std::size_t(n) >= TheWaveLibrary.entries.size())
         return false;
@@ -166,7 +166,7 @@ bool ActiveWavesShowable()
 }
 bool WaveCatalogueEmpty()
 {
-    std::lock_guard<std::recursive_mutex> lock(TheWaveLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWaveLibrary.Mutex());
     return TheWaveLibrary.entries.empty();
 }
 

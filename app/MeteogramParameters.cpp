@@ -126,7 +126,7 @@ MeteogramScales MeteogramScalesOf(const std::vector<WeatherSample>& samples)
 
 void SampleMeteogram()
 {
-    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
     const WindGrib* grib = TheWindLibrary.ActiveData();
     if (!grib)
         return;

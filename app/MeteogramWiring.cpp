@@ -21,7 +21,7 @@ int PresenceFlag(int box)
 bool BoxAvailable(int box)
 {
     const int flag = PresenceFlag(box);
-    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
     const WindGrib* grib = TheWindLibrary.ActiveData();
     return flag >= 0 && grib && grib->flags[std::size_t(flag)];
 }
@@ -42,7 +42,7 @@ void StepMeteogramFile(int step)
     int count = 0, active = 0;
     std::vector<bool> holds;
     {
-        std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+        std::lock_guard<LibraryMutex> lock(library.Mutex());
         count = int(library.entries.size());
         active = library.activeIndex;
         for (const GribEntry& e : library.entries)

@@ -6,6 +6,7 @@
 #include "app/StatusTitle.h"
 #include "app/TimeBars.h"
 #include "mapview/RenderFrame.h"
+#include "mapview/RoutingSources.h"
 #include "app/ToolbarStates.h"
 #include "core/RoutingConfig.h"
 #include "core/RoutingPoint.h"
@@ -23,30 +24,53 @@
 #include "render/TimeScaleBar.h"
 #include "render/Toolbar.h"
 
+#include <cmath>
 #include <ctime>
 
 std::wstring DateButtonText;
 
 namespace {
+// The date field's caption while it shows a routing's time in a zone other
+// than TimeZoneOffset, and the caption it had before.
+std::wstring routingZoneCaption, ownCaption;
+
+// The caption names the zone of the time shown: a routing's own zone while
+// its point is shown, the caption of TimeZoneOffset again afterwards (unless
+// the caption was changed meanwhile).
+void SetDateCaption(ToolbarButton& field, double zone)
+{
+    if (zone != TimeZoneOffset) {
+        if (routingZoneCaption.empty() || field.Caption != routingZoneCaption)
+            ownCaption = field.Caption;
+        field.SetCaption(TimeZoneCaption(int(std::lround(zone * 24))));
+        routingZoneCaption = field.Caption;
+    } else if (!routingZoneCaption.empty()) {
+        if (field.Caption == routingZoneCaption)
+            field.Caption = ownCaption;
+        routingZoneCaption.clear();
+    }
+}
+
 // The displayed time on the main bar's date field: the selected track
 // point's time while the displayed time lies within the track (in the
-// selected stored routing's time zone), else the displayed time.
+// routing's time zone), else the displayed time.
 void SetDateText()
 {
-    double shownDay = CurrentTime.dayCount + TimeZoneOffset;
+    double zone = TimeZoneOffset, shownDay = CurrentTime.dayCount;
     const std::vector<RoutingPoint>* track = TrackPoints();
     const int selected = SelectedTrackPointNow();
     if (track && track->front().startTime.dayCount <= CurrentTime.dayCount &&
         CurrentTime.dayCount <= track->back().startTime.dayCount && selected >= 0 &&
         std::size_t(selected) < track->size()) {
-        double zone = TimeZoneOffset;
-        SelectedRoutingTimeZone(zone);
-        shownDay = (*track)[std::size_t(selected)].startTime.dayCount + zone;
+        zone = ShownRoutingTimeZone();
+        shownDay = (*track)[std::size_t(selected)].startTime.dayCount;
     }
-    const DateTime shown = DateTime::FromDayCount(shownDay);
+    const DateTime shown = DateTime::FromDayCount(shownDay + zone);
     DateButtonText = shown.FormatWeekdayDayMonthTimeW(LanguageTable).substr(0, 50);
-    if (MainToolbar.Buttons.size() > MainBtnDateTime)
+    if (MainToolbar.Buttons.size() > MainBtnDateTime) {
         MainToolbar.Buttons[MainBtnDateTime].SetFieldText(DateButtonText);
+        SetDateCaption(MainToolbar.Buttons[MainBtnDateTime], zone);
+    }
 }
 } // namespace
 

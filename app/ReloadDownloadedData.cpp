@@ -50,7 +50,7 @@ void ReloadWaves()
     WaveLibrary& library = TheWaveLibrary;
     float west = 0, north = 0, east = 0, south = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+        std::lock_guard<LibraryMutex> lock(library.Mutex());
         library.Rescan(Settings.Waves.DefaultIntensity);
         library.SortByFileDate();
         if (library.entries.empty() || !library.LoadEntry(0))
@@ -72,7 +72,7 @@ void ReloadWinds()
 {
     WindLibrary& library = TheWindLibrary;
     {
-        std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+        std::lock_guard<LibraryMutex> lock(library.Mutex());
         library.Rescan(Settings.Winds.DefaultIntensity);
         library.SortByFileDate();
         library.SelectDisplayed();

@@ -219,7 +219,7 @@ public:
     void CreateProgress() override { CreateTimeBarProgressSmooth(); }
     RoutingObserver* Observer() override { return &observer_; }
     void ProjectStoredRoutingTracks() override { ::ProjectStoredRoutingTracks(); }
-    void EndRun(bool allBars) override
+    void EndRun(TimeBarsAfterRun bars) override
     {
         UpdateTimeBarRange();
         UpdateRoutingButtons(RoutingButtonForRenderMode(MainViewport.Routing.RenderMode));
@@ -228,8 +228,8 @@ public:
         DestroyTimeBarProgress();
         // The lock-out disabled the window: the keys come back to it.
         if (MainWindow && MainWindow->Owner()) MainWindow->Owner()->SetFocus();
-        TimeBar.visible = true;
-        if (allBars) SecondTimeBar.visible = true;
+        TimeBar.visible = bars != TimeBarsAfterRun::Hidden;
+        if (bars != TimeBarsAfterRun::First) SecondTimeBar.visible = bars == TimeBarsAfterRun::Both;
         BuildRoutingPoolKdTree();
     }
     void ProjectRoutingResult() override

@@ -19,6 +19,7 @@
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
 #include "dialogs/CheckList.h"
+#include "mapview/RoutingSources.h"
 #include "navobjects/Route.h"
 #include "nmea/NmeaHandler.h"
 #include "platform/ui/FileChooser.h"
@@ -68,7 +69,7 @@ RoutingCsvOptions RoutingCsvSettings()
     o.chosen = RoutingExportChoices(Settings);
     o.sailSetLoaded = SailSetLoaded;
     o.latLonFormat = MainViewport.FormatLatLon;
-    o.timeZoneOffset = TimeZoneOffset;
+    o.timeZoneOffset = ShownRoutingTimeZone();
     o.engineText = LanguageTable.Wide(387);
     o.sailingText = LanguageTable.Wide(388);
     return o;
@@ -86,7 +87,7 @@ void SaveRoutingFileDialog()
     ListFilesNarrow(RoutingsFolder / "*", names);
     ui::FileChoice choice = RoutingFileChoice(true);
     choice.fileName =
-        Utf8ToWide(ProposeRoutingFileName(track.front().startTime.dayCount + TimeZoneOffset, names, LanguageTable));
+        Utf8ToWide(ProposeRoutingFileName(track.front().startTime.dayCount + ShownRoutingTimeZone(), names, LanguageTable));
     const std::filesystem::path path = ui::ChooseFile(choice);
     if (path.empty())
         return;
@@ -154,7 +155,7 @@ int ExportRoutingCsv()
     choice.pattern = L"*.csv";
     choice.defaultExtension = L"csv";
     choice.folder = DownloadFolder;
-    choice.fileName = Utf8ToWide(ProposeRoutingCsvName(track, TimeZoneOffset, LanguageTable));
+    choice.fileName = Utf8ToWide(ProposeRoutingCsvName(track, ShownRoutingTimeZone(), LanguageTable));
     const std::filesystem::path path = ui::ChooseFile(choice);
     if (path.empty())
         return 0;
@@ -175,8 +176,8 @@ void ExportRoutingAsRoute()
         return;
     bool written = true;
     switch (RouteFileKindOf(path)) {
-    case RouteFileKind::Gpx: written = WriteRoutingGpx(path, track, UserRoute.Points, TimeZoneOffset); break;
-    case RouteFileKind::Kml: written = WriteRoutingKml(path, track, UserRoute.Points, TimeZoneOffset); break;
+    case RouteFileKind::Gpx: written = WriteRoutingGpx(path, track, UserRoute.Points, ShownRoutingTimeZone()); break;
+    case RouteFileKind::Kml: written = WriteRoutingKml(path, track, UserRoute.Points, ShownRoutingTimeZone()); break;
     case RouteFileKind::None: break;
     }
     if (!written)

@@ -24,7 +24,7 @@ namespace {
 template <class Library>
 bool ActiveIntensity(Library& library, bool load, int& percent)
 {
-    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    std::lock_guard<LibraryMutex> lock(library.Mutex());
     if (load && !library.EnsureActiveLoaded())
         return false;
     const int n = library.activeIndex;

@@ -40,6 +40,12 @@ std::filesystem::path NextScreenshotPath(const std::filesystem::path& folder, do
 
 void SaveWindowScreenshot()
 {
+    // The notice of an earlier screenshot is not part of the window's picture.
+    if (ScreenshotSaved) {
+        if (noticeTimer) noticeTimer->Stop();
+        ScreenshotSaved = false;
+        RedrawMainWindow();
+    }
     const gfx::Bitmap& frame = MainRenderContext.Target.TargetBitmap();
     // The desktop's Downloads folder need not exist yet.
     std::error_code ec;

@@ -55,7 +55,7 @@ StatusTitleInputs CurrentStatusTitleInputs()
     in.title = WindowTitle;
     in.manualWind = CurrentRoutingConfig.UniqueWind;
     {
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+        std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
         int n = TheWindLibrary.activeIndex;
         // With a routing shown, the file its point read, which need not be
         // the one drawn when several are ticked.

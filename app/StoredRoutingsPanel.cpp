@@ -230,7 +230,7 @@ void RebuildStoredRoutingsPanel()
         d.frameColour = 0x808080;
         d.selected = int(i) == SelectedStoredRouting;
         if (!e.track.empty()) {
-            const DateTime departure = DateTime::FromDayCount(e.track.front().startTime.dayCount + TimeZoneOffset);
+            const DateTime departure = DateTime::FromDayCount(e.track.front().startTime.dayCount + e.timeZoneDays);
             d.name = LanguageTable.Wide(kDepartureLine) + L" : " + departure.FormatWeekdayDayMonthTimeW(LanguageTable);
         }
         auto row = std::make_unique<ItemList>(d);

@@ -8,6 +8,7 @@
 #include "core/RoutingConfig.h"
 #include "core/RoutingPoint.h"
 #include "core/Settings.h"
+#include "mapview/RoutingSources.h"
 #include "render/TimeScaleBar.h"
 #include "routing/StoredRouting.h"
 #include "shellstate/ShellState.h"
@@ -35,11 +36,6 @@ void SelectTrackPoint(int point)
         MapSources.selectTrackPoint(point);
 }
 
-double TrackTimeOffset()
-{
-    double days = 0.0;
-    return SelectedRoutingTimeZone(days) ? days : 0.0;
-}
 
 DateTime Shifted(double dayCount) { return DateTime::FromDayCount(dayCount); }
 
@@ -59,16 +55,6 @@ const std::vector<RoutingPoint>* TrackPoints()
     return points && !points->empty() ? points : nullptr;
 }
 
-bool SelectedRoutingTimeZone(double& days)
-{
-    const int n = MapSources.selectedStoredRouting ? MapSources.selectedStoredRouting() : -1;
-    const StoredRouting* routing = n >= 0 && MapSources.storedRouting ? MapSources.storedRouting(n) : nullptr;
-    if (!routing)
-        return false;
-    days = routing->timeZoneDays;
-    return true;
-}
-
 void SetTimeFromTimeBar(int x)
 {
     TimeBar.SetCursorFromPixel(x);
@@ -83,7 +69,7 @@ void SetTrackIndexFromSecondTimeBar(int x)
     SecondTimeBar.SetCursorFromPixel(x);
     const std::vector<RoutingPoint>* track = TrackPoints();
     if (track && track->size() > 1) {
-        const double t = SecondTimeBar.DateAtPixel(x).dayCount - TrackTimeOffset();
+        const double t = SecondTimeBar.DateAtPixel(x).dayCount - ShownRoutingTimeZone();
         const int n = int(track->size());
         int point = n - 1;
         for (int i = 0; i < n; ++i)
@@ -138,7 +124,7 @@ bool UpdateTimeBarRange()
             TimeBar.SetCursorFraction(SpanFraction(CurrentTime.dayCount, first, last));
         }
     } else {
-        const double o = TrackTimeOffset();
+        const double o = ShownRoutingTimeZone();
         int point = SelectedTrackPointNow();
         if ((*track)[0].startTime.dayCount >= CurrentTime.dayCount)
             point = 0;

@@ -38,10 +38,8 @@ void UpdateCurrentTimeRange();
 void PlaceWeatherBar(double t);
 void PlaceTrack(double t);
 
-// The track as the bars see it: its points (null when none), and the time
-// offset of the selected stored routing (days; false when none is selected).
+// The track as the bars see it: its points (null when none).
 const std::vector<RoutingPoint>* TrackPoints();
-bool SelectedRoutingTimeZone(double& days);
 
 // The departure pickers of the routing options page, set by the page while
 // it exists; SetGribTimeControls limits them to the wind file's period and

@@ -108,7 +108,7 @@ const std::array<ExclusiveField, 7>& ExclusiveFields()
 template <class Library>
 bool ActiveEntryFlags(Library& library, GribEntry& out)
 {
-    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    std::lock_guard<LibraryMutex> lock(library.Mutex());
     const int n = library.activeIndex;
     if (!library.EnsureActiveLoaded() || n < 0 || std::size_t(n) >= library.entries.size())
         return false;

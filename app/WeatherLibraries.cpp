@@ -22,7 +22,7 @@ namespace {
 template <class Library>
 int ActiveEntry(const Library& library)
 {
-    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    std::lock_guard<LibraryMutex> lock(library.Mutex());
     const int n = library.activeIndex;
     return n >= 0 && size_t(n) < library.entries.size() ? n : -1;
 }
@@ -31,7 +31,7 @@ int ActiveEntry(const Library& library)
 template <class Library>
 bool ActiveSteps(Library& library, double& first, double& last)
 {
-    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    std::lock_guard<LibraryMutex> lock(library.Mutex());
     if (!library.EnsureActiveLoaded())
         return false;
     const int n = ActiveEntry(library);
@@ -45,7 +45,7 @@ bool ActiveSteps(Library& library, double& first, double& last)
 template <class Library>
 int EntryCount(const Library& library)
 {
-    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    std::lock_guard<LibraryMutex> lock(library.Mutex());
     return int(library.entries.size());
 }
 
@@ -61,7 +61,7 @@ void ConnectWeatherSources()
         return TheWaveLibrary.ActiveWavesAt(lon, lat, time, sample) != -1;
     };
     MapSources.windFile = [](std::string& name, int& intensity) {
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+        std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
         const int n = ActiveEntry(TheWindLibrary);
         if (n < 0)
             return false;
@@ -80,7 +80,7 @@ void ConnectWeatherSources()
 void ConnectCurrentLibrary()
 {
     CurrentLibrary& lib = TheCurrentLibrary;
-    using Guard = std::lock_guard<std::recursive_mutex>;
+    using Guard = std::lock_guard<LibraryMutex>;
     CurrentCatalog.entries = [&lib] { return &lib.entries; };
     CurrentCatalog.activeIndex = [&lib] { return lib.activeIndex; };
     CurrentCatalog.ensureActiveLoaded = [&lib] { return lib.EnsureActiveLoaded(); };
@@ -136,7 +136,7 @@ void LoadCurrents()
 
 bool AnyCurrentSelected()
 {
-    std::lock_guard<std::recursive_mutex> lock(TheCurrentLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheCurrentLibrary.Mutex());
     return std::any_of(TheCurrentLibrary.entries.begin(), TheCurrentLibrary.entries.end(),
                        [](const GribEntry& e) { return e.Selected; });
 }

@@ -33,7 +33,7 @@ bool AnimationStarted = false;
 // The active entry's catalogue record; false when there is none.
 bool ActiveWindEntry(GribEntry& entry)
 {
-    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
     const int n = TheWindLibrary.activeIndex;
     if (n < 0 || std::size_t(n) >= TheWindLibrary.entries.size())
         return false;
@@ -196,7 +196,7 @@ bool InitWindParticles()
 
 void StepWindParticles(const WindParticleArea& area, double time, RoutingConfig& settings)
 {
-    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
     const WindGrib* grid = TheWindLibrary.ActiveData();
     const int count = std::min(WindParticleCount, int(WindParticles.size()));
     for (int i = 0; i < count; ++i) {

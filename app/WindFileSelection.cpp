@@ -71,7 +71,7 @@ bool SelectWindEntryFromPage(int n)
         return true;
     std::string name, reason = TheWindLibrary.LoadFailure(n);
     {
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+        std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
         if (n >= 0 && std::size_t(n) < TheWindLibrary.entries.size())
             name = TheWindLibrary.entries[std::size_t(n)].Name;
     }
@@ -91,11 +91,11 @@ void InstallWindFileHooks()
 {
     Hooks.StepWindFile = StepWindFile;
     Hooks.ActiveWindFileLoads = [] {
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+        std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
         return ActiveWindData() != nullptr;
     };
     Hooks.ActiveWindTimeSteps = [](std::vector<double>& steps) {
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+        std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
         const WindGrib* data = ActiveWindData();
         if (!data)
             return false;
@@ -103,7 +103,7 @@ void InstallWindFileHooks()
         return true;
     };
     Hooks.ActiveWindFileContains = [](float lon, float lat) {
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+        std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
         const WindGrib* data = ActiveWindData();
         return data && data->ContainsLonLat(lon, lat);
     };

@@ -76,7 +76,7 @@ std::string Number(double v)
 template <class Library>
 bool FromLibrary(Library& library, int index, CatalogueKind kind, std::string& out)
 {
-    std::lock_guard<std::recursive_mutex> lock(library.Mutex());
+    std::lock_guard<LibraryMutex> lock(library.Mutex());
     out.clear();
     if (index < 0 || std::size_t(index) >= library.entries.size())
         return false;

@@ -178,7 +178,7 @@ std::string MeteogramValueLine(const WeatherSample& s, const LanguageStrings& la
 
 void DrawMeteogramPanel(RenderContext& rc)
 {
-    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
     const WindGrib* grib = TheWindLibrary.ActiveData();
     if (!grib) {
         MeteogramButtons.boxes = {};

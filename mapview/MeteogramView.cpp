@@ -300,7 +300,7 @@ std::vector<MeteogramLine> MeteogramBarbLines(gfx::PointF P, double direction, d
 
 void DrawMeteogramView(RenderContext& rc)
 {
-    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
     const WindGrib* grib = TheWindLibrary.ActiveData();
     if (!grib)
         return;

@@ -64,9 +64,8 @@ void DrawRoutingPointPath(RenderContext& rc)
             rc.Target.DrawLine({ax, ay}, {bx, by}, rc.Black, 1.0f);
     }
 
-    const StoredRouting* selected = StoredRoutingAt(SelectedStoredRoutingIndex());
-    const double zone = selected ? selected->timeZoneDays : TimeZoneOffset;
-    const std::wstring time = DateTime::FromDayCount(point.time.dayCount + zone).FormatWeekdayDayTimeW(LanguageTable);
+    const std::wstring time =
+        DateTime::FromDayCount(point.time.dayCount + ShownRoutingTimeZone()).FormatWeekdayDayTimeW(LanguageTable);
     WeatherSample w;
     if (!MapSources.weatherAt || !MapSources.weatherAt(point.position.lon, point.position.lat, point.time.dayCount, w))
         return;

@@ -75,6 +75,7 @@ void DrawRoutingBoat(RenderContext& rc, const RoutingPoint& p, const StoredRouti
 
 void DrawHourLabels(RenderContext& rc, const std::vector<RoutingPoint>& track)
 {
+    const double zone = ShownRoutingTimeZone();
     gfx::TextFormat format = rc.TextShell12;
     format.SetTextAlignment(gfx::TextAlignment::Leading);
     int previousHour = -1;
@@ -87,7 +88,7 @@ void DrawHourLabels(RenderContext& rc, const std::vector<RoutingPoint>& track)
         if (!MainViewport.PointToScreen(p.previousPositionDrawn, x, y))
             continue;
         const float top = y - 22 * DpiScale.y;
-        rc.Target.DrawText(DateTime::FromDayCount(p.startTime.dayCount + TimeZoneOffset).FormatHourW(), format,
+        rc.Target.DrawText(DateTime::FromDayCount(p.startTime.dayCount + zone).FormatHourW(), format,
                            {x, top, x + 200 * DpiScale.x, top + 100 * DpiScale.y}, rc.Red);
     }
 }
@@ -166,5 +167,5 @@ void DrawRoutingResult(RenderContext& rc)
         CurrentTime.dayCount <= track.back().time.dayCount)
         DrawRoutingBoat(rc, track[std::size_t(point)], *selected);
 
-    WriteResultPanel(track, pointValid ? point : -1, selected ? selected->timeZoneDays : TimeZoneOffset);
+    WriteResultPanel(track, pointValid ? point : -1, ShownRoutingTimeZone());
 }

@@ -1,5 +1,7 @@
 #include "mapview/RoutingSources.h"
 
+#include "core/Settings.h"
+#include "routing/StoredRouting.h"
 #include "shellstate/ShellState.h"
 
 const std::vector<RoutingPoint>* RoutingTrack()
@@ -29,4 +31,10 @@ const StoredRouting* StoredRoutingAt(int index)
 int SelectedStoredRoutingIndex()
 {
     return MapSources.selectedStoredRouting ? MapSources.selectedStoredRouting() : -1;
+}
+
+double ShownRoutingTimeZone()
+{
+    const StoredRouting* selected = StoredRoutingAt(SelectedStoredRoutingIndex());
+    return selected ? selected->timeZoneDays : TimeZoneOffset;
 }

@@ -14,3 +14,6 @@ int StoredRoutingCount();
 // The entry of the stored-routings list, null for an index that names none.
 const StoredRouting* StoredRoutingAt(int index);
 int SelectedStoredRoutingIndex();  // -1 none
+// The time zone (days) the routing's times are shown in: the selected
+// stored routing's, TimeZoneOffset while none is selected.
+double ShownRoutingTimeZone();

@@ -262,7 +262,7 @@ void DrawWindDriftPath(RenderContext& rc)
     if (!PointerTrajectoryShown || CurrentRoutingConfig.UniqueWind)
         return;
     // Without an active file there is no grid to keep the path in.
-    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
     const WindGrib* grid = TheWindLibrary.ActiveData();
     if (!grid)
         return;

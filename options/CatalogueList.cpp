@@ -197,7 +197,7 @@ const CatalogueShellOps& CatalogueList::Ops() const
 std::vector<GribEntry> CatalogueList::Entries() const
 {
     return WithLibrary(spec_.source, [](auto& lib) {
-        std::lock_guard<std::recursive_mutex> lock(lib.Mutex());
+        std::lock_guard<LibraryMutex> lock(lib.Mutex());
         return lib.entries;
     });
 }
@@ -205,7 +205,7 @@ std::vector<GribEntry> CatalogueList::Entries() const
 int CatalogueList::ActiveIndex() const
 {
     return WithLibrary(spec_.source, [](auto& lib) {
-        std::lock_guard<std::recursive_mutex> lock(lib.Mutex());
+        std::lock_guard<LibraryMutex> lock(lib.Mutex());
         return lib.activeIndex >= 0 && std::size_t(lib.activeIndex) < lib.entries.size() ? lib.activeIndex : -1;
     });
 }
@@ -270,7 +270,7 @@ void CatalogueList::ClickTick(long row, bool ticked)
         return;
     }
     WithLibrary(spec_.source, [&](auto& lib) {
-        std::lock_guard<std::recursive_mutex> lock(lib.Mutex());
+        std::lock_guard<LibraryMutex> lock(lib.Mutex());
         lib.entries[std::size_t(row)].Selected = ticked;
     });
     if (spec_.source == CatalogueSource::Waves)
@@ -284,7 +284,7 @@ void CatalogueList::SwitchActiveOff(long row)
     CheckItem(row, false);
     filling_ = false;
     WithLibrary(spec_.source, [&](auto& lib) {
-        std::lock_guard<std::recursive_mutex> lock(lib.Mutex());
+        std::lock_guard<LibraryMutex> lock(lib.Mutex());
         lib.entries[std::size_t(row)].Selected = false;
         lib.entries[std::size_t(row)].Displayed = false;
         lib.activeIndex = -1;
@@ -303,7 +303,7 @@ void CatalogueList::Activate(long row)
 {
     if (Ops().activate && Ops().activate(int(row))) {
         WithLibrary(spec_.source, [&](auto& lib) {
-            std::lock_guard<std::recursive_mutex> lock(lib.Mutex());
+            std::lock_guard<LibraryMutex> lock(lib.Mutex());
             lib.entries[std::size_t(row)].Selected = true;
             lib.ClearDisplayed();
             lib.entries[std::size_t(row)].Displayed = true;
@@ -353,7 +353,7 @@ void CatalogueList::DoubleClick(long row)
     if (!ValidRow(row) || !Ops().activate || !Ops().activate(int(row)))
         return;
     WithLibrary(spec_.source, [&](auto& lib) {
-        std::lock_guard<std::recursive_mutex> lock(lib.Mutex());
+        std::lock_guard<LibraryMutex> lock(lib.Mutex());
         lib.SelectDisplayed();
         lib.entries[std::size_t(row)].Selected = true;
     });
@@ -382,7 +382,7 @@ void CatalogueList::HeaderClick(int column)
         const bool wasAll = all;
         all = !all;
         std::vector<GribEntry> entries = WithLibrary(spec_.source, [&](auto& lib) {
-            std::lock_guard<std::recursive_mutex> lock(lib.Mutex());
+            std::lock_guard<LibraryMutex> lock(lib.Mutex());
             if (!wasAll)
                 lib.SelectAll();
             else
@@ -396,7 +396,7 @@ void CatalogueList::HeaderClick(int column)
         AfterSelectionChange();
     } else if (column == 1) {
         WithLibrary(spec_.source, [](auto& lib) {
-            std::lock_guard<std::recursive_mutex> lock(lib.Mutex());
+            std::lock_guard<LibraryMutex> lock(lib.Mutex());
             lib.SortByDate();
             lib.SaveCatalog();
         });
@@ -409,7 +409,7 @@ void CatalogueList::FocusLost()
     if (filling_)
         return;
     WithLibrary(spec_.source, [&](auto& lib) {
-        std::lock_guard<std::recursive_mutex> lock(lib.Mutex());
+        std::lock_guard<LibraryMutex> lock(lib.Mutex());
         for (long r = 0; r < GetItemCount() && std::size_t(r) < lib.entries.size(); ++r)
             lib.entries[std::size_t(r)].Selected = IsItemChecked(r);
     });
@@ -440,7 +440,7 @@ void CatalogueList::Command(int id)
         return;
     const auto save = [this] {
         WithLibrary(spec_.source, [](auto& lib) {
-            std::lock_guard<std::recursive_mutex> lock(lib.Mutex());
+            std::lock_guard<LibraryMutex> lock(lib.Mutex());
             lib.SaveCatalog();
         });
     };
@@ -464,7 +464,7 @@ void CatalogueList::Command(int id)
 void CatalogueList::DeleteRow(long row)
 {
     WithLibrary(spec_.source, [&](auto& lib) {
-        std::lock_guard<std::recursive_mutex> lock(lib.Mutex());
+        std::lock_guard<LibraryMutex> lock(lib.Mutex());
         lib.DeleteEntry(int(row));
     });
     const int active = ActiveIndex();

@@ -17,7 +17,7 @@ void UpdateCurrentFiles(CatalogueList& list)
 {
     const ShellBusyCursor busy;
     {
-        std::lock_guard<std::recursive_mutex> lock(TheCurrentLibrary.Mutex());
+        std::lock_guard<LibraryMutex> lock(TheCurrentLibrary.Mutex());
         TheCurrentLibrary.Rescan(Settings.Winds.DefaultIntensity);
         TheCurrentLibrary.SelectDisplayed();
     }

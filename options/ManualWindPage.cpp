@@ -40,7 +40,7 @@ void UpdateDates(OptionsPage& page)
 
 bool WindCatalogueEmpty()
 {
-    std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+    std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
     return TheWindLibrary.entries.empty();
 }
 

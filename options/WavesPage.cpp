@@ -20,7 +20,7 @@ void UpdateWaveFiles(CatalogueList& list)
     const ShellBusyCursor busy;
     bool any = false;
     {
-        std::lock_guard<std::recursive_mutex> lock(TheWaveLibrary.Mutex());
+        std::lock_guard<LibraryMutex> lock(TheWaveLibrary.Mutex());
         TheWaveLibrary.Rescan(Settings.Waves.DefaultIntensity);
         any = !TheWaveLibrary.entries.empty();
         TheWaveLibrary.SelectDisplayed();

@@ -49,7 +49,7 @@ void AddWindFile(CatalogueList& list)
         // The rescan reads the catalogue file: it is written first, so the
         // file just added stays the one shown and the other rows keep the
         // ticks the user gave them.
-        std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+        std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
         TheWindLibrary.SaveCatalog();
         TheWindLibrary.Rescan(Settings.Winds.DefaultIntensity);
     }
@@ -63,7 +63,7 @@ void UpdateWindFiles(CatalogueList& list)
     {
         const ShellBusyCursor busy;
         {
-            std::lock_guard<std::recursive_mutex> lock(TheWindLibrary.Mutex());
+            std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
             TheWindLibrary.Rescan(Settings.Winds.DefaultIntensity);
             TheWindLibrary.SelectDisplayed();
             const int n = TheWindLibrary.activeIndex;

@@ -95,10 +95,11 @@ std::array<bool, RoutingCsvColumnCount> PresentColumns(const RoutingCsvOptions& 
     return present;
 }
 
+// The fields joined by ";": every line has as many fields as the header.
 void AppendFields(std::string& line, const std::vector<std::string>& fields)
 {
-    for (const std::string& field : fields)
-        line += field + ";";
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line += (i ? ";" : "") + fields[i];
 }
 
 // A weather pair: the value with its unit, or "- unit".
@@ -170,7 +171,6 @@ std::string RoutingCsvText(const std::vector<RoutingPoint>& track, const Routing
         return {};
     std::string text;
     AppendFields(text, RoutingCsvColumnNames(options));
-    text.pop_back();
     text += "\r\n";
     for (const RoutingPoint& p : track) {
         AppendFields(text, RoutingCsvFields(p, options));

@@ -1,8 +1,9 @@
 #pragma once
 // The routing result as a table for a spreadsheet: Windows-1252 text with
 // CR LF line ends, ";" between fields, one line per track point (the step's
-// start) and a last line, without line end, for the arrival. Time, LAT and
-// LON always; the 26 optional columns each when chosen.
+// start) with as many fields as the header, and a last line, without line
+// end, for the arrival's Time, LAT and LON. Time, LAT and LON always; the 26
+// optional columns each when chosen.
 #include "core/RoutingPoint.h"
 
 #include <array>

@@ -314,7 +314,7 @@ bool ExecuteRouting()
             if (e.number >= firstRun && e.number <= RoutingRunCounter) e.sweepMembers = members;
     }
     SetSweepingFlag(shell, false);
-    shell.EndRun(RoutingDriverSettings.alwaysVisible);
+    shell.EndRun(RoutingDriverSettings.alwaysVisible ? TimeBarsAfterRun::Both : TimeBarsAfterRun::Hidden);
     Reports(shell);
     shell.ProjectRoutingResult();
     if (c.ScanDeselect) {
@@ -439,7 +439,7 @@ void RerunRouting(std::int64_t selected)
     shell.ProjectStoredRoutingTracks();
     if (!sweeping) AddStoredRouting(RoutingRunInfo(), false);
     SetSweepingFlag(shell, false);
-    shell.EndRun(false);
+    shell.EndRun(TimeBarsAfterRun::First);
     Reports(shell);
     shell.ProjectRoutingResult();
     EndSound(shell);

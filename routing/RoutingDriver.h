@@ -17,6 +17,10 @@
 class Polar;
 class SailSet;
 
+// The time bars at the end of a run: both shown, both hidden, or the first
+// shown and the second left as it is.
+enum class TimeBarsAfterRun { Both, Hidden, First };
+
 // What the driver asks of the main window and the data libraries. The
 // defaults do nothing; the program's main window fills in every call.
 class RoutingShell {
@@ -78,8 +82,8 @@ public:
     virtual void SetSweeping(bool) {}
     virtual void ProjectStoredRoutingTracks() {}
     // Time-bar range, routing buttons, displayed time, cursor, progress bar
-    // gone, time bars back (allBars: both, else the first), lock released.
-    virtual void EndRun(bool /*allBars*/) {}
+    // gone, the time bars shown or hidden as asked, lock released.
+    virtual void EndRun(TimeBarsAfterRun /*bars*/) {}
     virtual void ProjectRoutingResult() {}
     virtual void UpdateStatusBar() {}
     virtual void RebuildStoredRoutingsPanel() {}

@@ -42,9 +42,11 @@ void ShowRoutingOptionControls(RoutingPageControls& page, const RoutingConfig& c
     Show(page, kEccentricity, routing && config.Ellipse);
     page.Show(kTimestepAuto, routing);
     if (routing) page.SetCheck(kTimestepAuto, automatic);
-    Show(page, kTimestep, true);
+    // The isochrone routing offers either its own time step or the
+    // quality the automatic step is computed from, never both.
+    Show(page, kTimestep, !routing || !automatic);
     Enable(page, kTimestep, !routing || !automatic);
-    Show(page, kQuality, routing);
+    Show(page, kQuality, routing && automatic);
     Enable(page, kQuality, routing && automatic);
     Show(page, kPruningAndDisplay, routing);
     Enable(page, kPruningAndDisplay, routing);

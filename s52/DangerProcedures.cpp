@@ -4,6 +4,7 @@
 #include "s52/S52plib.h"
 #include "vector/ObjRazRules.h"
 #include "vector/S57Obj.h"
+#include "vector/s57chart.h"
 
 namespace {
 
@@ -34,11 +35,22 @@ bool PoorPosition(const S57Obj& obj) { return IsOneOf(IntAttr(obj, "QUAPOS"), {2
 
 bool IsPoint(const S57Obj& obj) { return obj.geom_kind != 1 && obj.geom_kind != 2; }
 
+// A point danger of known depth inside the safety contour whose depth
+// areas all lie outside it: a danger in otherwise safe water.
+bool InSafeWater(const S57Obj& obj, double depth)
+{
+    if (!IsPoint(obj) || !obj.chart_ctx || !obj.chart_ctx->chart) return false;
+    const double safety = GetMarinerParam(3);
+    if (depth >= safety) return false;
+    const std::optional<double> around = obj.chart_ctx->chart->DepthAreaLimitUnder(obj);
+    return around && *around >= safety;
+}
+
 }  // namespace
 
 std::string UnderwaterHazardSymbol(S57Obj& obj, double depth)
 {
-    if (depth != UnknownDepth || IntAttr(obj, "EXPSOU") == 1) return "";
+    if (depth == UnknownDepth ? IntAttr(obj, "EXPSOU") == 1 : !InSafeWater(obj, depth)) return "";
     obj.display_cat = 'D';
     return IsOneOf(IntAttr(obj, "WATLEV"), {1, 2}) ? "" : ";SY(ISODGR51)";
 }
@@ -144,7 +156,7 @@ std::string WRECKS02(S52plib&, ObjRazRules& rules)
     std::string text;
     if (IsPoint(obj)) {
         if (!hazard.empty()) {
-            text = hazard;
+            text = hazard + sounding;
         } else if (!valsou) {
             if (catwrk && watlev) {
                 if (catwrk == 1 && watlev == 3)

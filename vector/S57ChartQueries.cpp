@@ -127,6 +127,29 @@ bool s57chart::ObjectHitTest(float lat, float lon, float radius, const S57Obj& o
     }
 }
 
+std::optional<double> s57chart::DepthAreaLimitUnder(const S57Obj& obj) const
+{
+    double lat = 0, lon = 0;
+    SimpleMercatorToLatLon(obj.scale_x * obj.pos_x + obj.offset_x, obj.scale_y * obj.pos_y + obj.offset_y,
+                           reference_lat, reference_lon, lat, lon);
+    std::optional<double> least;
+    for (const auto& lists : rule_lists)
+        for (int kind : {3, 4})
+            for (ObjRazRules* r = lists[std::size_t(kind)]; r; r = r->next) {
+                S57Obj* area = r->obj;
+                if (!area || area->geom_kind != 2 ||
+                    (area->class_acronym.compare(0, 6, "DEPARE") != 0 && area->class_acronym.compare(0, 6, "DRGARE") != 0))
+                    continue;
+                if (!area->bbox.ContainsPoint(lat, lon, 0) || !AreaContainsPoint(float(lat), float(lon), *area))
+                    continue;
+                double drval1 = 0;
+                if (!area->GetAttrReal("DRVAL1", drval1))
+                    drval1 = 0;
+                least = least ? std::min(*least, drval1) : drval1;
+            }
+    return least;
+}
+
 bool s57chart::AreaContainsPoint(float lat, float lon, S57Obj& obj) const
 {
     double e = 0, n = 0;

@@ -10,6 +10,7 @@
 #include "vector/S57Obj.h"
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -98,6 +99,9 @@ public:
 
     bool ObjectHitTest(float lat, float lon, float radius, const S57Obj& obj) const;
     bool AreaContainsPoint(float lat, float lon, S57Obj& obj) const;
+    // The least shallow limit (DRVAL1, 0 when absent) of the depth and
+    // dredged areas holding the point object; nothing when none does.
+    std::optional<double> DepthAreaLimitUnder(const S57Obj& obj) const;
 
     bool RenderRegionViewOnD2D(gfx::Canvas& target, const ChartViewPort& vp, const VOSKRegion& region);
     bool DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& vp, const VOSKRegion& region);

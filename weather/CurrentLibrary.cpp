@@ -11,7 +11,7 @@ CurrentLibrary TheCurrentLibrary;
 
 namespace {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<LibraryMutex>;
 
 // An atlas entry as start-up builds it.
 void FillAtlasEntry(GribEntry& e, CurrentSource& source, int type, int defaultIntensity)

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<LibraryMutex>;
 
 // Files of the current atlases, which only the current library registers.
 constexpr const char* kAtlasFiles[] = {"Baltic.grb",  "Biscay.grb", "Bretagne.grb", "Gibraltar.grb",

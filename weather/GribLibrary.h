@@ -17,6 +17,7 @@
 #include "weather/GribCatalog.h"
 #include "weather/GribCatalogOrder.h"
 #include "weather/GribEntry.h"
+#include "weather/LibraryMutex.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -58,7 +59,7 @@ public:
     std::filesystem::path folder;       // the GRIB folder; a file is folder / Name
     std::filesystem::path catalogPath;  // Config/Winds.xml or Config/Waves.xml
 
-    std::recursive_mutex& Mutex() const { return mutex_; }
+    LibraryMutex& Mutex() const { return mutex_; }
 
     // The candidate files of a folder: every file but Thumbs.db and, unless
     // atlasNames is false, the eight current atlas names, sorted as Windows
@@ -83,7 +84,7 @@ public:
     // it cannot be. The caller holds Mutex() while it uses the object.
     Data* ActiveData()
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        std::lock_guard<LibraryMutex> lock(mutex_);
         if (!EnsureActiveLoaded() || size_t(activeIndex) >= dataObjects.size())
             return nullptr;
         return dataObjects[size_t(activeIndex)].object.get();
@@ -92,7 +93,7 @@ public:
     // when it loads or its reader gives no reason.
     std::string LoadFailure(int n) const
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        std::lock_guard<LibraryMutex> lock(mutex_);
         if (n < 0 || size_t(n) >= dataObjects.size() || !dataObjects[size_t(n)].object)
             return {};
         if constexpr (requires(const Data& d) { d.LastError(); })
@@ -176,5 +177,5 @@ protected:
     int FirstNamed(const std::string& name) const;
     bool LoadObject(size_t n);
 
-    mutable std::recursive_mutex mutex_;
+    mutable LibraryMutex mutex_;
 };

@@ -87,7 +87,7 @@ void WaveGrib::DrawGrid(RenderContext& rc, const Viewport& view, double time)
 
 void WaveLibrary::DrawLayer(RenderContext& rc, const Viewport& view, double time, int index, bool onGrid)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<LibraryMutex> lock(mutex_);
     if (index < 0 || size_t(index) >= dataObjects.size() || !dataObjects[size_t(index)].object)
         return;
     WaveGrib& g = *dataObjects[size_t(index)];
@@ -102,6 +102,6 @@ void WaveLibrary::DrawLayer(RenderContext& rc, const Viewport& view, double time
 
 void WaveLibrary::DrawZones(RenderContext& rc, const Viewport& view)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<LibraryMutex> lock(mutex_);
     DrawCatalogZones(rc, view, entries, rc.Theme(ThemeSlotId::WavesColorZones), false);
 }

@@ -7,7 +7,7 @@ WaveLibrary TheWaveLibrary;
 
 namespace {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<LibraryMutex>;
 
 }  // namespace
 

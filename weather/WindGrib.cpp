@@ -6,6 +6,7 @@
 #include "weather/GribRecordReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -164,6 +165,8 @@ void WindGrib::MarkPresent(int code)
 
 bool WindGrib::BuildGrid()
 {
+    static std::atomic<uint64_t> loads{0};
+    load_ = ++loads;  // memos of an earlier load no longer hold
     steps.clear();
     struct Build {
         const GribRecord* u = nullptr;
@@ -615,15 +618,20 @@ bool WindGrib::WeatherAtStep(float lon, float lat, int step, WeatherSample& s) c
     return true;
 }
 
+double WindGrib::WindFrom(const float* v, const GribCell& c) const
+{
+    const size_t a = kSlotAngle;
+    const double southEdge = InterpolateRadians(v[c.sw * stride_ + a], v[c.se * stride_ + a], c.tx);
+    const double northEdge = InterpolateRadians(v[c.nw * stride_ + a], v[c.ne * stride_ + a], c.tx);
+    return FoldDegrees360(270.0 - InterpolateRadians(southEdge, northEdge, c.ty) * kRadToDeg);
+}
+
 void WindGrib::SampleCell(const float* v, const GribCell& c, WeatherSample& s) const
 {
     const double factor = secondFactor * intensityFactor * kMsToKnots;
     s.windValid = true;
     s.windSpeed = Bilinear(v, c, kSlotSpeed) * factor;
-    const size_t a = kSlotAngle;
-    const double southEdge = InterpolateRadians(v[c.sw * stride_ + a], v[c.se * stride_ + a], c.tx);
-    const double northEdge = InterpolateRadians(v[c.nw * stride_ + a], v[c.ne * stride_ + a], c.tx);
-    s.windDirection = FoldDegrees360(270.0 - InterpolateRadians(southEdge, northEdge, c.ty) * kRadToDeg);
+    s.windDirection = WindFrom(v, c);
 
     const auto take = [&](Field field, Flag flag, bool& valid, double& value) {
         valid = false;
@@ -651,13 +659,61 @@ void WindGrib::SampleCell(const float* v, const GribCell& c, WeatherSample& s) c
 bool WindGrib::WeatherAt(float lon, float lat, double time, WeatherSample& sample) const
 {
     GribTimeBracket b;
-    if (!BracketTime(time, b))
-        return false;
+    return BracketTime(time, b) && WeatherIn(lon, lat, b, sample, nullptr);
+}
+
+bool WindGrib::WeatherAt(float lon, float lat, double time, WeatherSample& sample, WeatherMemo& memo) const
+{
+    return BracketTimeFrom(time, memo.bracket) && WeatherIn(lon, lat, memo.bracket, sample, &memo);
+}
+
+// BracketTime's bracket, kept when the time still lies between its two steps
+// (the step times ascend).
+bool WindGrib::BracketTimeFrom(double time, GribTimeBracket& b) const
+{
+    const size_t count = stepTimes.size();
+    const size_t upper = size_t(b.upper);
+    const bool kept = count > 1 && time >= firstStepTime && time <= lastStepTime && upper >= 1 && upper <= count &&
+                      stepTimes[upper - 1] <= time && (upper == count || time < stepTimes[upper]);
+    if (!kept)
+        return BracketTime(time, b);
+    b.lower = int(upper - 1);
+    b.between = upper < count;
+    b.weight = 0.0;
+    if (b.between) {
+        const double span = stepTimes[upper] - stepTimes[upper - 1];
+        b.weight = span > 0.0 ? (time - stepTimes[upper - 1]) / span : 0.0;
+    }
+    return true;
+}
+
+namespace {
+
+bool SameCorners(const GribCell& a, const GribCell& b)
+{
+    return a.sw == b.sw && a.se == b.se && a.nw == b.nw && a.ne == b.ne;
+}
+
+}  // namespace
+
+bool WindGrib::WeatherIn(float lon, float lat, const GribTimeBracket& b, WeatherSample& sample,
+                         WeatherMemo* memo) const
+{
     // One cell serves both steps when they share a grid.
     const GribTimeStep& lower = steps[size_t(b.lower)];
     GribCell cell;
-    if (!LocateCell(lower.grid, lon, lat, cell) || !HasWind(lower, cell))
+    if (!LocateCell(lower.grid, lon, lat, cell))
         return false;
+    const bool lowerKnown =
+        memo && memo->load == load_ && memo->lower == b.lower && SameCorners(memo->lowerCell, cell);
+    if (!lowerKnown && !HasWind(lower, cell))
+        return false;
+    if (memo && !lowerKnown) {
+        memo->load = load_;
+        memo->lower = b.lower;
+        memo->lowerCell = cell;
+        memo->upper = -1;
+    }
     if (!b.between) {
         SampleCell(lower.values.data(), cell, sample);
         return true;
@@ -666,29 +722,66 @@ bool WindGrib::WeatherAt(float lon, float lat, double time, WeatherSample& sampl
     GribCell upperCell = cell;
     if (!sameGrid && !SameGrid(lower.grid, upper.grid) && !LocateCell(upper.grid, lon, lat, upperCell))
         return false;
-    if (!HasWind(upper, upperCell))
+    const bool upperKnown = memo && memo->upper == b.upper && SameCorners(memo->upperCell, upperCell);
+    if (!upperKnown && !HasWind(upper, upperCell))
         return false;
-    WeatherSample l, u;
-    SampleCell(lower.values.data(), cell, l);
-    SampleCell(upper.values.data(), upperCell, u);
+    if (memo && !upperKnown) {
+        memo->upper = b.upper;
+        memo->upperCell = upperCell;
+    }
+    // Each value of both steps straight into the sample: no whole samples
+    // in between.
+    const float* vl = lower.values.data();
+    const float* vu = upper.values.data();
+    const double factor = secondFactor * intensityFactor * kMsToKnots;
     const double w = b.weight;
+    const double speedLower = Bilinear(vl, cell, kSlotSpeed) * factor;
+    const double speedUpper = Bilinear(vu, upperCell, kSlotSpeed) * factor;
     sample.windValid = true;
-    sample.windSpeed = l.windSpeed + (u.windSpeed - l.windSpeed) * w;
-    sample.windDirection = InterpolateDegrees(l.windDirection, u.windDirection, w);
-    const auto mix = [w](bool lv, double a, bool uv, double c, bool& valid, double& value) {
-        valid = lv && uv;
+    sample.windSpeed = speedLower + (speedUpper - speedLower) * w;
+    sample.windDirection = InterpolateDegrees(WindFrom(vl, cell), WindFrom(vu, upperCell), w);
+    // A value missing at a step counts as 0 in the weighting, as in a cleared sample.
+    const auto at = [this](const float* v, const GribCell& c, Field field, Flag flag, double& value) {
+        value = 0;
+        if (!flags[size_t(flag)] || slot_[field] < 0)
+            return false;
+        const double x = Bilinear(v, c, slot_[field]);
+        if (std::isnan(x))
+            return false;
+        value = x;
+        return true;
+    };
+    const auto mix = [&](Field field, Flag flag, bool& valid, double& value) {
+        double a = 0, c = 0;
+        bool lowerValid = at(vl, cell, field, flag, a);
+        bool upperValid = at(vu, upperCell, field, flag, c);
+        switch (field) {
+        case kFieldPressure:
+            lowerValid = lowerValid && a >= 870.0 && a <= 1085.0;
+            upperValid = upperValid && c >= 870.0 && c <= 1085.0;
+            break;
+        case kFieldGust:
+            a *= factor;
+            c *= factor;
+            break;
+        case kFieldCloud:
+            a = std::trunc(a);
+            c = std::trunc(c);
+            break;
+        default:
+            break;
+        }
+        valid = lowerValid && upperValid;
         value = a + (c - a) * w;
     };
-    mix(l.pressureValid, l.pressure, u.pressureValid, u.pressure, sample.pressureValid, sample.pressure);
-    mix(l.gustValid, l.gust, u.gustValid, u.gust, sample.gustValid, sample.gust);
-    mix(l.cloudValid, l.cloud, u.cloudValid, u.cloud, sample.cloudValid, sample.cloud);
+    mix(kFieldPressure, kPressure, sample.pressureValid, sample.pressure);
+    mix(kFieldGust, kGust, sample.gustValid, sample.gust);
+    mix(kFieldCloud, kCloud, sample.cloudValid, sample.cloud);
     sample.cloud = std::trunc(sample.cloud);
-    mix(l.rainValid, l.rain, u.rainValid, u.rain, sample.rainValid, sample.rain);
-    mix(l.temperatureValid, l.temperature, u.temperatureValid, u.temperature,
-        sample.temperatureValid, sample.temperature);
-    mix(l.capeValid, l.cape, u.capeValid, u.cape, sample.capeValid, sample.cape);
-    mix(l.humidityValid, l.humidity, u.humidityValid, u.humidity, sample.humidityValid,
-        sample.humidity);
+    mix(kFieldRain, kRain, sample.rainValid, sample.rain);
+    mix(kFieldTemperature, kTemperature, sample.temperatureValid, sample.temperature);
+    mix(kFieldCape, kCape, sample.capeValid, sample.cape);
+    mix(kFieldHumidity, kHumidity, sample.humidityValid, sample.humidity);
     return true;
 }
 

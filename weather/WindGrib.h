@@ -96,6 +96,19 @@ public:
                                bool gust) const;
 
     bool WeatherAt(float lon, float lat, double time, WeatherSample& sample) const;
+    // What a caller that asks one file again and again keeps of its last
+    // answer: the time bracket, and the cell whose corners were found to
+    // hold wind at its two steps.
+    struct WeatherMemo {
+        GribTimeBracket bracket;
+        uint64_t load = 0;  // the file's load it belongs to, 0 none
+        int lower = -1, upper = -1;
+        GribCell lowerCell, upperCell;
+    };
+    // The same answer as WeatherAt, without the time search while the times
+    // stay between the same two steps and without the corner tests while
+    // the points stay in the same cell. The memo starts empty.
+    bool WeatherAt(float lon, float lat, double time, WeatherSample& sample, WeatherMemo& memo) const;
     bool WeatherAtStep(float lon, float lat, int step, WeatherSample& sample) const;
 
     // The crossings of whole-hPa levels along one grid edge of a step,
@@ -157,11 +170,17 @@ private:
     void DrawScalar(RenderContext& rc, const Viewport& view, double time, const ScalarLayer& layer);
     bool Cell(float lon, float lat, int step, GribCell& cell, const float*& values) const;
     bool HasWind(const GribTimeStep& step, const GribCell& cell) const;
+    bool BracketTimeFrom(double time, GribTimeBracket& bracket) const;
+    bool WeatherIn(float lon, float lat, const GribTimeBracket& bracket, WeatherSample& sample,
+                   WeatherMemo* memo) const;
     void SampleCell(const float* values, const GribCell& cell, WeatherSample& sample) const;
+    // Degrees the wind comes from at a cell.
+    double WindFrom(const float* values, const GribCell& cell) const;
     double Bilinear(const float* values, const GribCell& cell, int slot) const;
     bool FieldAtStep(Field field, Flag flag, float lon, float lat, int step, double& out) const;
     bool FieldAt(Field field, Flag flag, float lon, float lat, double time, double& out) const;
     bool FieldBetweenSteps(Field field, float lon, float lat, double time, double& out, int step) const;
 
     std::array<int, kFieldCount> slot_{-1, -1, -1, -1, -1, -1, -1};
+    uint64_t load_ = 0;  // counts the builds of the steps
 };

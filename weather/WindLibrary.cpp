@@ -9,7 +9,7 @@ WindLibrary TheWindLibrary;
 
 namespace {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<LibraryMutex>;
 
 // The manual wind in a sample: the wind alone, the rest of the weather absent.
 void ManualSample(RoutingConfig& settings, double time, WeatherSample& s)
@@ -92,8 +92,16 @@ int WindLibrary::WeatherAt(float lon, float lat, double time, RoutingConfig& set
         const int n = HistoricalEntry(lon, lat, time);
         return n >= 0 && dataObjects[size_t(n)]->WeatherAt(lon, lat, time, sample) ? n : -2;
     }
-    const int n = FirstAnswering([&](const WindGrib& g) { return g.WeatherAt(lon, lat, time, sample); });
-    return n >= 0 ? n : -2;
+    // What each file kept of its last answer: the routing asks many points
+    // close together at one time.
+    const size_t count = std::min(entries.size(), dataObjects.size());
+    if (memos_.size() < count)
+        memos_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (entries[i].Selected && entries[i].Loaded && dataObjects[i]->WeatherAt(lon, lat, time, sample, memos_[i]))
+            return int(i);
+    }
+    return -2;
 }
 
 int WindLibrary::ActiveWeatherAt(float lon, float lat, double time, RoutingConfig& settings,

@@ -89,6 +89,9 @@ private:
     WindGrib* Drawn(int index);
     void DrawManual(RenderContext& rc, const Viewport& view, const RoutingConfig& settings, bool centred);
 
+    // WeatherAt's memo of each data object, by index; one left by another
+    // file (after a move or a load) only costs a search and a corner test.
+    std::vector<WindGrib::WeatherMemo> memos_;
     int colourCount_ = 0;
     std::vector<uint32_t> colours_;
     int interval_ = 0;

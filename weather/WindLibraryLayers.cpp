@@ -19,7 +19,7 @@ WindGrib* WindLibrary::Drawn(int index)
 void WindLibrary::DrawArrows(RenderContext& rc, const Viewport& view, RoutingConfig& settings, double time,
                              int index, bool gust)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<LibraryMutex> lock(mutex_);
     if (settings.UniqueWind) {
         DrawManual(rc, view, settings, view.Winds.ArrowCentered);
         return;
@@ -34,7 +34,7 @@ void WindLibrary::DrawArrows(RenderContext& rc, const Viewport& view, RoutingCon
 
 void WindLibrary::DrawArrowsOnGrid(RenderContext& rc, const Viewport& view, double time, int index, bool gust)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<LibraryMutex> lock(mutex_);
     if (WindGrib* g = Drawn(index))
         g->DrawArrowsOnGrid(rc, view, time, gust);
 }
@@ -64,7 +64,7 @@ void WindLibrary::DrawManualArrowsCentred(RenderContext& rc, const Viewport& vie
 
 void WindLibrary::DrawGradient(RenderContext& rc, const Viewport& view, double time, int index, bool gust)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<LibraryMutex> lock(mutex_);
     if (WindGrib* g = Drawn(index))
         g->DrawGradient(rc, view, time, gust);
 }
@@ -83,7 +83,7 @@ void WindLibrary::FillManualGradient(RenderContext& rc, const Viewport& view, in
 #define WIND_LIBRARY_LAYER(Entry, Draw)                                                                 \
     void WindLibrary::Entry(RenderContext& rc, const Viewport& view, double time, int index)           \
     {                                                                                                  \
-        std::lock_guard<std::recursive_mutex> lock(mutex_);                                            \
+        std::lock_guard<LibraryMutex> lock(mutex_);                                            \
         if (WindGrib* g = Drawn(index))                                                                \
             g->Draw(rc, view, time);                                                                   \
     }
@@ -98,7 +98,7 @@ WIND_LIBRARY_LAYER(DrawGrid, DrawGrid)
 
 void WindLibrary::DrawPressureLayer(RenderContext& rc, const Viewport& view, double time, int index, bool centres)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<LibraryMutex> lock(mutex_);
     if (WindGrib* g = Drawn(index)) {
         g->DrawPressure(rc, view, time);
         if (centres)
@@ -108,6 +108,6 @@ void WindLibrary::DrawPressureLayer(RenderContext& rc, const Viewport& view, dou
 
 void WindLibrary::DrawZones(RenderContext& rc, const Viewport& view)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<LibraryMutex> lock(mutex_);
     DrawCatalogZones(rc, view, entries, rc.Theme(ThemeSlotId::WindsColorZones), true);
 }

@@ -23,7 +23,7 @@ UNITS_PER_PIXEL = 32  # HPGL units (0.01 mm) per sheet pixel
 
 # ---------------------------------------------------------------- colours
 
-# Day colours, ours. The tables below derive from them.
+# Day colours, ours; the day tables derive from them.
 DAY = {
     "NODTA": (163, 180, 183), "CURSR": (235, 125, 0), "CHBLK": (7, 7, 7),
     "CHGRD": (125, 137, 140), "CHGRF": (163, 180, 183), "CHRED": (241, 84, 105),
@@ -55,24 +55,72 @@ SHEETS = [("rastersymbols-day.png", "DAY_BRIGHT"), ("rastersymbols-dusk.png", "D
           ("rastersymbols-dark.png", "NIGHT")]
 
 
-def scaled(rgb, factor, red_keep=0.0):
-    r, g, b = rgb
-    return (min(255, int(r * factor + (r * red_keep))), int(g * factor), int(b * factor))
+# Dusk and night, ours: the chart on a dark sea. Text, soundings, lines and
+# outlines turn light (CHBLK, SNDG1/2, CSTLN, DEPSC); the depth bands run
+# from the lightest (drying, very shallow) down to near black (deep water),
+# each its own; land a dark earth; aids and lights keep their hue, dimmed.
+# Night is dimmer than dusk.
+DUSK = {
+    "NODTA": (60, 66, 68), "CURSR": (200, 105, 0), "CHBLK": (215, 215, 205),
+    "CHGRD": (150, 158, 162), "CHGRF": (75, 82, 84), "CHRED": (210, 70, 88),
+    "CHGRN": (85, 195, 70), "CHYLW": (210, 185, 60), "CHMGD": (185, 80, 185),
+    "CHMGF": (100, 70, 115), "CHBRN": (110, 90, 40), "CHWHT": (200, 210, 212),
+    "SCLBR": (200, 105, 0), "CHCOR": (200, 105, 0), "LITRD": (215, 70, 88),
+    "LITGN": (85, 200, 70), "LITYW": (215, 190, 60), "ISDNG": (195, 85, 195),
+    "DNGHL": (215, 70, 88), "TRFCD": (185, 80, 185), "TRFCF": (95, 65, 110),
+    "LANDA": (85, 75, 45), "LANDF": (150, 115, 45), "CSTLN": (170, 175, 170),
+    "SNDG1": (180, 186, 192), "SNDG2": (230, 230, 220), "DEPSC": (170, 175, 170),
+    "DEPCN": (115, 122, 128), "DEPDW": (10, 16, 26), "DEPMD": (18, 32, 52),
+    "DEPMS": (28, 50, 78), "DEPVS": (38, 68, 100), "DEPIT": (40, 72, 48),
+    "RADHI": (85, 195, 70), "RADLO": (45, 110, 38), "ARPAT": (50, 140, 90),
+    "NINFO": (200, 105, 0), "RESBL": (70, 115, 215), "ADINF": (160, 140, 45),
+    "RESGR": (115, 122, 128), "SHIPS": (215, 215, 205), "PSTRK": (215, 215, 205),
+    "SYTRK": (130, 138, 142), "PLRTE": (190, 55, 32), "APLRT": (200, 105, 0),
+    "UINFD": (215, 215, 205), "UINFF": (130, 138, 142), "UIBCK": (10, 16, 26),
+    "UIAFD": (38, 68, 100), "UINFR": (210, 70, 88), "UINFG": (85, 195, 70),
+    "UINFO": (200, 105, 0), "UINFB": (70, 115, 215), "UINFM": (185, 80, 185),
+    "UIBDR": (130, 138, 142), "UIAFF": (85, 75, 45), "OUTLW": (7, 7, 7),
+    "OUTLL": (85, 75, 45), "RES01": (60, 66, 68), "RES02": (60, 66, 68),
+    "RES03": (60, 66, 68), "BKAJ1": (7, 7, 7), "BKAJ2": (24, 26, 28),
+}
+NIGHT = {
+    "NODTA": (30, 34, 36), "CURSR": (130, 70, 0), "CHBLK": (160, 160, 150),
+    "CHGRD": (110, 115, 118), "CHGRF": (40, 44, 46), "CHRED": (150, 40, 50),
+    "CHGRN": (50, 130, 40), "CHYLW": (140, 125, 35), "CHMGD": (130, 50, 130),
+    "CHMGF": (60, 40, 70), "CHBRN": (60, 50, 25), "CHWHT": (130, 135, 135),
+    "SCLBR": (130, 70, 0), "CHCOR": (130, 70, 0), "LITRD": (160, 40, 50),
+    "LITGN": (50, 140, 40), "LITYW": (150, 135, 35), "ISDNG": (150, 55, 150),
+    "DNGHL": (160, 40, 50), "TRFCD": (130, 50, 130), "TRFCF": (55, 35, 65),
+    "LANDA": (42, 36, 20), "LANDF": (95, 70, 25), "CSTLN": (120, 125, 120),
+    "SNDG1": (140, 145, 150), "SNDG2": (170, 170, 160), "DEPSC": (120, 125, 120),
+    "DEPCN": (80, 85, 90), "DEPDW": (5, 7, 10), "DEPMD": (9, 15, 24),
+    "DEPMS": (14, 24, 38), "DEPVS": (20, 34, 52), "DEPIT": (22, 38, 24),
+    "RADHI": (50, 130, 40), "RADLO": (25, 70, 20), "ARPAT": (30, 90, 55),
+    "NINFO": (130, 70, 0), "RESBL": (40, 70, 140), "ADINF": (100, 90, 30),
+    "RESGR": (80, 85, 90), "SHIPS": (160, 160, 150), "PSTRK": (160, 160, 150),
+    "SYTRK": (90, 95, 98), "PLRTE": (130, 35, 20), "APLRT": (130, 70, 0),
+    "UINFD": (160, 160, 150), "UINFF": (90, 95, 98), "UIBCK": (5, 7, 10),
+    "UIAFD": (20, 34, 52), "UINFR": (150, 40, 50), "UINFG": (50, 130, 40),
+    "UINFO": (130, 70, 0), "UINFB": (40, 70, 140), "UINFM": (130, 50, 130),
+    "UIBDR": (90, 95, 98), "UIAFF": (42, 36, 20), "OUTLW": (5, 5, 5),
+    "OUTLL": (42, 36, 20), "RES01": (30, 34, 36), "RES02": (30, 34, 36),
+    "RES03": (30, 34, 36), "BKAJ1": (7, 7, 7), "BKAJ2": (12, 13, 14),
+}
 
 
 def colour_table(name):
+    if name == "DUSK":
+        return dict(DUSK)
+    if name == "NIGHT":
+        return dict(NIGHT)
     out = {}
     for token, rgb in DAY.items():
-        if name == "DAY_BRIGHT":
-            out[token] = rgb
-        elif name == "DAY_BLACKBACK":
+        if name == "DAY_BLACKBACK":
             out[token] = (7, 7, 7) if token in ("UIBCK", "BKAJ2") else rgb
         elif name == "DAY_WHITEBACK":
             out[token] = (255, 255, 255) if token in ("CHWHT", "UIBCK", "DEPDW") else rgb
-        elif name == "DUSK":
-            out[token] = scaled(rgb, 0.45)
-        else:  # NIGHT: dim, the reds kept a little brighter
-            out[token] = scaled(rgb, 0.16, 0.08)
+        else:
+            out[token] = rgb
     return out
 
 # ---------------------------------------------------------------- S-57 tables
@@ -516,6 +564,13 @@ def build(enc):
                     inst = f"CS({cs})" if cs else edge
                 inst += AREA_NAMES.get(acronym, "")
                 lookup(acronym, "Area", table, inst, category=category, prio="Area 1" if fill else "Area Symbol")
+
+    # A new object that carries its own instruction text (SYMINS) is drawn
+    # by it; one without keeps the class's rows above.
+    for geometry, tables, prio in (("Point", ("Simplified", "Paper"), "Point Symbol"), ("Line", ("Lines",), "Line Symbol"),
+                                   ("Area", ("Plain", "Symbolized"), "Area Symbol")):
+        for table in tables:
+            lookup("NEWOBJ", geometry, table, "CS(SYMINS01)", ["SYMINS "], "Standard", prio)
 
     lookup("SAFECN", "Line", "Plain", "LS(SOLD,2,DEPSC)", category="Displaybase", prio="Hazards")
     lookup("SAFECD", "Line", "Plain", "LS(DASH,2,DEPSC)", category="Displaybase", prio="Hazards")

@@ -122,6 +122,35 @@ int BandLeft(const Picture& shot, const WindowBox& box, int y)
     return -1;
 }
 
+// The winds page opened by Tab on the map, as a screenshot shows it: the
+// dialog's box, the displayed row's top, the row height and the list's
+// left edge; the top is -1 when a step failed.
+struct WindsList {
+    WindowBox options;
+    int top = -1, rowHeight = 0, left = -1;
+};
+
+WindsList OpenWindsList(const std::string& d, const std::filesystem::path& scratch)
+{
+    WindsList list;
+    list.options = OptionsFromMap(d, scratch);
+    if (list.options.id.empty())
+        return list;
+    const Picture shot = SettledScreenshot(d, scratch / "list.ppm");
+    const auto band = HighlightBand(shot, list.options);
+    list.left = band.first < 0 ? -1 : BandLeft(shot, list.options, (band.first + band.second) / 2);
+    if (list.left >= 0) {
+        list.top = band.first;
+        list.rowHeight = band.second - band.first + 1;
+    }
+    return list;
+}
+
+bool ClickAt(const std::string& d, int x, int y)
+{
+    return XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(d, {"click", "1"});
+}
+
 TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClose)
 {
     if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
@@ -136,17 +165,13 @@ TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClo
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
-    const WindowBox options = OptionsFromMap(d, scratch);
+    const WindsList list = OpenWindsList(d, scratch);
+    const WindowBox& options = list.options;
     ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
-    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
-    const auto band = HighlightBand(before, options);
-    ASSERT_GE(band.first, 0) << "no highlighted row";
-    const int rowHeight = band.second - band.first + 1;
-    const int left = BandLeft(before, options, (band.first + band.second) / 2);
-    ASSERT_GE(left, 0);
-    const auto click = [&](int x, int y) {
-        return XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(d, {"click", "1"});
-    };
+    ASSERT_GE(list.top, 0) << "no highlighted row";
+    const int rowHeight = list.rowHeight, left = list.left;
+    const std::pair<int, int> band{list.top, list.top + rowHeight - 1};
+    const auto click = [&](int x, int y) { return ClickAt(d, x, y); };
 
     // The newer file is shown (top row); the user ticks the older one's box.
     ASSERT_TRUE(click(left + 13, band.first + rowHeight + rowHeight / 2));
@@ -184,6 +209,71 @@ TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClo
         "    if 'Name' in f: print(f['Name'], f['Selected'], f['Displayed'])\" '" +
         (data_ / "Config" / "Winds.xml").string() + "'");
     EXPECT_EQ(entries, "added.grb 1 1\nnewer.grb 1 0\nolder.grb 1 0\n");
+}
+
+} // namespace
+
+namespace {
+
+// The names of Winds.xml in file order, by xmllint, which first checks
+// that the file is well formed; "not well formed" when it is not.
+std::string CatalogueNames(const std::filesystem::path& file)
+{
+    int status = -1;
+    CommandOutput("xmllint --noout '" + file.string() + "' 2>&1", &status);
+    if (status != 0)
+        return "not well formed";
+    return CommandOutput("xmllint --xpath '/gribs/grib/Name/text()' '" + file.string() + "'");
+}
+
+// Three files: the folder's order is a, b, c; b and c are of the later
+// run, c on the finer grid. The position menu of c's row moves it to the
+// top; a click on the name column's header sorts by run, then by grid.
+TEST_F(ProgramRun, ThePositionMenuAndTheNameHeaderOrderTheWindFiles)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_filter") || !ToolExists("xmllint"))
+        GTEST_SKIP() << "xdotool, ecCodes or xmllint missing";
+    ProvideLaterRun(WindowKeys());
+    std::filesystem::create_directories(data_ / "Gribs");
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "a.grb", {"a.grb", 20240301, 1200, 5, 4, 0.5}));
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "b.grb", {"b.grb", 20240305, 600, 5, 4, 0.5}));
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "c.grb", {"c.grb", 20240305, 600, 9, 7, 0.25}));
+    const std::filesystem::path winds = data_ / "Config" / "Winds.xml";
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    EXPECT_EQ(CatalogueNames(winds), "a.grb\nb.grb\nc.grb\n");
+    const WindsList list = OpenWindsList(d, scratch);
+    const WindowBox& options = list.options;
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    ASSERT_GE(list.top, 0) << "no highlighted row";
+    const int rowHeight = list.rowHeight, left = list.left;
+    const std::pair<int, int> band{list.top, list.top + rowHeight - 1};
+    const auto click = [&](int x, int y) { return ClickAt(d, x, y); };
+
+    // The last column of c's row (the third) opens the position menu; its
+    // first item is "to the top".
+    ASSERT_TRUE(click(left + 420, band.first + 2 * rowHeight + rowHeight / 2));
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "150", "Down", "Return"}));
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(CatalogueNames(winds), "c.grb\na.grb\nb.grb\n");
+
+    // The name column's header: the later run first, the finer grid first.
+    ASSERT_TRUE(click(left + 120, band.first - rowHeight / 2 - 4));
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(CatalogueNames(winds), "c.grb\nb.grb\na.grb\n");
+    SettledScreenshot(d, scratch / "sorted.ppm");
+
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << Output();
+    EXPECT_EQ(CatalogueNames(winds), "c.grb\nb.grb\na.grb\n");
 }
 
 } // namespace

@@ -90,3 +90,51 @@ TEST_F(ProgramRun, TheRoutingBarComesWithAResultAndCentresTheSelectedSegment)
 }
 
 } // namespace
+
+namespace {
+
+using namespace programrun;
+using namespace routingrun;
+
+// With the bars shown only near the pointer, a routing leaves them hidden
+// at its end; the pointer at the top brings them.
+TEST_F(ProgramRun, ARoutingLeavesTheTimeBarsHiddenWhenTheyAreNotAlwaysVisible)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    std::string wind;
+    for (const char* n : {"0", "1", "2", "3"})
+        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    ProvideBorderlessRun(Zoom, TransX, TransY,
+                         RoutingRunKeys(wind, "ShowIsochrones=0\n") + "[Toolbars]\nAlwaysVisible=0\n");
+    ProvideRoutingRoute();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto shot = home_.path() / "shot.ppm";
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "600"}));
+    const Picture before = SettledScreenshot(d, shot);
+    ASSERT_TRUE(before.Valid());
+
+    ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+    const auto limit = std::chrono::steady_clock::now() + 120s;
+    while (!RoutingEnded(log_) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(RoutingEnded(log_)) << Output();
+    std::this_thread::sleep_for(500ms);
+    const Picture after = SettledScreenshot(d, shot);
+    ASSERT_TRUE(after.Valid());
+    // The bars' band under the date field (which shows the track's time
+    // now), left of the route's start and the wind over its track.
+    const int west = Left + 200, east = Left + 750, north = Top + 50, south = Top + 100;
+    EXPECT_LT(Differing(before, after, west, north, east, south), 100) << "a time bar shown after the run";
+
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", std::to_string(Top + 20)}));
+    std::this_thread::sleep_for(500ms);
+    const Picture near = SettledScreenshot(d, shot);
+    ASSERT_TRUE(near.Valid());
+    EXPECT_GT(Differing(before, near, west, north, east, south), 2000) << "the bars near the pointer";
+    Stop(pid);
+}
+
+} // namespace

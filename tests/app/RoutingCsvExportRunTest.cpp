@@ -1,7 +1,9 @@
 // The routing table's CSV export in the running program: after a routing,
 // the stored-routings panel's menu opens "Select parameters to export"
 // first; a column unticked there and OK, the file box takes a typed name
-// and the file holds exactly the columns left ticked.
+// and the file holds exactly the columns left ticked, every step's row as
+// many fields as the header (the arrival's row, when it is apart, its time
+// and position alone).
 #include "RoutingTableExport.h"
 #include "support/ShellCommand.h"
 
@@ -65,7 +67,7 @@ TEST_F(ProgramRun, RoutingCsvExportWritesTheChosenColumns)
     const std::string header = CommandOutput(
         "/usr/bin/python3 -c \"import csv,sys\nwith open(sys.argv[1], newline='', encoding='latin-1') as f:\n"
         "    rows = list(csv.reader(f, delimiter=';'))\nprint(','.join(rows[0]))\n"
-        "print(all(len([c for c in r if c]) == len(rows[0]) for r in rows[1:-1]) and len(rows) > 2)\" '" +
+        "print(all(len(r) == len(rows[0]) for r in rows[1:-1]) and len(rows[-1]) in (3, len(rows[0])) and len(rows) > 2)\" '" +
         csv.string() + "'");
     EXPECT_EQ(header, "Time,LAT,LON,DTW,TWS,HDG\nTrue\n") << ReadFile(csv);
 }

@@ -182,8 +182,9 @@ protected:
         EXPECT_GT(pid, 0) << Output();
         if (pid <= 0) return {};
         const Table t = RouteOnce(pid, "Table.csv");
-        if (pruning != 0)
+        if (pruning != 0) {
             EXPECT_EQ(Terminate(pid), 0) << "the console output is written at the end";
+        }
         Stop(pid);
         return t;
     }

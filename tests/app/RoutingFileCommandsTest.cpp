@@ -160,8 +160,8 @@ TEST_F(RoutingFileCommands, SavedRoutingIsLoadedOnAFreshStartAndExported)
     // the table, once.
     ASSERT_EQ(rows.size(), result.track.size() + 1);
     EXPECT_EQ(rows[0], "Time|LAT|LON|HDG");
-    EXPECT_EQ(std::count(rows[1].begin(), rows[1].end(), '|'), 4) << rows[1];  // the line's last ";"
-    EXPECT_EQ(std::count(rows.back().begin(), rows.back().end(), '|'), 4) << rows.back();
+    EXPECT_EQ(std::count(rows[1].begin(), rows[1].end(), '|'), 3) << rows[1];  // the header's fields
+    EXPECT_EQ(std::count(rows.back().begin(), rows.back().end(), '|'), 3) << rows.back();
     EXPECT_NE(rows.back(), rows[rows.size() - 2]);
     const std::string bytes = ReadText(csv);
     EXPECT_NE(bytes.substr(bytes.size() - 2), "\r\n");

@@ -4,6 +4,7 @@
 // Config.ini at once, Start the routing runs the routing of the user route
 // with the page's settings, and the Route picture shows the route page.
 #include "ProgramRunFixture.h"
+#include "ScreenText.h"
 #include "support/ShellCommand.h"
 
 #include <algorithm>
@@ -141,6 +142,77 @@ TEST_F(ProgramRun, TheRoutingPagesStartTheRoutingAndTheRoutePageShows)
     const int code = WaitFor(pid, 20000ms);
     Stop(pid);
     ASSERT_EQ(code, 0) << Output();
+}
+
+} // namespace
+
+namespace {
+
+using namespace programrun;
+
+// With the isochrone routing and its own time step, the routing page offers
+// the step and the fans but not the quality; ticking Auto swaps them.
+TEST_F(ProgramRun, TheRoutingPageOffersTheQualityOnlyWithTheAutomaticTimeStep)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideBorderlessRun(300, 2000, 16800, RoutingRunKeys("WindForce=14\nWindDirection=315\n"));
+    ProvideRoutingRoute();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const auto shot = scratch / "shot.ppm";
+
+    const WindowBox options = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 39, 74)));  // the Routing picture
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(500ms);
+    const auto page = [&](const Picture& p) {
+        return WordsOnScreen(p, options.x + options.width * 80 / 567, options.y + options.height * 20 / 306,
+                             options.width * 478 / 567, options.height * 258 / 306, scratch);
+    };
+    const Picture own = SettledScreenshot(d, shot);
+    ASSERT_TRUE(own.Valid());
+    const std::vector<ScreenWord> ownWords = page(own);
+    ASSERT_NE(FindWord(ownWords, "Auto"), nullptr) << "no Auto check box on the page";
+    EXPECT_NE(FindWord(ownWords, "First"), nullptr) << "the first isochrone's fan";
+    // The quality's caption, or its value (Quality 3 of the defaults).
+    const auto quality = [](const std::vector<ScreenWord>& words) {
+        return FindWord(words, "Quality") || FindWord(words, "Medium");
+    };
+    EXPECT_FALSE(quality(ownWords)) << "the quality with the time step of its own";
+
+    // The check box left of its caption. A click can only bring it into the
+    // page's view (where its focus frame hides the caption from tesseract):
+    // the space bar then ticks it.
+    const auto config = data_ / "Config" / "Config.ini";
+    const auto ticked = [&] {
+        for (int i = 0; i < 20 && IniValue(ReadFile(config), "Routing", "TimestepAuto") != "1"; ++i)
+            std::this_thread::sleep_for(100ms);
+        return IniValue(ReadFile(config), "Routing", "TimestepAuto") == "1";
+    };
+    for (int attempt = 0; attempt < 3 && !ticked(); ++attempt) {
+        const std::vector<ScreenWord> words = attempt == 0 ? ownWords : page(SettledScreenshot(d, shot));
+        const ScreenWord* autoBox = FindWord(words, "Auto");
+        if (autoBox) {
+            ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(autoBox->x - 24), std::to_string(autoBox->y)}));
+            ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+        } else {
+            ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+        }
+    }
+    ASSERT_TRUE(ticked()) << "Auto not ticked";
+    const Picture automatic = SettledScreenshot(d, shot);
+    ASSERT_TRUE(automatic.Valid());
+    const std::vector<ScreenWord> autoWords = page(automatic);
+    EXPECT_TRUE(quality(autoWords)) << "the quality with the automatic step";
+    EXPECT_EQ(FindWord(autoWords, "First"), nullptr) << "no fans with the automatic step";
+
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 534, 294)));  // Close
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    Stop(pid);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // the manual wind, the isochrones grow while it runs, the track shows in
 // its render mode's colour with its fronts, the boat stands at the time-bar
 // position and the Result panel gives that point's values.
-#include "RoutingRunScreen.h"
+#include "ResultPanelText.h"
 #include "support/ShellCommand.h"
 
 #include <cmath>
@@ -23,70 +23,6 @@ constexpr int PanelLeft = Left + 30, PanelTop = Top + 40, PanelRight = Left + 20
 bool TrackYellow(uint32_t c) { return Near(c, 255, 255, 0); }
 bool IsochroneViolet(uint32_t c) { return Near(c, 148, 0, 211, 40); }
 bool HeadingBlue(uint32_t c) { return Near(c, 0, 0, 255, 40); }
-
-bool Dark(uint32_t c) { return Red(c) < 0x60 && Green(c) < 0x60 && Blue(c) < 0x60; }
-
-// A text of the Result panel's values as they are drawn (bold monospace,
-// black): the dark pixels of a box around it, once for each quarter-pixel
-// offset of its corner (the panel's rows and columns fall between pixels).
-struct TextMask {
-    int width = 0, height = 0, dark = 0;
-    std::vector<bool> pixels;
-};
-using PanelText = std::vector<TextMask>;
-
-PanelText PanelTextMasks(const std::string& utf8)
-{
-    PanelText masks;
-    // The program's own fonts, as the program takes them.
-    ::setenv("FONTCONFIG_FILE", CORVANE_SOURCE_DIR "/Data/Fonts/fonts.conf", 1);
-    gfx::TextLayout layout;
-    if (StripTextWidth("x") < 0 ||  // the render context and its fonts
-        !gfx::Succeeded(gfx::TextLayout::Create(std::string_view(utf8), MainRenderContext.TextMono13Bold, 400, 40, layout)))
-        return masks;
-    layout.SetTextAlignment(gfx::TextAlignment::Leading);
-    const gfx::TextMetrics m = layout.GetMetrics();
-    for (int quarters = 0; quarters < 16; ++quarters) {
-        const float dx = float(quarters % 4) / 4, dy = float(quarters / 4) / 4;
-        TextMask mask;
-        mask.width = int(std::ceil(m.width)) + 4;
-        mask.height = int(std::ceil(m.height)) + 3;
-        gfx::Bitmap b = gfx::Bitmap::Create({uint32_t(mask.width), uint32_t(mask.height)});
-        gfx::Canvas c(b);
-        c.BeginDraw();
-        c.Clear({1, 1, 1, 1});
-        c.DrawTextLayout({2 + dx, 1 + dy}, layout, gfx::Brush::Solid({0, 0, 0, 1}));
-        c.EndDraw();
-        for (int y = 0; y < mask.height; ++y)
-            for (int x = 0; x < mask.width; ++x) {
-                const bool d = Dark(b.PixelAt(uint32_t(x), uint32_t(y)) & 0xFFFFFF);
-                mask.pixels.push_back(d);
-                mask.dark += d;
-            }
-        masks.push_back(std::move(mask));
-    }
-    return masks;
-}
-
-// Whether the text stands somewhere in a box of the screenshot: a place
-// where the darkness of at most a fifth as many pixels as the text has
-// differs from one of the text's boxes (blanks count).
-bool ShowsText(const Picture& p, const PanelText& masks, int left, int top, int right, int bottom)
-{
-    for (const TextMask& t : masks) {
-        const int allowed = t.dark / 5;
-        for (int y0 = top; t.dark > 0 && y0 + t.height <= bottom; ++y0)
-            for (int x0 = left; x0 + t.width <= right; ++x0) {
-                int wrong = 0;
-                for (int y = 0; y < t.height && wrong <= allowed; ++y)
-                    for (int x = 0; x < t.width && wrong <= allowed; ++x)
-                        wrong += Dark(p.At(x0 + x, y0 + y)) != t.pixels[std::size_t(y * t.width + x)];
-                if (wrong <= allowed)
-                    return true;
-            }
-    }
-    return false;
-}
 
 TEST_F(ProgramRun, RoutingResultShowsTrackIsochronesBoatAndPanel)
 {

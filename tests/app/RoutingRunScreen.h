@@ -36,6 +36,21 @@ inline bool Near(uint32_t c, int r, int g, int b, int tolerance = 24)
            std::abs(Blue(c) - b) <= tolerance;
 }
 
+// The stored-routings panel's first row at the window's bottom left: its
+// menu (the right button on its label) and the menu's last item, which
+// saves the selected routing without asking.
+inline bool QuickSaveFromRoutingsPanel(const std::string& d)
+{
+    using namespace std::chrono_literals;
+    const int rowY = Top + 765, labelX = Left + 130;
+    std::this_thread::sleep_for(700ms);
+    if (!programrun::XDoTool(d, {"mousemove", std::to_string(labelX), std::to_string(rowY)}) ||
+        !programrun::XDoTool(d, {"click", "3"}))
+        return false;
+    std::this_thread::sleep_for(700ms);
+    return programrun::XDoTool(d, {"key", "Up"}) && programrun::XDoTool(d, {"key", "Return"});
+}
+
 inline bool RoutingEnded(const std::filesystem::path& log)
 {
     for (const auto& e : programrun::LogEvents(log))

@@ -106,12 +106,7 @@ TEST_F(ProgramRun, RoutingToolsOnTheMap)
     const Picture again = ShotWhen(d, shot, [&](const Picture& p) { return orange(p) > 500; });
     EXPECT_GT(orange(again), 500) << "the routing current again";
     // The selected row's menu: its last item saves without asking.
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(labelX), std::to_string(rowY)}));
-    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Up"}));
-    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    ASSERT_TRUE(QuickSaveFromRoutingsPanel(d));
     const auto quick = data_ / "Routings" / "Routing-1.rtg";
     for (int i = 0; i < 50 && !std::filesystem::exists(quick); ++i) std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(std::filesystem::exists(quick)) << "the quick save from the routing's menu";

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -54,6 +55,42 @@ int CountColour(const Picture& p, const Place& at, int radius, const Rgb& rgb)
 const char* DepthToken(double drval1)
 {
     return drval1 < 0 ? "DEPIT" : drval1 < 5 ? "DEPVS" : drval1 < 10 ? "DEPMS" : drval1 < 20 ? "DEPMD" : "DEPDW";
+}
+
+// The contrast ratio of two colours by their relative luminance (sRGB).
+double Contrast(const Rgb& a, const Rgb& b)
+{
+    const auto luminance = [](const Rgb& c) {
+        double l = 0;
+        const double weight[] = {0.2126, 0.7152, 0.0722};
+        for (int i = 0; i < 3; ++i) {
+            const double v = c[i] / 255.0;
+            l += weight[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return l;
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of the box around the place have, and the one
+// among the others that stands out most against it.
+std::pair<Rgb, Rgb> GroundAndFigure(const Picture& p, int x0, int y0, int x1, int y1)
+{
+    std::map<Rgb, int> counts;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            ++counts[At(p, x, y)];
+    Rgb ground{}, figure{};
+    int most = 0;
+    for (const auto& [c, n] : counts)
+        if (n > most)
+            most = n, ground = c;
+    double best = 0;
+    for (const auto& [c, n] : counts)
+        if (c != ground && Contrast(c, ground) > best)
+            best = Contrast(c, ground), figure = c;
+    return {ground, figure};
 }
 
 std::string Text(const Rgb& c)
@@ -257,6 +294,30 @@ TEST_F(S57PresentationRun, ARealCellShowsItsTokensColoursInTheDayDuskAndNightSch
         EXPECT_EQ(CountColour(shot, shallow, 10, sheet.at("SNDG1")), 0) << shallow.value << " m";
         EXPECT_GE(CountColour(shot, deep, 10, sheet.at("SNDG1")), 3) << deep.value << " m";
         EXPECT_EQ(CountColour(shot, deep, 10, sheet.at("SNDG2")), 0) << deep.value << " m";
+        if (s > 0) {
+            // On the dark sea of dusk and night the soundings' figures and
+            // the wreck's marks stand out from the depth area around them by
+            // 4.5 : 1 at least, and that area has a depth band's colour.
+            std::set<Rgb> bands;
+            for (const char* token : {"DEPIT", "DEPVS", "DEPMS", "DEPMD", "DEPDW"})
+                bands.insert(table.at(token));
+            EXPECT_EQ(bands.size(), 5u) << "two depth bands share a colour";
+            const std::pair<const Place*, const char*> figures[] = {{&shallow, "SNDG2"}, {&deep, "SNDG1"}};
+            for (const auto& [place, token] : figures) {
+                const auto [ground, figure] =
+                    GroundAndFigure(shot, place->x - 12, place->y - 12, place->x + 13, place->y + 13);
+                EXPECT_TRUE(bands.count(ground)) << token << " sounding on " << Text(ground);
+                EXPECT_GE(Contrast(sheet.at(token), ground), 4.5)
+                    << token << " " << Text(sheet.at(token)) << " on " << Text(ground);
+                EXPECT_GE(Contrast(figure, ground), 4.5) << place->value << " m: " << Text(figure) << " on " << Text(ground);
+            }
+            // The wreck's dotted ring and figures, on the band around it.
+            const Place& w = at["wreck"];
+            const auto [ground, ring] = GroundAndFigure(shot, w.x - 14, w.y - 14, w.x + 15, w.y + 15);
+            EXPECT_TRUE(bands.count(ground)) << "the wreck on " << Text(ground);
+            EXPECT_GE(Contrast(sheet.at("CHBLK"), ground), 4.5) << "the wreck's ring on " << Text(ground);
+            EXPECT_GE(Contrast(ring, ground), 4.5) << "the wreck " << Text(ring) << " on " << Text(ground);
+        }
         // A wreck shallower than the safety contour: the danger symbol's
         // very-shallow fill, within its black dotted ring.
         const Place& wreck = at["wreck"];

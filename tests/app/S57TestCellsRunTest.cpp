@@ -57,7 +57,7 @@ protected:
     template <class Shown>
     Picture StartShowingCharts(Shown shown)
     {
-        const std::string config = HarbourViewConfig(zoom_, lon_, lat_);
+        const std::string config = HarbourViewConfig(zoom_, lon_, lat_) + extraConfig_;
         const WidgetRect vector = MainToolbarOnScreen(config)[MainBtnVectorChart];
         WriteRunConfig(config);
         pid_ = StartToLoop();
@@ -71,6 +71,14 @@ protected:
         XDoTool(d, {"mousemove", "1590", "990"});
         return SettledScreenshotWhen(d, home_.path() / "shown.ppm", shown, 100);
     }
+    // The charts shown once the deep band where OGR places it has its day
+    // colour.
+    Picture StartShowingDeepWater(const std::map<std::string, std::pair<int, int>>& at, const s52colours::Table& day)
+    {
+        const auto [x, y] = at.at("deep");
+        const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
+        return StartShowingCharts([&, x = x, y = y](const Picture& p) { return p.At(100 + x, 60 + y) == deep; });
+    }
     // The depth bands of the presentation test chart's cell AA5C1HIO, with
     // the colour tokens they are drawn in.
     static constexpr std::pair<const char*, const char*> kDepthBands[] = {
@@ -80,7 +88,13 @@ protected:
     std::map<std::string, std::pair<int, int>> ViewOverDepthBands()
     {
         zoom_ = 30000, lon_ = -5.1155, lat_ = 15.0825;
-        std::istringstream out(Probe("s57_probe_points.py", "AA5C1HIO.000"));
+        return ProbePlaces("AA5C1HIO.000");
+    }
+    // The client pixel of each kind of place s57_probe_points.py finds in
+    // the cell over the view.
+    std::map<std::string, std::pair<int, int>> ProbePlaces(const char* cell) const
+    {
+        std::istringstream out(Probe("s57_probe_points.py", cell));
         std::map<std::string, std::pair<int, int>> at;
         std::string kind;
         for (int x, y; out >> kind >> x >> y && out.ignore(100, '\n');)
@@ -107,6 +121,7 @@ protected:
     }
 
     std::filesystem::path charts_;
+    std::string extraConfig_;  // settings after the view's
     double zoom_ = 0, lon_ = 0, lat_ = 0;
     pid_t pid_ = -1;
 };
@@ -162,12 +177,108 @@ TEST_F(S57TestCellsRun, ThePresentationTestChartIsBuiltAndItsDepthBandsDrawnInTh
         ASSERT_TRUE(at.count(band)) << "OGR gave no place for " << band;
 
     const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
-    const auto [deepX, deepY] = at.at("deep");
-    const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
-    const Picture shot = StartShowingCharts(
-        [&, x = deepX, y = deepY](const Picture& p) { return p.At(100 + x, 60 + y) == deep; });
+    const Picture shot = StartShowingDeepWater(at, day);
     ASSERT_TRUE(shot.Valid()) << Output();
     ExpectDepthBandColours(shot, at, day);
+}
+
+// The colour tokens of a symbol's pens in the shipped chart-symbol file,
+// none when the file lacks the symbol.
+std::vector<std::string> SymbolPens(const std::string& xml, const std::string& name)
+{
+    std::size_t at = xml.find("<name>" + name + "</name>");
+    while (at != std::string::npos && xml.compare(xml.rfind('<', at - 1), 8, "<symbol ") != 0)
+        at = xml.find("<name>" + name + "</name>", at + 1);  // a line style or pattern of that name
+    const std::size_t from = at == std::string::npos ? at : xml.find("<color-ref>", at);
+    if (from == std::string::npos || from > xml.find("</symbol>", at))
+        return {};
+    const std::string ref = xml.substr(from + 11, xml.find('<', from + 11) - from - 11);
+    std::vector<std::string> pens;
+    for (std::size_t i = 0; i + 6 <= ref.size(); i += 6)
+        pens.push_back(ref.substr(i + 1, 5));
+    return pens;
+}
+
+// The presentation test chart's new objects whose SYMINS names symbols of
+// the library: each is drawn with that symbol's pens, not as the class's
+// own symbol (its fill LANDA).
+TEST_F(S57TestCellsRun, NewObjectsAreDrawnByTheirSymbolInstruction)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/ECDIS_Chart_1/AA5C1AB1.000");
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(ProvideCells("s57/ECDIS_Chart_1", "TestChart", {"AA5C1AB1.000"}, 1));
+    zoom_ = 20000, lon_ = -5.115, lat_ = 15.114;
+    const std::string xml = ReadFile(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Enc" / "chartsymbols.xml");
+    struct Place {
+        int x, y;
+        std::string symbol;
+        std::vector<std::string> pens;
+    };
+    std::vector<Place> places;
+    std::istringstream out(Probe("s57_newobj_points.py", "AA5C1AB1.000"));
+    for (std::string line; std::getline(out, line);) {
+        std::istringstream fields(line);
+        Place p;
+        // The first symbol named, when the library has it.
+        if (fields >> p.x >> p.y >> p.symbol && !(p.pens = SymbolPens(xml, p.symbol)).empty())
+            places.push_back(p);
+    }
+    ASSERT_GE(places.size(), 2u) << "OGR gave too few new objects with a symbol of the library";
+    ASSERT_EQ(SymbolPens(xml, "NEWOBJ01"), (std::vector<std::string>{"CHBLK", "LANDA"}));
+
+    const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
+    const Place& first = places.front();
+    const uint32_t firstPen = s52colours::Pixel(day.at(first.pens.back()));
+    const Picture shot = StartShowingCharts([&](const Picture& p) {
+        return Count(p, 100 + first.x - 10, 60 + first.y - 10, 100 + first.x + 11, 60 + first.y + 11,
+                     [&](uint32_t c) { return c == firstPen; }) >= 4;
+    });
+    ASSERT_TRUE(shot.Valid()) << Output();
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.symbol + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        const int x0 = 100 + p.x - 10, y0 = 60 + p.y - 10, x1 = 100 + p.x + 11, y1 = 60 + p.y + 11;
+        const uint32_t ground = shot.At(x0 - 3, y0 - 3);
+        const auto count = [&](const std::string& token) {
+            const uint32_t want = s52colours::Pixel(day.at(token));
+            return Count(shot, x0, y0, x1, y1, [&](uint32_t c) { return c == want; });
+        };
+        for (const std::string& pen : p.pens)
+            if (s52colours::Pixel(day.at(pen)) != ground)
+                EXPECT_GE(count(pen), 4) << pen;
+        if (std::find(p.pens.begin(), p.pens.end(), "LANDA") == p.pens.end() &&
+            s52colours::Pixel(day.at("LANDA")) != ground)
+            EXPECT_EQ(count("LANDA"), 0) << "the class's own symbol is drawn";
+    }
+}
+
+// A wreck shallower than the safety contour (10 m) in water outside it is
+// an isolated danger: shown in the base display, which hides dangers of the
+// standard display, in the isolated-danger symbol.
+TEST_F(S57TestCellsRun, AWreckInsideTheSafetyContourInSafeWaterShowsAsAnIsolatedDangerInTheBaseDisplay)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
+    zoom_ = 6000, lon_ = -76.44, lat_ = 38.80;
+    const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
+    ASSERT_TRUE(at.count("isolatedwreck")) << "OGR gave no wreck inside the safety contour in water outside it";
+    ASSERT_TRUE(at.count("deep"));
+    extraConfig_ = "[S57]\nDisplayCategory=68\nSafetyContour=10\n";
+
+    const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
+    const Picture shot = StartShowingDeepWater(at, day);
+    ASSERT_TRUE(shot.Valid()) << Output();
+    ASSERT_EQ(shot.At(100 + at.at("deep").first, 60 + at.at("deep").second), s52colours::Pixel(day.at("DEPMD")))
+        << "the chart was not shown";
+    const auto [x, y] = at.at("isolatedwreck");
+    const auto count = [&, x = x, y = y](const char* token) {
+        const uint32_t want = s52colours::Pixel(day.at(token));
+        return Count(shot, 100 + x - 9, 60 + y - 9, 100 + x + 10, 60 + y + 10, [&](uint32_t c) { return c == want; });
+    };
+    EXPECT_GE(count("ISDNG"), 8) << "no isolated-danger ring at " << x << "," << y;
+    EXPECT_GE(count("CHWHT"), 8) << "no isolated-danger disc at " << x << "," << y;
 }
 
 TEST_F(S57TestCellsRun, ADamagedCellIsRefusedByNameAndTheGoodOneBesideItShown)

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 namespace programrun {
 
@@ -51,6 +53,44 @@ inline std::string OneLine(const std::string& text)
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;
+}
+
+// The words tesseract reads in a box of the screenshot, with their centres
+// on the screen.
+struct ScreenWord {
+    std::string text;
+    int x, y;
+};
+
+inline std::vector<ScreenWord> WordsOnScreen(const Picture& shot, int left, int top, int width, int height,
+                                             const std::filesystem::path& scratch)
+{
+    constexpr int scale = 2;
+    const std::string tsv = ReadScreenText(shot, left, top, width, height, scratch, "--psm 11 tsv", scale);
+    std::vector<ScreenWord> words;
+    std::istringstream lines(tsv);
+    std::string line;
+    std::getline(lines, line);  // the column names
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, '\t');)
+            cells.push_back(cell);
+        if (cells.size() < 12 || cells[11].empty())
+            continue;
+        const int x = std::atoi(cells[6].c_str()), y = std::atoi(cells[7].c_str());
+        const int w = std::atoi(cells[8].c_str()), h = std::atoi(cells[9].c_str());
+        words.push_back({cells[11], left + (x + w / 2) / scale, top + (y + h / 2) / scale});
+    }
+    return words;
+}
+
+inline const ScreenWord* FindWord(const std::vector<ScreenWord>& words, const std::string& prefix)
+{
+    for (const ScreenWord& w : words)
+        if (w.text.rfind(prefix, 0) == 0)
+            return &w;
+    return nullptr;
 }
 
 } // namespace programrun

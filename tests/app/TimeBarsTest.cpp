@@ -44,6 +44,7 @@ protected:
     {
         routing_.timeZoneDays = days;
         MapSources.selectedStoredRouting = [] { return 0; };
+        MapSources.storedRoutingCount = [] { return 1; };
         MapSources.storedRouting = [this](int n) { return n == 0 ? &routing_ : nullptr; };
     }
 

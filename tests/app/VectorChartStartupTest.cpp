@@ -86,30 +86,30 @@ TEST_F(VectorChartStartup, TheSchemeFollowsDayDuskAndNight)
     InitVectorCharts();
     S52plib& lib = *TheS52plib;
     struct Case { const wchar_t* scheme; int table; };
+    // Chart black is dark on the day's light sea and light on the dark sea
+    // of dusk and night; the scheme's sheet draws a symbol's outline in it.
+    const S52SymbolRect r = lib.store.SymbolRects().at(L"BOYLAT01");
+    ASSERT_GT(r.width, 0);
     for (const Case c : {Case{L"DUSK", 3}, Case{L"NIGHT", 4}, Case{L"DAY", 0}}) {
+        SCOPED_TRACE(c.table);
         lib.SetColourScheme(c.scheme);
         EXPECT_EQ(lib.ColourTableIndex, c.table);
         EXPECT_EQ(lib.store.SheetTable(), c.table);
         const S52RgbColour& black = lib.store.GetRgbColour("CHBLK", lib.ColourTableIndex);
-        EXPECT_LE(black.r, 7);
-    }
-    // The sheets differ: a symbol drawn in day and in night colours.
-    const S52SymbolRect r = lib.store.SymbolRects().at(L"BOYLAT01");
-    auto brightest = [&] {
-        uint32_t best = 0;
+        if (c.table == 0)
+            EXPECT_LE(black.r, 7);
+        else
+            EXPECT_GE(black.r, 128);
         const gfx::Bitmap image = lib.store.GetSymbolImage("BOYLAT01");
+        int outline = 0;
         for (uint32_t y = 0; y < image.PixelSize().height; ++y)
             for (uint32_t x = 0; x < image.PixelSize().width; ++x) {
                 const uint32_t p = image.PixelAt(x, y);
-                best = std::max(best, ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+                outline += (p >> 24) == 0xFF && ((p >> 16) & 0xFF) == black.r && ((p >> 8) & 0xFF) == black.g &&
+                           (p & 0xFF) == black.b;
             }
-        return best;
-    };
-    ASSERT_GT(r.width, 0);
-    lib.SetColourScheme(L"DAY");
-    const uint32_t day = brightest();
-    lib.SetColourScheme(L"NIGHT");
-    EXPECT_LT(brightest() * 3, day);
+        EXPECT_GE(outline, 10);
+    }
 }
 
 TEST_F(VectorChartStartup, TheCatalogueLoadsAndTheSencFolderIsCleanedWhenAsked)

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Places to probe on a drawn S-57 cell, read by OGR with the updates
 applied: inside a land area, inside a depth area of each depth band, on a
-sounding shallower and one deeper than the safety depth and on a wreck of
-known depth, each well clear of every other object. Arguments: the cell,
+sounding shallower and one deeper than the safety depth and on two wrecks
+of known depth inside the safety contour, one in water inside it and one
+in water outside it, each well clear of every other object. Arguments: the cell,
 then the view (zoom in pixels per degree of longitude, TransX, TransY),
 the client's rectangle the map shows through (left, top, right, bottom,
 clear of toolbars). Prints one line per place:
@@ -112,7 +113,9 @@ for band, test in bands.items():
         out.append(f"{band} {found[0]:.0f} {found[1]:.0f} {found[2].GetField('DRVAL1')}")
 
 
-def point_on(layer_name, test, radius, what):
+def point_on(layer_name, test, radius, what, around=lambda drval1: True):
+    """The first feature passing `test` alone in one depth area whose
+    DRVAL1 passes `around`."""
     for name, fid, g, _, f in FEATURES:
         if name != layer_name or not test(f):
             continue
@@ -124,8 +127,9 @@ def point_on(layer_name, test, radius, what):
         # The depth area under it, whose colour must not be the symbol's.
         lon, lat = lonlat(x, y)
         p = ogr.CreateGeometryFromWkt(f"POINT({lon} {lat})")
-        under = [d for n, d, dg, _, _ in FEATURES if n == "DEPARE" and dg.Contains(p)]
-        if len(under) != 1 or not clear(x, y, radius, {(layer_name, fid), ("DEPARE", under[0])}):
+        under = [(d, df) for n, d, dg, _, df in FEATURES if n == "DEPARE" and dg.Contains(p)]
+        if len(under) != 1 or not around(under[0][1].GetField("DRVAL1") or 0.0) \
+                or not clear(x, y, radius, {(layer_name, fid), ("DEPARE", under[0][0])}):
             continue
         out.append(f"{what} {x:.0f} {y:.0f} {f.GetField(test.field)}")
         return
@@ -173,5 +177,8 @@ large_area_points("DEPARE", "largedepth", lambda f: f.GetField("DRVAL1") if f.Ge
 
 point_on("SOUNDG", field_test("DEPTH", lambda d: d < 4), 22, "shallowsounding")
 point_on("SOUNDG", field_test("DEPTH", lambda d: d > 15), 22, "deepsounding")
-point_on("WRECKS", field_test("VALSOU", lambda d: 0 < d < 10), 16, "wreck")
+# Wrecks shallower than the safety contour (10 m): one in water inside it,
+# one in water outside it (an isolated danger).
+point_on("WRECKS", field_test("VALSOU", lambda d: 0 < d < 10), 16, "wreck", lambda a: a < 10)
+point_on("WRECKS", field_test("VALSOU", lambda d: 0 < d < 10), 12, "isolatedwreck", lambda a: a >= 10)
 print("\n".join(out))

@@ -384,6 +384,34 @@ TEST_F(RoutingLayersTest, HourLabelsWhereTheHourChanges)
     EXPECT_GT(red(500), 5);
 }
 
+TEST_F(RoutingLayersTest, HourLabelsAreInTheSelectedRoutingsTimeZone)
+{
+    MainViewport.Routing.ShowHours = true;
+    MainViewport.Routing.RenderMode = 13;
+    for (int i = 0; i < 3; ++i)
+        track.push_back(Step(-1.0f + i, 0, float(i), 0, Day0 + (20 + i) / 48.0, Day0 + (21 + i) / 48.0));
+    routings.resize(1);
+    selectedRouting = 0;
+    routings[0].timeZoneDays = 2.0 / 24;
+    const auto labels = [this] {
+        Draw(DrawRoutingResult);
+        std::vector<uint32_t> pixels;
+        for (uint32_t y = 278; y < 300; ++y)
+            for (uint32_t x = 290; x < 540; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    TimeZoneOffset = 2.0 / 24;
+    const std::vector<uint32_t> ownZone = labels();
+    TimeZoneOffset = 0;
+    EXPECT_TRUE(labels() == ownZone) << "the labels of a routing stored at UTC + 2 when the zone is UTC + 0";
+    routings[0].timeZoneDays = 5.0 / 24;
+    EXPECT_FALSE(labels() == ownZone) << "another zone, other labels";
+    selectedRouting = -1;
+    TimeZoneOffset = 2.0 / 24;
+    EXPECT_TRUE(labels() == ownZone) << "no routing selected: the current zone";
+}
+
 TEST_F(RoutingLayersTest, TheBoatStandsAtTheDisplayedTimeOfTheSelectedPoint)
 {
     MainViewport.Routing.RenderMode = 13;

@@ -175,15 +175,16 @@ TEST_F(RoutingPagesTest, TheMethodRadiosShowAndHideTheControlsOfTheMethod)
 
     choose(2519);  // isochrones
     EXPECT_FALSE(shown(1743));
-    for (int id : {1774, 2751, 3162, 1739, 1233, 1737, 1296, 1795, 2507, 2508, 1286, 1289, 3326, 1891})
+    for (int id : {1774, 2751, 3162, 1739, 1233, 1737, 1296, 1852, 2507, 2508, 1286, 1289, 3326, 1891})
         EXPECT_TRUE(shown(id)) << id;
-    EXPECT_FALSE(page->Control(1795)->IsEnabled());  // quality only with the automatic step
+    EXPECT_FALSE(shown(1795));  // the quality only with the automatic step
     EXPECT_TRUE(page->Control(1852)->IsEnabled());
 
     Check(page, 1296, true);  // Auto: the quality instead of the fans and the step
     EXPECT_FALSE(shown(1774));
+    EXPECT_TRUE(shown(1795));
     EXPECT_TRUE(page->Control(1795)->IsEnabled());
-    EXPECT_FALSE(page->Control(1852)->IsEnabled());
+    EXPECT_FALSE(shown(1852));
     EXPECT_EQ(Stored("Routing", "TimestepAuto"), "1");
     Check(page, 1233, false);  // no ellipse, no eccentricity
     EXPECT_FALSE(shown(1737));

@@ -11,6 +11,8 @@
 #include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,10 +75,14 @@ TEST(RoutingCsv, PythonReadsTheColumnsAndTheirTexts)
     ASSERT_EQ(rows.size(), track.size() + 2);
     EXPECT_EQ(rows[0], "Time|LAT|LON|BTW|ENG|HDG|BSP|Sails|PRES|HUMID|TEMP");
     EXPECT_EQ(rows[1], "01/10 - 10:00:00|47.500000|-3.500000|   5.0 °|Moteur| 350.0 °|   5.83 kt|Génois|"
-                       "1013.2 hPa|- %|- °C|");
+                       "1013.2 hPa|- %|- °C");
     EXPECT_EQ(rows[2].rfind("01/10 - 11:00:00|47.562500|-3.375000|   0.0 °|Voile|   0.0 °", 0), 0u) << rows[2];
     EXPECT_NE(rows[2].find("|    82 %|"), std::string::npos) << rows[2];
-    EXPECT_EQ(rows[4], "01/10 - 13:00:00|47.750000|-3.125000|");
+    EXPECT_EQ(rows[4], "01/10 - 13:00:00|47.750000|-3.125000");
+    // Each step's row has as many fields as the header.
+    for (std::size_t r = 1; r + 1 < rows.size(); ++r)
+        EXPECT_EQ(std::count(rows[r].begin(), rows[r].end(), '|'), std::count(rows[0].begin(), rows[0].end(), '|'))
+            << rows[r];
 
     // A routing's track closes on a step of no length at the arrival: its
     // row is the arrival, given once.
@@ -98,8 +104,8 @@ TEST(RoutingCsv, PythonReadsTheColumnsAndTheirTexts)
     o.chosen = {};
     o.latLonFormat = 3;
     const std::string plain = RoutingCsvText(track, o);
-    EXPECT_EQ(plain.substr(0, 32), "Time;LAT;LON\r\n01/10 - 10:00:00;;");
-    EXPECT_EQ(plain.substr(plain.size() - 19), "01/10 - 13:00:00;;;");
+    EXPECT_EQ(plain.substr(0, 34), "Time;LAT;LON\r\n01/10 - 10:00:00;;\r\n");
+    EXPECT_EQ(plain.substr(plain.size() - 19), "\n01/10 - 13:00:00;;");
     o.latLonFormat = 1;
     EXPECT_NE(RoutingCsvText(track, o).find("47\xB0N 30'00\""), std::string::npos);
     EXPECT_TRUE(RoutingCsvText({}, o).empty());

@@ -25,15 +25,15 @@ TEST(RoutingOptionControls, ByMethodTimeStepAndEllipse)
     struct Case {
         int method;
         bool autoStep, ellipse;
-        bool iterations, headings, ellipseBox, eccentricity, quality, qualityEnabled, stepEnabled, pruning,
-            sensitivity;
+        bool iterations, headings, ellipseBox, eccentricity, quality, step, pruning, sensitivity;
         const wchar_t* caption;
     };
     const Case cases[] = {
-        {0, true, true, true, false, false, false, false, false, true, false, false, L"Best course"},
-        {1, false, false, true, false, false, false, false, false, true, false, false, L"Best course"},
-        {2, true, true, false, false, true, true, true, true, false, true, true, L"Isochrones"},
-        {2, false, false, false, true, true, false, true, false, true, true, true, L"Isochrones"},
+        {0, true, true, true, false, false, false, false, true, false, false, L"Best course"},
+        {1, false, false, true, false, false, false, false, true, false, false, L"Best course"},
+        // The automatic step: the quality in place of the step and the fans.
+        {2, true, true, false, false, true, true, true, false, true, true, L"Isochrones"},
+        {2, false, false, false, true, true, false, false, true, true, true, L"Isochrones"},
     };
     for (const Case& c : cases) {
         RoutingConfig config;
@@ -49,10 +49,14 @@ TEST(RoutingOptionControls, ByMethodTimeStepAndEllipse)
         EXPECT_EQ(page.shown[2743], c.headings) << at;
         EXPECT_EQ(page.shown[1233], c.ellipseBox) << at;
         EXPECT_EQ(page.shown[1737], c.eccentricity) << at;
-        EXPECT_EQ(page.shown[1795], c.quality) << at;
-        EXPECT_EQ(page.enabled[1795], c.qualityEnabled) << at;
-        EXPECT_TRUE(page.shown[1852]) << at;
-        EXPECT_EQ(page.enabled[1852], c.stepEnabled) << at;
+        for (int id : {3201, 1795, 2770}) {
+            EXPECT_EQ(page.shown[id], c.quality) << at << " " << id;
+            EXPECT_EQ(page.enabled[id], c.quality) << at << " " << id;
+        }
+        for (int id : {1852, 2806}) {
+            EXPECT_EQ(page.shown[id], c.step) << at << " " << id;
+            EXPECT_EQ(page.enabled[id], c.step) << at << " " << id;
+        }
         EXPECT_EQ(page.shown[2507], c.pruning) << at;
         EXPECT_EQ(page.enabled[1289], c.pruning) << at;
         EXPECT_EQ(page.shown[1322], c.sensitivity) << at;

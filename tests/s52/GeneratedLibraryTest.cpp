@@ -1,11 +1,13 @@
 // The shipped library of Data/Enc, made by scripts/s52/make_library.py.
 #include "s52/S52plib.h"
+#include "vector/S57Obj.h"
 
 #include "core/TextConversions.h"
 #include "support/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -139,4 +141,70 @@ TEST(GeneratedLibrary, DangerSymbolsAreDistinct)
             EXPECT_NE(pixels, seen) << name << " looks like " << other;
         pictures.emplace_back(name, std::move(pixels));
     }
+}
+
+// A new object with a SYMINS attribute is drawn by that text, through the
+// procedure that returns it; without one it keeps the class's own symbol,
+// line or area style. Every table kind alike.
+TEST(GeneratedLibrary, NewObjectsTakeTheirSymbolInstruction)
+{
+    S52plib lib(kEnc + "/S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    S57Obj plain, own;
+    plain.class_acronym = own.class_acronym = "NEWOBJ";
+    own.AddAttribute("SYMINS", _S57attVal::String("SY(WRECKS01)"));
+    const std::pair<int32_t, const wchar_t*> kinds[] = {
+        {'L', L"SY(NEWOBJ01)"}, {'R', L"SY(NEWOBJ01)"}, {'S', L"LS(SOLD,1,CHGRD)"}, {'N', L"LS(SOLD,1,CHGRD)"},
+        {'O', L"LC(RESARE51)"}};
+    for (const auto& [kind, without] : kinds) {
+        SCOPED_TRACE(char(kind));
+        const LUPrec* with = lib.FindLUP(kind, "NEWOBJ", own);
+        const LUPrec* bare = lib.FindLUP(kind, "NEWOBJ", plain);
+        ASSERT_TRUE(with && bare);
+        EXPECT_EQ(with->INST->substr(0, with->INST->find(L'\x1f')), L"CS(SYMINS01)");
+        EXPECT_EQ(bare->INST->substr(0, bare->INST->find(L'\x1f')), without);
+    }
+}
+
+// The dark tables keep the day's roles: texts readable on every depth band
+// and on land, soundings on every depth band (4.5 : 1), the coast and safety lines visible on the
+// sea (3 : 1), every depth band and the land a colour of its own, and night
+// no brighter than dusk.
+TEST(GeneratedLibrary, DuskAndNightKeepTextReadableOnTheirDarkSea)
+{
+    S52plib lib(kEnc + "/S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    const auto luminance = [](const S52RgbColour& c) {
+        double l = 0;
+        const double weight[] = {0.2126, 0.7152, 0.0722};
+        const uint8_t channel[] = {c.r, c.g, c.b};
+        for (int i = 0; i < 3; ++i) {
+            const double v = channel[i] / 255.0;
+            l += weight[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return l;
+    };
+    const auto contrast = [&](const S52RgbColour& a, const S52RgbColour& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    const char* grounds[] = {"DEPIT", "DEPVS", "DEPMS", "DEPMD", "DEPDW", "LANDA"};
+    const int dusk = lib.store.FindColourTable(L"DUSK"), night = lib.store.FindColourTable(L"NIGHT");
+    for (const int table : {dusk, night}) {
+        SCOPED_TRACE(table == dusk ? "DUSK" : "NIGHT");
+        std::set<std::array<int, 3>> seen;
+        for (const char* ground : grounds) {
+            const S52RgbColour g = lib.store.GetRgbColour(ground, table);
+            seen.insert({g.r, g.g, g.b});
+            for (const char* text : {"CHBLK", "SNDG1", "SNDG2"})
+                if (text == std::string("CHBLK") || ground != std::string("LANDA"))  // no soundings on land
+                    EXPECT_GE(contrast(lib.store.GetRgbColour(text, table), g), 4.5) << text << " on " << ground;
+            for (const char* line : {"CSTLN", "DEPSC"})
+                EXPECT_GE(contrast(lib.store.GetRgbColour(line, table), g), 3.0) << line << " on " << ground;
+        }
+        EXPECT_EQ(seen.size(), std::size(grounds));
+        EXPECT_NE(lib.store.GetRgbColour("SNDG1", table).r, lib.store.GetRgbColour("SNDG2", table).r);
+    }
+    for (const auto& [token, colour] : lib.store.ColourTables()[std::size_t(night)]->rgb)
+        EXPECT_LE(luminance(colour), luminance(lib.store.GetRgbColour(WideToUtf8(token), dusk))) << WideToUtf8(token);
 }

@@ -435,7 +435,7 @@ TEST_F(LibraryTest, ALoadOnAnotherThreadNeverMeetsAQuery)
     std::thread loader([&] {
         for (int i = 0; i < 40; ++i) {
             {
-                std::lock_guard<std::recursive_mutex> lock(wind.Mutex());
+                std::lock_guard<LibraryMutex> lock(wind.Mutex());
                 wind.entries[0].Loaded = false;
             }
             wind.EnsureActiveLoaded();
@@ -457,4 +457,43 @@ TEST_F(LibraryTest, ALoadOnAnotherThreadNeverMeetsAQuery)
     loader.join();
     EXPECT_GT(answered, 0);
     EXPECT_GT(asked, answered / 2);
+}
+
+// The library's lock: taken again by its holder, refused to another thread
+// until the holder has given back every taking.
+TEST(LibraryMutex, RecursiveForItsHolderExclusiveForOthers)
+{
+    LibraryMutex m;
+    const auto otherTakes = [&m] {
+        bool taken = false;
+        std::thread([&] {
+            taken = m.try_lock();
+            if (taken)
+                m.unlock();
+        }).join();
+        return taken;
+    };
+    m.lock();
+    EXPECT_TRUE(m.try_lock());
+    m.lock();
+    EXPECT_FALSE(otherTakes());
+    m.unlock();
+    m.unlock();
+    EXPECT_FALSE(otherTakes());
+    m.unlock();
+    EXPECT_TRUE(otherTakes());
+
+    // Two threads adding under it lose no step.
+    long count = 0;
+    const auto add = [&] {
+        for (int i = 0; i < 20000; ++i) {
+            std::lock_guard outer(m);
+            std::lock_guard inner(m);
+            ++count;
+        }
+    };
+    std::thread a(add), b(add);
+    a.join();
+    b.join();
+    EXPECT_EQ(count, 40000);
 }
