@@ -47,6 +47,7 @@
 #include "shellstate/ShellState.h"
 
 #include <algorithm>
+#include <fstream>
 
 
 namespace {
@@ -91,6 +92,10 @@ bool StartRecording()
     return started;
 }
 
+namespace {
+constexpr int kLogWithoutFixLine = 1090, kLogUnreadableLine = 1091;
+}  // namespace
+
 bool OpenLogAsRouting()
 {
     ui::FileChoice choice;
@@ -105,6 +110,10 @@ bool OpenLogAsRouting()
     const NmeaLogOpenSettings settings{Settings.BoatData.NMEATimeStep, double(Settings.Trace.TimeZoneDifferenceAnalysis)};
     if (!OpenNmeaLog(log, settings, read)) {
         ProgramLog::Line("NMEA log not opened: " + PathToText(log));
+        // A file that reads but gives no track holds no dated position.
+        const bool readable = std::ifstream(log, std::ios::binary).good();
+        ShowMessage(L"Corvane", LanguageTable.Wide(readable ? kLogWithoutFixLine : kLogUnreadableLine) + L"\n" +
+                                    PathToWide(log), 0);
         return false;
     }
     // The log's track becomes the current result, stored and selected.

@@ -227,6 +227,8 @@ void InitVectorCharts()
             if (std::strncmp(e.acronym.data(), always, 6) == 0)
                 e.visibility = 1;
     SencFolder = DataFolder.empty() ? std::filesystem::path() : DataFolder / "SENC";
+    if (!SencFolder.empty())
+        RemoveLeftoverWorkFolders(SencFolder);
     if (Settings.S57.CleanFolderAtStart && !SencFolder.empty())
         PurgeSencCache(SencFolder);
     // Window width over the display's width in millimetres.

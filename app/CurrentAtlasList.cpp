@@ -17,6 +17,7 @@
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
 #include "shellstate/ShellState.h"
+#include "weather/WindGrib.h"
 
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
@@ -68,16 +69,16 @@ std::wstring Number(int value) { return std::to_wstring(value); }
 
 bool ImportGribFileFrom(const std::filesystem::path& chosen)
 {
-    if (chosen.empty() || !chosen.has_filename())
+    const auto add = [](const std::filesystem::path& copy) {
+        return CurrentCatalog.addFile && CurrentCatalog.addFile(copy, true);
+    };
+    const auto reason = [](const std::filesystem::path& copy) {
+        WindGrib probe;
+        return GribRefusalReason(copy, probe, "the file holds no current field");
+    };
+    // Not a GRIB file, or one without currents: the user hears of it.
+    if (!AddIntoGribFolder(chosen, add, reason, L"Wrong grib or grib doesn't contain currents"))
         return false;
-    const std::filesystem::path destination = GribsFolder / chosen.filename();
-    if (!CopyIntoGribFolder(chosen, destination))
-        return false;
-    if (!CurrentCatalog.addFile || !CurrentCatalog.addFile(destination, true)) {
-        // Not a GRIB file, or one without currents: the user hears of it.
-        ShowMessage(L"Corvane", L"Wrong grib or grib doesn't contain currents", 0);
-        return false;
-    }
     if (ToolbarButton* b = CurrentButton())
         b->Enabled = true;
     const int active = ActiveCurrentEntry();

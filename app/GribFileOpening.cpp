@@ -20,7 +20,9 @@
 #include "render/TimeScaleBar.h"
 #include "render/ToolbarSetup.h"
 #include "shellstate/ShellState.h"
+#include "weather/WaveGrib.h"
 #include "weather/WaveLibrary.h"
+#include "weather/WindGrib.h"
 #include "weather/WindLibrary.h"
 
 #include <algorithm>
@@ -49,13 +51,16 @@ std::filesystem::path ChooseGribFile()
     return ui::ChooseFile(choice);
 }
 
-// The copy in the GRIB folder of a chosen file; empty when it cannot be made.
-std::filesystem::path CopyChosen(const std::filesystem::path& chosen)
+// A chosen file added to the library as its active entry.
+template <class Data, class Library>
+bool AddChosen(Library& library, const std::filesystem::path& chosen, const std::string& noField)
 {
-    if (chosen.empty() || !chosen.has_filename())
-        return {};
-    const std::filesystem::path destination = GribsFolder / chosen.filename();
-    return CopyIntoGribFolder(chosen, destination) ? destination : std::filesystem::path();
+    return AddIntoGribFolder(
+        chosen, [&library](const std::filesystem::path& copy) { return library.AddFile(copy, true); },
+        [&noField](const std::filesystem::path& copy) {
+            Data probe;
+            return GribRefusalReason(copy, probe, noField);
+        });
 }
 
 // Waves shown, and the wind gradient and the five fields that would cover them hidden.
@@ -104,10 +109,13 @@ bool OpenWindGribFile() { return OpenWindGribFileFrom(ChooseGribFile()); }
 
 bool OpenWaveGribFileFrom(const std::filesystem::path& chosen)
 {
-    const std::filesystem::path copy = CopyChosen(chosen);
-    if (copy.empty() || !TheWaveLibrary.AddFile(copy, true))
+    if (!AddChosen<WaveGrib>(TheWaveLibrary, chosen, "the file holds no wave field"))
         return false;
-    TheWaveLibrary.SetIntensity(ActiveIndex(TheWaveLibrary), Settings.Waves.DefaultIntensity);
+    {
+        std::lock_guard<LibraryMutex> lock(TheWaveLibrary.Mutex());
+        TheWaveLibrary.SetIntensity(TheWaveLibrary.activeIndex, Settings.Waves.DefaultIntensity);
+        TheWaveLibrary.SaveCatalog();
+    }
     if (Settings.Gribs.DisplayAfterSelection)
         ShowWaveLayers();
     UpdateTimeBarFromWaveGrib();
@@ -117,8 +125,7 @@ bool OpenWaveGribFileFrom(const std::filesystem::path& chosen)
 
 bool OpenWindGribFileFrom(const std::filesystem::path& chosen)
 {
-    const std::filesystem::path copy = CopyChosen(chosen);
-    if (copy.empty() || !TheWindLibrary.AddFile(copy, true))
+    if (!AddChosen<WindGrib>(TheWindLibrary, chosen, "the file holds no wind or weather field"))
         return false;
     if (Settings.Gribs.DisplayAfterSelection) {
         SetLayerShown(MainViewport.Winds.ShowArrows, MainBtnWindArrows, true);

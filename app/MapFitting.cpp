@@ -87,7 +87,10 @@ void FitViewToLonLatBox(float lon1, float lon2, float latA, float latB, float k,
     }
     const float centreLon = WrapLon180(sum / 2);
     const float zoomX = w / (span * k);
-    const double mA = M(latA), mB = M(latB);
+    // The map ends at Mercator 180 (85.05 degrees): a grid up to the poles
+    // is fitted as far as the map goes, on its own middle latitude.
+    const double top = InverseMercatorY(180.0);
+    const double mA = M(std::clamp(double(latA), -top, top)), mB = M(std::clamp(double(latB), -top, top));
     const float centreLat = float(InverseM((mA + mB) / 2));
     const float zoomY = float(((v.ClientHeight - b) / 2.0f / dpiY) / (std::fabs(mB - mA) * k));
     float zoom = std::min(zoomX, zoomY);

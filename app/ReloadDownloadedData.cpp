@@ -21,6 +21,7 @@
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
 #include "shellstate/ShellState.h"
+#include "weather/CurrentLibrary.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WindLibrary.h"
 
@@ -43,6 +44,37 @@ void WeatherFieldsOff()
     for (int b = MainBtnWindArrows; b <= MainBtnTemperature; ++b)
         if (b != MainBtnGusts)
             Check(b, false);
+}
+
+// The first GRIB current file made active and shown alone, the view on its grid.
+void ReloadCurrents()
+{
+    CurrentLibrary& library = TheCurrentLibrary;
+    float west = 0, south = 0, east = 0, north = 0;
+    {
+        std::lock_guard<LibraryMutex> lock(library.Mutex());
+        library.Rescan(Settings.Currents.DefaultIntensity);
+        const int grib = library.FindGribSource();
+        if (grib >= 0)
+            library.LoadEntry(grib);
+        if (!library.EnsureActiveLoaded())
+            return;
+        library.SelectDisplayed();
+        CurrentSource* data = library.ActiveData();
+        if (!data || data->GetType() != 4)
+            return;
+        data->GetBounds(west, south, east, north);
+    }
+    Check(MainBtnCurrents, true);
+    if (MainToolbar.Buttons.size() > std::size_t(MainBtnCurrents))
+        MainToolbar.Buttons[std::size_t(MainBtnCurrents)].Enabled = true;
+    MainViewport.Currents.ShowArrows = true;
+    WeatherFieldsOff();
+    MainViewport.ShowPressure = false;
+    Check(MainBtnWaves, false);
+    ShowWavesLayer = false;
+    if (west < east && south < north)
+        FitViewToLonLatBox(west, east, north, south, 0.5f, 0.0f);
 }
 
 void ReloadWaves()
@@ -127,6 +159,8 @@ void ReloadDownloadedData()
     SetBusyCursor();
     const std::array<bool, 3> arrived = DownloadedDataFlags;
     DownloadedDataFlags = {};
+    if (arrived[DownloadedCurrents])
+        ReloadCurrents();
     if (arrived[DownloadedWaves])
         ReloadWaves();
     if (arrived[DownloadedWeather])

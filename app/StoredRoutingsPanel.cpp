@@ -223,11 +223,12 @@ void RebuildStoredRoutingsPanel()
         d.id = int(i);
         d.width = kRowWidth;
         d.height = kRowHeight;
+        d.fontCode = FontShell12;
         d.text = Utf8ToWide(e.name);
-        d.textIndent = 22;
-        d.textColour = std::uint32_t(e.colour);
-        d.fillColour = 0xFFFFFF;
-        d.frameColour = 0x808080;
+        d.textIndent = 3;
+        d.textColour = 0xFFFFFF;
+        d.fillColour = std::uint32_t(e.colour);
+        d.frameColour = 0;
         d.selected = int(i) == SelectedStoredRouting;
         if (!e.track.empty()) {
             const DateTime departure = DateTime::FromDayCount(e.track.front().startTime.dayCount + e.timeZoneDays);

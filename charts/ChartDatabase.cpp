@@ -47,6 +47,14 @@ double OverlapSurface(double w1, double e1, double s1, double n1, double w2, dou
     }
     return best;
 }
+// "NAME.001" to "NAME.999": three digits, not the base cell's 000.
+bool IsUpdateFileName(const std::filesystem::path& file)
+{
+    const std::string ext = file.extension().string();
+    return ext.size() == 4 && ext != ".000" && std::all_of(ext.begin() + 1, ext.end(), [](char c) {
+               return c >= '0' && c <= '9';
+           });
+}
 }  // namespace
 
 bool ChartMemoryIsShort(long long availableMB, long long processMB) { return availableMB < processMB; }
@@ -99,13 +107,24 @@ void ChartDatabase::ScanFolder(const std::wstring& folder)
     const std::filesystem::path root = ToPath(std::wstring_view(name));
     std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied,
                                                      ec);
+    std::vector<std::wstring> orphans;
     for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_directory(ec)) continue;
-        // The cell itself; its updates (.001, .002 ...) are not cells.
-        if (it->path().extension() == ".000") cells.push_back(PathToWide(it->path()));
+        // The cell itself; its updates (.001, .002 ...) are not cells, but
+        // one with no base cell beside it is told.
+        const std::filesystem::path& file = it->path();
+        if (file.extension() == ".000") cells.push_back(PathToWide(file));
+        else if (IsUpdateFileName(file)) {
+            std::filesystem::path base = file;
+            base.replace_extension(".000");
+            std::error_code missing;
+            if (!std::filesystem::is_regular_file(base, missing)) orphans.push_back(PathToWide(file));
+        }
     }
     std::sort(cells.begin(), cells.end(), LessNoCase);
     fileList_->insert(fileList_->end(), cells.begin(), cells.end());
+    std::sort(orphans.begin(), orphans.end(), LessNoCase);
+    for (std::wstring& path : orphans) refused_.push_back({std::move(path), NoBaseCellReason, NoBaseCellLine});
 }
 
 bool ChartDatabase::BuildLocked(const std::vector<std::string>& folders, const std::filesystem::path& file,
@@ -113,6 +132,7 @@ bool ChartDatabase::BuildLocked(const std::vector<std::string>& folders, const s
                                 const ChartBuildProgress& progress, int& written)
 {
     ClearLocked();
+    refused_.clear();
     for (const std::string& folder : folders) ScanFolder(Utf8ToWide(folder));
     records_.clear();
     if (fileList_) {
@@ -121,14 +141,14 @@ bool ChartDatabase::BuildLocked(const std::vector<std::string>& folders, const s
             const std::wstring& path = (*fileList_)[i];
             if (progress) progress(i, count, path);
             std::unique_ptr<ChartBase> chart = driver_.NewChart();
-            if (!chart || !InitNoting(*chart, path, 1)) continue;
+            if (!chart || !InitNoting(*chart, path, 1, true)) continue;
             if (area) {
                 ChartExtent e;
                 if (!chart->GetChartExtent(e)) continue;
                 if (!(OverlapSurface(west, east, south, north, e.westLon, e.eastLon, e.southLat, e.northLat) > 0.0))
                     continue;
             }
-            if (!InitNoting(*chart, path, 0)) continue;
+            if (!InitNoting(*chart, path, 0, true)) continue;
             ChartFileRecord record = ChartFileRecord::FromChart(*chart);
             if (record.path.empty()) record.path = WideToUtf8(path);
             records_.push_back(std::move(record));
@@ -331,11 +351,21 @@ void LogRefusedCell(const RefusedCell& cell)
     ProgramLog::Line("S-57 cell refused: " + WideToUtf8(cell.path) + ": " + cell.reason);
 }
 
-bool ChartDatabase::InitNoting(ChartBase& chart, const std::wstring& path, int mode)
+bool ChartDatabase::InitNoting(ChartBase& chart, const std::wstring& path, int mode, bool noteAll)
 {
     if (driver_.Init(chart, path, mode) == 0) return true;
     std::string reason = driver_.Refusal(chart);
-    if (!reason.empty()) refused_.push_back({path, std::move(reason)});
+    if (reason.empty() && noteAll) {
+        reason = driver_.NotRead(chart);
+        if (reason.empty()) {
+            refused_.push_back({path, NotReadReason, NotReadLine});
+            return false;
+        }
+    }
+    if (!reason.empty()) {
+        const int line = driver_.ReasonLine(reason);
+        refused_.push_back({path, std::move(reason), line});
+    }
     return false;
 }
 

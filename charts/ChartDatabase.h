@@ -30,6 +30,12 @@ public:
     // Why the last Init refused the chart when its reader died on it (a
     // damaged cell); empty when it read it or refused it as no chart.
     virtual std::string Refusal(const ChartBase&) const { return {}; }
+    // Why the last Init failed otherwise (no cell, no coverage...); empty
+    // when it did not fail or cannot say.
+    virtual std::string NotRead(const ChartBase&) const { return {}; }
+    // The language line of a reason given by Refusal or NotRead; 0 when it
+    // has none and is shown as it stands.
+    virtual int ReasonLine(const std::string&) const { return 0; }
     // The colours charts open and draw in: 1 day, 2 dusk, 3 night.
     int colourScheme = 1;
 };
@@ -48,11 +54,22 @@ struct ChartTableEntry {
     VOSKRegion region;                 // its part of the window at the last selection
 };
 
-// A cell the reader died on, and why.
+// A cell (or an update file) the build did not take, and why: the reason
+// in English for the log, and its language line for the user (0: none).
 struct RefusedCell {
     std::wstring path;
     std::string reason;
+    int line = 0;
 };
+
+// An update file ("*.001", "*.002" ...) with no base cell beside it.
+inline constexpr const char* NoBaseCellReason = "update file without its base cell (.000)";
+inline constexpr int NoBaseCellLine = 1082;
+// A cell that failed to open for a reason its driver does not give.
+inline constexpr const char* NotReadReason = "not read as an S-57 cell";
+inline constexpr int NotReadLine = 1089;
+// The heading of the box that lists the cells not taken.
+inline constexpr int RefusedCellsLine = 1081;
 
 // "S-57 cell refused: <path>: <reason>" in the program's log.
 void LogRefusedCell(const RefusedCell& cell);
@@ -126,8 +143,9 @@ public:
     const ChartTableEntry& Entry(int index) const { return entries_[index]; }
     const std::vector<ChartFileRecord>& Records() const { return records_; }
     const std::vector<std::wstring>* FileList() const { return fileList_.get(); }
-    // The cells the reader died on at the last build or at an open since,
-    // each once: the caller tells the user.
+    // The cells the last build did not take (and the update files it found
+    // without their base cell), and those the reader died on at an open
+    // since, each once: the caller tells the user.
     std::vector<RefusedCell> TakeRefusedCells();
 
 private:
@@ -140,8 +158,9 @@ private:
     bool SelectForViewLocked(std::vector<int>& list, const Viewport& view, const ChartViewPort& vp);
     VOSKRegion BuildEntryRegionLocked(int entry, const Viewport& view, const ChartViewPort& vp) const;
 
-    // Init, and the cell noted as refused when the reader died on it.
-    bool InitNoting(ChartBase& chart, const std::wstring& path, int mode);
+    // Init, and the cell noted as refused when the reader died on it or,
+    // with `noteAll`, whenever it fails.
+    bool InitNoting(ChartBase& chart, const std::wstring& path, int mode, bool noteAll = false);
 
     ChartCellDriver& driver_;
     std::vector<RefusedCell> refused_;

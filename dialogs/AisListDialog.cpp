@@ -147,17 +147,28 @@ wxListCtrl* AisListView() { return AisListWindow ? Frame()->List() : nullptr; }
 
 int FillAisListView(wxListCtrl& view, const std::vector<AisTarget>& targets, std::uint32_t selectedMmsi)
 {
+    // In place: rows are added or removed at the end and only changed texts
+    // are set, so the user's scroll position stays where it is.
     view.Freeze();
-    view.DeleteAllItems();
-    for (size_t i = 0; i < targets.size(); ++i) {
-        const auto texts = AisListRowTexts(targets[i]);
-        const long row = view.InsertItem(long(i), texts[0]);
-        view.SetItemData(row, long(i));
-        for (int c = 1; c < ColumnCount; ++c)
-            view.SetItem(row, c, texts[size_t(c)]);
+    const long count = long(targets.size());
+    while (view.GetItemCount() > count)
+        view.DeleteItem(view.GetItemCount() - 1);
+    for (long i = 0; i < count; ++i) {
+        const auto texts = AisListRowTexts(targets[size_t(i)]);
+        if (i >= view.GetItemCount())
+            view.InsertItem(i, texts[0]);
+        if (view.GetItemData(i) != i)
+            view.SetItemData(i, i);
+        for (int c = 0; c < ColumnCount; ++c)
+            if (view.GetItemText(i, c).ToStdWstring() != texts[size_t(c)])
+                view.SetItem(i, c, texts[size_t(c)]);
     }
     const int selected = selectedMmsi != 0 ? FindSelectedAisTarget(targets, selectedMmsi) : -1;
-    if (selected != -1)
+    for (long row = view.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = view.GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        if (row != selected)
+            view.SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    if (selected != -1 && view.GetItemState(selected, wxLIST_STATE_SELECTED) == 0)
         view.SetItemState(selected, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     view.Thaw();
     return selected;

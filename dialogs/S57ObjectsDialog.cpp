@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include <wx/display.h>
 #include <wx/font.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -87,6 +88,9 @@ S57ObjectsDialog::S57ObjectsDialog(wxWindow* owner, const S57ObjectsFill& fill)
     const wxSize least = column->GetMinSize();
     SetMinSize(least);
     SetSize(s.X, s.Y, std::max(s.W, least.x), std::max(s.H, least.y));
+    // Never placed by the user (no width kept), or kept on a display that is
+    // gone: over the main window, not at the screen's edge.
+    if (s.W <= 0 || wxDisplay::GetFromPoint(GetRect().GetTopLeft()) == wxNOT_FOUND) CentreOnParent();
 }
 
 void S57ObjectsDialog::KeepPlace() const

@@ -102,7 +102,9 @@ void DrawBoatSymbol(RenderContext& rc, const NavData& own)
 
     if (!live) return;
     const float V = v.LengthArrowDips;
-    if (own.BSP.value > 0.0) {
+    // No heading known (none received, or the last one too old): no
+    // heading vector, which would otherwise point north from the 0 held.
+    if (own.BSP.value > 0.0 && own.HDG.valid) {
         const gfx::Brush hdg = ColorRefBrush(uint32_t(Settings.BoatData.ColorHdg));
         const double L = V * own.BSP.value;
         const gfx::PointF E = Along(P, own.HDG.value - 90.0, L);

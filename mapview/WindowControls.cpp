@@ -8,6 +8,8 @@
 #include "core/WindColorScale.h"
 #include "mapview/RenderFrame.h"
 #include "render/DpiScale.h"
+#include "render/ItemPanel.h"
+#include "render/LegendPanels.h"
 #include "render/RenderContext.h"
 #include "render/TimeScaleBar.h"
 #include "render/Toolbar.h"
@@ -25,13 +27,28 @@ bool Live() { return NmeaReceiving[0] || NmeaReceiving[1]; }
 float MapBottom() { return CurrentFrame.dips.bottom - StatusStripHeight; }
 
 // The left edge of the scale box: right of the routing bar when the bar
-// reaches down into the box's row (a short window).
+// reaches down into the box's row (a short window), and right of every
+// shown panel that the box would cover there (the Routings panel at the
+// bottom left).
 float ScaleBarLeft(float mapBottom)
 {
+    float left = 0.0f;
     const VerticalToolbar& bar = RoutingToolbar;
     if (bar.Shown && !bar.Buttons.empty() && bar.Bottom > mapBottom - 20.0f)
-        return bar.Right + 2.0f;
-    return 0.0f;
+        left = bar.Right + 2.0f;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const ItemPanel* p : LegendPanels) {
+            if (!p || !p->visible)
+                continue;
+            const gfx::RectF& r = p->panelRect;
+            if (r.bottom > mapBottom - 20.0f && r.top < mapBottom && r.left < left + 85.0f && r.right + 2.0f > left) {
+                left = r.right + 2.0f;
+                moved = true;
+            }
+        }
+    }
+    return left;
 }
 
 const gfx::PathGeometry& TrueWindArrowGeometry()

@@ -113,10 +113,11 @@ void TellRefusedCells(const std::vector<RefusedCell>& refused)
 {
     if (refused.empty())
         return;
-    std::wstring text = L"These S-57 cells were refused, the other cells were read:\n";
+    std::wstring text = LanguageTable.Wide(RefusedCellsLine) + L"\n";
     for (const RefusedCell& cell : refused) {
         LogRefusedCell(cell);
-        text += L"\n" + cell.path + L": " + Utf8ToWide(cell.reason);
+        const std::wstring reason = cell.line != 0 ? LanguageTable.Wide(cell.line) : std::wstring();
+        text += L"\n" + cell.path + L": " + (reason.empty() ? Utf8ToWide(cell.reason) : reason);
     }
     Call(OptionsShell.showMessage, L"Corvane", text, 0);
 }

@@ -3,6 +3,8 @@
 #include "render/RenderContext.h"
 #include "render/WidgetDrawing.h"
 
+#include <algorithm>
+
 gfx::TextFormat& TextFormatForCode(RenderContext& rc, int32_t code)
 {
     switch (code) {
@@ -126,11 +128,18 @@ bool ItemList::Draw(RenderContext& rc, int32_t mx, int32_t my)
             c.DrawRectangle({labelBox.left + 1, labelBox.top + 1, labelBox.right - 1, labelBox.bottom - 1},
                             frameBrush, 2.0f);
     }
+    // The name on one line inside its box: a long one is cut at the box's
+    // end, never wrapped over the next row or into the close box.
+    gfx::TextFormat oneLine = TextFormatForCode(rc, fontCode);
+    oneLine.SetWordWrapping(gfx::WordWrapping::NoWrap);
+    const float textX = labelBox.left + float(textIndent);
     gfx::TextLayout layout;
     gfx::TextMetrics m;
-    if (ShrunkLayout(label, TextFormatForCode(rc, fontCode), w, h, layout, m))
-        c.DrawTextLayout({eyeBox.right + 2 + float(textIndent), (h - m.height + 0.5f) * 0.5f + T}, layout,
-                         textBrush);
+    if (ShrunkLayout(label, oneLine, std::max(labelBox.right - textX, 1.0f), h, layout, m)) {
+        c.PushAxisAlignedClip(labelBox);
+        c.DrawTextLayout({textX, (h - m.height + 0.5f) * 0.5f + T}, layout, textBrush);
+        c.PopAxisAlignedClip();
+    }
 
     closeBox = {labelBox.right + 3, T + 2, L + w, T + h - 1};
     {

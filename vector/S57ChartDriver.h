@@ -12,6 +12,8 @@ public:
     int Init(ChartBase& chart, const std::wstring& path, int mode) override;
     bool RenderRegion(ChartBase& chart, RenderContext& rc, const ChartViewPort& vp, const VOSKRegion& region) override;
     std::string Refusal(const ChartBase& chart) const override;
+    std::string NotRead(const ChartBase& chart) const override;
+    int ReasonLine(const std::string& reason) const override;
 
 private:
     S57LookupSource* lookups_;

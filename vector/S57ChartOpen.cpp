@@ -105,9 +105,17 @@ int s57chart::Init(const std::wstring& path, int mode)
     const std::string ext = file.has_extension() ? file.extension().string().substr(1) : std::string();
 
     int result = 0;
+    open_failure.clear();
     if (mode == 1) {
-        if (ext == "000") result = ReadBaseCellHeader(file) && BuildHeaderFromCell() ? 0 : 2;
-        else if (ext == "S57") {
+        if (ext == "000") {
+            if (!ReadBaseCellHeader(file)) {
+                result = 2;
+                open_failure = S57NoHeaderReason;
+            } else if (!BuildHeaderFromCell()) {
+                result = 2;
+                open_failure = S57NoCoverageReason;
+            }
+        } else if (ext == "S57") {
             senc_file_name = file;
             result = ReadSENCHeader() ? 0 : 2;
         }
@@ -122,6 +130,8 @@ int s57chart::Init(const std::wstring& path, int mode)
             result = built == 0 ? LoadSenc(mode, colourScheme) : built == 1 ? 1 : 2;
         }
     }
+    if (result != 0 && open_failure.empty()) open_failure = mode == 1 ? S57NoHeaderReason : S57NoSencReason;
+    if (!reader_refusal.empty()) open_failure.clear();
     OpenCounter = 0;
     return result;
 }

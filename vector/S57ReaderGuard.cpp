@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,10 +71,15 @@ std::uint64_t AddressSpaceBytes()
     return std::uint64_t(pages) * std::uint64_t(::sysconf(_SC_PAGESIZE));
 }
 
-// A crash in the child ends it quietly, without a core file.
-void PrepareChild()
+// A crash in the child ends it quietly, without a core file. The handlers
+// the program installed (the toolkit's for SIGTERM and SIGINT, which only
+// note the signal for a main loop the child never runs) are undone, so that
+// a request to end ends the child at once, and the child goes with the
+// thread that waits for it.
+void PrepareChild(pid_t parent)
 {
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE}) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE, SIGTERM, SIGINT, SIGHUP,
+                    SIGQUIT}) {
         struct sigaction action {};
         action.sa_handler = SIG_DFL;
         ::sigemptyset(&action.sa_mask);
@@ -81,8 +87,11 @@ void PrepareChild()
     }
     sigset_t all;
     ::sigemptyset(&all);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) ::sigaddset(&all, sig);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        ::sigaddset(&all, sig);
     ::pthread_sigmask(SIG_UNBLOCK, &all, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(ExitFailed);  // the parent ended before the line above
     const struct rlimit noCore {0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
@@ -107,9 +116,9 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
-[[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, int replyFd)
+[[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, int replyFd, pid_t parent)
 {
-    PrepareChild();
+    PrepareChild(parent);
     InChild = true;
     std::string reply;
     int code = ExitFailed;
@@ -150,10 +159,11 @@ S57GuardedRead RunS57Reader(const std::function<bool(std::string& reply)>& work,
     result.outcome = S57ReadOutcome::NotStarted;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return result;
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        RunChild(work, ends[1]);
+        RunChild(work, ends[1], parent);
     }
     ::close(ends[1]);
     if (child < 0) {

@@ -28,4 +28,21 @@ void PurgeSencCache(const fs::path& sencFolder)
     }
 }
 
+void RemoveLeftoverWorkFolders(const fs::path& sencFolder, std::chrono::minutes age)
+{
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(sencFolder, ec))) return;
+    const auto now = fs::file_time_type::clock::now();
+    std::vector<fs::path> doomed;
+    for (fs::directory_iterator it(sencFolder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind(SencWorkFolderPrefix, 0) != 0) continue;
+        std::error_code e;
+        if (!fs::is_directory(it->symlink_status(e))) continue;
+        const auto touched = fs::last_write_time(it->path(), e);
+        if (!e && now - touched > age) doomed.push_back(it->path());
+    }
+    for (const fs::path& folder : doomed) fs::remove_all(folder, ec);
+}
+
 std::filesystem::path SencFolder;

@@ -9,6 +9,7 @@
 #include "vector/S57CellSource.h"
 #include "vector/S57ClassRegistrar.h"
 #include "vector/S57ReaderGuard.h"
+#include "vector/SencCacheFolder.h"
 #include "vector/SimplifyPolyline.h"
 #include "vector/s57chart.h"
 
@@ -119,7 +120,7 @@ struct FloatBox {
 // left behind are never applied to the next one.
 fs::path MakeWorkFolder(const fs::path& sencFolder)
 {
-    std::string pattern = (sencFolder / ".cells.XXXXXX").string();
+    std::string pattern = (sencFolder / (std::string(SencWorkFolderPrefix) + "XXXXXX")).string();
     return ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
 }
 

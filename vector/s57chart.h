@@ -24,6 +24,11 @@ struct Viewport;
 namespace gfx { class Canvas; }
 class S57CellSource;
 class SencStream;
+// Why a cell's open failed without the reader dying.
+inline constexpr const char* S57NoHeaderReason = "not an S-57 base cell (its header cannot be read)";
+inline constexpr const char* S57NoCoverageReason = "no coverage and no extent could be read from it";
+inline constexpr const char* S57NoSencReason = "its SENC file could not be built or read";
+
 class s57chart;
 
 struct S57ChartCtx {
@@ -164,6 +169,9 @@ public:
     // Why the reader refused the cell at the last header, coverage or SENC
     // build; empty when it read it or refused it as no S-57 cell.
     std::string reader_refusal;
+    // Why the last Init failed when the reader did not die (one of the
+    // reasons below); empty otherwise.
+    std::string open_failure;
     std::vector<std::filesystem::path> tmp_update_files;
     double lod_metres = 0.0;
     std::unordered_map<int32_t, int> edge_index_by_rcid;

@@ -102,20 +102,22 @@ TEST_F(CurrentImportTest, AnImportCopiesIntoTheGribFolderAndShowsTheCurrent)
     EXPECT_EQ(currents.added.back(), GribsFolder / name);
     EXPECT_EQ(programrun::ReadFile(GribsFolder / name), "utf-8");
 
-    // Refused by the library: false, the copy stays, an error box says why.
+    // Refused by the library: false, no copy left to be scanned at the next
+    // start, and an error box says why.
     std::vector<std::wstring> boxes;
     ui::SetMessageBoxHandler([&](const std::wstring& caption, const std::wstring& text, ui::BoxKind kind) {
         boxes.push_back(caption + L"|" + text + (kind == ui::BoxKind::Error ? L"|error" : L"|other"));
-        return ui::BoxOk;
+        return int(ui::BoxOk);
     });
     std::ofstream(chosen_ / "bad.grb") << "x";
     currents.refuse = true;
     const std::size_t before = currents.entries.size();
     EXPECT_FALSE(ImportGribFileFrom(chosen_ / "bad.grb"));
     ui::SetMessageBoxHandler({});
-    EXPECT_TRUE(std::filesystem::exists(GribsFolder / "bad.grb"));
+    EXPECT_FALSE(std::filesystem::exists(GribsFolder / "bad.grb"));
     EXPECT_EQ(currents.entries.size(), before);
-    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Corvane|Wrong grib or grib doesn't contain currents|error"}));
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{
+                         L"Corvane|Wrong grib or grib doesn't contain currents\nbad.grb\nnot a GRIB file|error"}));
 }
 
 TEST_F(CurrentImportTest, ACopyCutShortLeavesNothingForTheCatalogue)

@@ -7,6 +7,7 @@
 #include "WindGribFixture.h"
 #include "support/ConfigParser.h"
 
+#include <functional>
 #include <csignal>
 
 namespace {
@@ -151,6 +152,26 @@ bool ClickAt(const std::string& d, int x, int y)
     return XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}) && XDoTool(d, {"click", "1"});
 }
 
+// Add... of the winds page (right of the list, level with its first row,
+// whose top is firstRow) and the name typed into the chooser, which opens
+// on the home folder; then Open (bottom right) until `taken` holds.
+void AddThroughChooser(const std::string& display, const WindowBox& options, int firstRow, const std::string& name,
+                       const std::function<bool()>& taken)
+{
+    ClickAt(display, options.x + options.width - 60, firstRow - 8);
+    std::this_thread::sleep_for(1500ms);
+    XDoTool(display, {"key", "ctrl+l"});
+    std::this_thread::sleep_for(500ms);
+    XDoTool(display, {"type", "--delay", "50", name});
+    std::this_thread::sleep_for(300ms);
+    XDoTool(display, {"key", "Return"});
+    for (int i = 0; i < 20 && !taken(); ++i) {
+        std::this_thread::sleep_for(500ms);
+        if (!taken())
+            ClickAt(display, 1198, 846);
+    }
+}
+
 TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClose)
 {
     if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
@@ -176,21 +197,9 @@ TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClo
     // The newer file is shown (top row); the user ticks the older one's box.
     ASSERT_TRUE(click(left + 13, band.first + rowHeight + rowHeight / 2));
     std::this_thread::sleep_for(400ms);
-    // Add... (right of the list, level with its first row); the chooser
-    // opens on the home folder, which holds the file.
-    ASSERT_TRUE(click(options.x + options.width - 60, band.first - 8));
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "ctrl+l"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "50", "added.grb"}));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
-    // Open (bottom right) until the chooser takes it.
-    for (int i = 0; i < 20 && !std::filesystem::exists(data_ / "Gribs" / "added.grb"); ++i) {
-        std::this_thread::sleep_for(500ms);
-        if (!std::filesystem::exists(data_ / "Gribs" / "added.grb"))
-            click(1198, 846);
-    }
+    // Add... with the file of the home folder.
+    AddThroughChooser(d, options, band.first, "added.grb",
+                      [&] { return std::filesystem::exists(data_ / "Gribs" / "added.grb"); });
     ASSERT_TRUE(std::filesystem::exists(data_ / "Gribs" / "added.grb")) << "the file was not added";
     std::this_thread::sleep_for(800ms);
     ASSERT_TRUE(CloseOptionsDialog(d, options));
@@ -209,6 +218,55 @@ TEST_F(ProgramRun, AddingAWindFileKeepsTheOtherTicksAndShowsTheAddedFileAfterClo
         "    if 'Name' in f: print(f['Name'], f['Selected'], f['Displayed'])\" '" +
         (data_ / "Config" / "Winds.xml").string() + "'");
     EXPECT_EQ(entries, "added.grb 1 1\nnewer.grb 1 0\nolder.grb 1 0\n");
+}
+
+// A file that is no GRIB added from the winds page: the user is told why in
+// a message box, and no copy of it is left in the GRIB folder.
+TEST_F(ProgramRun, AddingAFileThatIsNoGribSaysWhyAndKeepsNoCopy)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_filter"))
+        GTEST_SKIP() << "xdotool or ecCodes missing";
+    ProvideLaterRun(WindowKeys());
+    std::filesystem::create_directories(data_ / "Gribs");
+    ASSERT_TRUE(windgrib::MakeWindFile(data_ / "Gribs" / "older.grb", {"older.grb", 20240301, 1200, 5, 4, 0.5}));
+    const std::filesystem::path& scratch = home_.path();
+    std::ofstream(scratch / "noise.grb", std::ios::binary) << "random bytes, not a forecast";
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const WindsList list = OpenWindsList(d, scratch);
+    const WindowBox& options = list.options;
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    ASSERT_GE(list.top, 0) << "no highlighted row";
+    const auto refusal = [&] {
+        for (const std::string& e : LogEvents(log_))
+            if (e.rfind("GRIB file refused: ", 0) == 0)
+                return e;
+        return std::string();
+    };
+    // Windows of that title before the box (the main window's).
+    const std::vector<std::string> main = WindowIds(d, "^Corvane$", scratch);
+    const auto boxes = [&] {
+        std::vector<std::string> ids = WindowIds(d, "^Corvane$", scratch);
+        std::erase_if(ids, [&](const std::string& id) { return std::find(main.begin(), main.end(), id) != main.end(); });
+        return ids;
+    };
+    AddThroughChooser(d, options, list.top, "noise.grb", [&] { return !refusal().empty() || !boxes().empty(); });
+    EXPECT_EQ(refusal(), "GRIB file refused: noise.grb: not a GRIB file") << Output();
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(boxes().size(), 1u) << "the message box";
+    EXPECT_FALSE(std::filesystem::exists(data_ / "Gribs" / "noise.grb")) << "the refused file was kept";
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    std::this_thread::sleep_for(800ms);
+    EXPECT_TRUE(boxes().empty()) << "the box answers Return";
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << Output();
+    EXPECT_EQ(ReadFile(data_ / "Config" / "Winds.xml").find("noise.grb"), std::string::npos);
 }
 
 } // namespace

@@ -487,4 +487,52 @@ TEST_F(GfsLayersRun, TheGradientsValuesStandOnEveryNodeOfTheLattice)
     EXPECT_GT(nodes, 200);
 }
 
+// F4 with the global file: the view on the grid's middle as ecCodes gives
+// its first and last points, at the widest scale the map has (170 degrees
+// across), the equator in the middle of the map, not near a pole.
+TEST_F(ProgramRun, F4FitsAGlobalGridOnItsMiddle)
+{
+    if (!ToolExists("xdotool") || !ToolExists("grib_get"))
+        GTEST_SKIP() << "xdotool or ecCodes is not installed";
+    SKIP_WITHOUT_REAL_DATA("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
+    const std::filesystem::path gfs = RealDataFile("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
+    std::istringstream corners(CommandOutput(
+        "grib_get -w count=1 -p latitudeOfFirstGridPointInDegrees,latitudeOfLastGridPointInDegrees,"
+        "longitudeOfFirstGridPointInDegrees,longitudeOfLastGridPointInDegrees '" + gfs.string() + "'"));
+    double la1 = 0, la2 = 0, lo1 = 0, lo2 = 0;
+    ASSERT_TRUE(corners >> la1 >> la2 >> lo1 >> lo2);
+    std::filesystem::create_directories(data_ / "Gribs");
+    std::filesystem::copy_file(gfs, data_ / "Gribs" / gfs.filename());
+    ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20, "[Winds]\nShowArrows=1\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const ClientPointer pointer{d};
+    // The file's forecast is from 2011: a click on the time bar brings its time.
+    ASSERT_TRUE(pointer.Click(600, 62));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(pointer.Move(600, 500));
+    ASSERT_TRUE(XDoTool(d, {"key", "F4"}));
+    const Picture fitted = SettledScreenshot(d, home_.path() / "fitted.ppm");
+    ASSERT_TRUE(fitted.Valid());
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+
+    const std::string config = ReadFile(data_ / "Config" / "Config.ini");
+    const double zoom = std::atof(IniValue(config, "Map", "Zoom").c_str());
+    const double transX = std::atof(IniValue(config, "Map", "TransX").c_str());
+    const double transY = std::atof(IniValue(config, "Map", "TransY").c_str());
+    ASSERT_GT(zoom, 0) << config;
+    EXPECT_NEAR(zoom, 1200.0 / 170, 0.01) << config;
+    const double middleLon = (lo1 + lo2) / 2, middleLat = (la1 + la2) / 2;
+    double lon = (600 - transX) / zoom;
+    lon -= 360 * std::floor((lon - middleLon + 180) / 360);
+    EXPECT_NEAR(lon, middleLon, 0.2) << config;
+    // The map's middle lies below the client's by half the toolbar.
+    const double equatorY = transY - MercatorY(middleLat) * zoom;
+    EXPECT_GE(equatorY, 400) << config;
+    EXPECT_LT(equatorY, 460) << config;
+}
+
 } // namespace

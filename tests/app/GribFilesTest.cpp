@@ -11,6 +11,7 @@
 #include "app/GribListControls.h"
 #include "app/WeatherLibraries.h"
 #include "core/Configuration.h"
+#include "core/TextConversions.h"
 #include "render/TimeScaleBar.h"
 #include "weather/WaveLibrary.h"
 #include "weather/WindLibrary.h"
@@ -95,6 +96,58 @@ TEST_F(GribFiles, WavesHideTheGradientAndFiveFieldsButNotTheArrows)
     EXPECT_FALSE(v.Winds.ShowGradient || v.ShowClouds || v.ShowCape || v.ShowPrecipitation || v.ShowHumidity ||
                  v.ShowTemperature);
     EXPECT_EQ(TheWaveLibrary.entries.at(std::size_t(TheWaveLibrary.activeIndex)).Intensity, 80);
+}
+
+TEST_F(GribFiles, AnAddedWaveFileIsInTheCatalogueFileAtOnce)
+{
+    ASSERT_TRUE(fixtures::MakeWaveFile(made_, "waves.grb", 1));
+    ASSERT_TRUE(OpenWaveGribFileFrom(made_.path() / "waves.grb"));
+    // Python's XML reader over the catalogue as it stands now, not at shut-down.
+    const std::string entries = fixtures::Run(
+        "/usr/bin/python3 -c \"import sys, xml.etree.ElementTree as t\n"
+        "for e in t.parse(sys.argv[1]).getroot().iter():\n"
+        "    f = {c.tag: c.text for c in e}\n"
+        "    if 'Name' in f: print(f['Name'], f['Intensity'], f['Displayed'])\" '" +
+        (data_ / "Config" / "Waves.xml").string() + "'");
+    EXPECT_EQ(entries, "waves.grb 80 1\n");
+}
+
+// Files that are no usable GRIB: the user is told why, and no copy is left
+// in the GRIB folder to be scanned again at every start.
+TEST_F(GribFiles, ARefusedFileIsNamedWithItsReasonAndNotKept)
+{
+    std::ofstream(made_.path() / "noise.grb", std::ios::binary) << std::string("\x13\x37GRIX\xff\x00junk bytes", 17);
+    std::ofstream(made_.path() / "empty.grb2");
+    const fixtures::GridKeys oneColumn{1, 31, 60, 0, 0, 0, 2, 2, 0};
+    ASSERT_TRUE(fixtures::MakeWindFile(made_, "column.grb2", 2, 20240305, 1200, oneColumn));
+    ASSERT_TRUE(fixtures::MakeWindFile(made_, "wind.grb2", 2));
+    const struct {
+        const char* name;
+        bool (*open)(const std::filesystem::path&);
+        const char* reason;
+    } cases[] = {
+        {"noise.grb", OpenWindGribFileFrom, "not a GRIB file"},
+        {"noise.grb", OpenWaveGribFileFrom, "not a GRIB file"},
+        {"empty.grb2", OpenWindGribFileFrom, "the file is empty"},
+        {"empty.grb2", OpenWaveGribFileFrom, "the file is empty"},
+        {"column.grb2", OpenWindGribFileFrom, "has no cells"},
+        {"wind.grb2", OpenWaveGribFileFrom, "no field"},
+    };
+    for (const auto& c : cases) {
+        boxes_.clear();
+        EXPECT_FALSE(c.open(made_.path() / c.name)) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(GribsFolder / c.name)) << c.name << " kept";
+        ASSERT_EQ(boxes_.size(), 1u) << c.name;
+        const std::string text = WideToUtf8(boxes_[0].text);
+        EXPECT_EQ(text.rfind(std::string(c.name) + "\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
+    EXPECT_TRUE(TheWindLibrary.entries.empty() && TheWaveLibrary.entries.empty());
+
+    // A usable file of that name already in the folder stays there.
+    std::filesystem::copy_file(made_.path() / "wind.grb2", GribsFolder / "wind.grb2");
+    EXPECT_FALSE(OpenWaveGribFileFrom(made_.path() / "wind.grb2"));
+    EXPECT_TRUE(std::filesystem::exists(GribsFolder / "wind.grb2"));
 }
 
 TEST_F(GribFiles, PageDownSkipsABrokenFile)

@@ -3,12 +3,16 @@
 // options weather page, a model chosen under the map menu's "Weather
 // bulletins" downloaded and drawn, and the request area's menu opening
 // dialog 612.
+#include "CurrentGribFile.h"
 #include "ProgramRunFixture.h"
+#include "ScreenColours.h"
 #include "SilentServer.h"
 #include "downloads/ServiceServers.h"
 #include "support/ShellCommand.h"
 #include "weather/CatalogueFixtures.h"
 
+#include "core/Crypt.h"
+#include "core/SystemUtilities.h"
 #include "core/Viewport.h"
 
 namespace {
@@ -36,13 +40,7 @@ int WhitePixels(const Picture& shot, int left, int top, int right, int bottom)
 }
 
 // Today's date as the files give it, yyyymmdd.
-long Today()
-{
-    const std::time_t now = std::time(nullptr);
-    char today[16];
-    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
-    return std::atol(today);
-}
+long Today() { return std::atol(currentgrib::Today().c_str()); }
 
 // The service: two models, the second one over the fixture's Atlantic,
 // whose request answers atlantic.grb2 (made in `made`): a west wind of
@@ -336,6 +334,85 @@ TEST_F(ProgramRun, ADownloadedFileIsShownBeforeAnOlderFileOfALaterRun)
     const Picture after = SettledScreenshot(d, home_.path() / "after.ppm");
     EXPECT_GT(WhitePixels(after, 400, 250, 800, 550), 200) << "the downloaded wind is drawn";
     EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+// A service whose model brings currents: the downloaded file becomes the
+// shown current, its arrows drawn and the view fitted to its grid. The
+// credentials are stored as the program stores them on this machine.
+TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    TempFolder served("served");
+    std::filesystem::create_directories(served / "files");
+    const std::string model = " provider=\"1\" parameters=\"curr\" resolution=\"0.5 0.5\" steps=\"9\""
+                              " steptext=\"6 h\" stepfirst=\"0\" steplast=\"48\" north=\"0\" west=\"-30\""
+                              " south=\"-20\" east=\"-10\"/>";
+    const std::string account = "<account validity=\"30\" user=\"\"><model name=\"Tides\"" + model +
+                                "<model name=\"Currents\"" + model + "</account>";
+    std::ofstream(served / "account.xml") << account;
+    std::ofstream(served / "reply.txt") << "south-currents.grb2\n";
+    // The South Atlantic, 30 W to 10 W and 20 S to the equator, out of the
+    // first view: an eastward current of 1 m/s.
+    const fixtures::GridKeys south{41, 41, 0, -30, -20, -10, 0.5, 0.5, 0};
+    fixtures::GribFolder made;
+    ASSERT_TRUE(currentgrib::MakeEastwardCurrent(made, "south-currents.grb2", south, currentgrib::Today()));
+    std::filesystem::copy_file(made / "south-currents.grb2", served / "files" / "south-currents.grb2");
+    servicetest::GribService service(served.path(), "", kUser, kPassword);
+    ASSERT_NE(service.Port(), 0);
+
+    Crypt cipher;
+    const std::string key = CredentialKeyText();
+    ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
+                         "[GreatCircle]\nServiceUrl=" + service.Address() + "\nUsername=" +
+                             cipher.EncryptToHex(kUser, key) + "\nPassword=" + cipher.EncryptToHex(kPassword, key) +
+                             "\n[Gshhs]\nColorSea=3368601\n[Currents]\nShowArrows=0\nShowGradient=0\n");
+    std::ofstream(data_ / "Config" / "Account.xml") << account;
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const ClientPointer pointer{d};
+    const uint32_t sea = 0x996633;
+    // Pixels of a box of the map off the sea colour: the current's arrows.
+    const auto arrows = [&](const Picture& p, int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = std::max(top, 150); y < std::min(bottom, 700); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, 1200); ++x)
+                n += !Close(p.At(100 + x, 60 + y), sea, 40);
+        return n;
+    };
+
+    ASSERT_TRUE(DownloadTheSecondModel(d, data_ / "Gribs" / "south-currents.grb2")) << Output();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(pointer.Move(1190, 790));
+    const Picture after = SettledScreenshot(d, scratch / "after.ppm");
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+
+    const std::string request = ReadFile(served / "last-request.txt");
+    EXPECT_NE(request.find("model=Currents\n"), std::string::npos) << request;
+    EXPECT_NE(request.find("parameters=curr\n"), std::string::npos) << request;
+    EXPECT_NE(ReadFile(data_ / "Config" / "Currents.xml").find("<Name>south-currents.grb2</Name>"), std::string::npos)
+        << ReadFile(data_ / "Config" / "Currents.xml");
+    const std::string config = ReadFile(data_ / "Config" / "Config.ini");
+    EXPECT_EQ(IniValue(config, "Currents", "ShowArrows"), "1") << config;
+    // The grid's middle, 20 W and 10 S, at the middle of the map below the
+    // toolbar; the whole grid inside the client.
+    const double zoom = std::atof(IniValue(config, "Map", "Zoom").c_str());
+    const double transX = std::atof(IniValue(config, "Map", "TransX").c_str());
+    const double transY = std::atof(IniValue(config, "Map", "TransY").c_str());
+    ASSERT_GT(zoom, 0) << config;
+    EXPECT_NEAR(-20 * zoom + transX, 600, 2) << config;
+    const double top = transY - MercatorY(0) * zoom, bottom = transY - MercatorY(-20) * zoom;
+    EXPECT_GT(top, 0) << config;
+    EXPECT_LE(bottom, 801) << config;
+    EXPECT_NEAR(transY - MercatorY(-10) * zoom, (top + bottom) / 2, 10) << config;
+    // The arrows over the grid, none east of it.
+    const int west = int(-30 * zoom + transX), east = int(-10 * zoom + transX);
+    EXPECT_GT(arrows(after, west, int(top), east, int(bottom)), 100) << "the downloaded current's arrows";
+    EXPECT_LT(arrows(after, east + 30, 0, 1200, 800), 20) << "the sea east of the grid";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // map fits the log's track and replays the AIS targets it heard at the
 // displayed step of the time bar, End moving the replay to the last step.
 #include "FileBoxRun.h"
+#include "ScreenText.h"
 #include "nmea/AisEncoder.h"
 #include "support/ShellCommand.h"
 
@@ -142,6 +143,48 @@ TEST_F(NmeaLogReplayRun, AStoredLogReplaysItsAisTargetsOnTheTimeBar)
     EXPECT_LT(InkAround(first, Late), 5) << "the late target before it was heard";
     EXPECT_LT(InkAround(last, Early), 5) << "the early target after its life";
     EXPECT_GT(InkAround(last, Late), 40) << "no late target at the last step";
+}
+
+// A log of depths and AIS reports only, no RMC: the user is told in a box
+// naming the log, and no track is made.
+TEST_F(NmeaLogReplayRun, ALogWithoutAnyRmcIsToldInABox)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideBorderlessRun(1000, 6000, 52000, "[BoatData]\nLon=-20\nLat=40\nNMEATimeStep=1\n");
+    std::filesystem::create_directories(data_ / "Traces");
+    {
+        std::ofstream out(data_ / "Traces" / "NoFix.txt", std::ios::binary);
+        for (int s = 0; s < 60; ++s)
+            out << WithChecksum("$SDDBT,32.8,f,10.0,M,5.4,F") << PositionReport(227000001, Early);
+    }
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto scratch = home_.path();
+    const std::vector<std::string> before = WindowIds(d, "^Corvane$", scratch);
+
+    const WindowBox options = OnBoatPage(d, 700, 460, 4, {"Tab", "space"}, scratch);
+    ASSERT_FALSE(options.id.empty()) << Output();
+    ASSERT_FALSE(FindWindow(d, "NMEA log file", scratch).id.empty()) << "no open box\n" << Output();
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", "NoFix.txt"}));
+    ASSERT_TRUE(ConfirmBox(d, "NMEA log file", scratch));
+
+    WindowBox box;
+    const std::string text = NewMessageBoxText(d, scratch, before, box);
+    ASSERT_FALSE(box.id.empty()) << "nothing told\n" << VisibleWindowNames(d, scratch) << Output();
+    EXPECT_NE(text.find("nodatedposition"), std::string::npos) << text;
+    EXPECT_NE(text.find("nofix.txt"), std::string::npos) << text;
+    XDoTool(d, {"windowfocus", "--sync", box.id});
+    XDoTool(d, {"key", "Return"});
+    std::this_thread::sleep_for(500ms);
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    for (const auto& e : LogEvents(log_))
+        EXPECT_NE(e.rfind("NMEA log opened: ", 0), 0u) << e;
 }
 
 } // namespace

@@ -233,6 +233,33 @@ TEST_F(ProgramRun, ATcpFeedOnLoopbackMovesTheBoat)
     EXPECT_NEAR(std::stod(lon), -4.25, 1e-4) << config;
 }
 
+// Config.ini keys of a borderless window at 100, 60 whose view puts
+// 48 30 N, 4 15 W at client (600, 400), the boat shown with the [BoatData]
+// keys `boat`, the program calling the server at `port`.
+std::string BoatViewKeys(const std::string& boat, int port)
+{
+    const double zoom = 2000, lat = 48.5, lon = -4.25;
+    const double mercator = std::log(std::tan(M_PI / 4 + lat * M_PI / 360)) * 180 / M_PI;
+    std::ostringstream config;
+    config << std::setprecision(12) << WindowKeys("Borderless=1\n") << "[Map]\nZoom=" << zoom
+           << "\nTransX=" << 600 - lon * zoom << "\nTransY=" << 400 + mercator * zoom << "\n[BoatData]\n"
+           << boat << "ShowBoat=1\nSchemaDisplay=0\n" << NetworkInputAt(port);
+    return config.str();
+}
+
+// The feed sent eight times, 250 ms apart, then the screen after a live
+// tick redrew it; an invalid picture when a send failed.
+Picture ShotAfterFeed(int peer, const std::string& feed, const std::string& display, const std::filesystem::path& file)
+{
+    for (int i = 0; i < 8; ++i) {
+        if (::send(peer, feed.data(), feed.size(), MSG_NOSIGNAL) != ssize_t(feed.size()))
+            return {};
+        std::this_thread::sleep_for(250ms);
+    }
+    std::this_thread::sleep_for(1200ms);
+    return Screenshot(display, file);
+}
+
 // RMC, HDG and MWV over the feed: the hull is drawn where the fix is and
 // points along the heading (east), not along the course (north).
 TEST_F(ProgramRun, ATcpFeedDrawsTheBoatAtItsFixAlongItsHeading)
@@ -242,16 +269,8 @@ TEST_F(ProgramRun, ATcpFeedDrawsTheBoatAtItsFixAlongItsHeading)
     int port = 0;
     const int server = ListenOnLoopback(port);
     ASSERT_GE(server, 0);
-    // A borderless window at 100, 60 whose view puts 48 30 N, 4 15 W at
-    // client (600, 400); the boat red, the course vector blue.
-    const double zoom = 2000, lat = 48.5, lon = -4.25;
-    const double mercator = std::log(std::tan(M_PI / 4 + lat * M_PI / 360)) * 180 / M_PI;
-    std::ostringstream config;
-    config << std::setprecision(12) << WindowKeys("Borderless=1\n") << "[Map]\nZoom=" << zoom
-           << "\nTransX=" << 600 - lon * zoom << "\nTransY=" << 400 + mercator * zoom
-           << "\n[BoatData]\nColorBoat=255\nColorCog=16711680\nColorHdg=0\nShowBoat=1\nSchemaDisplay=0\n"
-           << NetworkInputAt(port);
-    ProvideLaterRun(config.str());
+    // The boat red, the course vector blue.
+    ProvideLaterRun(BoatViewKeys("ColorBoat=255\nColorCog=16711680\nColorHdg=0\n", port));
 
     pid_t pid = -1;
     const int peer = StartCalledBy(server, pid);
@@ -259,12 +278,7 @@ TEST_F(ProgramRun, ATcpFeedDrawsTheBoatAtItsFixAlongItsHeading)
     const std::string feed =
         FixAt4830N00415W("000.0") + Sentence("$HCHDG,90.0,,,,") + Sentence("$WIMWV,045.0,R,12.0,N,A");
     ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(log_);
-    for (int i = 0; i < 8; ++i) {
-        ASSERT_EQ(::send(peer, feed.data(), feed.size(), MSG_NOSIGNAL), ssize_t(feed.size()));
-        std::this_thread::sleep_for(250ms);
-    }
-    std::this_thread::sleep_for(1200ms);  // a live tick redraws
-    const Picture shot = Screenshot(display_.Name(), home_.path() / "screen.ppm");
+    const Picture shot = ShotAfterFeed(peer, feed, display_.Name(), home_.path() / "screen.ppm");
     ASSERT_TRUE(shot.Valid());
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
@@ -288,6 +302,45 @@ TEST_F(ProgramRun, ATcpFeedDrawsTheBoatAtItsFixAlongItsHeading)
     EXPECT_NEAR(double(sumY) / count, 460, 4);
     EXPECT_GT(right - left, 30) << "the hull lies east-west";
     EXPECT_LT(bottom - top, 24);
+}
+
+// A boat moving east through the water with no heading received (empty
+// heading fields): the course vector shows, no heading vector at all.
+TEST_F(ProgramRun, AMovingBoatWithoutAHeadingShowsNoHeadingVector)
+{
+    int port = 0;
+    const int server = ListenOnLoopback(port);
+    ASSERT_GE(server, 0);
+    // Boat red, course vector blue, heading vector green.
+    ProvideLaterRun(BoatViewKeys("ColorBoat=255\nColorCog=16711680\nColorHdg=65280\n", port));
+
+    pid_t pid = -1;
+    const int peer = StartCalledBy(server, pid);
+    ASSERT_GE(peer, 0);
+    const std::string feed = FixAt4830N00415W("090.0") + Sentence("$HCHDG,,,,,") +
+                             Sentence("$IIVHW,,T,,M,5.0,N,9.3,K");
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << ReadFile(log_);
+    const Picture shot = ShotAfterFeed(peer, feed, display_.Name(), home_.path() / "screen.ppm");
+    ASSERT_TRUE(shot.Valid());
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << ReadFile(home_.path() / "output.txt");
+    Stop(pid);
+    ::close(peer);
+
+    // The boat at screen (700, 460): count the vectors' pixels around it.
+    int blue = 0, green = 0, blueEast = 0;
+    for (int y = 160; y < 760; ++y)
+        for (int x = 400; x < 1000; ++x) {
+            const uint32_t c = shot.At(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            if (b > 0xC0 && r < 0x50 && g < 0x50) {
+                ++blue;
+                blueEast += x > 720 && std::abs(y - 460) < 6;
+            }
+            green += g > 0xC0 && r < 0x50 && b < 0x50;
+        }
+    EXPECT_GT(blueEast, 20) << "no course vector east of the boat\n" << ReadFile(log_);
+    EXPECT_EQ(green, 0) << "a heading vector without a heading";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/ShellCommand.h"
 
 #include <fstream>
+#include <map>
 #include <regex>
 
 namespace {
@@ -89,6 +90,97 @@ TEST_F(ProgramRun, SpaceRoutesEscapeStopsF8SavesNumberedScreenshots)
     for (std::string l; std::getline(lines, l);)
         if (std::regex_match(l, m, line)) numbers.push_back(m[1]);
     EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3"})) << check;
+}
+
+// Two routings stored: the Routings panel lists them one row each, the
+// name white on the routing's own colour, the close box beside it in that
+// colour, the rows one under the other.
+TEST_F(ProgramRun, TwoStoredRoutingsAreRowsInTheirColours)
+{
+    if (!ToolExists("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ProvideBorderlessRun(300, 2000, 16800, RoutingRunKeys("WindForce=14\nWindDirection=315\n"));
+    ProvideRoutingRoute();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    std::string end;
+    for (int run = 1; run <= 2; ++run) {
+        ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+        ASSERT_TRUE(WaitForRoutingEnd(log_, pid, run, end)) << Output();
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_EQ(end, "Routing end 0, 2 stored");
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1290", "500"}));
+    const Picture shot = SettledScreenshot(d, home_.path() / "panel.ppm");
+    Stop(pid);
+    ASSERT_TRUE(shot.Valid());
+
+    // The rows: bands of screen rows holding 100 pixels or more of one
+    // strong colour in the bottom left of the client, below the Result
+    // panel, with the rows of the name's letters between them.
+    struct Band {
+        uint32_t colour;
+        int top, bottom, left, right;
+    };
+    const auto strong = [](uint32_t c) {
+        const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+        return std::max({r, g, b}) - std::min({r, g, b}) > 80;
+    };
+    std::vector<Band> bands;
+    for (int y = 60 + 700; y < 60 + 800; ++y) {
+        std::map<uint32_t, int> counts;
+        for (int x = 100; x < 100 + 500; ++x)
+            if (strong(shot.At(x, y)))
+                ++counts[shot.At(x, y)];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (most == counts.end() || most->second < 100)
+            continue;
+        const uint32_t c = most->first;
+        // The row's longest run of the colour: the name's box.
+        int left = 0, right = 0;
+        for (int x = 100, run = 0; x < 100 + 500; ++x) {
+            run = shot.At(x, y) == c ? run + 1 : 0;
+            if (run > right - left) {
+                left = x + 1 - run;
+                right = x + 1;
+            }
+        }
+        if (!bands.empty() && bands.back().colour == c && bands.back().bottom >= y - 12) {
+            Band& b = bands.back();
+            b.bottom = y;
+            if (right - left > b.right - b.left) {
+                b.left = left;
+                b.right = right;
+            }
+        } else {
+            bands.push_back({c, y, y, left, right});
+        }
+    }
+    std::ostringstream found;
+    for (const Band& b : bands)
+        found << std::hex << b.colour << std::dec << " " << b.left << "-" << b.right << " x " << b.top << "-" << b.bottom << "\n";
+    ASSERT_EQ(bands.size(), 2u) << "one row a routing, filled with its colour\n" << found.str();
+    EXPECT_NE(bands[0].colour, bands[1].colour);
+    for (const Band& b : bands) {
+        SCOPED_TRACE(testing::Message() << std::hex << b.colour << std::dec << " rows " << b.top << "-" << b.bottom);
+        EXPECT_LE(b.bottom - b.top + 1, 18) << "a row no higher than the row item";
+        int white = 0, black = 0, box = 0;
+        for (int y = b.top + 3; y <= b.bottom - 3; ++y)
+            for (int x = b.left + 3; x < b.right - 3; ++x) {
+                const uint32_t c = shot.At(x, y);
+                white += (c >> 16 & 0xFF) > 0xE0 && (c >> 8 & 0xFF) > 0xE0 && (c & 0xFF) > 0xE0;
+                black += (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) < 120;
+            }
+        // The close box and its cross right of the name, in the routing's colour.
+        for (int y = b.top - 2; y <= b.bottom + 2; ++y)
+            for (int x = b.right + 1; x < b.right + 25; ++x)
+                box += shot.At(x, y) == b.colour;
+        EXPECT_GT(white, 20) << "the name in white";
+        EXPECT_EQ(black, 0) << "nothing black over the name (the scale bar)";
+        EXPECT_GT(box, 20) << "the close box";
+    }
+    EXPECT_GT(bands[1].top, bands[0].bottom) << "the second row under the first";
 }
 
 } // namespace

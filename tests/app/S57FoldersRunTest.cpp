@@ -66,4 +66,26 @@ TEST_F(ProgramRun, AnS57FolderAddedOnTheVectorPageIsBuiltUnderTheCreateDatabaseW
     EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Map", "VectorActive"), "1");
 }
 
+// A build the program was killed in left its hidden work folder in the
+// SENC folder: the next start removes it and keeps the SENC files.
+TEST_F(ProgramRun, AWorkFolderLeftByAKilledBuildIsGoneAfterTheNextStart)
+{
+    const std::filesystem::path senc = data_ / "SENC";
+    const std::filesystem::path left = senc / ".cells.Xq81zT";
+    std::filesystem::create_directories(left);
+    std::ofstream(left / "HARBOR01.000") << "copy";
+    std::ofstream(left / "HARBOR01.S57") << "half written";
+    std::ofstream(senc / "HARBOR01.S57") << "built";
+    std::filesystem::last_write_time(left, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    ProvideLaterRun(WindowKeys("Borderless=0\n"));
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_EQ(ReadFile(senc / "HARBOR01.S57"), "built");
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+}
+
 }  // namespace

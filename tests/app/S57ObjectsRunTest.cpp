@@ -134,4 +134,39 @@ TEST_F(S57ObjectsRun, TheS57ObjectsWindowComesBackWhereItWasLeft)
     end(pid);
 }
 
+// On a fresh start (no place kept) the window opens over the main window
+// at (100, 60), 1200 x 800, not at the screen's left edge.
+TEST_F(S57ObjectsRun, TheFirstS57ObjectsWindowOpensOverTheMainWindow)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideHarbourRun();
+    if (HasFatalFailure())
+        return;
+    WriteRunConfig(HarbourViewConfig(12000));
+    const WidgetRect& button = button_;
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2, 700, 460, before,
+                     scratch / "drawn.ppm");
+    const ClientPointer pointer{d};
+    ASSERT_TRUE(pointer.OpenMenu(600, 400));
+    XDoTool(d, {"mousemove", "1590", "5"});
+    XDoTool(d, {"key", "--delay", "100", "Up", "Return"});
+    const WindowBox objects = FindWindow(d, "S57 Objects", scratch);
+    ASSERT_FALSE(objects.id.empty()) << "no S57 Objects window\n" << Output();
+    EXPECT_GE(objects.x, 100);
+    EXPECT_LE(objects.x + objects.width, 1300);
+    EXPECT_GE(objects.y, 60);
+    EXPECT_LE(objects.y + objects.height, 860);
+    XDoTool(d, {"key", "Escape"});
+    std::this_thread::sleep_for(300ms);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+}
+
 }  // namespace

@@ -93,4 +93,44 @@ inline const ScreenWord* FindWord(const std::vector<ScreenWord>& words, const st
     return nullptr;
 }
 
+// The text in lower case without blanks or line ends (a long line may wrap
+// anywhere).
+inline std::string FlatText(const std::string& text)
+{
+    std::string flat;
+    for (char c : text)
+        if (!std::isspace(uint8_t(c)))
+            flat += char(std::tolower(uint8_t(c)));
+    return flat;
+}
+
+// The text of the message box titled "Corvane" that opens after `before`
+// was taken (the smallest such window narrower than 1100), read from a
+// settled screenshot and flattened; `box` gets its place. Empty when no box
+// came within 15 s.
+inline std::string NewMessageBoxText(const std::string& display, const std::filesystem::path& scratch,
+                                     const std::vector<std::string>& before, WindowBox& box)
+{
+    using namespace std::chrono_literals;
+    box = {};
+    for (int i = 0; i < 150 && box.id.empty(); ++i) {
+        for (const std::string& id : WindowIds(display, "^Corvane$", scratch)) {
+            if (std::find(before.begin(), before.end(), id) != before.end())
+                continue;
+            const WindowBox w = WindowGeometry(display, id, scratch);
+            if (w.width > 0 && w.width < 1100 && (box.id.empty() || w.width * w.height < box.width * box.height))
+                box = w;
+        }
+        if (box.id.empty())
+            std::this_thread::sleep_for(100ms);
+    }
+    if (box.id.empty())
+        return {};
+    XDoTool(display, {"windowraise", box.id});
+    const Picture shot = SettledScreenshot(display, scratch / "box.ppm");
+    if (!shot.Valid())
+        return {};
+    return FlatText(ReadScreenText(shot, box.x, box.y, box.width, box.height, scratch));
+}
+
 } // namespace programrun

@@ -77,6 +77,48 @@ TEST(AisListDialog, ShowsTheSortedTargetsWithTheSelectedRowAndClearsItsHandleOnC
     EXPECT_EQ(RefillAisListDialog(), -1);
 }
 
+// The live tick refills the list while the user reads it: the rows keep
+// their scroll position and the selected target, and take the new values.
+TEST(AisListDialog, ARefillKeepsTheScrollPositionAndTheSelectionAndShowsTheNewValues)
+{
+    std::vector<AisTarget> targets;
+    for (std::uint32_t i = 0; i < 300; ++i)
+        targets.push_back(Target(227000000 + i, "SHIP", "A", 1.0 + i, 10));
+    Settings.Ais.SortColumn = 2;
+    std::uint32_t selected = 227000250;
+    OpenAisListDialog(nullptr, {&targets, [&] { return selected; }, [](std::uint32_t) {}});
+    AisListWindow->SetSize(600, 300);
+    wxListCtrl* view = AisListView();
+    ASSERT_NE(view, nullptr);
+    wxYield();
+    view->EnsureVisible(299);
+    view->EnsureVisible(240);
+    wxYield();
+    const long top = view->GetTopItem();
+    ASSERT_GT(top, 100);
+
+    struct Case {
+        std::size_t count;  // targets after the change
+        long row;           // the selected target's row, -1 when gone
+    } cases[] = {{300, 250}, {301, 250}, {280, 250}, {240, -1}};
+    for (const Case& c : cases) {
+        targets.resize(c.count, Target(227000999, "NEW", "B", 999, 10));
+        for (AisTarget& t : targets)
+            t.range += 0.5;
+        EXPECT_EQ(RefillAisListDialog(), c.row) << c.count;
+        EXPECT_EQ(view->GetItemCount(), long(c.count));
+        if (c.count > 240)
+            EXPECT_EQ(view->GetTopItem(), top) << c.count << " rows: the list jumped";
+        EXPECT_EQ(view->GetItemText(5, 3).ToStdWstring(), std::to_wstring(int(targets[5].range)) +
+                                                              (targets[5].range - int(targets[5].range) == 0.5
+                                                                   ? L".50" : L".00"));
+        EXPECT_EQ(view->GetSelectedItemCount(), c.row == -1 ? 0 : 1) << c.count;
+        if (c.row != -1)
+            EXPECT_EQ(view->GetItemState(c.row, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
+    }
+    CloseAisListDialog();
+}
+
 TEST(AisListDialog, AColumnClickSortsByItAndTheSecondClickTurnsTheOrder)
 {
     struct Case { int state; int column; int next; };

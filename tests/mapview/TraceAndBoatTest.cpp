@@ -95,6 +95,39 @@ TEST_F(BoatLayerTest, LiveTheHullFollowsTheHeadingOrTheCourseWhenTheHeadingIsMis
     EXPECT_LT((p >> 16) & 0xFF, 0x40u);
 }
 
+TEST_F(BoatLayerTest, MovingWithoutAHeadingShowsTheCourseVectorOnly)
+{
+    Scale(100000);
+    NmeaReceiving[1] = true;
+    Settings.BoatData.ColorHdg = 0xFF0000;  // blue
+    Settings.BoatData.ColorCog = 0x0000FF;  // red
+    own.COG = {90, true};
+    own.BSP = own.SOG = {2, true};
+    const float L = MainViewport.LengthArrowDips * 2;
+    ASSERT_GT(L, 60);
+    const auto blue = [&](int x, int y) {
+        const uint32_t p = Pixel(uint32_t(x), uint32_t(y));
+        return (p & 0xFF) > 0xC0 && ((p >> 16) & 0xFF) < 0x40;
+    };
+    const auto red = [&](int x, int y) {
+        const uint32_t p = Pixel(uint32_t(x), uint32_t(y));
+        return ((p >> 16) & 0xFF) > 0xC0 && (p & 0xFF) < 0x40;
+    };
+    struct Case {
+        NavQuantity hdg;
+        bool vector;  // a heading vector, north for 0
+    } cases[] = {{{0, false}, false}, {{0, true}, true}, {{45, false}, false}};
+    for (const Case& c : cases) {
+        own.HDG = c.hdg;
+        Draw();
+        int bluePixels = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) bluePixels += blue(x, y);
+        EXPECT_EQ(bluePixels > 0, c.vector) << c.hdg.value << " " << c.hdg.valid << ": " << bluePixels;
+        EXPECT_TRUE(red(int(400 + L / 2), 300)) << "the course vector east";
+    }
+}
+
 TEST_F(BoatLayerTest, CirclesAtOneToTenThousandAndNoHullWithoutRealDimensions)
 {
     Scale(10000);

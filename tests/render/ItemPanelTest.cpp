@@ -538,4 +538,40 @@ TEST_F(PanelDrawing, ATextRowDrawsItsNewValue)
     EXPECT_TRUE(same(after, draw(*steady, L"11.8 kt")));
 }
 
+// A name longer than its row stays on one line inside the name's box: the
+// rows under it and the close box beside it are drawn as with no name.
+TEST_F(PanelDrawing, ALongNameStaysInItsBox)
+{
+    const auto draw = [this](const std::wstring& name, gfx::RectF& box) {
+        auto list = std::make_unique<ItemPanel>(Description(&window, AnchorFree, 10, 10, true, 185));
+        ItemListDesc d;
+        d.width = 180;
+        d.height = 18;
+        d.fontCode = FontShell12;
+        d.text = name;
+        d.textIndent = 3;
+        d.textColour = 0x00FFFFFF;
+        d.fillColour = 0x003C00EA;
+        auto* row = list->Add(std::make_unique<ItemList>(d));
+        Begin(260, 120, 0x00A08060);
+        list->Draw(rc, -1, -1);
+        End();
+        box = row->labelBox;
+        return rc.Target.TargetBitmap().Clone();
+    };
+    gfx::RectF box, unused;
+    const gfx::Bitmap named = draw(L"02 - a routing whose name goes on far past the end of its row", box);
+    const gfx::Bitmap bare = draw(L"", unused);
+    int inside = 0, outside = 0;
+    for (uint32_t y = 0; y < 120; ++y)
+        for (uint32_t x = 0; x < 260; ++x) {
+            if (named.PixelAt(x, y) == bare.PixelAt(x, y))
+                continue;
+            const bool in = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+            ++(in ? inside : outside);
+        }
+    EXPECT_GT(inside, 100) << "the name is drawn";
+    EXPECT_EQ(outside, 0) << "nothing of it outside its box";
+}
+
 } // namespace

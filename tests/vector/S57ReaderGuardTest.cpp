@@ -47,6 +47,69 @@ TEST(S57ReaderGuard, TheChildsEndDecidesTheOutcome)
 }
 
 namespace {
+volatile sig_atomic_t TermNoted = 0;
+void NoteTerm(int) { TermNoted = 1; }
+}  // namespace
+
+// The toolkit's SIGTERM handler only notes the signal for its main loop:
+// a child that kept it would read its cell to the end after the session
+// asked every process to end.
+TEST(S57ReaderGuard, AChildEndsOnSigtermWhateverHandlerTheProgramInstalled)
+{
+    struct sigaction noting {}, before {};
+    noting.sa_handler = NoteTerm;
+    ::sigemptyset(&noting.sa_mask);
+    ASSERT_EQ(::sigaction(SIGTERM, &noting, &before), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const S57GuardedRead read = RunS57Reader(
+        [](std::string& reply) {
+            ::kill(::getpid(), SIGTERM);
+            ::sleep(3);  // a long cell
+            reply = "finished";
+            return true;
+        },
+        10s);
+    ::sigaction(SIGTERM, &before, nullptr);
+    EXPECT_EQ(read.outcome, S57ReadOutcome::ReaderDied);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(TermNoted, 0);  // the parent was not signalled
+}
+
+// Work folders of builds killed with the program, and one of a build
+// running now.
+TEST(S57ReaderGuard, LeftoverWorkFoldersGoAtStartAndARunningBuildKeepsItsOwn)
+{
+    TempFolder senc("senc");
+    struct Case {
+        const char* name;
+        bool folder;
+        std::chrono::minutes age;
+        bool kept;
+    };
+    const Case cases[] = {
+        {".cells.AbC123", true, std::chrono::minutes(60), false},
+        {".cells.old", true, std::chrono::minutes(11), false},
+        {".cells.now123", true, std::chrono::minutes(0), true},  // another instance builds in it
+        {"cells.keep", true, std::chrono::minutes(60), true},
+        {".cells.file", false, std::chrono::minutes(60), true},  // not a work folder
+        {"HARBOR01.S57", false, std::chrono::minutes(60), true},
+    };
+    for (const Case& c : cases) {
+        if (c.folder) {
+            fs::create_directories(senc / c.name / "sub");
+            senc.Write(std::string(c.name) + "/HARBOR01.000", "x");
+            senc.Write(std::string(c.name) + "/sub/HARBOR01.S57", "x");
+        } else {
+            senc.Write(c.name, "x");
+        }
+        fs::last_write_time(senc / c.name, fs::file_time_type::clock::now() - c.age);
+    }
+    RemoveLeftoverWorkFolders(senc.path());
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(senc / c.name), c.kept) << c.name;
+    RemoveLeftoverWorkFolders(senc / "missing");  // nothing to do
+}
+
+namespace {
 
 class S57DamagedCell : public ::testing::Test {
 public:
@@ -113,6 +176,45 @@ TEST_F(S57DamagedCell, AGoodCellBuildsTheSameFileThroughTheChildAsInThisProcess)
     EXPECT_NE(child.find("UPDT=1\n"), std::string::npos);  // the update was applied in the child
 }
 
+TEST_F(S57DamagedCell, TheDatabaseBuildNamesEveryCellItDidNotTakeAndWhy)
+{
+    fs::remove(Damaged());
+    // A folder holding only an update, a cell without any feature (so no
+    // coverage and no extent) and a base file that is not ISO 8211.
+    fs::create_directories(cells / "US5MD12M");
+    fs::copy_file(cells / "HARBOR01.001", cells / "US5MD12M" / "US5MD12M.001");
+    int status = -1;
+    CommandOutput("/usr/bin/python3 '" + kCellGenerator + "' '" + kCatalogue.string() + "' '" +
+                      (cells / "EMPTY001.000").string() + "' empty 2>&1",
+                  &status);
+    ASSERT_EQ(status, 0);
+    std::ofstream(cells / "JUNK0001.000") << "not a cell";
+
+    ChartDatabase db(driver);
+    const fs::path list = senc / "DatabaseS57";
+    ASSERT_EQ(db.Build({cells.path().string()}, list), 1);
+    struct Case {
+        fs::path path;
+        std::string reason;
+        int line;
+    };
+    const Case expected[] = {
+        {cells / "US5MD12M" / "US5MD12M.001", NoBaseCellReason, NoBaseCellLine},
+        {cells / "EMPTY001.000", S57NoCoverageReason, 1083},
+        {cells / "JUNK0001.000", S57NoHeaderReason, 1084},
+    };
+    const std::vector<RefusedCell> refused = db.TakeRefusedCells();
+    ASSERT_EQ(refused.size(), std::size(expected));
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_EQ(fs::path(refused[i].path), expected[i].path);
+        EXPECT_EQ(refused[i].reason, expected[i].reason) << expected[i].path;
+        EXPECT_EQ(refused[i].line, expected[i].line) << expected[i].path;
+    }
+    // An update beside its base cell is not told.
+    for (const RefusedCell& cell : refused) EXPECT_NE(fs::path(cell.path).filename(), "HARBOR01.001");
+    EXPECT_EQ(driver.ReasonLine(S57RefusalText(S57ReadOutcome::ReaderDied)), 1085);
+}
+
 TEST_F(S57DamagedCell, TheDatabaseBuildRefusesTheDamagedCellAndKeepsTheOther)
 {
     ChartDatabase db(driver);
@@ -124,6 +226,7 @@ TEST_F(S57DamagedCell, TheDatabaseBuildRefusesTheDamagedCellAndKeepsTheOther)
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(fs::path(refused[0].path), Damaged());
     EXPECT_EQ(refused[0].reason, S57RefusalText(S57ReadOutcome::ReaderDied));
+    EXPECT_EQ(refused[0].line, 1085);
     EXPECT_TRUE(db.TakeRefusedCells().empty());  // told once
 }
 
