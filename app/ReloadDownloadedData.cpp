@@ -84,7 +84,7 @@ void ReloadWaves()
     {
         std::lock_guard<LibraryMutex> lock(library.Mutex());
         library.Rescan(Settings.Waves.DefaultIntensity);
-        library.SortByDate();
+        library.SortByFileDate();
         if (library.entries.empty() || !library.LoadEntry(0))
             return;
         const WaveGrib* data = library.dataObjects.empty() ? nullptr : library.dataObjects[0].object.get();
@@ -106,7 +106,7 @@ void ReloadWinds()
     {
         std::lock_guard<LibraryMutex> lock(library.Mutex());
         library.Rescan(Settings.Winds.DefaultIntensity);
-        library.SortByDate();
+        library.SortByFileDate();
         library.SelectDisplayed();
         if (library.entries.empty() || !library.LoadEntry(0))
             return;

@@ -394,6 +394,7 @@ void CurrentSource::DrawMeshProbe(float lon, float lat, RenderContext& rc, const
         found = holding(candidates);
         if (found >= 0) {
             std::printf("- %zu\n", candidates.size());
+            std::fflush(stdout);
             for (std::int32_t k : candidates)
                 DrawTriangle(rc, view, NodePositions, Triangles[std::size_t(k)], red, 0.5f);
         }

@@ -1,4 +1,4 @@
-// The mesh of a tidal-current atlas in the running program: a program
+// The tidal-current atlases in the running program. The mesh: a program
 // folder whose Data/Currents holds a Default atlas off Brittany (its mesh
 // lists a CGAL Delaunay triangulation of the nodes), the mesh overlay of
 // Define.ini on. Every triangle edge of CGAL's is drawn in slate grey; with
@@ -25,15 +25,21 @@ using namespace programrun;
 constexpr const char* FakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 // A program folder beside the repository's, its Data/ entries linked to the
-// shipped ones, with an atlas folder of its own.
-std::filesystem::path ProgramFolderWithAtlas(const std::filesystem::path& at, std::vector<CurrentAtlasPoint>& nodes,
-                                             fixtures::AtlasDelaunay& dt)
+// shipped ones, for an atlas folder of its own.
+std::filesystem::path LinkedProgramFolder(const std::filesystem::path& at)
 {
     const std::filesystem::path shipped = std::filesystem::path(CORVANE_SOURCE_DIR) / "Data";
     std::filesystem::create_directories(at / "Data");
     for (const auto& entry : std::filesystem::directory_iterator(shipped))
         std::filesystem::create_directory_symlink(entry.path(), at / "Data" / entry.path().filename());
-    fixtures::WriteDefaultAtlas(at / "Data" / "Currents", nodes, {"BREST"}, &dt);
+    return at;
+}
+
+// That folder with a Default atlas of the nodes.
+std::filesystem::path ProgramFolderWithAtlas(const std::filesystem::path& at, std::vector<CurrentAtlasPoint>& nodes,
+                                             fixtures::AtlasDelaunay& dt)
+{
+    fixtures::WriteDefaultAtlas(LinkedProgramFolder(at) / "Data" / "Currents", nodes, {"BREST"}, &dt);
     return at;
 }
 
@@ -63,6 +69,18 @@ CurrentVector NodeCurrent(const CurrentAtlasPoint& node, const TideHour& h)
         v.*part = float(neap + (spring - neap) * (h.Coefficient - 45) / 50);
     }
     return v;
+}
+
+// The current's field of the status strip, from client x 640 to 900, read
+// by tesseract: the direction and speed given.
+void ExpectStatusCurrent(const Picture& shot, const std::filesystem::path& scratch, double direction, double speed)
+{
+    std::string text = ReadScreenText(shot, 100 + 640, 60 + 800 - 22, 260, 22, scratch, "--psm 7", 3);
+    std::replace(text.begin(), text.end(), 'O', '0');
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"((\d{3})\D{1,4}?(\d+)[.,](\d)\s*k)"))) << text;
+    EXPECT_NEAR(std::stoi(m[1]), direction, 1.5) << text;
+    EXPECT_NEAR(std::stoi(m[2]) + std::stoi(m[3]) / 10.0, speed, 0.06) << text;
 }
 
 TEST_F(ProgramRun, TheCurrentAtlasMeshIsDrawnProbedAndAnswersUnderThePointer)
@@ -200,14 +218,125 @@ TEST_F(ProgramRun, TheCurrentAtlasMeshIsDrawnProbedAndAnswersUnderThePointer)
     v /= weights;
     const double speed = std::hypot(u, v);
     const double direction = std::fmod(std::atan2(u, v) * 180 / std::numbers::pi + 360, 360);
-    // The current's field of the status strip, from client x 640 to 900.
-    std::string text = ReadScreenText(shot, 100 + 640, 60 + 800 - 22, 260, 22, scratch, "--psm 7", 3);
-    std::replace(text.begin(), text.end(), 'O', '0');
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"((\d{3})\D{1,4}?(\d+)[.,](\d)\s*k)"))) << text;
-    EXPECT_NEAR(std::stoi(m[1]), direction, 1.5) << text;
-    EXPECT_NEAR(std::stoi(m[2]) + std::stoi(m[3]) / 10.0, speed, 0.06) << text;
+    ExpectStatusCurrent(shot, scratch, direction, speed);
 
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+// A pointer inside a triangle that is not one of its nearest node's: the
+// probe finds it among the neighbours' triangles, outlines it in red and
+// says on the console, while the program runs, how many it tried. Four
+// nodes A, B, C above and D below the edge A-B; the pointer just above the
+// edge's middle, nearer D than any corner of A-B-C.
+TEST_F(ProgramRun, TheMeshProbeFindsTheTriangleOfANeighbourAndSaysSoAtOnce)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    std::vector<CurrentAtlasPoint> nodes(4);
+    const float at[4][2] = {{-5.0f, 47.0f}, {-4.0f, 47.0f}, {-4.5f, 47.5f}, {-4.5f, 46.9f}};
+    for (int k = 0; k < 4; ++k) {
+        nodes[size_t(k)].Lon = at[k][0];
+        nodes[size_t(k)].Lat = at[k][1];
+        fixtures::FillTables(nodes[size_t(k)], k);
+    }
+    fixtures::AtlasDelaunay dt;
+    const std::filesystem::path program = ProgramFolderWithAtlas(home_.path() / "Program", nodes, dt);
+    const std::filesystem::path atlas = program / "Data" / "Currents";
+    std::filesystem::remove(atlas / "dListTri");
+    std::filesystem::remove(atlas / "dListVert");
+    std::ofstream(atlas / "dListTri") << "0 1 2\n0 1 3\n";
+    std::ofstream(atlas / "dListVert") << "0 1\n0 1\n0\n1\n";
+
+    // 600 pixels a degree, 4.5 W and 47.25 N at the client's (600, 400).
+    const View view{600, 600 + 4.5 * 600, 400 + MercatorY(47.25) * 600};
+    std::ostringstream map;
+    map.precision(17);
+    map << "[Map]\nZoom=" << view.zoom << "\nTransX=" << view.transX << "\nTransY=" << view.transY << "\n";
+    ProvideLaterRun(WindowKeys("Borderless=1\n") + map.str(), "[Define]\nSHOW_DELAUNAY_CURRENT=1\n");
+    const pid_t pid = StartToLoop(program);
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto screen = [&](double lon, double lat) {
+        return std::pair{100 + int(std::lround(lon * view.zoom + view.transX)),
+                         60 + int(std::lround(view.transY - MercatorY(lat) * view.zoom))};
+    };
+    const auto pointer = screen(-4.5, 47.05);
+    const WindowBox main = FindWindow(d, "Corvane", home_.path());
+    ASSERT_FALSE(main.id.empty());
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(pointer.first), std::to_string(pointer.second)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"windowfocus", "--sync", main.id}));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(XDoTool(d, {"key", "g"}));
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_TRUE(FileHolds(home_.path() / "output.txt", "- 1\n")) << Output();
+    const Picture shot = SettledScreenshot(d, home_.path() / "probe.ppm");
+    ASSERT_TRUE(shot.Valid());
+    const auto red = [&](std::pair<int, int> p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Close(shot.At(p.first + dx, p.second + dy), 0xFF0000, 60))
+                    return true;
+        return false;
+    };
+    const auto middle = [&](int a, int b) {
+        const auto p = screen(at[a][0], at[a][1]), q = screen(at[b][0], at[b][1]);
+        return std::pair{(p.first + q.first) / 2, (p.second + q.second) / 2};
+    };
+    // The found triangle A-B-C in red, the disc on D.
+    EXPECT_TRUE(red(middle(0, 2))) << "edge A-C";
+    EXPECT_TRUE(red(middle(1, 2))) << "edge B-C";
+    EXPECT_TRUE(red(screen(at[3][0], at[3][1]))) << "disc on D";
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+// The grid atlas: the status strip's current under the pointer is that of
+// the four nodes around it, each at Brest's tide, weighted bilinearly.
+TEST_F(ProgramRun, TheGridAtlasAnswersUnderThePointerFromItsFourNodes)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract") || !std::filesystem::exists(FakeTimeLibrary))
+        GTEST_SKIP() << "xdotool, tesseract or libfaketime is not installed";
+    const int nx = 5, ny = 4;
+    const double step = 0.25, west = -5, south = 47;
+    const std::filesystem::path program = LinkedProgramFolder(home_.path() / "Program");
+    fixtures::WriteGridAtlas(program / "Data" / "Currents", "Atlas-low.cur",
+                             fixtures::GridAtlasBytes(nx, ny, step, step, float(west), float(south), 1));
+
+    const View view{800, 600 + 4.5 * 800, 400 + MercatorY(47.25) * 800};
+    std::ostringstream map;
+    map.precision(17);
+    map << "[Map]\nZoom=" << view.zoom << "\nTransX=" << view.transX << "\nTransY=" << view.transY << "\n";
+    ProvideLaterRun(WindowKeys("Borderless=1\n") + map.str());
+    const double now = DateTime(25, 2, 2026, 12, 0, 0, 0).dayCount;
+    const pid_t pid = StartToLoop({std::string("LD_PRELOAD=") + FakeTimeLibrary, "FAKETIME=@2026-02-25 12:00:00"},
+                                  program);
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const int px = 583, py = 437;
+    ASSERT_TRUE(ClientPointer{d}.Move(px, py));
+    const Picture shot = SettledScreenshot(d, home_.path() / "grid.ppm");
+    ASSERT_TRUE(shot.Valid());
+
+    const double fx = (view.Lon(px) - west) / step, fy = (view.Lat(py) - south) / step;
+    const int ix = int(fx), iy = int(fy);
+    const double tx = fx - ix, ty = fy - iy;
+    const TideHour h = fixtures::TimetabledPorts().TideHourAt(1, now);
+    ASSERT_NE(h.Coefficient, 0.0);
+    double u = 0, v = 0;
+    const std::pair<int, double> corners[4] = {{iy * nx + ix, (1 - tx) * (1 - ty)},
+                                               {iy * nx + ix + 1, tx * (1 - ty)},
+                                               {(iy + 1) * nx + ix + 1, tx * ty},
+                                               {(iy + 1) * nx + ix, (1 - tx) * ty}};
+    for (const auto& [k, w] : corners) {
+        CurrentAtlasPoint node;
+        fixtures::FillTables(node, k);
+        const CurrentVector c = NodeCurrent(node, h);
+        u += w * c.east;
+        v += w * c.north;
+    }
+    ExpectStatusCurrent(shot, home_.path(), std::fmod(std::atan2(u, v) * 180 / std::numbers::pi + 360, 360),
+                        std::hypot(u, v));
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 

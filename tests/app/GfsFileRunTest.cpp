@@ -197,7 +197,8 @@ WeatherColorTables ProgramWindColours()
 // False when the block was not checked: a coast under it, or a speed on a
 // colour's bound.
 bool GradientBlockAsEcCodes(const Picture& map, const Picture& shot, const GfsWind& wind,
-                            const WeatherColorTables& tables, double lat, double lon, double intensity)
+                            const WeatherColorTables& tables, double lat, double lon, double intensity,
+                            bool perKnot = true)
 {
     const int c = int(ClientX(lon + kStep / 2)) / 2 * 2, r = int(ClientY(lat + kStep / 2)) / 2 * 2;
     const double tx = (kGfsView.Lon(c) - lon) / kStep, ty = (kGfsView.Lat(r) - lat) / kStep;
@@ -208,11 +209,24 @@ bool GradientBlockAsEcCodes(const Picture& map, const Picture& shot, const GfsWi
         map.At(101 + c, 60 + r) == under && map.At(100 + c, 61 + r) == under && map.At(101 + c, 61 + r) == under;
     if (!plain || std::fabs(speed - std::round(speed)) < 0.02)
         return false;
-    const uint32_t expected = Over(WindSpeedColor(tables, speed, true), 0.6, under);
+    const uint32_t expected = Over(WindSpeedColor(tables, speed, perKnot), 0.6, under);
     EXPECT_TRUE(Close(shot.At(100 + c, 60 + r), expected, 2)) << "the gradient at " << c << "," << r << ", " << speed
                                                              << " kn: " << std::hex << shot.At(100 + c, 60 + r)
                                                              << " not " << expected;
     return true;
+}
+
+// The blocks of the cells north-east of the grid points on the map that
+// were checked against ecCodes' speeds.
+int GradientBlocksAsEcCodes(const Picture& map, const Picture& shot, const GfsWind& wind,
+                            const WeatherColorTables& tables, double intensity, bool perKnot = true)
+{
+    int blocks = 0;
+    for (double lat = 25; lat <= 60; lat += kStep)
+        for (double lon = -35; lon <= 20; lon += kStep)
+            if (OnMap(ClientX(lon), ClientY(lat)))
+                blocks += GradientBlockAsEcCodes(map, shot, wind, tables, lat, lon, intensity, perKnot);
+    return blocks;
 }
 
 class GfsLayersRun : public ProgramRun {
@@ -395,12 +409,42 @@ TEST_F(GfsLayersRun, TheGradientFollowsTheIntensityChosenInTheFilesList)
     const GfsWind wind{EcCodesField(gfs_, 222), EcCodesField(gfs_, 223)};
     ASSERT_FALSE(wind.u.values.empty() || wind.v.values.empty());
     const WeatherColorTables tables = ProgramWindColours();
-    int blocks = 0;
-    for (double lat = 25; lat <= 60; lat += kStep)
-        for (double lon = -35; lon <= 20; lon += kStep)
-            if (OnMap(ClientX(lon), ClientY(lat)))
-                blocks += GradientBlockAsEcCodes(map, shot, wind, tables, lat, lon, 0.8);
-    EXPECT_GT(blocks, 100);
+    EXPECT_GT(GradientBlocksAsEcCodes(map, shot, wind, tables, 0.8), 100);
+}
+
+// With one colour per knot switched off, each block takes the scale colour
+// of its speed's band of the scale's interval.
+TEST_F(GfsLayersRun, WithoutAColourPerKnotTheGradientTakesTheScalesBands)
+{
+    Picture map, shot;
+    ASSERT_TRUE(Run("ShowArrows=0\nShowGradient=1\nOneColorPerKnot=0\n", map, shot)) << Output();
+    const GfsWind wind{EcCodesField(gfs_, 222), EcCodesField(gfs_, 223)};
+    ASSERT_FALSE(wind.u.values.empty() || wind.v.values.empty());
+    const WeatherColorTables tables = ProgramWindColours();
+    EXPECT_GT(GradientBlocksAsEcCodes(map, shot, wind, tables, 1.0, false), 100);
+}
+
+// The toolbar's "Gusts" colours the gradient by ecCodes' gust speed.
+TEST_F(GfsLayersRun, InGustModeTheGradientTakesTheGustsColours)
+{
+    const std::string toolbar = "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n";
+    const WidgetRect gusts = MainToolbarOnScreen(WindowKeys("Borderless=1\n") + toolbar)[MainBtnGusts];
+    Picture map, shot;
+    ASSERT_TRUE(Run("ShowArrows=0\nShowGradient=1\n" + toolbar, map, shot, [&] {
+        const std::string& d = display_.Name();
+        XDoTool(d, {"mousemove", std::to_string((gusts.left + gusts.right) / 2), std::to_string((gusts.top + gusts.bottom) / 2)});
+        XDoTool(d, {"click", "1"});
+        std::this_thread::sleep_for(500ms);
+        XDoTool(d, {"mousemove", "1500", "950"});
+    })) << Output();
+    // The gust as a wind of that speed: its u the gust, its v nothing.
+    GfsWind gust{EcCodesField(gfs_, 323), {}};
+    ASSERT_FALSE(gust.u.values.empty());
+    gust.v = gust.u;
+    for (auto& [at, value] : gust.v.values)
+        value = 0;
+    const WeatherColorTables tables = ProgramWindColours();
+    EXPECT_GT(GradientBlocksAsEcCodes(map, shot, gust, tables, 1.0), 100);
 }
 
 // The gradient's values, shown by the secondary click on its button: a

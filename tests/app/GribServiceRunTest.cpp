@@ -40,6 +40,40 @@ int WhitePixels(const Picture& shot, int left, int top, int right, int bottom)
     return n;
 }
 
+// Today's date as the files give it, yyyymmdd.
+long Today() { return std::atol(currentgrib::Today().c_str()); }
+
+// The service: two models, the second one over the fixture's Atlantic,
+// whose request answers atlantic.grb2 (made in `made`): a west wind of
+// 7 m/s every 6 hours from 0 h today to 48 h.
+bool ServeTheAtlantic(const std::filesystem::path& served, const fixtures::GribFolder& made)
+{
+    std::filesystem::create_directories(served / "files");
+    std::ofstream(served / "account.xml")
+        << "<account validity=\"30\" user=\"Until June\">"
+           "<model name=\"Custom\" provider=\"1\" parameters=\"wind\" resolution=\"1 1\" steps=\"2\" steptext=\"6 h\""
+           " stepfirst=\"0\" steplast=\"6\" north=\"1\" west=\"0\" south=\"0\" east=\"1\"/>"
+           "<model name=\"Atlantic\" provider=\"1\" parameters=\"wind prmsl\" resolution=\"0.5 0.5\" steps=\"9\""
+           " steptext=\"6 h\" stepfirst=\"0\" steplast=\"48\" north=\"55\" west=\"-35\" south=\"40\" east=\"-5\"/>"
+           "</account>";
+    std::ofstream(served / "reply.txt") << "atlantic.grb2\n";
+    const fixtures::GridKeys atlantic{61, 31, 55, -35, 40, -5, 0.5, 0.5, 0};
+    if (!fixtures::MakeWindFile(made, "atlantic.grb2", 2, Today(), 0, atlantic, {0, 6, 12, 18, 24, 30, 36, 42, 48}, 7.0))
+        return false;
+    std::filesystem::copy_file(made / "atlantic.grb2", served / "files" / "atlantic.grb2");
+    return true;
+}
+
+// That service, started on its folder over https; `trust` is what the
+// program's environment needs to trust its certificate.
+struct AtlanticService {
+    TempFolder folder{"served"};
+    fixtures::GribFolder made;
+    bool served = ServeTheAtlantic(folder.path(), made) && servicetest::MakeCertificate((folder / "cert").string());
+    servicetest::GribService service{folder.path(), (folder / "cert").string(), kUser, kPassword};
+    std::vector<std::string> trust{"SSL_CERT_FILE=" + (folder / "cert.crt").string()};
+};
+
 // Over the map: the options dialog, its Options category (picture 5) and
 // its weather display page (tab 5), whose account button is Alt+G; in the
 // account dialog the user and password typed, then "Test the login". The
@@ -77,37 +111,77 @@ WindowBox TestLoginInAccountDialog(const ClientPointer& pointer, const std::file
     return account;
 }
 
+// Keys pressed one after another on the display.
+bool Keys(const std::string& display, std::vector<std::string> names)
+{
+    names.insert(names.begin(), {"key", "--delay", "100"});
+    const bool done = XDoTool(display, names);
+    std::this_thread::sleep_for(400ms);
+    return done;
+}
+
+// The account typed into dialog 613, opened from the options dialog's
+// Options category (picture 5) and its weather display page (tab 5), whose
+// account button is Alt+G; the options dialog closed after it.
+bool LogInFromTheOptions(const std::string& d, const std::filesystem::path& scratch, const std::filesystem::path& data)
+{
+    const ClientPointer pointer{d};
+    if (!pointer.Move(700, 460) || !Keys(d, {"Tab"}))
+        return false;
+    const WindowBox options = FindWindow(d, "Options", scratch);
+    if (options.id.empty() || !XDoTool(d, OptionsDialogPoint(options, 39, 259)) || !XDoTool(d, {"click", "1"}))
+        return false;
+    std::this_thread::sleep_for(500ms);
+    if (!XDoTool(d, OptionsDialogPoint(options, 95, 11)) || !XDoTool(d, {"click", "1"}))
+        return false;
+    std::this_thread::sleep_for(300ms);
+    if (!Keys(d, {"Right", "Right", "Right", "Right", "Right"}) || !Keys(d, {"alt+g"}))
+        return false;
+    if (FindWindow(d, "Great-Circle account", scratch).id.empty())
+        return false;
+    std::this_thread::sleep_for(500ms);
+    if (!XDoTool(d, {"type", "--delay", "30", kUser}) || !Keys(d, {"Tab"}) ||
+        !XDoTool(d, {"type", "--delay", "30", kPassword}) || !Keys(d, {"alt+t"}) ||
+        !WaitForFile(data / "Config" / "Account.xml"))
+        return false;
+    std::this_thread::sleep_for(500ms);
+    if (!Keys(d, {"Escape"}))
+        return false;
+    std::this_thread::sleep_for(500ms);
+    const bool closed = XDoTool(d, OptionsDialogPoint(options, 534, 294)) && XDoTool(d, {"click", "1"});
+    std::this_thread::sleep_for(700ms);
+    return closed;
+}
+
+// "Weather bulletins" is item 8 of the map menu; its models follow the two
+// bulletins: the second model after Right, Down, Down. True when the file
+// arrives.
+bool DownloadTheSecondModel(const std::string& d, const std::filesystem::path& arrives)
+{
+    const ClientPointer pointer{d};
+    if (!pointer.Move(600, 300) || !XDoTool(d, {"click", "3"}))
+        return false;
+    std::this_thread::sleep_for(700ms);
+    if (!XDoTool(d, {"mousemove", "1590", "5"}))
+        return false;
+    std::this_thread::sleep_for(150ms);
+    return Keys(d, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down"}) &&
+           Keys(d, {"Return"}) && WaitForFile(arrives);
+}
+
 TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    // The service: two models, the second one over the fixture's Atlantic.
-    TempFolder served("served");
-    std::filesystem::create_directories(served / "files");
-    std::ofstream(served / "account.xml")
-        << "<account validity=\"30\" user=\"Until June\">"
-           "<model name=\"Custom\" provider=\"1\" parameters=\"wind\" resolution=\"1 1\" steps=\"2\" steptext=\"6 h\""
-           " stepfirst=\"0\" steplast=\"6\" north=\"1\" west=\"0\" south=\"0\" east=\"1\"/>"
-           "<model name=\"Atlantic\" provider=\"1\" parameters=\"wind prmsl\" resolution=\"0.5 0.5\" steps=\"9\""
-           " steptext=\"6 h\" stepfirst=\"0\" steplast=\"48\" north=\"55\" west=\"-35\" south=\"40\" east=\"-5\"/>"
-           "</account>";
-    std::ofstream(served / "reply.txt") << "atlantic.grb2\n";
-    const std::time_t now = std::time(nullptr);
-    char today[16];
-    std::strftime(today, sizeof today, "%Y%m%d", std::gmtime(&now));
-    fixtures::GribFolder made;
-    const fixtures::GridKeys atlantic{61, 31, 55, -35, 40, -5, 0.5, 0.5, 0};
-    ASSERT_TRUE(fixtures::MakeWindFile(made, "atlantic.grb2", 2, std::atol(today), 0, atlantic, {0, 6, 12, 18, 24, 30, 36, 42, 48}, 7.0));
-    std::filesystem::copy_file(made / "atlantic.grb2", served / "files" / "atlantic.grb2");
-    // Over https: the program trusts the service's own certificate.
-    ASSERT_TRUE(servicetest::MakeCertificate((served / "cert").string()));
-    servicetest::GribService service(served.path(), (served / "cert").string(), kUser, kPassword);
-    ASSERT_NE(service.Port(), 0);
+    AtlanticService atlantic;
+    ASSERT_TRUE(atlantic.served && atlantic.service.Port() != 0);
+    const TempFolder& served = atlantic.folder;
+    const fixtures::GribFolder& made = atlantic.made;
 
     // 20 pixels a degree, 20 W and 47 N at the client's (600, 400).
     ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
-                         "[GreatCircle]\nServiceUrl=" + service.Address() + "\n[Gribs]\nDisplayAfterSelection=1\n");
-    const pid_t pid = StartToLoop(std::vector<std::string>{"SSL_CERT_FILE=" + (served / "cert.crt").string()});
+                         "[GreatCircle]\nServiceUrl=" + atlantic.service.Address() + "\n[Gribs]\nDisplayAfterSelection=1\n");
+    const pid_t pid = StartToLoop(atlantic.trust);
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
@@ -121,15 +195,7 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
     const Picture before = SettledScreenshot(d, scratch / "before.ppm");
     EXPECT_LT(WhitePixels(before, 400, 250, 800, 550), 50) << "no wind drawn yet";
 
-    WindowBox options;
-    ASSERT_FALSE(TestLoginInAccountDialog(pointer, scratch, options).id.empty()) << "no account dialog\n" << Output();
-    ASSERT_TRUE(WaitForFile(data_ / "Config" / "Account.xml")) << Output();
-    std::this_thread::sleep_for(500ms);
-    keys({"Escape"});
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 534, 294)));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(LogInFromTheOptions(d, scratch, data_)) << Output();
 
     const std::string config = ReadFile(data_ / "Config" / "Config.ini");
     // The provider stays the service's (1, the default); the credentials
@@ -143,16 +209,7 @@ TEST_F(ProgramRun, TheAccountSetInItsDialogDownloadsAModelThatIsDrawn)
     EXPECT_FALSE(servicetest::AnyFileHolds(data_, kPassword));
     EXPECT_EQ(ReadFile(served / "last-login.txt"), "user=skipper\n");
 
-    // "Weather bulletins" is item 8 of the map menu; its models follow the
-    // two bulletins: "Atlantic" after Right, Down, Down.
-    move(600, 300);
-    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
-    std::this_thread::sleep_for(150ms);
-    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down"});
-    keys({"Return"});
-    ASSERT_TRUE(WaitForFile(data_ / "Gribs" / "atlantic.grb2")) << Output();
+    ASSERT_TRUE(DownloadTheSecondModel(d, data_ / "Gribs" / "atlantic.grb2")) << Output();
     move(600, 300);
     std::this_thread::sleep_for(1500ms);
     const Picture after = SettledScreenshot(d, scratch / "after.ppm");
@@ -289,44 +346,35 @@ TEST_F(ProgramRun, AGribServiceThatNeverAnswersLeavesTheMapWorkingAndTheDialogSa
     Stop(pid);
 }
 
-// A service named by an http:// address gets no credentials: the account
-// dialog's login test sends nothing and says why.
-TEST_F(ProgramRun, TheLoginTestSendsNoCredentialsToAnHttpAddressAndSaysWhy)
+// A download makes the file just written the shown one, though the folder
+// holds a file of a later run: the list is ordered by the files' dates.
+// The older file, of 6 h today, lies over the Pacific, off the view.
+TEST_F(ProgramRun, ADownloadedFileIsShownBeforeAnOlderFileOfALaterRun)
 {
-    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
-        GTEST_SKIP() << "xdotool or tesseract is not installed";
-    TempFolder served("served");
-    std::filesystem::create_directories(served / "files");
-    std::ofstream(served / "account.xml") << "<account validity=\"30\" user=\"\"/>";
-    servicetest::GribService service(served.path(), "", kUser, kPassword);
-    ASSERT_NE(service.Port(), 0);
-    ASSERT_EQ(service.Address().rfind("http://", 0), 0u);
-    ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20, "[GreatCircle]\nServiceUrl=" + service.Address() + "\n");
-    const pid_t pid = StartToLoop();
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    AtlanticService atlantic;
+    ASSERT_TRUE(atlantic.served && atlantic.service.Port() != 0);
+    const fixtures::GribFolder& made = atlantic.made;
+    const fixtures::GridKeys pacific{21, 11, 10, -170, 0, -150, 1, 1, 0};
+    ASSERT_TRUE(fixtures::MakeWindFile(made, "pacific.grb2", 2, Today(), 600, pacific, {0, 6, 12, 18, 24, 30, 36, 42, 48}, 7.0));
+    std::filesystem::create_directories(data_ / "Gribs");
+    std::filesystem::copy_file(made / "pacific.grb2", data_ / "Gribs" / "pacific.grb2");
+    std::filesystem::last_write_time(data_ / "Gribs" / "pacific.grb2",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 10));
+
+    ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
+                         "[GreatCircle]\nServiceUrl=" + atlantic.service.Address() + "\n[Gribs]\nDisplayAfterSelection=1\n");
+    const pid_t pid = StartToLoop(atlantic.trust);
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
-    const std::filesystem::path& scratch = home_.path();
-    const ClientPointer pointer{d};
-    WindowBox options;
-    ASSERT_FALSE(TestLoginInAccountDialog(pointer, scratch, options).id.empty()) << "no account dialog\n" << Output();
+    ASSERT_TRUE(LogInFromTheOptions(d, home_.path(), data_)) << Output();
+    ASSERT_TRUE(DownloadTheSecondModel(d, data_ / "Gribs" / "atlantic.grb2")) << Output();
+    ASSERT_TRUE(ClientPointer{d}.Move(600, 300));
     std::this_thread::sleep_for(1500ms);
-
-    // The dialog's message, as it has grown to hold it.
-    const WindowBox account = FindWindow(d, "Great-Circle account", scratch);
-    ASSERT_FALSE(account.id.empty());
-    const Picture shot = Screenshot(d, scratch / "account.ppm");
-    const std::string said = OneLine(ReadScreenText(shot, account.x, account.y, account.width, account.height, scratch));
-    EXPECT_NE(said.find("Not sent"), std::string::npos) << said;
-    EXPECT_NE(said.find("only over https"), std::string::npos) << said;
-    EXPECT_FALSE(std::filesystem::exists(served / "last-login.txt")) << "the credentials reached the http service";
-    EXPECT_FALSE(std::filesystem::exists(data_ / "Config" / "Account.xml"));
-
-    ASSERT_TRUE(XDoTool(d, {"key", "Escape"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
-    Stop(pid);
-    EXPECT_FALSE(std::filesystem::exists(served / "last-login.txt"));
+    const Picture after = SettledScreenshot(d, home_.path() / "after.ppm");
+    EXPECT_GT(WhitePixels(after, 400, 250, 800, 550), 200) << "the downloaded wind is drawn";
+    EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
 // A service whose model brings currents: the downloaded file becomes the
@@ -377,15 +425,7 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
         return n;
     };
 
-    // The map menu's "Weather bulletins" (item 8), its second model.
-    ASSERT_TRUE(pointer.Move(600, 300));
-    ASSERT_TRUE(XDoTool(d, {"click", "3"}));
-    std::this_thread::sleep_for(700ms);
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
-    std::this_thread::sleep_for(150ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
-                            "Right", "Down", "Down", "Return"}));
-    ASSERT_TRUE(WaitForFile(data_ / "Gribs" / "south-currents.grb2")) << Output();
+    ASSERT_TRUE(DownloadTheSecondModel(d, data_ / "Gribs" / "south-currents.grb2")) << Output();
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(pointer.Move(1190, 790));
     const Picture after = SettledScreenshot(d, scratch / "after.ppm");
@@ -415,6 +455,46 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     const int west = int(-30 * zoom + transX), east = int(-10 * zoom + transX);
     EXPECT_GT(arrows(after, west, int(top), east, int(bottom)), 100) << "the downloaded current's arrows";
     EXPECT_LT(arrows(after, east + 30, 0, 1200, 800), 20) << "the sea east of the grid";
+}
+
+// A service named by an http:// address gets no credentials: the account
+// dialog's login test sends nothing and says why.
+TEST_F(ProgramRun, TheLoginTestSendsNoCredentialsToAnHttpAddressAndSaysWhy)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    TempFolder served("served");
+    std::filesystem::create_directories(served / "files");
+    std::ofstream(served / "account.xml") << "<account validity=\"30\" user=\"\"/>";
+    servicetest::GribService service(served.path(), "", kUser, kPassword);
+    ASSERT_NE(service.Port(), 0);
+    ASSERT_EQ(service.Address().rfind("http://", 0), 0u);
+    ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20, "[GreatCircle]\nServiceUrl=" + service.Address() + "\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const ClientPointer pointer{d};
+    WindowBox options;
+    ASSERT_FALSE(TestLoginInAccountDialog(pointer, scratch, options).id.empty()) << "no account dialog\n" << Output();
+    std::this_thread::sleep_for(1500ms);
+
+    // The dialog's message, as it has grown to hold it.
+    const WindowBox account = FindWindow(d, "Great-Circle account", scratch);
+    ASSERT_FALSE(account.id.empty());
+    const Picture shot = Screenshot(d, scratch / "account.ppm");
+    const std::string said = OneLine(ReadScreenText(shot, account.x, account.y, account.width, account.height, scratch));
+    EXPECT_NE(said.find("Not sent"), std::string::npos) << said;
+    EXPECT_NE(said.find("only over https"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(served / "last-login.txt")) << "the credentials reached the http service";
+    EXPECT_FALSE(std::filesystem::exists(data_ / "Config" / "Account.xml"));
+
+    ASSERT_TRUE(XDoTool(d, {"key", "Escape"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    EXPECT_FALSE(std::filesystem::exists(served / "last-login.txt"));
 }
 
 } // namespace

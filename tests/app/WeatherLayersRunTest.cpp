@@ -91,4 +91,50 @@ TEST_F(ProgramRun, AGribFileShowsBarbsGradientIsobarsAndZone)
     EXPECT_GT(outline, 100);
 }
 
+// The manual wind with the gradient on tints the whole window, sea and
+// land, in the scale colour of its whole knots at the weather opacity: 8.9
+// knots in the built-in scale's third colour (0, 220, 225); 100 knots in
+// the last colour of a program folder's own two-colour scale.
+TEST_F(ProgramRun, TheManualWindTintsTheWindowInItsScaleColour)
+{
+    struct Case {
+        const char* knots;
+        const char* scaleFile;  // Data/Colors/Wind.txt; none: the built-in scale
+        uint32_t colour;        // 0xRRGGBB
+    };
+    const Case cases[] = {
+        {"8.9", nullptr, 0x00DCE1},
+        {"100", "RGB/255,0,0\nRGB/0,0,255\nINTERVAL/3\n", 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.knots);
+        std::filesystem::path program = CORVANE_SOURCE_DIR;
+        if (c.scaleFile) {
+            program = home_.path() / "Program";
+            std::filesystem::create_directories(program / "Data" / "Colors");
+            for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data"))
+                if (entry.path().filename() != "Colors")
+                    std::filesystem::create_directory_symlink(entry.path(), program / "Data" / entry.path().filename());
+            std::ofstream(program / "Data" / "Colors" / "Wind.txt") << c.scaleFile;
+        }
+        std::filesystem::remove_all(data_);
+        ProvideLaterRun(WindowKeys("Borderless=1\n") +
+                        "[Gshhs]\nColorSea=3368601\nColorLand=8421504\n[Map]\nZoom=20\nTransX=1000\nTransY=1500\n"
+                        "OpacityWeather=0.6\n[Winds]\nShowGradient=1\n[Routing]\nUniqueWind=1\nWindNbDates=0\n"
+                        "WindForce0=" + std::string(c.knots) + "\n");
+        const pid_t pid = StartToLoop(program);
+        ASSERT_GT(pid, 0) << Output();
+        const Picture shot = SettledScreenshot(display_.Name(), home_.path() / "tint.ppm");
+        EXPECT_EQ(Terminate(pid), 0) << Output();
+        ASSERT_TRUE(shot.Valid());
+        // Client (x, y) is screen (100 + x, 60 + y): open sea off Iberia,
+        // and land in Spain.
+        for (auto [x, y, under] : {std::tuple{200, 300, 0x996633u}, {500, 600, 0x996633u}, {1000, 550, 0x808080u}}) {
+            const uint32_t expected = Over(0xFF000000u | c.colour, 0.6, under);
+            EXPECT_TRUE(Close(shot.At(100 + x, 60 + y), expected, 3))
+                << x << "," << y << std::hex << ": " << shot.At(100 + x, 60 + y) << " not " << expected;
+        }
+    }
+}
+
 } // namespace

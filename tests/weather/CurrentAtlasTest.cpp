@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -101,6 +102,31 @@ TEST(CurrentAtlas, ShomPortLinesAndPackedPositions)
     const MeshAtlasFile f = ParseMeshAtlas("brest \r\n48.3 -4.5\r\n", false);
     EXPECT_EQ(f.PortName, "BREST ");
     EXPECT_TRUE(f.Nodes.empty());  // a position without its tables is dropped
+}
+
+// The zone colour: the C library generator's draws (seed 1 gives 41,
+// 18467 and 6334) as blue, green and red; the seed from the zone's spans
+// times 10 in single precision: 47.5 - 46.9 is 0.59999847, so 5 and not 6.
+TEST(CurrentAtlas, ZoneColoursFollowTheSpansInSinglePrecision)
+{
+    const std::array<float, 4> one = FieldColour(1);
+    EXPECT_FLOAT_EQ(one[0], 6334 / 32767.0f);
+    EXPECT_FLOAT_EQ(one[1], 18467 / 32767.0f);
+    EXPECT_FLOAT_EQ(one[2], 41 / 32767.0f);
+    EXPECT_FLOAT_EQ(one[3], 1.0f);
+
+    TempFolder folder("zone");
+    const std::string table = "1 2 3 4 5 6 7 8 9 10 11 12 13 | 1 2 3 4 5 6 7 8 9 10 11 12 13\r\n";
+    std::ofstream file(folder / "zone.cur");
+    file << "brest\r\n";
+    for (const char* position : {"47 -5", "47 -4", "47.5 -4.5", "46.9 -4.5"})
+        file << position << "\r\n" << table << table;
+    file.close();
+    bool ok = false;
+    CurrentField field(folder / "zone.cur", 1, PortMap(), ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(field.Nodes.size(), 4u);
+    EXPECT_EQ(field.Colour, FieldColour(10 + 4 * 5));
 }
 
 TEST(CurrentAtlas, GridAtlasFilesWhoseCountsTheBytesDoNotHoldAreRefused)

@@ -59,6 +59,20 @@ TEST(WeatherColorClasses, WindSpeedsTakeTheirScaleOrKnotColour)
     EXPECT_EQ(WindScaleIndex(26, 3, 100), 25);
 }
 
+// A scale of red (0x000000FF in Windows order) and blue, 3 knots a colour:
+// three knot colours from red towards blue, each channel cut towards zero.
+TEST(WeatherColorClasses, KnotColoursStepFromEachScaleColourTowardsTheNext)
+{
+    const uint32_t scale[2] = {0x000000FFu, 0x00FF0000u};
+    WeatherColorTables t;
+    t.Set(2, scale, 3);
+    EXPECT_EQ(t.scaleColors, (std::vector<uint32_t>{0xFFFF0000u, 0xFF0000FFu}));
+    EXPECT_EQ(t.PerKnotColorTable, (std::vector<uint32_t>{0xFFFF0000u, 0xFFAA0055u, 0xFF5500AAu}));
+    EXPECT_EQ(t.perKnotCount, 3);
+    EXPECT_EQ(WindSpeedColor(t, 7, true), 0xFF5500AAu);
+    EXPECT_EQ(WindSpeedColor(t, 7, false), 0xFF0000FFu);
+}
+
 TEST(WeatherColorClasses, PremultiplyScalesTheChannelsByAlpha)
 {
     EXPECT_EQ(Premultiply(0xFF123456u), 0xFF123456u);
