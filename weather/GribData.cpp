@@ -466,15 +466,20 @@ bool GribData::BracketTime(double time, GribTimeBracket& bracket) const
     if (count > 1)
         upper = size_t(std::upper_bound(stepTimes.begin() + 1, stepTimes.end(), time) -
                        stepTimes.begin());
+    BracketAt(time, upper, bracket);
+    return true;
+}
+
+void GribData::BracketAt(double time, size_t upper, GribTimeBracket& bracket) const
+{
     bracket.lower = int(upper - 1);
     bracket.upper = int(upper);
-    bracket.between = upper < count;
+    bracket.between = upper < stepTimes.size();
     bracket.weight = 0.0;
     if (bracket.between) {
         const double span = stepTimes[upper] - stepTimes[upper - 1];
         bracket.weight = span > 0.0 ? (time - stepTimes[upper - 1]) / span : 0.0;
     }
-    return true;
 }
 
 void GribData::SelectTimeStep(int step)

@@ -93,6 +93,9 @@ public:
     bool CoversLonLatTime(float lon, float lat, double time) const;
     // Time bracketing of every at-time query; false outside the step times.
     bool BracketTime(double time, GribTimeBracket& bracket) const;
+    // The bracket whose later step is `upper` (count when the time is the
+    // last step's), weighted at `time`.
+    void BracketAt(double time, size_t upper, GribTimeBracket& bracket) const;
 
     size_t PointStride() const { return stride_; }
     const float* PointRecord(int step, size_t point) const

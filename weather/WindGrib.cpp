@@ -677,13 +677,7 @@ bool WindGrib::BracketTimeFrom(double time, GribTimeBracket& b) const
                       stepTimes[upper - 1] <= time && (upper == count || time < stepTimes[upper]);
     if (!kept)
         return BracketTime(time, b);
-    b.lower = int(upper - 1);
-    b.between = upper < count;
-    b.weight = 0.0;
-    if (b.between) {
-        const double span = stepTimes[upper] - stepTimes[upper - 1];
-        b.weight = span > 0.0 ? (time - stepTimes[upper - 1]) / span : 0.0;
-    }
+    BracketAt(time, upper, b);
     return true;
 }
 
