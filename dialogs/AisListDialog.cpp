@@ -157,7 +157,7 @@ int FillAisListView(wxListCtrl& view, const std::vector<AisTarget>& targets, std
         const auto texts = AisListRowTexts(targets[size_t(i)]);
         if (i >= view.GetItemCount())
             view.InsertItem(i, texts[0]);
-        if (view.GetItemData(i) != i)
+        if (view.GetItemData(i) != wxUIntPtr(i))
             view.SetItemData(i, i);
         for (int c = 0; c < ColumnCount; ++c)
             if (view.GetItemText(i, c).ToStdWstring() != texts[size_t(c)])

@@ -51,7 +51,7 @@ void WriteRoute(const std::filesystem::path& file, const View& view, std::initia
     std::ofstream route(file);
     route << std::setprecision(12) << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
           << "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>r</name>";
-    for (const auto [x, y] : points)
+    for (const auto& [x, y] : points)
         route << "<rtept lat=\"" << view.Lat(y) << "\" lon=\"" << view.Lon(x) << "\"/>";
     route << "</rte></gpx>\n";
 }

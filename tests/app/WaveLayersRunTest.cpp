@@ -200,7 +200,7 @@ TEST_F(ProgramRun, SwellArrowsShowTheLastPartitionThatHasAValue)
     // The heights at the top-left pixels of 2 x 2 blocks between the
     // arrows, at the weather opacity over the sea.
     const HeightOracle heights(file.string());
-    for (const auto [x, y] : {std::pair{624, 424}, {824, 224}, {324, 624}, {1024, 574}}) {
+    for (const auto& [x, y] : {std::pair{624, 424}, {824, 224}, {324, 624}, {1024, 574}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         const double h = heights.At(view.Lon(x), view.Lat(y));
         ASSERT_GT(h, 0.0);
