@@ -292,7 +292,7 @@ TEST(CsvColumnChoice, TogglesReachConfigIniAndTheCsvHasExactlyTheChosenColumns)
     const std::vector<std::string> rows = PythonCsvRows(csv);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0], "Time|LAT|LON|TWA|HDG|BSP|Sails");
-    EXPECT_EQ(rows[1], "16/03 - 06:00:00|47.250000|-3.500000|  95.0 \u00B0| 350.0 \u00B0|   5.83 kt|M1J2|");
+    EXPECT_EQ(rows[1], "16/03 - 06:00:00|47.250000|-3.500000|  95.0 \u00B0| 350.0 \u00B0|   5.83 kt|M1J2");
 }
 
 TEST(RoutingResults, OneRowPerPointWithTheCsvTexts)
