@@ -1,5 +1,6 @@
 #include "app/AppInitialise.h"
 #include "app/BoatDialogWiring.h"
+#include "app/DamagedUserFiles.h"
 #include "app/AisDialogs.h"
 #include "app/InstrumentViews.h"
 #include "app/LiveBoat.h"
@@ -274,7 +275,9 @@ bool AppInitialise()
     {
         StepTimer t(StepMarks);
         MarkFiles.Load(MarksFolder, MarksXmlFile);
+        SayUnreadableMarkFiles();
         Log("MarkMgr");
+        SetDamagedGpxAside(MarksGpxFile, 1092);
         TheUserMarks.Load(MarksGpxFile);
         Log("MarkUser");
     }
@@ -300,6 +303,7 @@ bool AppInitialise()
     }
     {
         StepTimer t(StepRoute);
+        SetDamagedGpxAside(RouteFile, 1095);
         UserRoute.ReadGpx(RouteFile);
         UserRoute.ComputeLegs(CurrentRoutingConfig, RoutingCoastlines);
         Log("Route");

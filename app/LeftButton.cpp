@@ -239,6 +239,7 @@ bool EditModeClick()
     } else if (RblEndPending && DrawingObjects && DrawingObjects->GetSelectedRbl()) {
         DrawingObjects->GetSelectedRbl()->SetEnd(p);
         RblEndPending = false;
+        DrawingObjects->Save();
     } else if (MultiRblAddMode && DrawingObjects) {
         DrawingObjects->AppendPointToSelectedMultiRbl(p);
     } else if (BarrierDrawMode && !CurrentRoutingConfig.Lock) {

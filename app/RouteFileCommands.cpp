@@ -8,6 +8,7 @@
 #include "core/Configuration.h"
 #include "core/FileNames.h"
 #include "core/LanguageTable.h"
+#include "core/ProgramLog.h"
 #include "core/RoutingConfig.h"
 #include "core/TextConversions.h"
 #include "navobjects/Route.h"
@@ -81,15 +82,23 @@ bool ImportRouteDialog()
     const std::filesystem::path path = ui::ChooseFile(RouteFileChoice(false, 239));
     if (path.empty())
         return false;
+    // Read aside: a file that gives no point leaves the route as it was.
+    Route read;
     switch (RouteFileKindOf(path)) {
-    case RouteFileKind::Gpx: UserRoute.ReadGpx(path); break;
-    case RouteFileKind::Kml: UserRoute.ReadKml(path); break;
+    case RouteFileKind::Gpx: read.ReadGpx(path); break;
+    case RouteFileKind::Kml: read.ReadKml(path); break;
     case RouteFileKind::None: break;
     }
-    UserRoute.ComputeLegs(CurrentRoutingConfig, RoutingCoastlines);
-    UserRoute.WriteGpx(RouteFile);
-    if (UserRoute.Points.empty())
+    if (read.Points.empty()) {
+        ProgramLog::Line("Route file not read: " + PathToText(path));
+        ShowMessage(L"Corvane", LanguageTable.Wide(1095) + L"\n" + PathToWide(path), 0);
         return false;
+    }
+    UserRoute.Clear();
+    UserRoute.Points = std::move(read.Points);
+    UserRoute.ComputeLegs(CurrentRoutingConfig, RoutingCoastlines);
+    if (!UserRoute.WriteGpx(RouteFile))
+        ShowFileNotWritten(RouteFile);
     RouteFileName = FileTitle(PathToText(path));
     return true;
 }

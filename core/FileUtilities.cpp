@@ -387,6 +387,20 @@ bool ReplaceFileContents(const fs::path& file, std::string_view bytes)
     return ReplaceFileContents(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+fs::path SetDamagedFileAside(const fs::path& file)
+{
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path aside = file;
+        aside += n == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(n);
+        if (fs::exists(aside, ec) || ec)
+            continue;
+        fs::rename(file, aside, ec);
+        return ec ? fs::path() : aside;
+    }
+    return {};
+}
+
 bool ReadFileBytes(const fs::path& file, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();

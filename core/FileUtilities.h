@@ -66,6 +66,12 @@ bool FileTimeNotAfterNowPlus(const std::filesystem::path& file, int seconds);
 bool ReplaceFileContents(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 bool ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
 
+// Renames a file that cannot be read as what it should be to
+// "<name>.damaged" (then "<name>.damaged-2", ...) beside it, so that the
+// next save does not write over what is left of it. The new path, or an
+// empty path when the rename fails.
+std::filesystem::path SetDamagedFileAside(const std::filesystem::path& file);
+
 // The whole content of a regular file. False, with `bytes` empty, when it
 // cannot be opened or read to its end.
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes);

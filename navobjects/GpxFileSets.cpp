@@ -1,7 +1,9 @@
 #include "navobjects/GpxFileSets.h"
 
 #include "core/ChartFolderLists.h"
+#include "core/FileNames.h"
 #include "core/FileUtilities.h"
+#include "core/LanguageTable.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
 #include "navobjects/GpxRead.h"
@@ -84,6 +86,7 @@ void MarkFileSet::Load(const std::filesystem::path& folder, const std::filesyste
 {
     FilePoints.clear();
     FilePointNames.clear();
+    Unreadable.clear();
     Folder = folder;
     ListPath = listPath;
     LoadFiles(folder, listPath, [this](const std::filesystem::path& file) { ReadGpx(file); });
@@ -92,25 +95,36 @@ void MarkFileSet::Load(const std::filesystem::path& folder, const std::filesyste
 void MarkFileSet::ReadGpx(const std::filesystem::path& path)
 {
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) return;
+    if (!LoadGpxDocument(doc, path)) {
+        Unreadable.push_back(path);
+        return;
+    }
     std::vector<LonLat> points;
     std::vector<std::wstring> names;
-    pugi::xml_node root = doc.document_element();
-    if (std::strcmp(root.name(), "gpx") == 0)
-        for (pugi::xml_node wpt : root.children("wpt")) {
-            LonLat p;
-            if (!ReadPointAttributes(wpt, p)) continue;
-            points.push_back(p);
-            names.push_back(ChildText(wpt, "name"));
-        }
+    for (pugi::xml_node wpt : doc.document_element().children("wpt")) {
+        LonLat p;
+        if (!ReadPointAttributes(wpt, p)) continue;
+        points.push_back(p);
+        names.push_back(ChildText(wpt, "name"));
+    }
     FilePoints.push_back(std::move(points));
     FilePointNames.push_back(std::move(names));
+}
+
+std::wstring MarkFileSet::UnreadableText() const
+{
+    if (Unreadable.empty())
+        return {};
+    std::wstring text = LanguageTable.Wide(1094);
+    for (const auto& file : Unreadable) text += L"\n" + PathToWide(file);
+    return text;
 }
 
 void MarkFileSet::Reload()
 {
     FilePoints.clear();
     FilePointNames.clear();
+    Unreadable.clear();
     for (const auto& file : EnabledFiles(Folder)) ReadGpx(file);
 }
 

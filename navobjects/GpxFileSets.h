@@ -54,6 +54,9 @@ struct MarkFileSet : GpxFileSet {
     std::filesystem::path Folder;
     std::vector<std::vector<LonLat>> FilePoints;  // one entry per loaded file
     std::vector<std::vector<std::wstring>> FilePointNames;
+    std::vector<std::filesystem::path> Unreadable;  // enabled files that did not load, by the last load
+    // A message naming the unreadable files; empty when there are none.
+    std::wstring UnreadableText() const;
     std::filesystem::path ListPath;
 
     void Load(const std::filesystem::path& folder, const std::filesystem::path& listPath);

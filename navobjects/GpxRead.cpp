@@ -4,6 +4,8 @@
 #include "core/TextConversions.h"
 #include "navobjects/XmlText.h"
 
+#include <cstring>
+
 pugi::xml_node NewGpxRoot(pugi::xml_document& doc)
 {
     pugi::xml_node gpx = doc.append_child("gpx");
@@ -12,6 +14,20 @@ pugi::xml_node NewGpxRoot(pugi::xml_document& doc)
     gpx.append_attribute("xmlns") = GpxNamespace;
     gpx.append_attribute("xmlns:corvane") = CorvaneXmlNamespace;
     return gpx;
+}
+
+bool LoadGpxDocument(pugi::xml_document& doc, const std::filesystem::path& path)
+{
+    return doc.load_file(path.c_str()) && std::strcmp(doc.document_element().name(), "gpx") == 0;
+}
+
+bool IsDamagedGpx(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return false;
+    pugi::xml_document doc;
+    return !LoadGpxDocument(doc, path);
 }
 
 bool ReadPointAttributes(pugi::xml_node point, LonLat& out)

@@ -55,10 +55,8 @@ void Route::ReadGpx(const std::filesystem::path& path)
 {
     Points.clear();
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) return;
-    pugi::xml_node root = doc.document_element();
-    if (std::strcmp(root.name(), "gpx") != 0) return;
-    for (pugi::xml_node pt : root.child("rte").children("rtept")) {
+    if (!LoadGpxDocument(doc, path)) return;
+    for (pugi::xml_node pt : doc.document_element().child("rte").children("rtept")) {
         LonLat p;
         if (ReadPointAttributes(pt, p)) Points.push_back(p);
     }

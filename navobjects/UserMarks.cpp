@@ -24,10 +24,8 @@ void UserMarks::Load(const std::filesystem::path& path)
 void UserMarks::ReadGpx()
 {
     pugi::xml_document doc;
-    if (!doc.load_file(FilePath.c_str())) return;
-    pugi::xml_node root = doc.document_element();
-    if (std::strcmp(root.name(), "gpx") != 0) return;
-    for (pugi::xml_node wpt : root.children("wpt")) {
+    if (!LoadGpxDocument(doc, FilePath)) return;
+    for (pugi::xml_node wpt : doc.document_element().children("wpt")) {
         LonLat p;
         if (!ReadPointAttributes(wpt, p)) continue;
         Points.push_back(p);

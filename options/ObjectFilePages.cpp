@@ -43,7 +43,12 @@ bool WriteMarkList()
         MarkFiles.ListPath = MarksXmlFile;
     return MarkFiles.WriteFileList();
 }
-void ReloadMarks() { MarkFiles.Reload(); }
+void ReloadMarks()
+{
+    MarkFiles.Reload();
+    if (const std::wstring unread = MarkFiles.UnreadableText(); !unread.empty())
+        PageMessage(unread, 0);
+}
 
 class FileSetList {
 public:

@@ -190,7 +190,7 @@ bool ShowRouteFile(const std::filesystem::path& file)
     Route read;
     read.ReadGpx(file);
     if (read.Points.empty()) {
-        PageMessage(L"The route file cannot be read:\n" + PathToWide(file), 0);
+        PageMessage(LanguageTable.Wide(1095) + L"\n" + PathToWide(file), 0);
         return false;
     }
     RouteDrawMode = false;

@@ -84,4 +84,36 @@ TEST_F(ProgramRun, AFigureFollowsThePointerWhileDrawnAndItsFirstPointGivesTheObj
     Stop(pid);
 }
 
+// A range and bearing line: its end, placed by the next left click, is in
+// Objects.xml at once, so a program killed right after keeps it.
+TEST_F(ProgramRun, TheEndOfARangeAndBearingLineIsSavedWhenItIsPlaced)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const View view{2000, 8600, 110200};
+    ProvideBorderlessRun(view.zoom, view.transX, view.transY, "[Toolbars]\nAlwaysVisible=0\n");
+    const auto objects = [&] { return ReadFile(data_ / "Config" / "Objects.xml"); };
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const ClientPointer pointer{d};
+    // "New range and bearing line": the objects submenu's fourth item.
+    ASSERT_TRUE(pointer.Choose(400, 300, 3, {"Right", "Down", "Down", "Down"}));
+    ASSERT_NE(objects().find("<Type>rbl</Type>"), std::string::npos) << objects();
+    ASSERT_EQ(objects().find("<Lon1>"), std::string::npos) << objects();
+    ASSERT_TRUE(pointer.Move(700, 500));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    WaitFor(pid, 20000ms);
+    Stop(pid);
+
+    const std::string saved = objects();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(saved, m, std::regex(R"(<Lon1>([-0-9.]+)</Lon1>\s*<Lat1>([-0-9.]+)</Lat1>)")))
+        << saved;
+    EXPECT_NEAR(std::stod(m[1]), view.Lon(700), 2 / view.zoom);
+    EXPECT_NEAR(std::stod(m[2]), view.Lat(500), 2 / view.zoom);
+}
+
 } // namespace

@@ -229,6 +229,48 @@ TEST_F(RoutingFileCommands, RefusedFilesAndUnwritablePathsAreReported)
     EXPECT_TRUE(boxesAsked_.size() == 3u) << boxesAsked_.size();
 }
 
+TEST_F(RoutingFileCommands, ARouteFileThatGivesNoPointLeavesTheRouteAndItsFileAsTheyWere)
+{
+    UserRoute.Points = {{-3, 47}, {-3.2f, 47.3f}, {-3.5f, 47.4f}};
+    ASSERT_TRUE(UserRoute.WriteGpx(RouteFile));
+    const std::string kept = ReadText(RouteFile);
+    const struct {
+        const char* name;
+        const char* bytes;
+    } cases[] = {
+        {"cut.gpx", "<?xml version=\"1.0\"?><gpx><rte><rtept lat=\"47.6\" lon=\"-4"},
+        {"waypoints.gpx", "<?xml version=\"1.0\"?><gpx><wpt lat=\"47.6\" lon=\"-4.3\"/></gpx>"},
+        {"empty.kml", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_.clear();
+        const auto file = RoutesFolder / c.name;
+        std::ofstream(file) << c.bytes;
+        answers_ = {file};
+        EXPECT_FALSE(ImportRouteDialog());
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_NE(boxes_[0].text.find(LanguageTable.Wide(1095)), std::wstring::npos);
+        EXPECT_NE(boxes_[0].text.find(file.wstring()), std::wstring::npos);
+        EXPECT_EQ(UserRoute.Points.size(), 3u);
+        EXPECT_EQ(ReadText(RouteFile), kept);
+    }
+    // A good one replaces both.
+    const auto good = RoutesFolder / "good.gpx";
+    std::ofstream(good) << "<?xml version=\"1.0\"?><gpx><rte><rtept lat=\"47.6\" lon=\"-4.3\"/>"
+                           "<rtept lat=\"48\" lon=\"-4.6\"/></rte></gpx>";
+    answers_ = {good};
+    boxes_.clear();
+    EXPECT_TRUE(ImportRouteDialog());
+    EXPECT_TRUE(boxes_.empty());
+    ASSERT_EQ(UserRoute.Points.size(), 2u);
+    Route back;
+    back.ReadGpx(RouteFile);
+    ASSERT_EQ(back.Points.size(), 2u);
+    EXPECT_FLOAT_EQ(back.Points[1].lat, 48);
+    EXPECT_FLOAT_EQ(back.Points[1].lon, -4.6f);
+}
+
 TEST_F(RoutingFileCommands, TraceIsSavedUnderTheDaysNameAndReadBack)
 {
     if (!ToolExists("gpsbabel")) GTEST_SKIP() << "gpsbabel missing";

@@ -1,0 +1,31 @@
+#include "app/DamagedUserFiles.h"
+
+#include "app/ShowMessage.h"
+#include "core/FileNames.h"
+#include "core/FileUtilities.h"
+#include "core/LanguageTable.h"
+#include "core/ProgramLog.h"
+#include "navobjects/GpxFileSets.h"
+#include "navobjects/GpxRead.h"
+
+bool SetDamagedGpxAside(const std::filesystem::path& file, int titleLine)
+{
+    if (!IsDamagedGpx(file))
+        return false;
+    const std::filesystem::path aside = SetDamagedFileAside(file);
+    ProgramLog::Line("Damaged file: " + PathToText(file) + (aside.empty() ? "" : " kept as " + PathToText(aside)));
+    std::wstring text = LanguageTable.Wide(titleLine) + L"\n" + PathToWide(file);
+    if (!aside.empty())
+        text += L"\n\n" + LanguageTable.Wide(1093) + L"\n" + PathToWide(aside);
+    ShowMessage(L"Corvane", text, 0);
+    return true;
+}
+
+void SayUnreadableMarkFiles()
+{
+    const std::wstring text = MarkFiles.UnreadableText();
+    if (text.empty())
+        return;
+    for (const auto& file : MarkFiles.Unreadable) ProgramLog::Line("Mark file not read: " + PathToText(file));
+    ShowMessage(L"Corvane", text, 0);
+}
