@@ -234,7 +234,7 @@ wxWindow* MakeWindowsPage(wxWindow* parent)
     AddButton(*page, 3157, 1005, RowCaption(frameEntry, L"Without title"))->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
         AskForWindowFrameChange();
     });
-    AddButton(*page, 3137, 1086, L"Reset")->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+    AddButton(*page, 3137, 1086, RowCaption(91, L"Reset"))->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
         ResetPanelLayout();
         Redraw();
     });

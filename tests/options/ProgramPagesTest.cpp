@@ -376,6 +376,15 @@ TEST_F(ProgramPages, TheWindowsPageChoicesAndBoxes)
     EXPECT_EQ(Stored("Map", "TypeOfScale"), "1");
 }
 
+// In French every button of the page reads French, the layout reset too.
+TEST_F(ProgramPages, TheWindowsPageButtonsFollowTheLanguage)
+{
+    ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "French"));
+    OptionsPage* page = Add(MakeWindowsPage(frame));
+    EXPECT_EQ(wxWindow::FindWindowById(1086, page)->GetLabel(), wxString::FromUTF8("R\xC3\xA9initialiser"));
+    EXPECT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "English"));
+}
+
 TEST_F(ProgramPages, TheFrameButtonWritesTheInvertedFlagOnlyOnYes)
 {
     MainViewport.Borderless = true;
