@@ -436,7 +436,7 @@ bool AppInitialise()
 
     UpdateSplashStep(12);
     { StepTimer t(StepBathymetry); LoadBathymetryAtStart(); }
-    LoadRaceDccFile();
+    LoadRaceDccFile(DccAccount::KeepTyped);
     if (!Settings.Race.UrlIds.empty())
         LoadRaceIdsFile();
     Log("Race");

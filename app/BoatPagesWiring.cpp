@@ -278,7 +278,7 @@ void InstallBoatPagesServices()
 
     s.chooseRaceDccFile = ChooseRaceDccFile;
     s.chooseRaceIdsFile = ChooseRaceIdsFile;
-    s.loadRaceDccFile = LoadRaceDccFile;
+    s.loadRaceDccFile = [] { LoadRaceDccFile(DccAccount::Take); };
     s.loadRaceIdsFile = LoadRaceIdsFile;
     s.setupRaceFolder = [](const std::filesystem::path& path, std::wstring& stamp) {
         RacePositionsPath = PathToText(path);

@@ -106,7 +106,7 @@ bool StartRaceTransfer(std::function<void(TransferJob&)> work)
 {
     if (RaceTransfers().Start(std::move(work)))
         return true;
-    Say(L"A download of the race is still running.", 1);
+    Say(LanguageTable.Wide(1099), 1);
     return false;
 }
 
@@ -174,11 +174,11 @@ void DownloadWithIds(OptionsPage& page, const PageRow&)
                 return;
             }
             if (name.empty()) {
-                Say(L"The race server's folder names no positions file.");
+                Say(LanguageTable.Wide(1098));
                 return;
             }
             if (!BoatPages.parseRaceText || !BoatPages.parseRaceText(folder / name)) {
-                Say(L"The race positions could not be read: " + Utf8ToWide(name));
+                Say(LanguageTable.Wide(1096) + L" " + Utf8ToWide(name));
                 return;
             }
             Say(Utf8ToWide(name), 1);
@@ -192,13 +192,13 @@ void DisplayLast(OptionsPage& page, const PageRow&)
     const std::filesystem::path file = RacesFolder / PositionsName();
     std::error_code ec;
     if (PositionsName().empty() || !std::filesystem::is_regular_file(file, ec)) {
-        Say(L"No race positions have been downloaded yet: " + PathToWide(file));
+        Say(LanguageTable.Wide(1097) + L" " + PathToWide(file));
         return;
     }
     if (SetupPositions(file, page.Control(1798)))
         ShowRace();
     else
-        Say(L"The race positions could not be read: " + PathToWide(file));
+        Say(LanguageTable.Wide(1096) + L" " + PathToWide(file));
 }
 
 void OpenReport(OptionsPage&, const PageRow&)
@@ -214,6 +214,8 @@ void OpenReport(OptionsPage&, const PageRow&)
         return;
     if (BoatPages.parseRaceText && BoatPages.parseRaceText(file))
         ShowRace();
+    else
+        Say(LanguageTable.Wide(1096) + L" " + PathToWide(file));
 }
 
 void ConvertBarriers(OptionsPage&, const PageRow&)
@@ -288,7 +290,7 @@ wxWindow* MakeRacesPage(wxWindow* parent)
     // Opening the page reloads the last positions.
     const std::string name = PositionsName();
     if (!name.empty())
-        SetupPositions(RacesFolder / name, page);
+        SetupPositions(RacesFolder / name, page->Control(1798));
     EnableButtons(*page);
     return page;
 }

@@ -126,21 +126,23 @@ std::optional<DateTime> ParseStamp(std::string_view field, bool lenient)
 
 } // namespace
 
-void LoadRaceDccText(std::string_view text)
+void LoadRaceDccText(std::string_view text, DccAccount account)
 {
     RacerList.clear();
     const auto lines = Lines(text);
     if (lines.empty())
         return;
     const auto header = Fields(lines[0]);
-    const std::string url = Narrow(Field(header, 8));
-    // The stored password belongs to the server it was typed for.
-    if (url != Settings.Race.Url && !Settings.Race.Password.empty()) {
-        Settings.Race.Password.clear();
-        WriteSetting(L"Race", L"Password");
+    if (account == DccAccount::Take || Settings.Race.Url.empty()) {
+        const std::string url = Narrow(Field(header, 8));
+        // The stored password belongs to the server it was typed for.
+        if (url != Settings.Race.Url && !Settings.Race.Password.empty()) {
+            Settings.Race.Password.clear();
+            WriteSetting(L"Race", L"Password");
+        }
+        Settings.Race.Url = url;
+        Settings.Race.Username = Narrow(Field(header, 9));
     }
-    Settings.Race.Url = url;
-    Settings.Race.Username = Narrow(Field(header, 9));
     const std::string positions = Narrow(Field(header, 11));
     RacePositionsFile = IsBareFileName(positions) ? positions : std::string();
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -155,11 +157,11 @@ void LoadRaceDccText(std::string_view text)
     }
 }
 
-void LoadRaceDccFile()
+void LoadRaceDccFile(DccAccount account)
 {
     std::string text;
     if (ReadText(ToPath(RaceDccPath), text))
-        LoadRaceDccText(text);
+        LoadRaceDccText(text, account);
 }
 
 bool LoadRaceIdsText(std::string_view text)
@@ -261,8 +263,9 @@ std::optional<RaceReportLine> ParseRaceReportLine(std::string_view line, bool le
     return r;
 }
 
-void ReadRaceReport(std::string_view text, bool byId)
+int ReadRaceReport(std::string_view text, bool byId)
 {
+    int taken = 0;
     const auto lines = Lines(text);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const auto line = ParseRaceReportLine(lines[i], byId);
@@ -286,7 +289,9 @@ void ReadRaceReport(std::string_view text, bool byId)
         racer->positionTime = line->time;
         racer->course = line->heading;
         racer->speed = line->speed;
+        ++taken;
     }
+    return taken;
 }
 
 std::string RaceStampOf(const std::vector<RacerEntry>& racers)
@@ -335,7 +340,9 @@ bool LoadRacePositions()
     const std::filesystem::path path = ToPath(RacePositionsPath);
     if (RacerList.empty() || !ReadText(path, text))
         return false;
-    ReadRaceReport(text, false);
+    // A report of which no line can be read changes nothing.
+    if (ReadRaceReport(text, false) == 0)
+        return false;
     RaceStamp = RaceStampOf(RacerList);
     if (!RaceStamp.empty()) {
         std::string name = PathToText(path.stem()) + "_" + RaceStamp;
@@ -355,7 +362,8 @@ bool ParseRaceText(const std::filesystem::path& path)
     std::string text;
     if (RacerList.empty() || !ReadText(path, text))
         return false;
-    ReadRaceReport(text, true);
+    if (ReadRaceReport(text, true) == 0)
+        return false;
     FitView();
     return true;
 }

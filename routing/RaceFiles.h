@@ -19,11 +19,14 @@ extern std::string RacePositionsPath;
 // "YYYYMMDD_HHMM" of the last report read by LoadRacePositions.
 extern std::string RaceStamp;
 
-// The DCC file at RaceDccPath replaces RacerList and sets Race/Url,
-// Race/Username and RacePositionsFile from its header. A new Race/Url
+// The DCC file at RaceDccPath replaces RacerList and sets
+// RacePositionsFile from its header; Race/Url and Race/Username too when the
+// account is taken (a file chosen by the user), else only while Race/Url is
+// empty, so that the start keeps an address the user typed. A new Race/Url
 // clears the stored Race/Password. Nothing happens when it cannot be read.
-void LoadRaceDccFile();
-void LoadRaceDccText(std::string_view text);
+enum class DccAccount { Take, KeepTyped };
+void LoadRaceDccFile(DccAccount account = DccAccount::Take);
+void LoadRaceDccText(std::string_view text, DccAccount account = DccAccount::Take);
 
 // The ids of an IDS text, each to the first boat of its name; false while
 // no boat is known.
@@ -54,14 +57,14 @@ std::optional<RaceReportLine> ParseRaceReportLine(std::string_view line, bool le
 
 // The report at RacePositionsPath, boats by their DCC line; then RaceStamp,
 // the archive copy in the Races folder (made only under a free name) and
-// the view fit. False (nothing changed) when the report cannot be read or
-// no boat is known.
+// the view fit. False (nothing changed) when the report cannot be read, no
+// boat is known or no line of it gives a known boat's position.
 bool LoadRacePositions();
 // The same for boats named by their IDS id, without stamp and archive.
 bool ParseRaceText(const std::filesystem::path& path);
 // The report lines of `text` into RacerList: boats by DCC line (byId
-// false) or by IDS id.
-void ReadRaceReport(std::string_view text, bool byId);
+// false) or by IDS id. The number of lines taken.
+int ReadRaceReport(std::string_view text, bool byId);
 
 // The stamp of the mean fix time of the boats that have one, minutes below
 // 15 down to the hour, above 45 up to the next hour; empty when no boat

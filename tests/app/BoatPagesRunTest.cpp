@@ -187,8 +187,28 @@ TEST_F(BoatPagesRun, TheRacesPageReadsTheLastPositionsOfTheRace)
     ASSERT_FALSE(options.id.empty()) << Output();
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(std::filesystem::exists(data_ / "Races" / "pos_20240304_1045.txt")) << Output();
+    // The page shows the stamp of the positions it read.
+    const Picture shot = SettledScreenshot(display_.Name(), home_.path() / "page.ppm");
+    const std::string page = FlatText(ReadScreenText(shot, options.x, options.y, options.width, options.height,
+                                                     home_.path()));
+    EXPECT_NE(page.find("20240304"), std::string::npos) << page;
     ASSERT_EQ(Terminate(pid), 0) << Output();
     EXPECT_EQ(Saved("Race", "Url"), "ftp.race.example") << "the DCC header read at start-up";
+}
+
+// An address and password the user typed outlive a restart: the DCC file
+// read at the start fills only an empty address.
+TEST_F(BoatPagesRun, ARaceAddressTypedByTheUserIsKeptAtTheNextStart)
+{
+    ProvideLaterRun(WindowKeys("[Race]\nDccFile=Fastnet\nUrl=ftp.moved.example\nUsername=me\n"));
+    std::filesystem::create_directories(data_ / "Races");
+    std::ofstream(data_ / "Races" / "Fastnet.dcc") << "1;2;3;4;5;6;7;ftp.race.example;crew;10;pos.txt\n"
+                                                     "Albatros;A;;;;255;;;;;;Anne\n";
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+    EXPECT_EQ(Saved("Race", "Url"), "ftp.moved.example");
+    EXPECT_EQ(Saved("Race", "Username"), "me");
 }
 
 // The races page against a server that never answers: the dialog keeps

@@ -110,6 +110,21 @@ TEST_F(RaceFilesTest, AnotherServerClearsThePasswordAndABadPositionsNameIsRefuse
     EXPECT_TRUE(Settings.Race.Password.empty());
     EXPECT_EQ(Settings.Race.Url, "evil.example");
     EXPECT_TRUE(RacePositionsFile.empty());
+
+    // At the start an address the user typed stays, and its password too.
+    Settings.Race.Url = "ftp.moved.example";
+    Settings.Race.Username = "me";
+    Settings.Race.Password = "typed";
+    Write(RacesFolder / "Race.dcc", Dcc);
+    LoadRaceDccFile(DccAccount::KeepTyped);
+    EXPECT_EQ(Settings.Race.Url, "ftp.moved.example");
+    EXPECT_EQ(Settings.Race.Username, "me");
+    EXPECT_EQ(Settings.Race.Password, "typed");
+    EXPECT_EQ(RacePositionsFile, "pos.txt");
+    EXPECT_EQ(RacerList.size(), 3u);
+    Settings.Race.Url.clear();
+    LoadRaceDccFile(DccAccount::KeepTyped);
+    EXPECT_EQ(Settings.Race.Url, "ftp.race.example") << "an empty address is filled";
 }
 
 TEST_F(RaceFilesTest, IdsGoToTheFirstBoatOfTheName)
@@ -240,6 +255,18 @@ TEST_F(RaceFilesTest, PositionsFillTheBoatsAndArchiveWithoutOverwriting)
 
     RacePositionsPath = PathToText(RacesFolder / "none.txt");
     EXPECT_FALSE(LoadRacePositions());
+    // A damaged report (cut, or not a report at all) changes nothing.
+    for (const char* damaged : {"header\n1;1;47.35", "\x89PNG\r\n\x1a\n\0\0", "header\n9;9;47.3512N;5.0712W;03/04/24 10:40:00;90/6\n"}) {
+        const fs::path bad = RacesFolder / "bad.txt";
+        Write(bad, damaged);
+        RacePositionsPath = PathToText(bad);
+        const LonLat before = RacerList[0].position;
+        EXPECT_FALSE(LoadRacePositions()) << damaged;
+        EXPECT_FALSE(ParseRaceText(bad)) << damaged;
+        EXPECT_EQ(RacerList[0].position.lat, before.lat);
+        EXPECT_EQ(RaceStamp, "20240304_1045");
+        EXPECT_EQ(Fits.size(), 2u);
+    }
     RacerList.clear();
     RacePositionsPath = PathToText(report);
     EXPECT_FALSE(LoadRacePositions());
