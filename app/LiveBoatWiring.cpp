@@ -1,4 +1,5 @@
 #include "app/LiveBoatWiring.h"
+#include "app/MapFitting.h"
 #include "app/DialogHooks.h"
 
 #include "app/AppInitialise.h"
@@ -171,6 +172,8 @@ void StartBoatSimulation(std::uint32_t seed)
     NmeaLive& live = MainNmeaLive();
     boat.StartBoatSimulation(seed);
     RepeaterGrid.shown = true;
+    // The view on the start, so that the user sees the boat sail off.
+    CentreViewOn(boat.Sample().BoatPosition);
     MainViewport.Boat.ShowBoat = true;
     boat.ShowBoat = true;
     NmeaReceiving[0] = true;

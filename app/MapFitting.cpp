@@ -22,11 +22,13 @@ double ToolbarBottomDips() { return double(MainViewport.ToolbarBottom); }
 
 } // namespace
 
-void CentreViewOnBoat()
+void CentreViewOnBoat() { CentreViewOn({float(Settings.BoatData.Lon), float(Settings.BoatData.Lat)}); }
+
+void CentreViewOn(LonLat position)
 {
     Viewport& v = MainViewport;
     const double dpiX = v.DpiX > 0 ? v.DpiX : 1.0, dpiY = v.DpiY > 0 ? v.DpiY : 1.0;
-    const double lon = Settings.BoatData.Lon, lat = Settings.BoatData.Lat;
+    const double lon = position.lon, lat = position.lat;
     double xc = v.ClientWidth / 2.0 / dpiX;
     if (RepeaterGrid.shown) {
         xc -= RepeaterGridWidth / 2.0;

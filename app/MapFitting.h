@@ -13,6 +13,8 @@
 extern float RepeaterGridWidth;  // DIPs
 
 void CentreViewOnBoat();
+// The same on a given position (the simulation's start).
+void CentreViewOn(LonLat position);
 // While NMEA data arrive: the follow fractions from the current view.
 void RememberBoatScreenPlace();
 void StopFollowingBoat();

@@ -12,7 +12,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <cmath>
+#include <numbers>
 #include <random>
+#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -148,7 +151,13 @@ TEST_F(BoatPagesRun, StartSimulationEndsTheDialogAndTheBoatSails)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideLaterRun(WindowKeys("[BoatData]\nLon=5\nLat=43\n"));
+    // The view far from the start: 10 E, 5 N at the window's middle.
+    const double zoom = 300, mercator5 = std::log(std::tan(std::numbers::pi / 4 + 5 * std::numbers::pi / 360)) * 180 /
+                                         std::numbers::pi;
+    std::ostringstream view;
+    view.precision(17);
+    view << "[Map]\nZoom=" << zoom << "\nTransX=" << 600 - 10 * zoom << "\nTransY=" << 400 + zoom * mercator5 << "\n";
+    ProvideLaterRun(WindowKeys("[BoatData]\nLon=5\nLat=43\n" + view.str()));
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
@@ -166,6 +175,16 @@ TEST_F(BoatPagesRun, StartSimulationEndsTheDialogAndTheBoatSails)
     EXPECT_LT(std::stod(lat), 49.6);
     EXPECT_LT(std::stod(lon), 0.0);
     EXPECT_GT(std::stod(lon), -0.1);
+    // The view went to the start: the boat inside the map window.
+    const double z = std::stod(Saved("Map", "Zoom")), tx = std::stod(Saved("Map", "TransX")),
+                 ty = std::stod(Saved("Map", "TransY"));
+    const double x = std::stod(lon) * z + tx,
+                 y = ty - z * std::log(std::tan(std::numbers::pi / 4 + std::stod(lat) * std::numbers::pi / 360)) * 180 /
+                              std::numbers::pi;
+    EXPECT_GT(x, 100);
+    EXPECT_LT(x, 1100);
+    EXPECT_GT(y, 100);
+    EXPECT_LT(y, 700);
 }
 
 // The races page opened on a race whose positions file is there: the boats
