@@ -44,8 +44,11 @@ void WatchEscape()
 
 } // namespace
 
+// The route boxes open in the Routes folder, made first when it is missing.
 ui::FileChoice RouteFileChoice(bool save, int titleLine)
 {
+    std::error_code ec;
+    std::filesystem::create_directories(RoutesFolder, ec);
     ui::FileChoice choice;
     choice.save = save;
     choice.title = LanguageTable.Wide(titleLine);

@@ -49,8 +49,11 @@ ui::FileChoice RoutingFileChoice(bool save)
     return choice;
 }
 
+// The trace boxes open in the Traces folder, made first when it is missing.
 ui::FileChoice GpxChoice(bool save, int titleLine)
 {
+    std::error_code ec;
+    std::filesystem::create_directories(TracesFolder, ec);
     ui::FileChoice choice;
     choice.save = save;
     choice.title = LanguageTable.Wide(titleLine);

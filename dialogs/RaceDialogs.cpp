@@ -17,6 +17,9 @@ namespace {
 std::filesystem::path AskFile(int entry, const wchar_t* filter, const wchar_t* extension,
                              const std::filesystem::path& folder)
 {
+    // The box opens in its folder, made first when it is missing.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     ui::FileChoice choice;
     choice.title = LanguageTable.Wide(entry);
     choice.filterName = filter;

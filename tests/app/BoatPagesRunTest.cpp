@@ -11,8 +11,8 @@
 #include "support/ShellCommand.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <cmath>
+#include <netinet/in.h>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -189,20 +189,26 @@ TEST_F(BoatPagesRun, StartSimulationEndsTheDialogAndTheBoatSails)
 
 // The races page opened on a race whose positions file is there: the boats
 // of the DCC file take their last positions, and the report is archived
-// under its time stamp.
-TEST_F(BoatPagesRun, TheRacesPageReadsTheLastPositionsOfTheRace)
+// under its time stamp; "Display last positions" closes the dialog and the
+// map, fitted to the first two boats, shows each boat as a dot of its DCC
+// colour (0x00BBGGRR) where its report puts it (degrees, minutes and
+// ten-thousandths of a degree).
+TEST_F(BoatPagesRun, TheRacesPageReadsTheLastPositionsOfTheRaceAndShowsTheBoats)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideLaterRun(WindowKeys("[BoatData]\nLon=5\nLat=43\n[Race]\nDccFile=Fastnet\n"));
+    ProvideLaterRun(WindowKeys("Borderless=1\n[BoatData]\nLon=5\nLat=43\n[Race]\nDccFile=Fastnet\n"));
     std::filesystem::create_directories(data_ / "Races");
     std::ofstream(data_ / "Races" / "Fastnet.dcc") << "1;2;3;4;5;6;7;ftp.race.example;crew;10;pos.txt\n"
-                                                     "Albatros;A;;;;255;;;;;;Anne\nCormoran;C;;;;65280;;;;;;Yves\n";
+                                                     "Albatros;A;;;;255;;;;;;Anne\nCormoran;C;;;;65280;;;;;;Yves\n"
+                                                     "Dauphin;D;;;;16711680;;;;;;Loic\n";
     std::ofstream(data_ / "Races" / "pos.txt") << "header\n1;1;47.3512N;5.0712W;03/04/24 10:40:00;90/6\n"
-                                                 "2;2;46.3000N;3.0000W;03/04/24 10:50:00;180/7\n";
+                                                 "2;2;46.3000N;3.0000W;03/04/24 10:50:00;180/7\n"
+                                                 "3;3;46.4530N;4.3015W;03/04/24 10:45:00;45/5\n";
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
-    const WindowBox options = OnBoatPage(display_.Name(), 700, 460, 7, {}, home_.path());
+    const std::string& d = display_.Name();
+    const WindowBox options = OnBoatPage(d, 700, 460, 7, {}, home_.path());
     ASSERT_FALSE(options.id.empty()) << Output();
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(std::filesystem::exists(data_ / "Races" / "pos_20240304_1045.txt")) << Output();
@@ -211,8 +217,59 @@ TEST_F(BoatPagesRun, TheRacesPageReadsTheLastPositionsOfTheRace)
     const std::string page = FlatText(ReadScreenText(shot, options.x, options.y, options.width, options.height,
                                                      home_.path()));
     EXPECT_NE(page.find("20240304"), std::string::npos) << page;
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(options.x + 194), std::to_string(options.y + 290)}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));  // "Display last positions"
+    ASSERT_TRUE(WaitUntilGone(d, "^Options$", home_.path())) << "the dialog is still open";
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "880"}));
+    const Picture race = SettledScreenshot(d, home_.path() / "race.ppm");
+    ASSERT_TRUE(race.Valid());
     ASSERT_EQ(Terminate(pid), 0) << Output();
     EXPECT_EQ(Saved("Race", "Url"), "ftp.race.example") << "the DCC header read at start-up";
+
+    // The view the program ended with, the one fitted to the boats.
+    const auto number = [&](const char* key) {
+        const std::string v = Saved("Map", key);
+        return v.empty() ? std::nan("") : std::stod(v);
+    };
+    const double zoom = number("Zoom"), transX = number("TransX"), transY = number("TransY");
+    ASSERT_FALSE(std::isnan(zoom + transX + transY));
+    // Each boat's colour: its channel (16 red, 8 green, 0 blue) strong,
+    // the other two weak.
+    struct Boat {
+        const char* name;
+        double lat, lon;
+        int channel;
+    };
+    const Boat boats[] = {
+        {"Albatros", 47 + 35 / 60.0 + 12e-4, -(5 + 7 / 60.0 + 12e-4), 16},
+        {"Cormoran", 46.5, -3.0, 8},
+        {"Dauphin", 46 + 45 / 60.0 + 30e-4, -(4 + 30 / 60.0 + 15e-4), 0},
+    };
+    const auto ofColour = [](uint32_t c, int channel) {
+        for (int k = 0; k <= 16; k += 8) {
+            const int v = int(c >> k & 0xFF);
+            if (k == channel ? v <= 150 : v >= 110) return false;
+        }
+        return true;
+    };
+    double west = 1e9, east = -1e9;
+    for (const Boat& boat : boats) {
+        const double mercator = std::log(std::tan(std::numbers::pi / 4 + boat.lat * std::numbers::pi / 360)) *
+                                180 / std::numbers::pi;
+        const double x = 100 + boat.lon * zoom + transX, y = 60 + transY - mercator * zoom;
+        west = std::min(west, x);
+        east = std::max(east, x);
+        // The dot's pixels of its colour around the expected place, and their middle.
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int py = int(y) - 12; py <= int(y) + 12; ++py)
+            for (int px = int(x) - 12; px <= int(x) + 12; ++px)
+                if (ofColour(race.At(px, py), boat.channel)) sx += px + 0.5, sy += py + 0.5, ++n;
+        ASSERT_GT(n, 20) << boat.name << " is not drawn at " << x << ", " << y;
+        EXPECT_NEAR(sx / n, x, 1.5) << boat.name;
+        EXPECT_NEAR(sy / n, y, 1.5) << boat.name;
+    }
+    EXPECT_GT(east - west, 500) << "the view is not fitted to the boats";
 }
 
 // An address and password the user typed outlive a restart: the DCC file

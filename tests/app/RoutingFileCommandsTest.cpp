@@ -299,6 +299,32 @@ TEST_F(RoutingFileCommands, TraceIsSavedUnderTheDaysNameAndReadBack)
     EXPECT_TRUE(MainViewport.Boat.ShowTrace);
 }
 
+// A data folder without its Traces or Routes folder (one made before they
+// existed, or cleared by hand): each box opens in its folder all the same.
+TEST_F(RoutingFileCommands, TheTraceAndRouteBoxesOpenInTheirFoldersMadeWhenMissing)
+{
+    std::vector<bool> there;
+    ui::SetFileChooserHandler([&](const ui::FileChoice& c) {
+        there.push_back(std::filesystem::is_directory(c.folder));
+        return std::filesystem::path();
+    });
+    UserRoute.Points = {{-4.0f, 47.0f}, {-3.0f, 47.5f}};
+    struct Box {
+        const char* name;
+        void (*open)();
+    };
+    for (const Box& box : {Box{"Save Trace", [] { ExportTraceGpx(); }}, Box{"Open Trace", [] { ImportTraceGpx(); }},
+                           Box{"Export the route", [] { ExportRouteDialog(); }},
+                           Box{"Import a route", [] { ImportRouteDialog(); }}}) {
+        std::filesystem::remove_all(TracesFolder);
+        std::filesystem::remove_all(RoutesFolder);
+        there.clear();
+        box.open();
+        ASSERT_EQ(there.size(), 1u) << box.name;
+        EXPECT_TRUE(there[0]) << box.name << ": its folder is missing when the box opens";
+    }
+}
+
 TEST_F(RoutingFileCommands, QuickSaveTakesTheNextFreeNumberAndAsksNothing)
 {
     std::vector<LonLat> route;

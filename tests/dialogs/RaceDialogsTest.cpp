@@ -57,6 +57,21 @@ protected:
 
 constexpr const char* kDcc = "Fastnet;2025;3;4;5;6;7;ftp.race.example;crew;10;pos.txt\n1;Albatros;ALB\n";
 
+TEST_F(RaceDialogs, TheBoxesOpenInTheirFoldersMadeWhenMissing)
+{
+    std::vector<bool> there;
+    ui::SetFileChooserHandler([&](const ui::FileChoice& c) {
+        there.push_back(fs::is_directory(c.folder));
+        return fs::path();
+    });
+    fs::remove_all(RacesFolder);
+    fs::remove_all(DownloadFolder);
+    EXPECT_FALSE(ChooseRaceDccFile());
+    EXPECT_FALSE(ChooseRaceIdsFile());
+    EXPECT_FALSE(ImportRaceBarriers());
+    EXPECT_EQ(there, (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(RaceDialogs, PickedFilesSetTheirPathsAndTitles)
 {
     Write(RacesFolder / "Fastnet 2025.dcc", kDcc);
