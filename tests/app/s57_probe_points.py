@@ -3,7 +3,8 @@
 applied: inside a land area, inside a depth area of each depth band, on a
 sounding shallower and one deeper than the safety depth and on two wrecks
 of known depth inside the safety contour, one in water inside it and one
-in water outside it, each well clear of every other object. Arguments: the cell,
+in water outside it, and on an unlit port and starboard hand buoy, each
+well clear of every other object. Arguments: the cell,
 then the view (zoom in pixels per degree of longitude, TransX, TransY),
 the client's rectangle the map shows through (left, top, right, bottom,
 clear of toolbars). Prints one line per place:
