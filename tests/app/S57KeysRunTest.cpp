@@ -22,7 +22,7 @@ constexpr double kZoom = 6000, kLon = -76.46, kLat = 38.93;
 // The map below the bars, where the chart is drawn.
 constexpr int kLeft = 100, kTop = 60 + 120, kRight = 100 + 1200, kBottom = 60 + 760;
 
-class S57KeysRun : public ProgramRun {
+class S57KeysRun : public EndedProgramRun {
 protected:
     // The cell's database, the program started with `settings` after the
     // view's and the vector button pressed: the chart drawn, invalid when
@@ -60,19 +60,8 @@ protected:
     }
     static int Changed(const Picture& a, const Picture& b) { return Differing(a, b, kLeft, kTop, kRight, kBottom); }
     std::filesystem::path Ini() const { return data_ / "Config" / "Config.ini"; }
-    void TearDown() override
-    {
-        if (pid_ > 0) {
-            EXPECT_EQ(::kill(pid_, SIGTERM), 0);
-            EXPECT_EQ(WaitFor(pid_, 20000ms), 0) << Output();
-            Stop(pid_);
-        }
-        ProgramRun::TearDown();
-    }
-
     std::filesystem::path cell_;
     Picture chart_;
-    pid_t pid_ = -1;
 };
 
 #define SKIP_WITHOUT_TOOLS_OR_CELL()                                                                                  \

@@ -25,7 +25,7 @@ struct Change {
     int rcid = 0, x = 0, y = 0;  // client pixels
 };
 
-class S57TestCellsRun : public ProgramRun {
+class S57TestCellsRun : public EndedProgramRun {
 protected:
     // The files copied from the real-data folder `from` into the home's
     // `folder`, the run folder and the database over them; false when the
@@ -110,20 +110,9 @@ protected:
                 << band << " (" << token << ") at " << x << "," << y << std::hex << ": " << shot.At(100 + x, 60 + y);
         }
     }
-    void TearDown() override
-    {
-        if (pid_ > 0) {
-            EXPECT_EQ(::kill(pid_, SIGTERM), 0);
-            EXPECT_EQ(WaitFor(pid_, 20000ms), 0) << Output();
-            Stop(pid_);
-        }
-        ProgramRun::TearDown();
-    }
-
     std::filesystem::path charts_;
     std::string extraConfig_;  // settings after the view's
     double zoom_ = 0, lon_ = 0, lat_ = 0;
-    pid_t pid_ = -1;
 };
 
 TEST_F(S57TestCellsRun, WhatTheUpdatesDeleteIsGoneAndWhatTheyAddIsDrawn)
@@ -325,10 +314,7 @@ TEST_F(S57TestCellsRun, TheDisplayCategoryAndTheClassListDecideWhichBuoysAreDraw
             else
                 EXPECT_EQ(n, 0) << kind << " drawn at " << x << "," << y;
         }
-        EXPECT_EQ(::kill(pid_, SIGTERM), 0);
-        EXPECT_EQ(WaitFor(pid_, 20000ms), 0) << Output();
-        Stop(pid_);
-        pid_ = -1;
+        EndProgram();
     }
 }
 
