@@ -52,8 +52,10 @@ bool S52plib::PassesDisplayFilter(ObjRazRules* rules, const ChartViewPort& view)
     default: break;
     }
     const bool texts = std::strcmp(acronym, "$TEXTS") == 0;
+    // Soundings follow their switch in every category, the mariner's
+    // display base too.
     if (std::strcmp(acronym, "SOUNDG") == 0)
-        pass = ShowSoundg;
+        pass = ShowSoundg, fallback = false;
     if (!pass)
         return fallback;
     if (!UseSCAMIN)

@@ -71,3 +71,25 @@ inline std::string HarbourViewConfig(double zoom, double lon = -3.95, double lat
            << "\nTransY=" << transY << "\n";
     return config.str();
 }
+
+// A program run whose started program (`pid_`) is ended, and must end
+// well, before the home goes.
+class EndedProgramRun : public programrun::ProgramRun {
+protected:
+    void EndProgram()
+    {
+        if (pid_ <= 0)
+            return;
+        EXPECT_EQ(::kill(pid_, SIGTERM), 0);
+        EXPECT_EQ(programrun::WaitFor(pid_, std::chrono::milliseconds(20000)), 0) << Output();
+        programrun::Stop(pid_);
+        pid_ = -1;
+    }
+    void TearDown() override
+    {
+        EndProgram();
+        ProgramRun::TearDown();
+    }
+
+    pid_t pid_ = -1;
+};

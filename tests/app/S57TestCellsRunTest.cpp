@@ -25,7 +25,7 @@ struct Change {
     int rcid = 0, x = 0, y = 0;  // client pixels
 };
 
-class S57TestCellsRun : public ProgramRun {
+class S57TestCellsRun : public EndedProgramRun {
 protected:
     // The files copied from the real-data folder `from` into the home's
     // `folder`, the run folder and the database over them; false when the
@@ -110,20 +110,9 @@ protected:
                 << band << " (" << token << ") at " << x << "," << y << std::hex << ": " << shot.At(100 + x, 60 + y);
         }
     }
-    void TearDown() override
-    {
-        if (pid_ > 0) {
-            EXPECT_EQ(::kill(pid_, SIGTERM), 0);
-            EXPECT_EQ(WaitFor(pid_, 20000ms), 0) << Output();
-            Stop(pid_);
-        }
-        ProgramRun::TearDown();
-    }
-
     std::filesystem::path charts_;
     std::string extraConfig_;  // settings after the view's
     double zoom_ = 0, lon_ = 0, lat_ = 0;
-    pid_t pid_ = -1;
 };
 
 TEST_F(S57TestCellsRun, WhatTheUpdatesDeleteIsGoneAndWhatTheyAddIsDrawn)
@@ -279,6 +268,54 @@ TEST_F(S57TestCellsRun, AWreckInsideTheSafetyContourInSafeWaterShowsAsAnIsolated
     };
     EXPECT_GE(count("ISDNG"), 8) << "no isolated-danger ring at " << x << "," << y;
     EXPECT_GE(count("CHWHT"), 8) << "no isolated-danger disc at " << x << "," << y;
+}
+
+// Unlit lateral buoys of a real cell drawn by the look-up of their
+// category (port hand BOYLLA01 in CHRED, starboard hand BOYLLA02 in CHGRN,
+// where OGR places them) in the standard display and in the mariner's
+// selection; gone from the base display and from the mariner's selection
+// once their class is hidden, while the land (display base) stays.
+TEST_F(S57TestCellsRun, TheDisplayCategoryAndTheClassListDecideWhichBuoysAreDrawnInTheirLookUpsColours)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
+    zoom_ = 30000, lon_ = -76.20, lat_ = 38.885;
+    const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
+    for (const char* kind : {"land", "portbuoy", "starboardbuoy"})
+        ASSERT_TRUE(at.count(kind)) << "OGR gave no place for " << kind;
+    const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
+    const uint32_t land = s52colours::Pixel(day.at("LANDA"));
+    const struct {
+        const char* settings;
+        bool buoys;
+    } cases[] = {
+        {"DisplayCategory=83\n", true},
+        {"DisplayCategory=68\n", false},
+        {"DisplayCategory=77\n", true},
+        {"DisplayCategory=77\nBOYLAT=0\nLNDARE=0\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        extraConfig_ = std::string("[S57]\n") + c.settings;
+        const Picture shot = StartShowingCharts([&](const Picture& p) {
+            return p.At(100 + at.at("land").first, 60 + at.at("land").second) == land;
+        });
+        ASSERT_TRUE(shot.Valid()) << Output();
+        EXPECT_EQ(shot.At(100 + at.at("land").first, 60 + at.at("land").second), land) << "the land is not drawn";
+        for (const auto& [kind, token] : {std::pair{"portbuoy", "CHRED"}, std::pair{"starboardbuoy", "CHGRN"}}) {
+            const auto [x, y] = at.at(kind);
+            const uint32_t want = s52colours::Pixel(day.at(token));
+            const int n = Count(shot, 100 + x - 9, 60 + y - 9, 100 + x + 10, 60 + y + 10,
+                                [&](uint32_t p) { return p == want; });
+            if (c.buoys)
+                EXPECT_GE(n, 4) << kind << " not drawn in " << token << " at " << x << "," << y;
+            else
+                EXPECT_EQ(n, 0) << kind << " drawn at " << x << "," << y;
+        }
+        EndProgram();
+    }
 }
 
 TEST_F(S57TestCellsRun, ADamagedCellIsRefusedByNameAndTheGoodOneBesideItShown)

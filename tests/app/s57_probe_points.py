@@ -3,7 +3,8 @@
 applied: inside a land area, inside a depth area of each depth band, on a
 sounding shallower and one deeper than the safety depth and on two wrecks
 of known depth inside the safety contour, one in water inside it and one
-in water outside it, each well clear of every other object. Arguments: the cell,
+in water outside it, and on an unlit port and starboard hand buoy, each
+well clear of every other object. Arguments: the cell,
 then the view (zoom in pixels per degree of longitude, TransX, TransY),
 the client's rectangle the map shows through (left, top, right, bottom,
 clear of toolbars). Prints one line per place:
@@ -181,4 +182,27 @@ point_on("SOUNDG", field_test("DEPTH", lambda d: d > 15), 22, "deepsounding")
 # one in water outside it (an isolated danger).
 point_on("WRECKS", field_test("VALSOU", lambda d: 0 < d < 10), 16, "wreck", lambda a: a < 10)
 point_on("WRECKS", field_test("VALSOU", lambda d: 0 < d < 10), 12, "isolatedwreck", lambda a: a >= 10)
+
+
+def unlit_buoy(catlam, radius, what):
+    """A lateral buoy of that category alone in one depth area but for the
+    topmark on it, with no light."""
+    for name, fid, g, _, f in FEATURES:
+        if name != "BOYLAT" or f.GetField("CATLAM") != catlam:
+            continue
+        x, y = pixel(g.GetX(), g.GetY())
+        if not inside(x, y, radius + 4):
+            continue
+        lon, lat = lonlat(x, y)
+        p = ogr.CreateGeometryFromWkt(f"POINT({lon} {lat})")
+        under = [d for n, d, dg, _, df in FEATURES if n == "DEPARE" and dg.Contains(p)]
+        tops = {(n, d) for n, d, dg, _, df in FEATURES if n == "TOPMAR" and dg.Equals(g)}
+        if len(under) == 1 and clear(x, y, radius, {(name, fid), ("DEPARE", under[0])} | tops):
+            out.append(f"{what} {x:.0f} {y:.0f} {catlam}")
+            return
+
+
+# Port and starboard hand buoys.
+unlit_buoy(1, 12, "portbuoy")
+unlit_buoy(2, 12, "starboardbuoy")
 print("\n".join(out))

@@ -65,6 +65,7 @@ TEST(RenderChecks, DisplayFilterByMetaCategoryClassSoundingsAndScale)
         {.mode = 'O', .category = 'O', .acronym = "M_NPUB", .meta = true},
         {.mode = 'D', .category = 'S', .acronym = "SOUNDG"},                       // soundings follow their switch
         {.mode = 'O', .category = 'D', .acronym = "SOUNDG", .soundings = false, .shown = false},
+        {.mode = 'M', .category = 'D', .acronym = "SOUNDG", .soundings = false, .shown = false},  // also in mariner's
         {.mode = 'D', .category = 'S', .acronym = "SOUNDG", .scamin = true, .scale = 60000, .shown = false},
         {.mode = 'S', .category = 'S', .acronym = "BOYLAT", .scamin = true, .scale = 50000},
         {.mode = 'S', .category = 'S', .acronym = "BOYLAT", .scamin = true, .scale = 50001, .shown = false},
