@@ -232,12 +232,15 @@ TEST_F(S57TestCellsRun, NewObjectsAreDrawnByTheirSymbolInstruction)
             const uint32_t want = s52colours::Pixel(day.at(token));
             return Count(shot, x0, y0, x1, y1, [&](uint32_t c) { return c == want; });
         };
-        for (const std::string& pen : p.pens)
-            if (s52colours::Pixel(day.at(pen)) != ground)
+        for (const std::string& pen : p.pens) {
+            if (s52colours::Pixel(day.at(pen)) != ground) {
                 EXPECT_GE(count(pen), 4) << pen;
+            }
+        }
         if (std::find(p.pens.begin(), p.pens.end(), "LANDA") == p.pens.end() &&
-            s52colours::Pixel(day.at("LANDA")) != ground)
+            s52colours::Pixel(day.at("LANDA")) != ground) {
             EXPECT_EQ(count("LANDA"), 0) << "the class's own symbol is drawn";
+        }
     }
 }
 
