@@ -49,6 +49,7 @@
 #include "navobjects/Route.h"
 #include "navobjects/ShapeList.h"
 #include "navobjects/UserMarks.h"
+#include "options/PageCommands.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/PostToUi.h"
@@ -117,12 +118,7 @@ void SayPolarRefused(const std::filesystem::path& path, const Polar& polar)
 // The chosen polar's name is the setting at once.
 std::unique_ptr<Polar> ChoosePolarFile()
 {
-    ui::FileChoice choice;
-    choice.title = LanguageTable.Wide(238);
-    choice.filterName = L"Polar (*.pol)";
-    choice.pattern = L"*.pol";
-    choice.defaultExtension = L"pol";
-    choice.folder = PolarsFolder;
+    const ui::FileChoice choice = PageFileChoice(false, 238, L"Polar (*.pol)", L"*.pol", L"pol", PolarsFolder);
     for (;;) {
         const std::filesystem::path path = ui::ChooseFile(choice);
         if (path.empty())
