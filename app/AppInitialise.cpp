@@ -33,6 +33,7 @@
 #include "core/DataFolderFiles.h"
 #include "core/FileNames.h"
 #include "core/LanguageTable.h"
+#include "core/PolarSetFile.h"
 #include "core/ProgramLog.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
@@ -41,6 +42,7 @@
 #include "core/SystemUtilities.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
+#include "mapview/ColourSettings.h"
 #include "mapview/LayerRegistrations.h"
 #include "mapview/RenderFrame.h"
 #include "navobjects/BarrierSet.h"
@@ -48,7 +50,9 @@
 #include "navobjects/Route.h"
 #include "navobjects/ShapeList.h"
 #include "navobjects/UserMarks.h"
+#include "options/PageCommands.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/PostToUi.h"
 #include "core/WindColorScale.h"
 #include "dialogs/SplashDialog.h"
@@ -68,7 +72,6 @@
 #include "tides/TideStationList.h"
 
 #include <wx/app.h>
-#include <wx/filedlg.h>
 #include <wx/log.h>
 
 #include <clocale>
@@ -113,19 +116,18 @@ void SayPolarRefused(const std::filesystem::path& path, const Polar& polar)
 
 // The polar file dialog of a later opening whose polar is missing or
 // unusable, again after a file that gives no polar; null when cancelled.
+// The chosen polar's name is the setting at once.
 std::unique_ptr<Polar> ChoosePolarFile()
 {
-    if (!wxTheApp)
-        return nullptr;
+    const ui::FileChoice choice = PageFileChoice(false, 238, L"Polar (*.pol)", L"*.pol", L"pol", PolarsFolder);
     for (;;) {
-        wxFileDialog dialog(ui::MainFrameWindow(), "Polar", PolarsFolder.string(), "", "Polar (*.pol)|*.pol",
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (dialog.ShowModal() != wxID_OK)
+        const std::filesystem::path path = ui::ChooseFile(choice);
+        if (path.empty())
             return nullptr;
-        const std::filesystem::path path = dialog.GetPath().utf8_string();
         auto polar = std::make_unique<Polar>(path, CurrentRoutingConfig.SplineInterpolation);
         if (polar->Usable()) {
-            CurrentRoutingConfig.Polar = path.stem().string();
+            CurrentRoutingConfig.Polar = PolarNameFromPath(PathToText(path));
+            WriteSetting(L"Routing", L"Polar");
             return polar;
         }
         SayPolarRefused(path, *polar);
@@ -321,11 +323,11 @@ bool AppInitialise()
     if (screenWidth > 0 && screenHeight > 0)
         ClampWindowPlacement(Settings.Windows.X, Settings.Windows.Y, Settings.Windows.Width, Settings.Windows.Height,
                              screenWidth, screenHeight);
-    // The built-in pictures (routing toolbar icons, boat and eye pictures)
+    // The built-in pictures (boat, eye and power pictures)
     // ship as PNG files; they must be known before the toolbars load them.
     RegisterImageFolder(ProgramFolder / "Data" / "Images");
     MainToolbarInputs toolbarInputs;
-    toolbarInputs.anyMarks = MarkFiles.PointCount() > 0 || TheUserMarks.Count() > 0 ||
+    toolbarInputs.anyMarks = !MarkFiles.FilePoints.empty() || TheUserMarks.Count() > 0 ||
                              (DrawingObjects && !DrawingObjects->Shapes.empty());
     toolbarInputs.gustLayer = ShowGusts;
     toolbarInputs.waveLayer = ShowWavesLayer;
@@ -347,6 +349,7 @@ bool AppInitialise()
         LoadWindColorScale();
         std::vector<uint32_t> colours(WindColors.begin(), WindColors.end());
         MainRenderContext.SetColorScale(colours);
+        SaveColorSettings(MainRenderContext);
         Log("Colors");
     }
     {

@@ -19,6 +19,7 @@
 #include "core/RoutingPoint.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
+#include "mapview/TooltipTexts.h"
 #include "mapview/WindowControls.h"
 #include "navobjects/BarrierSet.h"
 #include "navobjects/GpxFileSets.h"
@@ -606,10 +607,11 @@ void OnMainMouseMove(int x, int y, unsigned /*keys*/)
     }
     // 17. The tide stations.
     if (view.Currents.ShowTides) {
-        const int kind = SelectedStationKind, index = SelectedStationIndex;
+        const std::wstring hovered = StationHoverName;
         if (PickStationAtMouse())
             Hand();
-        if (kind != SelectedStationKind || index != SelectedStationIndex)
+        StationHoverName = SelectedStationName;
+        if (hovered != StationHoverName)
             Partial();
     }
     // 18. The AIS targets.

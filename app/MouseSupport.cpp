@@ -2,6 +2,7 @@
 
 #include "app/MainWindowProc.h"
 #include "app/MapMouse.h"
+#include "app/Redraw.h"
 #include "app/WindAnimation.h"
 #include "app/WorkerThreads.h"
 #include "core/Configuration.h"
@@ -9,6 +10,7 @@
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
+#include "mapview/TooltipTexts.h"
 #include "navobjects/GpxFileSets.h"
 #include "nmea/AisTarget.h"
 #include "platform/ui/Cursors.h"
@@ -44,6 +46,11 @@ void ShowMenuAndSend(const ui::MenuModel& menu, int x, int y)
 {
     if (!MainWindow || menu.Empty())
         return;
+    if (!StationHoverName.empty()) {  // the menu takes the mouse
+        StationHoverName.clear();
+        PartialRenderRequested = true;
+        RedrawMainWindow();
+    }
     const int command = MainWindow->ShowMenu(menu, x, y);
     if (command == 0)
         return;

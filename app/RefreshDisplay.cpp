@@ -122,6 +122,7 @@ void ApplyTimeZoneChange()
         routing.timeZoneDays = TimeZoneOffset;
     // With a track its selected point stays where it is.
     RefreshDisplay(TrackPointCount() > 0 ? 0 : 2);
+    SetGribTimeControls();  // the routing page's start pickers, when open
 }
 
 void StopBoatSimulation()

@@ -2,7 +2,6 @@
 
 #include "app/CurrentCatalog.h"
 #include "app/TimeBars.h"
-#include "core/RoutingPoint.h"
 #include "core/Configuration.h"
 #include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
@@ -56,17 +55,7 @@ StatusTitleInputs CurrentStatusTitleInputs()
     in.manualWind = CurrentRoutingConfig.UniqueWind;
     {
         std::lock_guard<LibraryMutex> lock(TheWindLibrary.Mutex());
-        int n = TheWindLibrary.activeIndex;
-        // With a routing shown, the file its point read, which need not be
-        // the one drawn when several are ticked.
-        const std::vector<RoutingPoint>* track = TrackPoints();
-        const int point = SelectedTrackPointNow();
-        if (track && point >= 0 && std::size_t(point) < track->size()) {
-            const int used = (*track)[std::size_t(point)].windResult;
-            if (used >= 0 && std::size_t(used) < TheWindLibrary.entries.size() &&
-                TheWindLibrary.entries[std::size_t(used)].Loaded)
-                n = used;
-        }
+        const int n = TheWindLibrary.activeIndex;
         if (!in.manualWind && TheWindLibrary.EnsureActiveLoaded() && n >= 0 &&
             std::size_t(n) < TheWindLibrary.entries.size()) {
             const GribEntry& e = TheWindLibrary.entries[std::size_t(n)];

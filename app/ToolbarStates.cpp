@@ -208,13 +208,13 @@ void LoadRoutingDisplayItems()
 {
     for (int i = 0; i < RoutingToolbarCount; ++i)
         if (ToolbarButton* b = Routing(i))
-            b->ReleaseBitmaps(RoutingToolbarEntries[i].resource);
+            b->ReleaseBitmaps(RoutingToolbarIconFile(i).wstring());
     RedrawMainWindow();
 }
 
 void UpdateObjectButtons()
 {
-    const bool any = MarkFiles.PointCount() > 0 || TheUserMarks.Count() > 0 ||
+    const bool any = !MarkFiles.FilePoints.empty() || TheUserMarks.Count() > 0 ||
                      (DrawingObjects && !DrawingObjects->Shapes.empty());
     MainViewport.Marks.Show = any;
     Check(Main(MainBtnMarks), any);

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/Viewport.h"
 #include "mapview/RenderFrame.h"
+#include "mapview/TooltipTexts.h"
 #include "render/DpiScale.h"
 #include "render/TimeScaleBar.h"
 #include "render/Toolbar.h"
@@ -75,6 +76,7 @@ void ZoomAboutPoint(double c, double x, double y)
     v.TransX = x * (1.0 - c) + c * v.TransX;
     v.TransY = y * (1.0 - c) + c * v.TransY;
     v.ViewChanged = true;
+    StationHoverName.clear();  // the station has left the resting mouse
     RedrawMainWindow();
     Call(Hooks.ProjectStoredRoutingTracks);
 }

@@ -39,6 +39,8 @@ bool AnimationRunningNow() { return MapSources.animationRunning && MapSources.an
 
 } // namespace
 
+std::wstring StationHoverName;
+
 gfx::RectF TooltipBoxAt(int mx, int my, float w, float h, float rightLimit, float bottomLimit)
 {
     gfx::RectF r;
@@ -77,7 +79,9 @@ void DrawDisplayedFilesTooltip(RenderContext& rc)
 {
     const gfx::RectF bar = TimeBar.GetOuterRectF();
     const WidgetRect inner = TimeBar.GetRect();
-    const bool overBars = MainToolbar.Shown && MouseGeoPosition.y <= inner.bottom + 10 && MainViewport.Borderless;
+    SweepTitleTop = float(inner.bottom) + 8.0f;  // under the bar, or under the box when it shows
+    const bool overBars = MainToolbar.Shown && MouseGeoPosition.y >= 0 && MouseGeoPosition.y <= inner.bottom + 10 &&
+                          MainViewport.Borderless;
     if (!RepeaterGribCellHovered && !overBars)
         return;
     std::string wind, current;
@@ -98,6 +102,8 @@ void DrawDisplayedFilesTooltip(RenderContext& rc)
     } else if (hasWind) {
         std::snprintf(text, sizeof text, "%s %s (%d%%)", lang.Text(220).c_str(), wind.c_str(), windIntensity);
     }
+    if (text[0] == 0)
+        return;  // no file shown: no empty box
     gfx::TextLayout layout;
     if (!gfx::Succeeded(gfx::TextLayout::Create(std::string_view(text), rc.TextShell11, 400, 50, layout)))
         return;
@@ -145,8 +151,8 @@ void DrawMarkTooltip(RenderContext& rc)
 
 void DrawStationTooltip(RenderContext& rc)
 {
-    if (!SelectedStationName.empty() && MainViewport.Currents.ShowTides)
-        DrawTextBox(rc, SelectedStationName, 100, 20);
+    if (!StationHoverName.empty() && MainViewport.Currents.ShowTides)
+        DrawTextBox(rc, StationHoverName, 100, 20);
 }
 
 void DrawBarrierTooltip(RenderContext& rc)

@@ -19,6 +19,11 @@ gfx::RectF TooltipBoxAt(int mx, int my, float w, float h, float rightLimit, floa
 // text draws nothing.
 void DrawTextBox(RenderContext& rc, const std::wstring& text, float maxWidth, float maxHeight);
 
+// The tide or tidal-stream station under the mouse, set by the mouse move;
+// emptied when the view under a resting mouse changes (a zoom) or a menu
+// takes the mouse.
+extern std::wstring StationHoverName;
+
 // The tooltip layers of the frame (each returns at once when its hover
 // state does not ask for it).
 void DrawDisplayedFilesTooltip(RenderContext& rc);

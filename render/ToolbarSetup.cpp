@@ -64,6 +64,11 @@ const RoutingToolbarEntry RoutingToolbarEntries[RoutingToolbarCount] = {
     {L"RTG_Segments", L"Segments"},
 };
 
+std::filesystem::path RoutingToolbarIconFile(int index)
+{
+    return IconFolder / (std::wstring(RoutingToolbarEntries[index].key) + L".png");
+}
+
 std::wstring TimeZoneCaption(int hours)
 {
     std::wstring caption = hours >= 0 ? L"UTC + " + std::to_wstring(hours)
@@ -138,7 +143,7 @@ bool InitRoutingToolbar(const gfx::Window* window)
 {
     RoutingToolbar.Init(window, MainViewport);
     for (int i = 0; i < RoutingToolbarCount; ++i)
-        RoutingToolbar.AddButton(i, RoutingToolbarEntries[i].resource, RoutingToolbarEntries[i].tooltip);
+        RoutingToolbar.AddButton(i, RoutingToolbarIconFile(i).wstring(), RoutingToolbarEntries[i].tooltip);
     RoutingToolbar.TooltipsOn = Settings.Toolbars.ShowTooltips;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/gfx/Window.h"
 
+#include <filesystem>
 #include <string>
 
 // Start-up of the two toolbars and the two time-scale bars over the map.
@@ -31,10 +32,12 @@ struct MainToolbarEntry {
 extern const MainToolbarEntry MainToolbarEntries[MainToolbarCount];
 
 struct RoutingToolbarEntry {
-    const wchar_t* resource;  // an "Image" resource
+    const wchar_t* key;  // the icon file's title in the icon folder
     const wchar_t* tooltip;
 };
 extern const RoutingToolbarEntry RoutingToolbarEntries[RoutingToolbarCount];
+// The icon file of a routing bar position in the icon folder.
+std::filesystem::path RoutingToolbarIconFile(int index);
 
 // What the main toolbar's start states need from other subsystems.
 struct MainToolbarInputs {

@@ -30,7 +30,7 @@ DateTime DepartureTime;
 double FollowFractionX = 0.5, FollowFractionY = 0.5;
 bool MoveTheMapPrevious = false;
 
-MousePosition MouseGeoPosition;
+MousePosition MouseGeoPosition{.x = 0, .y = -1};  // above the window until the mouse moves
 IntPoint DragAnchor;
 LonLat RightClickPosition;
 LonLat MovePosition;

@@ -3,7 +3,8 @@
 
     /usr/bin/python3 scripts/icons/make_icons.py [repository root]
 
-Main toolbar icon set: Data/Icons/Set05/<name>.png, 32 x 32.
+Icon set of the main toolbar and the routing display bar:
+Data/Icons/Set05/<name>.png, 32 x 32.
 Built-in pictures ("Image" resources): Data/Images/<name>.png, 32 x 32
 (PNG_Eye and PNG_Pointer 16 x 16).
 Options dialog categories: Data/Images/BMP_<id>.png, opaque pictures of an
@@ -1260,7 +1261,8 @@ def battery(level):
     return draw
 
 
-IMAGES = {
+# The routing display bar, in the icon set beside the main toolbar's.
+ROUTING = {
     "RTG_Result": rtg_result,
     "RTG_Line": rtg_line,
     "RTG_DotsLine": rtg_dots_line,
@@ -1281,6 +1283,10 @@ IMAGES = {
     "RTG_Hours": rtg_hours,
     "RTG_Iso": rtg_iso,
     "RTG_Segments": rtg_segments,
+}
+
+
+IMAGES = {
     "PNG_Boat0": boat_button(1),
     "PNG_Boat1": boat_button(2),
     "PNG_Boat2": boat_button(3),
@@ -1693,6 +1699,8 @@ def main():
         write(patterns, name, draw, PATTERN)
     for name, draw in MAIN.items():
         write(icons, name, draw)
+    for name, draw in ROUTING.items():
+        write(icons, name, draw)
     for name, draw in IMAGES.items():
         write(images, name, draw)
     write(images, "PNG_Eye", eye, 16)
@@ -1702,7 +1710,7 @@ def main():
     marks = os.path.join(root, "Data", "Marks")
     os.makedirs(marks, exist_ok=True)
     write_mark_icons(marks)
-    print(f"{len(MAIN)} icons in {icons}, {len(IMAGES) + 2 + categories + menus} pictures in {images}, "
+    print(f"{len(MAIN) + len(ROUTING)} icons in {icons}, {len(IMAGES) + 2 + categories + menus} pictures in {images}, "
           f"{len(MARK_ICONS)} mark icons in {marks}")
 
 

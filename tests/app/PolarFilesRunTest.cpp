@@ -108,6 +108,17 @@ protected:
         ADD_FAILURE() << "the polar list reads \"" << text << "\", not " << name;
         return false;
     }
+    // The start's polar file box, titled in the interface language, and
+    // `file` chosen in it.
+    void ChooseAtStart(const std::string& file)
+    {
+        const WindowBox box = FindWindow(D(), "Open a file", home_.path());
+        ASSERT_FALSE(box.id.empty()) << "no polar file box\n" << VisibleWindowNames(D(), home_.path()) << Output();
+        std::this_thread::sleep_for(1000ms);
+        XDoTool(D(), {"windowfocus", "--sync", box.id});
+        Type(file);
+        ASSERT_TRUE(ConfirmBox(D(), "Open a file", home_.path()));
+    }
     std::string PolarListText(const WindowBox& options)
     {
         XDoTool(D(), {"windowraise", options.id});
@@ -148,17 +159,13 @@ TEST_F(PolarFilesRun, AFileThatIsNoPolarAtTheStartIsNamedAndThePolarFileBoxFollo
         EXPECT_NE(said.find(std::string(c.name) + ".pol"), std::string::npos) << said;
         EXPECT_NE(said.find("cannot be used"), std::string::npos) << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        // The file box of a missing polar, then the shipped one chosen.
-        const WindowBox box = FindWindow(D(), "Polar", home_.path());
-        ASSERT_FALSE(box.id.empty()) << "no polar file box\n" << VisibleWindowNames(D(), home_.path()) << Output();
-        std::this_thread::sleep_for(1000ms);
-        XDoTool(D(), {"windowfocus", "--sync", box.id});
-        Type("First 31.7.pol");
-        ASSERT_TRUE(ConfirmBox(D(), "Polar", home_.path()));
+        // The file box of a missing polar, then the shipped one chosen:
+        // its name is the setting at once.
+        ChooseAtStart("First 31.7.pol");
         ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
+        EXPECT_EQ(Saved("Routing", "Polar"), "First 31.7");
         std::this_thread::sleep_for(1000ms);
         ASSERT_EQ(Terminate(pid), 0) << Output();
-        EXPECT_EQ(Saved("Routing", "Polar"), "First 31.7");
         EXPECT_NE(Output().find("Polar file refused: " + (data_ / "Polars" / c.name).string() + ".pol"),
                   std::string::npos);
     }
@@ -201,6 +208,20 @@ TEST_F(PolarFilesRun, APolarThatCannotTakeTheSplineSaysSoAndTheBoatFileKeepsTheS
     EXPECT_NE(said.find(refused), std::string::npos) << said;
     ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
     EXPECT_TRUE(FileHolds(boat, "SplineInterpolation=0")) << "at the start\n" << ReadFile(boat);
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+
+    // Chosen in the start's box when the boat's polar is missing.
+    std::filesystem::remove(data_ / "Polars" / "Zero.pol");
+    std::ofstream(data_ / "Polars" / "Zero 2.pol") << "TWS/TWA\t6\t12\n0\t0\t0\n45\t4\t5.5\n90\t5.5\t7\n180\t3\t5\n";
+    std::ofstream(boat) << "[Boat]\nSplineInterpolation=1\n";
+    pid = Start();
+    ASSERT_GT(pid, 0);
+    ChooseAtStart("Zero 2.pol");
+    said = AnswerMessage();
+    EXPECT_NE(said.find(refused), std::string::npos) << said;
+    EXPECT_TRUE(FileHolds(boat, "SplineInterpolation=0")) << "after the box\n" << ReadFile(boat);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
+    EXPECT_EQ(Saved("Routing", "Polar"), "Zero 2");
     ASSERT_EQ(Terminate(pid), 0) << Output();
 }
 

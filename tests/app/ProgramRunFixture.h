@@ -300,15 +300,22 @@ protected:
         data_ = home_.path() / "Documents" / "Corvane";
         log_ = data_ / "Config" / "Log.txt";
     }
-    // The toolkit's warnings on the program's standard error are faults of
-    // the program (a widget given less room than it needs, say).
+    // The toolkit's warnings and any assertion of GTK or GLib on the
+    // program's standard error are faults of the program (a widget given
+    // less room than it needs, a widget used after it was destroyed).
     void TearDown() override
     {
         std::istringstream output(ReadFile(home_.path() / "output.txt"));
         for (std::string line; std::getline(output, line);)
-            EXPECT_FALSE(line.find("Gtk-WARNING") != std::string::npos || line.find("Gtk-CRITICAL") != std::string::npos ||
-                         line.find("Gdk-WARNING") != std::string::npos || line.find("Gdk-CRITICAL") != std::string::npos)
-                << line;
+            EXPECT_FALSE(ToolkitFault(line)) << line;
+    }
+    static bool ToolkitFault(const std::string& line)
+    {
+        for (const char* domain : {"Gtk-", "Gdk-", "GLib-", "GLib-GObject-", "GLib-GIO-", "GdkPixbuf-", "Pango-"})
+            for (const char* level : {"WARNING", "CRITICAL"})
+                if (line.find(std::string(domain) + level + " **") != std::string::npos)
+                    return true;
+        return false;
     }
     // The finer coastline levels are built at set-up, not shipped: the
     // coarsest one stands in for them in the user's folder, so that no

@@ -55,6 +55,30 @@ TEST_F(ProgramRun, AFirstRunMakesTheDataFolderAndStartsInOrder)
         EXPECT_EQ(e.find(": skipped"), std::string::npos) << e;
 }
 
+// The colours are in Config.ini once the start is done, before any
+// shut-down writes every setting; the wind zones' colour waits for it.
+TEST_F(ProgramRun, AFirstStartWritesTheColourSettingsAtOnce)
+{
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    const bool looping = WaitForLogLine(log_, "Loop", pid);
+    const std::string config = ReadFile(data_ / "Config" / "Config.ini");
+    Stop(pid);  // the disclaimer waits for an answer
+    ASSERT_TRUE(looping) << ReadFile(home_.path() / "output.txt");
+    const struct {
+        const char *section, *key, *value;
+    } written[] = {
+        {"Toolbars", "Background", "16777215"}, {"Toolbars", "Button", "15066880"},
+        {"Toolbars", "Opacity", "200"},         {"Toolbars", "ColorTooltime2", "8388608"},
+        {"Route", "Color", "2441436"},          {"Gshhs", "ColorSea", "16773343"},
+        {"Currents", "ColorZones", "16711808"}, {"Waves", "ColorZones", "4227327"},
+        {"BoatData", "ColorHdg", "0"},          {"BoatData", "ColorTrace", "33023"},
+    };
+    for (const auto& w : written)
+        EXPECT_EQ(IniValue(config, w.section, w.key), w.value) << w.section << " " << w.key << "\n" << config;
+    EXPECT_EQ(IniValue(config, "Winds", "ColorZones"), "") << config;
+}
+
 TEST_F(ProgramRun, ShowsTheSeaOverTheMainWindowAndExitsCleanly)
 {
     // The window at 100, 60, 1200 x 800; a sea of 0x336699 (0x00BBGGRR).

@@ -137,4 +137,51 @@ TEST_F(ProgramRun, ARoutingLeavesTheTimeBarsHiddenWhenTheyAreNotAlwaysVisible)
     Stop(pid);
 }
 
+// The bar's icons are files of the icon set the settings name: a set of
+// its own whose routing icons are plain red squares shows twenty of them.
+TEST_F(ProgramRun, TheRoutingBarDrawsTheIconsOfTheChosenIconSet)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const std::filesystem::path shipped = std::filesystem::path(CORVANE_SOURCE_DIR) / "Data";
+    const std::filesystem::path program = home_.path() / "Program";
+    std::filesystem::create_directories(program / "Data" / "Icons" / "Red");
+    for (const auto& entry : std::filesystem::directory_iterator(shipped))
+        if (entry.path().filename() != "Icons")
+            std::filesystem::create_directory_symlink(entry.path(), program / "Data" / entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(shipped / "Icons" / "Set05"))
+        if (entry.path().filename().string().rfind("RTG_", 0) != 0)
+            std::filesystem::create_symlink(entry.path(), program / "Data" / "Icons" / "Red" / entry.path().filename());
+        else {
+            int status = -1;
+            CommandOutput("/usr/bin/python3 -c \"import PIL.Image, sys; PIL.Image.new('RGBA', (32, 32), "
+                          "(255, 0, 0, 255)).save(sys.argv[1])\" '" +
+                              (program / "Data" / "Icons" / "Red" / entry.path().filename()).string() + "'",
+                          &status);
+            ASSERT_EQ(status, 0);
+        }
+    std::string wind;
+    for (const char* n : {"0", "1", "2", "3"})
+        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    ProvideBorderlessRun(Zoom, TransX, TransY, RoutingRunKeys(wind, "ShowIsochrones=0\n") + "[Toolbars]\nMainIcons=Red\n");
+    ProvideRoutingRoute();
+    const pid_t pid = StartToLoop(program);
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto shot = home_.path() / "shot.ppm";
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "500"}));
+    ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+    const auto limit = std::chrono::steady_clock::now() + 120s;
+    while (!RoutingEnded(log_) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(RoutingEnded(log_)) << Output();
+    const Picture routed = SettledScreenshot(d, shot);
+    ASSERT_TRUE(routed.Valid());
+    // Twenty squares of 32 x 32 in the bar's column, the hovered and the
+    // checked ones drawn in their own forms.
+    const int red = Count(routed, Left, Top + 30, Left + 44, Top + 800, [](uint32_t c) { return c == 0xFF0000; });
+    EXPECT_GT(red, 16 * 32 * 32) << "the bar's icons are not the set's";
+    Stop(pid);
+}
+
 } // namespace

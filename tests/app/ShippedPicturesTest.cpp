@@ -92,8 +92,10 @@ TEST(ShippedData, EveryPictureSoundAndCursorTheCodeNamesIsShipped)
                 continue;
             }
             ++pictures;
-            if (!drawn.count(name) && !Shipped("Images/" + name + ".png"))
-                missing.insert("Images/" + name + ".png" + where);
+            // The routing bar's names are icon keys of the icon set.
+            const std::string folder = name.rfind("RTG_", 0) == 0 ? "Icons/Set05/" : "Images/";
+            if (!drawn.count(name) && !Shipped(folder + name + ".png"))
+                missing.insert(folder + name + ".png" + where);
         }
         for (const auto& m : Matches(text, iconFile)) {
             ++pictures;

@@ -289,7 +289,7 @@ TEST_F(TimeBarTest, TheTitleNamesTheFilesInUseExceptWhenBorderless)
     EXPECT_NE(window.title.find(LanguageTable.Wide(442) + L" SHOM (120%)"), std::wstring::npos);
 
     // A routing shown on the second of two ticked files: the title names
-    // the file its point read, not the one drawn.
+    // the active file, the one drawn, not the one its point read.
     ASSERT_TRUE(MakeGrib(Gribs() / "other.grb", {U, V}, {0, 6}));
     LoadWeather();
     ASSERT_EQ(TheWindLibrary.entries.size(), 2u);
@@ -299,8 +299,8 @@ TEST_F(TimeBarTest, TheTitleNamesTheFilesInUseExceptWhenBorderless)
     UseTrack(16000.0, 2);
     track_[0].windResult = track_[1].windResult = read;
     UpdateStatusBar();
-    const std::wstring readName = Utf8ToWide(TheWindLibrary.entries[std::size_t(read)].Name);
-    EXPECT_NE(window.title.find(LanguageTable.Wide(220) + L" " + readName), std::wstring::npos) << window.title;
+    const std::wstring drawnName = Utf8ToWide(TheWindLibrary.entries[std::size_t(drawn)].Name);
+    EXPECT_NE(window.title.find(LanguageTable.Wide(220) + L" " + drawnName + L" ("), std::wstring::npos) << window.title;
     MapSources.trackPoints = {};
 
     MainViewport.Borderless = true;

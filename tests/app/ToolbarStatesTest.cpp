@@ -224,6 +224,31 @@ TEST_F(ToolbarTest, EveryIconTheButtonsCanShowShipsInTheIconSet)
     LoadParameterToolbarIcons();
     EXPECT_EQ(std::filesystem::path(B(19).Source), set / "Map_BSafety.png");
     EXPECT_EQ(std::filesystem::path(B(14).Source), set / "Map_CGrid.png");
+
+    // The routing bar draws its icons from the same set.
+    LoadRoutingDisplayItems();
+    ASSERT_EQ(RoutingToolbar.Buttons.size(), std::size_t(RoutingToolbarCount));
+    for (int i = 0; i < RoutingToolbarCount; ++i) {
+        const std::filesystem::path icon = set / (std::wstring(RoutingToolbarEntries[i].key) + L".png");
+        EXPECT_EQ(std::filesystem::path(RoutingToolbar.Buttons[std::size_t(i)].Source), icon) << i;
+        EXPECT_TRUE(std::filesystem::is_regular_file(icon)) << icon;
+    }
+}
+
+TEST_F(ToolbarTest, TheMarksButtonFollowsTheMarkFilesNotTheirPoints)
+{
+    ASSERT_EQ(TheUserMarks.Count(), 0);
+    MarkFiles.FilePoints = {{}};  // one file, without marks
+    MarkFiles.FilePointNames = {{}};
+    UpdateObjectButtons();
+    EXPECT_TRUE(B(MainBtnMarks).Enabled);
+    EXPECT_TRUE(B(MainBtnMarks).Checked);
+    EXPECT_TRUE(MainViewport.Marks.Show);
+    MarkFiles.FilePoints.clear();
+    MarkFiles.FilePointNames.clear();
+    UpdateObjectButtons();
+    EXPECT_FALSE(B(MainBtnMarks).Enabled);
+    EXPECT_FALSE(MainViewport.Marks.Show);
 }
 
 TEST_F(ToolbarTest, TooltipsAndPanelTitlesComeFromTheLanguage)

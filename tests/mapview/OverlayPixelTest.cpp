@@ -119,7 +119,7 @@ TEST_F(MapFrameTest, TheStatusStripRunsAlongTheBottomInTheThemeColours)
 TEST_F(MapFrameTest, ATooltipBoxOpensBelowRightOfTheMouse)
 {
     MainViewport.Currents.ShowTides = true;
-    SelectedStationName = L"Brest";
+    StationHoverName = L"Brest";
     MouseGeoPosition = {100, 100, 0, 0};
     RenderFrame();
     PartialRenderRequested = true;
@@ -128,7 +128,7 @@ TEST_F(MapFrameTest, ATooltipBoxOpensBelowRightOfTheMouse)
     EXPECT_EQ(Pixel(111, 121), box) << "10 right of and 20 below the mouse";
     EXPECT_EQ(Pixel(109, 121), Argb(uint32_t(Settings.Gshhs.ColorSea)));
     EXPECT_EQ(Pixel(111, 119), Argb(uint32_t(Settings.Gshhs.ColorSea)));
-    SelectedStationName.clear();
+    StationHoverName.clear();
     PartialRenderRequested = true;
     RenderFrame();
     EXPECT_EQ(Pixel(111, 121), Argb(uint32_t(Settings.Gshhs.ColorSea)));

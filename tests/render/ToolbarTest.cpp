@@ -6,6 +6,7 @@
 #include "support/TempHome.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -280,19 +281,25 @@ TEST_F(ToolbarSetup, TimeBarsAreCentredUnderTheMainToolbar)
 TEST_F(ToolbarSetup, EveryBuiltInPictureExistsAndLoadsAtItsSize)
 {
     const int registered = RegisterImageFolder(kSource / "Data" / "Images");
-    EXPECT_GE(registered, RoutingToolbarCount + 5);
+    EXPECT_GE(registered, 5);
+    IconFolder = kSource / "Data" / "Icons" / "Set05";
     ASSERT_TRUE(InitRoutingToolbar(&window));
     ASSERT_EQ(RoutingToolbar.Buttons.size(), std::size_t(RoutingToolbarCount));
     RenderContext rc;
-    std::vector<std::pair<std::wstring, uint32_t>> pictures;
+    // The routing bar's icons are files of the icon set, the others
+    // registered pictures.
+    std::vector<std::tuple<std::wstring, uint32_t, bool>> pictures;
     for (const ToolbarButton& b : RoutingToolbar.Buttons)
-        pictures.push_back({b.Source, 32});
+        pictures.push_back({b.Source, 32, true});
     for (int i = 0; i < 4; ++i)
-        pictures.push_back({L"PNG_Boat" + std::to_wstring(i), 32});
-    pictures.push_back({L"PNG_Eye", 16});
-    for (const auto& [name, size] : pictures) {
+        pictures.push_back({L"PNG_Boat" + std::to_wstring(i), 32, false});
+    pictures.push_back({L"PNG_Eye", 16, false});
+    for (const auto& [name, size, file] : pictures) {
         gfx::Bitmap natural;
-        ASSERT_EQ(rc.LoadBitmapFromResource(name, 0, 0, natural), gfx::Status::Ok) << gfx::ToUtf8(name);
+        ASSERT_EQ(file ? rc.LoadBitmapFromFileUnscaled(std::filesystem::path(name), natural)
+                       : rc.LoadBitmapFromResource(name, 0, 0, natural),
+                  gfx::Status::Ok)
+            << gfx::ToUtf8(name);
         EXPECT_EQ(natural.PixelSize(), (gfx::SizeU{size, size})) << gfx::ToUtf8(name);
         // A glyph on a transparent ground: both are there.
         EXPECT_EQ(natural.PixelAt(0, 0) >> 24, 0u) << gfx::ToUtf8(name);
@@ -343,7 +350,7 @@ TEST_F(ToolbarDrawing, DisabledButtonReportsNoHoverAndShowsNoTooltip)
 
 TEST_F(ToolbarDrawing, RoutingToolbarTooltipSitsRightOfTheButton)
 {
-    RegisterImageFolder(kSource / "Data" / "Images");
+    IconFolder = kSource / "Data" / "Icons" / "Set05";
     Settings.Toolbars.ShowTooltips = true;
     MainViewport.ToolbarBottom = 52;
     Begin(400, 800);
