@@ -314,10 +314,10 @@ DANGERS = {
     "DANGER53": (["CHBLK", "DEPIT"], "SPB;" + disc(260) + "SPA;SW2;" + dotted_ring(260), 300),
     # dangerous wreck: a bold hull with three masts
     "WRECKS01": (["CHBLK"], "SPA;" + wreck_hull(3), 360),
-    # wreck of unknown depth: the hull inside a dotted ring
-    "WRECKS04": (["CHBLK"], "SPA;" + wreck_hull(1) + "SW1;" + dotted_ring(380, 16), 420),
-    # non-dangerous wreck: a thin grey hull
-    "WRECKS05": (["CHGRD"], "SPA;" + wreck_hull(1), 360),
+    # non-dangerous wreck of unknown depth: a thin grey hull
+    "WRECKS04": (["CHGRD"], "SPA;" + wreck_hull(1), 360),
+    # dangerous wreck of unknown depth: the hull inside a dotted ring
+    "WRECKS05": (["CHBLK"], "SPA;" + wreck_hull(1) + "SW1;" + dotted_ring(380, 16), 420),
     # least depth unknown: a short broken hull
     "WRECKS07": (["CHBLK"], "SPA;SW2;" + hpgl_line([(-320, 0), (-80, 0)]) + hpgl_line([(80, 0), (320, 0)]), 360),
     # obstruction of unknown depth: a dotted ring round a dot

@@ -143,6 +143,35 @@ TEST(GeneratedLibrary, DangerSymbolsAreDistinct)
     }
 }
 
+// A wreck of unknown depth that the chart calls dangerous is drawn like the
+// other dangers, in black inside a dotted ring; a non-dangerous one is only
+// the grey hull. Both sheets and the XML agree.
+TEST(GeneratedLibrary, DangerousWreckStandsOutFromTheNonDangerousOne)
+{
+    S52plib lib(kEnc + "/S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    lib.SetColourScheme(L"DAY");
+    const S52RgbColour black = lib.store.GetRgbColour("CHBLK", lib.store.FindColourTable(L"DAY_BRIGHT"));
+    const auto picture = [&](const char* name) {
+        const gfx::Bitmap image = lib.store.GetSymbolImage(name);
+        int blackInk = 0;
+        for (uint32_t y = 0; y < image.PixelSize().height; ++y)
+            for (uint32_t x = 0; x < image.PixelSize().width; ++x) {
+                const uint32_t p = image.PixelAt(x, y);
+                blackInk += (p >> 24) == 255 && ((p >> 16) & 0xFF) == black.r && ((p >> 8) & 0xFF) == black.g &&
+                            (p & 0xFF) == black.b;
+            }
+        return std::pair{blackInk, image.PixelSize().width};
+    };
+    const auto [dangerousInk, dangerousWidth] = picture("WRECKS05");
+    const auto [plainInk, plainWidth] = picture("WRECKS04");
+    EXPECT_GE(dangerousInk, 20);
+    EXPECT_EQ(plainInk, 0);
+    EXPECT_GT(dangerousWidth, plainWidth);
+    EXPECT_NE(lib.symbols.at(L"WRECKS05")->colourRefs.find("CHBLK"), std::string::npos);
+    EXPECT_NE(lib.symbols.at(L"WRECKS04")->colourRefs.find("CHGRD"), std::string::npos);
+}
+
 // A new object with a SYMINS attribute is drawn by that text, through the
 // procedure that returns it; without one it keeps the class's own symbol,
 // line or area style. Every table kind alike.
