@@ -226,8 +226,9 @@ def hpgl_polygon(points, fill=True):
 
 
 def hpgl_line(points):
+    # One PD a point: the chart's interpreter draws a PD to its first pair only.
     p = points
-    return f"PU{p[0][0]},{p[0][1]};PD" + ",".join(f"{x},{y}" for x, y in p[1:]) + ";"
+    return f"PU{p[0][0]},{p[0][1]};" + "".join(f"PD{x},{y};" for x, y in p[1:])
 
 
 def regular(n, r, cx, cy, phase=-math.pi / 2):
