@@ -252,18 +252,29 @@ TEST_F(S57TestCellsRun, NewObjectsAreDrawnByTheirSymbolInstruction)
     }
 }
 
-// A wreck shallower than the safety contour (10 m) in water outside it is
+// A danger shallower than the safety contour (10 m) in water outside it is
 // an isolated danger: shown in the base display, which hides dangers of the
-// standard display, in the isolated-danger symbol.
-TEST_F(S57TestCellsRun, AWreckInsideTheSafetyContourInSafeWaterShowsAsAnIsolatedDangerInTheBaseDisplay)
+// standard display, in the isolated-danger symbol. A wreck of the NOAA cell
+// and an obstruction of the presentation test chart.
+class S57IsolatedDangerRun : public S57TestCellsRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(S57IsolatedDangerRun, ADangerInsideTheSafetyContourInSafeWaterShowsAsAnIsolatedDangerInTheBaseDisplay)
 {
     SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    SKIP_WITHOUT_REAL_DATA("s57/ECDIS_Chart_1/AA5C1HIO.000");
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
-    zoom_ = 6000, lon_ = -76.44, lat_ = 38.80;
-    const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
-    ASSERT_TRUE(at.count("isolatedwreck")) << "OGR gave no wreck inside the safety contour in water outside it";
+    const std::string kind = GetParam();
+    std::map<std::string, std::pair<int, int>> at;
+    if (kind == "isolatedwreck") {
+        ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
+        zoom_ = 6000, lon_ = -76.44, lat_ = 38.80;
+        at = ProbePlaces("US4MD81M.000");
+    } else {
+        ASSERT_TRUE(ProvideCells("s57/ECDIS_Chart_1", "TestChart", {"AA5C1HIO.000"}, 1));
+        at = ViewOverDepthBands();
+    }
+    ASSERT_TRUE(at.count(kind)) << "OGR gave no " << kind << " inside the safety contour in water outside it";
     ASSERT_TRUE(at.count("deep"));
     extraConfig_ = "[S57]\nDisplayCategory=68\nSafetyContour=10\n";
 
@@ -272,13 +283,48 @@ TEST_F(S57TestCellsRun, AWreckInsideTheSafetyContourInSafeWaterShowsAsAnIsolated
     ASSERT_TRUE(shot.Valid()) << Output();
     ASSERT_EQ(shot.At(100 + at.at("deep").first, 60 + at.at("deep").second), s52colours::Pixel(day.at("DEPMD")))
         << "the chart was not shown";
-    const auto [x, y] = at.at("isolatedwreck");
+    const auto [x, y] = at.at(kind);
     const auto count = [&, x = x, y = y](const char* token) {
         const uint32_t want = s52colours::Pixel(day.at(token));
         return Count(shot, 100 + x - 9, 60 + y - 9, 100 + x + 10, 60 + y + 10, [&](uint32_t c) { return c == want; });
     };
     EXPECT_GE(count("ISDNG"), 8) << "no isolated-danger ring at " << x << "," << y;
     EXPECT_GE(count("CHWHT"), 8) << "no isolated-danger disc at " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Danger, S57IsolatedDangerRun, ::testing::Values("isolatedwreck", "isolatedobstruction"));
+
+// A dangerous wreck of unknown depth in water inside the safety contour is
+// drawn like the other dangers: the hull inside a black dotted ring, which
+// reaches beyond the hull's ends.
+TEST_F(S57TestCellsRun, ADangerousWreckOfUnknownDepthIsDrawnInsideItsDottedRing)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
+    zoom_ = 20000, lon_ = -76.3778481, lat_ = 38.8499895;  // the wreck at client (500, 400)
+    const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
+    ASSERT_TRUE(at.count("dangerouswreck")) << "OGR gave no dangerous wreck of unknown depth alone in shallow water";
+    ASSERT_TRUE(at.count("deep"));
+    extraConfig_ = "[S57]\nSafetyContour=10\n";
+
+    const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
+    const Picture shot = StartShowingDeepWater(at, day);
+    ASSERT_TRUE(shot.Valid()) << Output();
+    ASSERT_EQ(shot.At(100 + at.at("deep").first, 60 + at.at("deep").second), s52colours::Pixel(day.at("DEPMD")))
+        << "the chart was not shown";
+    const auto [x, y] = at.at("dangerouswreck");
+    const uint32_t black = s52colours::Pixel(day.at("CHBLK"));
+    int near = 0, beyondHull = 0;
+    for (int dy = -18; dy <= 18; ++dy)
+        for (int dx = -18; dx <= 18; ++dx) {
+            if (shot.At(100 + x + dx, 60 + y + dy) != black) continue;
+            ++near;
+            beyondHull += std::abs(dy) > 7;  // the hull's masts end about 5 pixels from it
+        }
+    EXPECT_GE(near, 16) << "no black wreck mark at " << x << "," << y;
+    EXPECT_GE(beyondHull, 6) << "no dotted ring around the wreck at " << x << "," << y;
 }
 
 TEST_F(S57TestCellsRun, ADamagedCellIsRefusedByNameAndTheGoodOneBesideItShown)

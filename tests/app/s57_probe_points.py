@@ -181,4 +181,14 @@ point_on("SOUNDG", field_test("DEPTH", lambda d: d > 15), 22, "deepsounding")
 # one in water outside it (an isolated danger).
 point_on("WRECKS", field_test("VALSOU", lambda d: 0 < d < 10), 16, "wreck", lambda a: a < 10)
 point_on("WRECKS", field_test("VALSOU", lambda d: 0 < d < 10), 12, "isolatedwreck", lambda a: a >= 10)
+point_on("OBSTRN", field_test("VALSOU", lambda d: 0 < d < 10), 12, "isolatedobstruction", lambda a: a >= 10)
+
+
+def dangerous_unknown(f):
+    return f.GetField("VALSOU") is None and f.GetField("CATWRK") == 2 and f.GetField("WATLEV") == 3
+
+
+dangerous_unknown.field = "CATWRK"
+# A dangerous wreck of unknown depth in water inside the safety contour.
+point_on("WRECKS", dangerous_unknown, 20, "dangerouswreck", lambda a: a < 10)
 print("\n".join(out))
