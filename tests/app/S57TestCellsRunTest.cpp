@@ -79,6 +79,15 @@ protected:
         const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
         return StartShowingCharts([&, x = x, y = y](const Picture& p) { return p.At(100 + x, 60 + y) == deep; });
     }
+    // The same once it holds still; an invalid picture when OGR gave no deep
+    // place or the chart did not show there.
+    Picture ShownOverDeepWater(const std::map<std::string, std::pair<int, int>>& at, const s52colours::Table& day)
+    {
+        if (!at.count("deep")) return {};
+        const Picture shot = StartShowingDeepWater(at, day);
+        const auto [x, y] = at.at("deep");
+        return shot.Valid() && shot.At(100 + x, 60 + y) == s52colours::Pixel(day.at("DEPMD")) ? shot : Picture{};
+    }
     // The depth bands of the presentation test chart's cell AA5C1HIO, with
     // the colour tokens they are drawn in.
     static constexpr std::pair<const char*, const char*> kDepthBands[] = {
@@ -275,14 +284,11 @@ TEST_P(S57IsolatedDangerRun, ADangerInsideTheSafetyContourInSafeWaterShowsAsAnIs
         at = ViewOverDepthBands();
     }
     ASSERT_TRUE(at.count(kind)) << "OGR gave no " << kind << " inside the safety contour in water outside it";
-    ASSERT_TRUE(at.count("deep"));
     extraConfig_ = "[S57]\nDisplayCategory=68\nSafetyContour=10\n";
 
     const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
-    const Picture shot = StartShowingDeepWater(at, day);
-    ASSERT_TRUE(shot.Valid()) << Output();
-    ASSERT_EQ(shot.At(100 + at.at("deep").first, 60 + at.at("deep").second), s52colours::Pixel(day.at("DEPMD")))
-        << "the chart was not shown";
+    const Picture shot = ShownOverDeepWater(at, day);
+    ASSERT_TRUE(shot.Valid()) << "the chart was not shown\n" << Output();
     const auto [x, y] = at.at(kind);
     const auto count = [&, x = x, y = y](const char* token) {
         const uint32_t want = s52colours::Pixel(day.at(token));
@@ -306,14 +312,11 @@ TEST_F(S57TestCellsRun, ADangerousWreckOfUnknownDepthIsDrawnInsideItsDottedRing)
     zoom_ = 20000, lon_ = -76.3778481, lat_ = 38.8499895;  // the wreck at client (500, 400)
     const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
     ASSERT_TRUE(at.count("dangerouswreck")) << "OGR gave no dangerous wreck of unknown depth alone in shallow water";
-    ASSERT_TRUE(at.count("deep"));
     extraConfig_ = "[S57]\nSafetyContour=10\n";
 
     const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
-    const Picture shot = StartShowingDeepWater(at, day);
-    ASSERT_TRUE(shot.Valid()) << Output();
-    ASSERT_EQ(shot.At(100 + at.at("deep").first, 60 + at.at("deep").second), s52colours::Pixel(day.at("DEPMD")))
-        << "the chart was not shown";
+    const Picture shot = ShownOverDeepWater(at, day);
+    ASSERT_TRUE(shot.Valid()) << "the chart was not shown\n" << Output();
     const auto [x, y] = at.at("dangerouswreck");
     const uint32_t black = s52colours::Pixel(day.at("CHBLK"));
     int near = 0, beyondHull = 0;
