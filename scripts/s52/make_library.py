@@ -203,6 +203,9 @@ RESTRN51 RSRDEF51 TMARDEF1 TMARDEF2 TOPMAR02 TOPMAR04 TOPMAR05 TOPMAR06 TOPMAR07
 TOPMAR12 TOPMAR13 TOPMAR14 TOPMAR16 TOPMAR17 TOPMAR18 TOPMAR22 TOPMAR24 TOPMAR25 TOPMAR26 TOPMAR27
 TOPMAR28 TOPMAR30 TOPMAR32 TOPMAR33 TOPMAR34 TOPMAR36 TOPMAR65 TOPMAR85 TOPMAR86 TOPMAR87 TOPMAR88
 TOPMAR89 UWTROC03 UWTROC04 WRECKS01 WRECKS04 WRECKS05 WRECKS07""".split()
+# Symbols their rules turn (the light flares at 135 degrees): drawn from
+# their vector, since a sheet picture is never turned.
+TURNED_SYMBOLS = {"LIGHTS11", "LIGHTS12", "LIGHTS13", "LITDEF11"}
 PROC_LINES = "CTYARE51 FSHRES51 HODATA01 LOWACC01 LOWACC21 LOWACC31 LOWACC41 RESARE51 ACHARE51".split()
 PROC_PATTERNS = "CROSSX01 DRGARE01 FOULAR01 QUESMRK1V".split()
 
@@ -654,7 +657,8 @@ def write_xml(path, lookups, symbols, lines, patterns_, where):
                    + geometry_xml("bitmap", d, where[d.name], True)
                    + f'<color-ref>{d.colour_ref()}</color-ref>'
                    + geometry_xml("vector", d) + f"<HPGL>{d.hpgl}</HPGL></vector>"
-                   + "<definition>V</definition></symbol>")
+                   + "<definition>V</definition>"
+                   + ("<prefer-bitmap>no</prefer-bitmap>" if d.name in TURNED_SYMBOLS else "") + "</symbol>")
     out.append("</symbols>")
     out.append("</chartsymbols>")
     tmp = path + ".part"

@@ -1,4 +1,5 @@
 // The shipped library of Data/Enc, made by scripts/s52/make_library.py.
+#include "RenderFixture.h"
 #include "s52/RenderFromHPGL.h"
 #include "s52/S52plib.h"
 #include "vector/S57Obj.h"
@@ -218,6 +219,46 @@ TEST(GeneratedLibrary, SymbolOutlinesAreDrawnWholeOnTheChart)
         const int inkW = box[0][1] - box[0][0], inkH = box[0][3] - box[0][2];
         EXPECT_GE(box[1][1] - box[1][0], inkW * 8 / 10) << "outline " << box[1][0] << ".." << box[1][1];
         EXPECT_GE(box[1][3] - box[1][2], inkH * 8 / 10) << "outline " << box[1][2] << ".." << box[1][3];
+    }
+}
+
+// A minor light's flare is drawn at the 135 degrees its rule gives: from
+// the light towards the lower right, not straight up as the sheet holds it.
+TEST(GeneratedLibrary, LightFlaresTurnByTheirRule)
+{
+    S52plib lib(kEnc + "/S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    lib.SetColourScheme(L"DAY");
+    for (const wchar_t* name : {L"LIGHTS11", L"LIGHTS12", L"LIGHTS13", L"LITDEF11"}) {
+        SCOPED_TRACE(WideToUtf8(name));
+        const auto found = lib.symbols.find(name);
+        ASSERT_NE(found, lib.symbols.end());
+        double transform[2] = {0.0, 0.0};
+        S57Obj obj;
+        obj.class_acronym = "LIGHTS";
+        obj.bbox.Set(-1, -1, 1, 1);
+        ObjRazRules rules;
+        rules.obj = &obj;
+        rules.sm_transform_parms = transform;
+        const ChartViewPort vp = render_test::MakeView(200, 200, 1.0);
+        gfx::Bitmap bitmap = gfx::Bitmap::Create({200, 200});
+        {
+            gfx::Canvas canvas(bitmap);
+            canvas.BeginDraw();
+            canvas.Clear({1, 1, 1, 0});
+            lib.DrawPointSymbol(canvas, rules, WideToUtf8(name) + ",135)", found->second, vp);
+            canvas.EndDraw();
+        }
+        // Ink by quarter about the light at (100, 100), a few pixels clear of it.
+        int upper = 0, lowerRight = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if ((bitmap.PixelAt(uint32_t(x), uint32_t(y)) >> 24) < 0x80) continue;
+                upper += y < 96;
+                lowerRight += x > 104 && y > 104;
+            }
+        EXPECT_GE(lowerRight, 20);
+        EXPECT_LT(upper, lowerRight / 4);
     }
 }
 
