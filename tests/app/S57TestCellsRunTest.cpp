@@ -330,6 +330,33 @@ TEST_F(S57TestCellsRun, ADangerousWreckOfUnknownDepthIsDrawnInsideItsDottedRing)
     EXPECT_GE(beyondHull, 6) << "no dotted ring around the wreck at " << x << "," << y;
 }
 
+// A minor all-round light's flare is drawn at 135 degrees: from the light
+// towards the lower right, none of it above the light.
+TEST_F(S57TestCellsRun, AMinorLightsFlarePointsToTheLowerRight)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
+    zoom_ = 20000, lon_ = -76.46659, lat_ = 38.9126;
+    const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
+    ASSERT_TRUE(at.count("greenflare")) << "OGR gave no minor green light alone in the view";
+    ASSERT_TRUE(at.count("medium"));
+
+    const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
+    const auto [mx, my] = at.at("medium");
+    const uint32_t medium = s52colours::Pixel(day.at("DEPMS"));
+    const Picture shot = StartShowingCharts([&, mx = mx, my = my](const Picture& p) { return p.At(100 + mx, 60 + my) == medium; });
+    ASSERT_TRUE(shot.Valid() && shot.At(100 + mx, 60 + my) == medium) << "the chart was not shown\n" << Output();
+    const auto [x, y] = at.at("greenflare");
+    const uint32_t green = s52colours::Pixel(day.at("LITGN"));
+    const auto count = [&, x = x, y = y](int x0, int y0, int x1, int y1) {
+        return Count(shot, 100 + x + x0, 60 + y + y0, 100 + x + x1, 60 + y + y1, [&](uint32_t c) { return c == green; });
+    };
+    EXPECT_GE(count(2, 2, 24, 24), 6) << "no flare below right of the light at " << x << "," << y;
+    EXPECT_EQ(count(-12, -26, 12, -3), 0) << "a flare above the light at " << x << "," << y;
+}
+
 TEST_F(S57TestCellsRun, ADamagedCellIsRefusedByNameAndTheGoodOneBesideItShown)
 {
     SKIP_WITHOUT_REAL_DATA("s57/ECDIS_Chart_1/AA5C1HIO.000");
