@@ -57,7 +57,7 @@ std::string UnderwaterHazardSymbol(S57Obj& obj, double depth)
 
 std::string OBSTRN04(S52plib&, ObjRazRules& rules)
 {
-    const S57Obj& obj = *rules.obj;
+    S57Obj& obj = *rules.obj;
     const std::optional<double> valsou = RealAttr(obj, "VALSOU");
     const std::optional<int32_t> watlev = IntAttr(obj, "WATLEV");
     const std::string sounding = valsou ? SNDFRM02(obj, *valsou) : "";
@@ -65,7 +65,11 @@ std::string OBSTRN04(S52plib&, ObjRazRules& rules)
     const bool rock = obj.class_acronym.compare(0, 6, "UWTROC") == 0;
 
     std::string text;
-    if (IsPoint(obj)) {
+    // A known depth inside the safety contour in safe water: an isolated danger.
+    const std::string hazard = valsou && IsPoint(obj) ? UnderwaterHazardSymbol(obj, *valsou) : "";
+    if (IsPoint(obj) && !hazard.empty()) {
+        text = hazard + sounding + quality;
+    } else if (IsPoint(obj)) {
         if (!valsou) {
             if (rock)
                 text = !watlev                  ? ";SY(UWTROC04)"

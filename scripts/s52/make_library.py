@@ -203,6 +203,9 @@ RESTRN51 RSRDEF51 TMARDEF1 TMARDEF2 TOPMAR02 TOPMAR04 TOPMAR05 TOPMAR06 TOPMAR07
 TOPMAR12 TOPMAR13 TOPMAR14 TOPMAR16 TOPMAR17 TOPMAR18 TOPMAR22 TOPMAR24 TOPMAR25 TOPMAR26 TOPMAR27
 TOPMAR28 TOPMAR30 TOPMAR32 TOPMAR33 TOPMAR34 TOPMAR36 TOPMAR65 TOPMAR85 TOPMAR86 TOPMAR87 TOPMAR88
 TOPMAR89 UWTROC03 UWTROC04 WRECKS01 WRECKS04 WRECKS05 WRECKS07""".split()
+# Symbols their rules turn (the light flares at 135 degrees): drawn from
+# their vector, since a sheet picture is never turned.
+TURNED_SYMBOLS = {"LIGHTS11", "LIGHTS12", "LIGHTS13", "LITDEF11"}
 PROC_LINES = "CTYARE51 FSHRES51 HODATA01 LOWACC01 LOWACC21 LOWACC31 LOWACC41 RESARE51 ACHARE51".split()
 PROC_PATTERNS = "CROSSX01 DRGARE01 FOULAR01 QUESMRK1V".split()
 
@@ -226,8 +229,9 @@ def hpgl_polygon(points, fill=True):
 
 
 def hpgl_line(points):
+    # One PD a point: the chart's interpreter draws a PD to its first pair only.
     p = points
-    return f"PU{p[0][0]},{p[0][1]};PD" + ",".join(f"{x},{y}" for x, y in p[1:]) + ";"
+    return f"PU{p[0][0]},{p[0][1]};" + "".join(f"PD{x},{y};" for x, y in p[1:])
 
 
 def regular(n, r, cx, cy, phase=-math.pi / 2):
@@ -314,10 +318,10 @@ DANGERS = {
     "DANGER53": (["CHBLK", "DEPIT"], "SPB;" + disc(260) + "SPA;SW2;" + dotted_ring(260), 300),
     # dangerous wreck: a bold hull with three masts
     "WRECKS01": (["CHBLK"], "SPA;" + wreck_hull(3), 360),
-    # wreck of unknown depth: the hull inside a dotted ring
-    "WRECKS04": (["CHBLK"], "SPA;" + wreck_hull(1) + "SW1;" + dotted_ring(380, 16), 420),
-    # non-dangerous wreck: a thin grey hull
-    "WRECKS05": (["CHGRD"], "SPA;" + wreck_hull(1), 360),
+    # non-dangerous wreck of unknown depth: a thin grey hull
+    "WRECKS04": (["CHGRD"], "SPA;" + wreck_hull(1), 360),
+    # dangerous wreck of unknown depth: the hull inside a dotted ring
+    "WRECKS05": (["CHBLK"], "SPA;" + wreck_hull(1) + "SW1;" + dotted_ring(380, 16), 420),
     # least depth unknown: a short broken hull
     "WRECKS07": (["CHBLK"], "SPA;SW2;" + hpgl_line([(-320, 0), (-80, 0)]) + hpgl_line([(80, 0), (320, 0)]), 360),
     # obstruction of unknown depth: a dotted ring round a dot
@@ -653,7 +657,8 @@ def write_xml(path, lookups, symbols, lines, patterns_, where):
                    + geometry_xml("bitmap", d, where[d.name], True)
                    + f'<color-ref>{d.colour_ref()}</color-ref>'
                    + geometry_xml("vector", d) + f"<HPGL>{d.hpgl}</HPGL></vector>"
-                   + "<definition>V</definition></symbol>")
+                   + "<definition>V</definition>"
+                   + ("<prefer-bitmap>no</prefer-bitmap>" if d.name in TURNED_SYMBOLS else "") + "</symbol>")
     out.append("</symbols>")
     out.append("</chartsymbols>")
     tmp = path + ".part"

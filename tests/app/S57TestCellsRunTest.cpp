@@ -79,6 +79,15 @@ protected:
         const uint32_t deep = s52colours::Pixel(day.at("DEPMD"));
         return StartShowingCharts([&, x = x, y = y](const Picture& p) { return p.At(100 + x, 60 + y) == deep; });
     }
+    // The same once it holds still; an invalid picture when OGR gave no deep
+    // place or the chart did not show there.
+    Picture ShownOverDeepWater(const std::map<std::string, std::pair<int, int>>& at, const s52colours::Table& day)
+    {
+        if (!at.count("deep")) return {};
+        const Picture shot = StartShowingDeepWater(at, day);
+        const auto [x, y] = at.at("deep");
+        return shot.Valid() && shot.At(100 + x, 60 + y) == s52colours::Pixel(day.at("DEPMD")) ? shot : Picture{};
+    }
     // The depth bands of the presentation test chart's cell AA5C1HIO, with
     // the colour tokens they are drawn in.
     static constexpr std::pair<const char*, const char*> kDepthBands[] = {
@@ -244,27 +253,35 @@ TEST_F(S57TestCellsRun, NewObjectsAreDrawnByTheirSymbolInstruction)
     }
 }
 
-// A wreck shallower than the safety contour (10 m) in water outside it is
+// A danger shallower than the safety contour (10 m) in water outside it is
 // an isolated danger: shown in the base display, which hides dangers of the
-// standard display, in the isolated-danger symbol.
-TEST_F(S57TestCellsRun, AWreckInsideTheSafetyContourInSafeWaterShowsAsAnIsolatedDangerInTheBaseDisplay)
+// standard display, in the isolated-danger symbol. A wreck of the NOAA cell
+// and an obstruction of the presentation test chart.
+class S57IsolatedDangerRun : public S57TestCellsRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(S57IsolatedDangerRun, ADangerInsideTheSafetyContourInSafeWaterShowsAsAnIsolatedDangerInTheBaseDisplay)
 {
     SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    SKIP_WITHOUT_REAL_DATA("s57/ECDIS_Chart_1/AA5C1HIO.000");
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
-    zoom_ = 6000, lon_ = -76.44, lat_ = 38.80;
-    const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
-    ASSERT_TRUE(at.count("isolatedwreck")) << "OGR gave no wreck inside the safety contour in water outside it";
-    ASSERT_TRUE(at.count("deep"));
+    const std::string kind = GetParam();
+    std::map<std::string, std::pair<int, int>> at;
+    if (kind == "isolatedwreck") {
+        ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
+        zoom_ = 6000, lon_ = -76.44, lat_ = 38.80;
+        at = ProbePlaces("US4MD81M.000");
+    } else {
+        ASSERT_TRUE(ProvideCells("s57/ECDIS_Chart_1", "TestChart", {"AA5C1HIO.000"}, 1));
+        at = ViewOverDepthBands();
+    }
+    ASSERT_TRUE(at.count(kind)) << "OGR gave no " << kind << " inside the safety contour in water outside it";
     extraConfig_ = "[S57]\nDisplayCategory=68\nSafetyContour=10\n";
 
     const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
-    const Picture shot = StartShowingDeepWater(at, day);
-    ASSERT_TRUE(shot.Valid()) << Output();
-    ASSERT_EQ(shot.At(100 + at.at("deep").first, 60 + at.at("deep").second), s52colours::Pixel(day.at("DEPMD")))
-        << "the chart was not shown";
-    const auto [x, y] = at.at("isolatedwreck");
+    const Picture shot = ShownOverDeepWater(at, day);
+    ASSERT_TRUE(shot.Valid()) << "the chart was not shown\n" << Output();
+    const auto [x, y] = at.at(kind);
     const auto count = [&, x = x, y = y](const char* token) {
         const uint32_t want = s52colours::Pixel(day.at(token));
         return Count(shot, 100 + x - 9, 60 + y - 9, 100 + x + 10, 60 + y + 10, [&](uint32_t c) { return c == want; });
@@ -273,17 +290,27 @@ TEST_F(S57TestCellsRun, AWreckInsideTheSafetyContourInSafeWaterShowsAsAnIsolated
     EXPECT_GE(count("CHWHT"), 8) << "no isolated-danger disc at " << x << "," << y;
 }
 
+<<<<<<< HEAD
 // Unlit lateral buoys of a real cell drawn by the look-up of their
 // category (port hand BOYLLA01 in CHRED, starboard hand BOYLLA02 in CHGRN,
 // where OGR places them) in the standard display and in the mariner's
 // selection; gone from the base display and from the mariner's selection
 // once their class is hidden, while the land (display base) stays.
 TEST_F(S57TestCellsRun, TheDisplayCategoryAndTheClassListDecideWhichBuoysAreDrawnInTheirLookUpsColours)
+=======
+INSTANTIATE_TEST_SUITE_P(Danger, S57IsolatedDangerRun, ::testing::Values("isolatedwreck", "isolatedobstruction"));
+
+// A dangerous wreck of unknown depth in water inside the safety contour is
+// drawn like the other dangers: the hull inside a black dotted ring, which
+// reaches beyond the hull's ends.
+TEST_F(S57TestCellsRun, ADangerousWreckOfUnknownDepthIsDrawnInsideItsDottedRing)
+>>>>>>> issue-83-s52b
 {
     SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
+<<<<<<< HEAD
     zoom_ = 30000, lon_ = -76.20, lat_ = 38.885;
     const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
     for (const char* kind : {"land", "portbuoy", "starboardbuoy"})
@@ -319,6 +346,54 @@ TEST_F(S57TestCellsRun, TheDisplayCategoryAndTheClassListDecideWhichBuoysAreDraw
         }
         EndProgram();
     }
+=======
+    zoom_ = 20000, lon_ = -76.3778481, lat_ = 38.8499895;  // the wreck at client (500, 400)
+    const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
+    ASSERT_TRUE(at.count("dangerouswreck")) << "OGR gave no dangerous wreck of unknown depth alone in shallow water";
+    extraConfig_ = "[S57]\nSafetyContour=10\n";
+
+    const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
+    const Picture shot = ShownOverDeepWater(at, day);
+    ASSERT_TRUE(shot.Valid()) << "the chart was not shown\n" << Output();
+    const auto [x, y] = at.at("dangerouswreck");
+    const uint32_t black = s52colours::Pixel(day.at("CHBLK"));
+    int near = 0, beyondHull = 0;
+    for (int dy = -18; dy <= 18; ++dy)
+        for (int dx = -18; dx <= 18; ++dx) {
+            if (shot.At(100 + x + dx, 60 + y + dy) != black) continue;
+            ++near;
+            beyondHull += std::abs(dy) > 7;  // the hull's masts end about 5 pixels from it
+        }
+    EXPECT_GE(near, 16) << "no black wreck mark at " << x << "," << y;
+    EXPECT_GE(beyondHull, 6) << "no dotted ring around the wreck at " << x << "," << y;
+}
+
+// A minor all-round light's flare is drawn at 135 degrees: from the light
+// towards the lower right, none of it above the light.
+TEST_F(S57TestCellsRun, AMinorLightsFlarePointsToTheLowerRight)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
+    zoom_ = 20000, lon_ = -76.46659, lat_ = 38.9126;
+    const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
+    ASSERT_TRUE(at.count("greenflare")) << "OGR gave no minor green light alone in the view";
+    ASSERT_TRUE(at.count("medium"));
+
+    const s52colours::Table day = s52colours::DayTable(s52colours::ShippedTables());
+    const auto [mx, my] = at.at("medium");
+    const uint32_t medium = s52colours::Pixel(day.at("DEPMS"));
+    const Picture shot = StartShowingCharts([&, mx = mx, my = my](const Picture& p) { return p.At(100 + mx, 60 + my) == medium; });
+    ASSERT_TRUE(shot.Valid() && shot.At(100 + mx, 60 + my) == medium) << "the chart was not shown\n" << Output();
+    const auto [x, y] = at.at("greenflare");
+    const uint32_t green = s52colours::Pixel(day.at("LITGN"));
+    const auto count = [&, x = x, y = y](int x0, int y0, int x1, int y1) {
+        return Count(shot, 100 + x + x0, 60 + y + y0, 100 + x + x1, 60 + y + y1, [&](uint32_t c) { return c == green; });
+    };
+    EXPECT_GE(count(2, 2, 24, 24), 6) << "no flare below right of the light at " << x << "," << y;
+    EXPECT_EQ(count(-12, -26, 12, -3), 0) << "a flare above the light at " << x << "," << y;
+>>>>>>> issue-83-s52b
 }
 
 TEST_F(S57TestCellsRun, ADamagedCellIsRefusedByNameAndTheGoodOneBesideItShown)

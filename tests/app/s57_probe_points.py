@@ -182,6 +182,35 @@ point_on("SOUNDG", field_test("DEPTH", lambda d: d > 15), 22, "deepsounding")
 # one in water outside it (an isolated danger).
 point_on("WRECKS", field_test("VALSOU", lambda d: 0 < d < 10), 16, "wreck", lambda a: a < 10)
 point_on("WRECKS", field_test("VALSOU", lambda d: 0 < d < 10), 12, "isolatedwreck", lambda a: a >= 10)
+point_on("OBSTRN", field_test("VALSOU", lambda d: 0 < d < 10), 12, "isolatedobstruction", lambda a: a >= 10)
+
+
+def dangerous_unknown(f):
+    return f.GetField("VALSOU") is None and f.GetField("CATWRK") == 2 and f.GetField("WATLEV") == 3
+
+
+dangerous_unknown.field = "CATWRK"
+# A dangerous wreck of unknown depth in water inside the safety contour.
+point_on("WRECKS", dangerous_unknown, 20, "dangerouswreck", lambda a: a < 10)
+
+
+def green_flare():
+    """A minor green all-round light, no other light within 30 pixels."""
+    lights = [(fid, g, f) for name, fid, g, _, f in FEATURES if name == "LIGHTS" and g.GetGeometryName() == "POINT"]
+    for fid, g, f in lights:
+        if f.GetField("SECTR1") is not None or (f.GetField("VALNMR") or 9) >= 10 or f.GetField("COLOUR") != ["4"] \
+                or f.GetField("CATLIT"):
+            continue
+        x, y = pixel(g.GetX(), g.GetY())
+        if not inside(x, y, 40):
+            continue
+        if all(o == fid or max(abs(px - x), abs(py - y)) > 30
+               for o, og, _ in lights for px, py in [pixel(og.GetX(), og.GetY())]):
+            out.append(f"greenflare {x:.0f} {y:.0f} {f.GetField('VALNMR')}")
+            return
+
+
+green_flare()
 
 
 def unlit_buoy(catlam, radius, what):

@@ -1,4 +1,6 @@
 // The shipped library of Data/Enc, made by scripts/s52/make_library.py.
+#include "RenderFixture.h"
+#include "s52/RenderFromHPGL.h"
 #include "s52/S52plib.h"
 #include "vector/S57Obj.h"
 
@@ -140,6 +142,123 @@ TEST(GeneratedLibrary, DangerSymbolsAreDistinct)
         for (const auto& [other, seen] : pictures)
             EXPECT_NE(pixels, seen) << name << " looks like " << other;
         pictures.emplace_back(name, std::move(pixels));
+    }
+}
+
+// A wreck of unknown depth that the chart calls dangerous is drawn like the
+// other dangers, in black inside a dotted ring; a non-dangerous one is only
+// the grey hull. Both sheets and the XML agree.
+TEST(GeneratedLibrary, DangerousWreckStandsOutFromTheNonDangerousOne)
+{
+    S52plib lib(kEnc + "/S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    lib.SetColourScheme(L"DAY");
+    const S52RgbColour black = lib.store.GetRgbColour("CHBLK", lib.store.FindColourTable(L"DAY_BRIGHT"));
+    const auto picture = [&](const char* name) {
+        const gfx::Bitmap image = lib.store.GetSymbolImage(name);
+        int blackInk = 0;
+        for (uint32_t y = 0; y < image.PixelSize().height; ++y)
+            for (uint32_t x = 0; x < image.PixelSize().width; ++x) {
+                const uint32_t p = image.PixelAt(x, y);
+                blackInk += (p >> 24) == 255 && ((p >> 16) & 0xFF) == black.r && ((p >> 8) & 0xFF) == black.g &&
+                            (p & 0xFF) == black.b;
+            }
+        return std::pair{blackInk, image.PixelSize().width};
+    };
+    const auto [dangerousInk, dangerousWidth] = picture("WRECKS05");
+    const auto [plainInk, plainWidth] = picture("WRECKS04");
+    EXPECT_GE(dangerousInk, 20);
+    EXPECT_EQ(plainInk, 0);
+    EXPECT_GT(dangerousWidth, plainWidth);
+    EXPECT_NE(lib.symbols.at(L"WRECKS05")->colourRefs.find("CHBLK"), std::string::npos);
+    EXPECT_NE(lib.symbols.at(L"WRECKS04")->colourRefs.find("CHGRD"), std::string::npos);
+}
+
+// The chart draws a symbol's outline whole, as the sheet shows it: every
+// side of a square, every edge of a buoy's or a class symbol's shape, not
+// only each line's first segment.
+TEST(GeneratedLibrary, SymbolOutlinesAreDrawnWholeOnTheChart)
+{
+    S52plib lib(kEnc + "/S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    lib.SetColourScheme(L"DAY");
+    const int table = lib.store.FindColourTable(L"DAY_BRIGHT");
+    for (const wchar_t* name : {L"OBSTRN11", L"BOYLAT01", L"ACHARE02"}) {
+        SCOPED_TRACE(WideToUtf8(name));
+        const auto found = lib.symbols.find(name);
+        ASSERT_NE(found, lib.symbols.end());
+        const S52Symbol& symbol = *found->second;
+        gfx::Bitmap bitmap = gfx::Bitmap::Create({120, 120});
+        {
+            gfx::Canvas canvas(bitmap);
+            canvas.BeginDraw();
+            canvas.Clear({1, 1, 1, 0});
+            RenderFromHPGL hpgl(lib);
+            hpgl.RenderOnTarget(canvas, symbol.vector, symbol.colourRefs, {60, 60}, {symbol.pivotX, symbol.pivotY},
+                                0.0);
+            canvas.EndDraw();
+        }
+        // The outline's pen (A) and the whole ink, each as a box.
+        const S52RgbColour pen = lib.store.GetRgbColour(symbol.colourRefs.substr(1, 5), table);
+        int box[2][4] = {{120, -1, 120, -1}, {120, -1, 120, -1}};
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const uint32_t p = bitmap.PixelAt(uint32_t(x), uint32_t(y));
+                const int a = int(p >> 24);
+                if (a < 0x60) continue;
+                // Premultiplied: the colour over its coverage.
+                const auto near = [&](int shift, int want) { return std::abs(int((p >> shift) & 0xFF) * 255 / a - want) < 40; };
+                const bool outline = near(16, pen.r) && near(8, pen.g) && near(0, pen.b);
+                for (int k = 0; k < (outline ? 2 : 1); ++k) {
+                    int* b = box[k == 0 ? 0 : 1];
+                    b[0] = std::min(b[0], x), b[1] = std::max(b[1], x), b[2] = std::min(b[2], y), b[3] = std::max(b[3], y);
+                }
+            }
+        ASSERT_GE(box[0][1], 0) << "nothing drawn";
+        ASSERT_GE(box[1][1], 0) << "no outline drawn";
+        const int inkW = box[0][1] - box[0][0], inkH = box[0][3] - box[0][2];
+        EXPECT_GE(box[1][1] - box[1][0], inkW * 8 / 10) << "outline " << box[1][0] << ".." << box[1][1];
+        EXPECT_GE(box[1][3] - box[1][2], inkH * 8 / 10) << "outline " << box[1][2] << ".." << box[1][3];
+    }
+}
+
+// A minor light's flare is drawn at the 135 degrees its rule gives: from
+// the light towards the lower right, not straight up as the sheet holds it.
+TEST(GeneratedLibrary, LightFlaresTurnByTheirRule)
+{
+    S52plib lib(kEnc + "/S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    lib.SetColourScheme(L"DAY");
+    for (const wchar_t* name : {L"LIGHTS11", L"LIGHTS12", L"LIGHTS13", L"LITDEF11"}) {
+        SCOPED_TRACE(WideToUtf8(name));
+        const auto found = lib.symbols.find(name);
+        ASSERT_NE(found, lib.symbols.end());
+        double transform[2] = {0.0, 0.0};
+        S57Obj obj;
+        obj.class_acronym = "LIGHTS";
+        obj.bbox.Set(-1, -1, 1, 1);
+        ObjRazRules rules;
+        rules.obj = &obj;
+        rules.sm_transform_parms = transform;
+        const ChartViewPort vp = render_test::MakeView(200, 200, 1.0);
+        gfx::Bitmap bitmap = gfx::Bitmap::Create({200, 200});
+        {
+            gfx::Canvas canvas(bitmap);
+            canvas.BeginDraw();
+            canvas.Clear({1, 1, 1, 0});
+            lib.DrawPointSymbol(canvas, rules, WideToUtf8(name) + ",135)", found->second, vp);
+            canvas.EndDraw();
+        }
+        // Ink by quarter about the light at (100, 100), a few pixels clear of it.
+        int upper = 0, lowerRight = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                if ((bitmap.PixelAt(uint32_t(x), uint32_t(y)) >> 24) < 0x80) continue;
+                upper += y < 96;
+                lowerRight += x > 104 && y > 104;
+            }
+        EXPECT_GE(lowerRight, 20);
+        EXPECT_LT(upper, lowerRight / 4);
     }
 }
 

@@ -173,28 +173,30 @@ TEST(S52CellRender, AnS57CellThroughItsChartDrawsDepthsContoursLightsAndSounding
     }
 }
 
-// A wreck shallower than the safety contour (10 m) lying in water outside it
-// is an isolated danger, drawn in the base display with its sounding; one
-// in water inside the contour, or deeper than it, keeps the danger symbol
-// and its category. The real cell's wrecks against the areas OGR finds
-// around each.
-TEST(S52CellRender, WrecksInsideTheSafetyContourInSafeWaterAreIsolatedDangers)
+// A wreck, an obstruction or a rock shallower than the safety contour (10 m)
+// lying in water outside it is an isolated danger, drawn in the base display
+// with its sounding; one in water inside the contour, or deeper than it,
+// keeps its own symbol and its category. The real cell's dangers against the
+// areas OGR finds around each.
+TEST(S52CellRender, DangersInsideTheSafetyContourInSafeWaterAreIsolatedDangers)
 {
     SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
     const std::filesystem::path catalogue = CORVANE_SOURCE_DIR "/Data/Enc";
     const std::filesystem::path cell = RealDataFile("s57/US4MD81M/US4MD81M.000");
     int status = -1;
-    std::istringstream oracle(CommandOutput(
-        "/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/s52/wreck_surroundings.py' '" + cell.string() + "'", &status));
+    std::istringstream oracle(CommandOutput("/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/s52/wreck_surroundings.py' '" +
+                                                cell.string() + "' WRECKS OBSTRN UWTROC",
+                                            &status));
     ASSERT_EQ(status, 0);
-    struct Wreck {
+    struct Danger {
+        std::string className;
         double lon, lat, valsou;
         std::string around;
     };
-    std::vector<Wreck> wrecks;
-    for (Wreck w; oracle >> w.lon >> w.lat >> w.valsou >> w.around;)
-        wrecks.push_back(w);
-    ASSERT_GE(wrecks.size(), 40u);
+    std::vector<Danger> dangers;
+    for (Danger d; oracle >> d.className >> d.lon >> d.lat >> d.valsou >> d.around;)
+        dangers.push_back(d);
+    ASSERT_GE(dangers.size(), 40u);
 
     InitS57ClassRegistrar(catalogue);
     render_test::UseTestDepths();
@@ -204,36 +206,44 @@ TEST(S52CellRender, WrecksInsideTheSafetyContourInSafeWaterAreIsolatedDangers)
     std::unique_ptr<ChartBase> base = OpenCellChart(lib, cell, senc.path());
     ASSERT_TRUE(base);
     auto& chart = static_cast<s57chart&>(*base);
-    int isolated = 0, matched = 0;
+    std::map<std::string, int> isolated, matched;
     for (const auto& lists : chart.rule_lists)
         for (ObjRazRules* r = lists[1]; r; r = r->next) {  // paper-chart points
             S57Obj& obj = *r->obj;
+            const std::string& c = obj.class_acronym;
             double valsou = 0;
-            if (obj.class_acronym != "WRECKS" || obj.geom_kind != 0 || !obj.GetAttrReal("VALSOU", valsou))
+            if ((c != "WRECKS" && c != "OBSTRN" && c != "UWTROC") || obj.geom_kind != 0 ||
+                !obj.GetAttrReal("VALSOU", valsou))
                 continue;
             double lat = 0, lon = 0;
             SimpleMercatorToLatLon(obj.scale_x * obj.pos_x + obj.offset_x, obj.scale_y * obj.pos_y + obj.offset_y,
                                    chart.reference_lat, chart.reference_lon, lat, lon);
-            const auto w = std::find_if(wrecks.begin(), wrecks.end(), [&](const Wreck& w) {
-                return std::fabs(w.lon - lon) < 1e-6 && std::fabs(w.lat - lat) < 1e-6 && std::fabs(w.valsou - valsou) < 1e-3;
+            const auto d = std::find_if(dangers.begin(), dangers.end(), [&](const Danger& d) {
+                return d.className == c && std::fabs(d.lon - lon) < 1e-6 && std::fabs(d.lat - lat) < 1e-6 &&
+                       std::fabs(d.valsou - valsou) < 1e-3;
             });
-            ASSERT_NE(w, wrecks.end()) << "OGR has no wreck of " << valsou << " m at " << lon << "," << lat;
-            ++matched;
-            SCOPED_TRACE(std::to_string(valsou) + " m in " + w->around + " m at " + std::to_string(lon) + "," +
-                         std::to_string(lat));
-            const bool safeWater = w->around != "none" && std::stod(w->around) >= 10;
-            valsou = w->valsou;
+            ASSERT_NE(d, dangers.end()) << "OGR has no " << c << " of " << valsou << " m at " << lon << "," << lat;
+            ++matched[c];
+            SCOPED_TRACE(c + " of " + std::to_string(valsou) + " m in " + d->around + " m at " + std::to_string(lon) +
+                         "," + std::to_string(lat));
+            const bool safeWater = d->around != "none" && std::stod(d->around) >= 10;
+            valsou = d->valsou;
             obj.display_cat = 'S';
-            const std::string text = CallProcedure(WRECKS02, obj);
+            const std::string text = CallProcedure(c == "WRECKS" ? WRECKS02 : OBSTRN04, obj);
             if (valsou < 10 && safeWater) {
-                ++isolated;
+                ++isolated[c];
                 EXPECT_EQ(text.rfind(";SY(ISODGR51)" + SNDFRM02(obj, valsou), 0), 0u) << text;
                 EXPECT_EQ(obj.display_cat, 'D');
             } else {
-                EXPECT_EQ(text.rfind(valsou < 10 ? ";SY(DANGER51)" : ";SY(DANGER52)", 0), 0u) << text;
+                if (c == "WRECKS")
+                    EXPECT_EQ(text.rfind(valsou < 10 ? ";SY(DANGER51)" : ";SY(DANGER52)", 0), 0u) << text;
+                EXPECT_EQ(text.find("ISODGR51"), std::string::npos) << text;
                 EXPECT_EQ(obj.display_cat, 'S');
             }
         }
-    EXPECT_EQ(matched, int(wrecks.size()));
-    EXPECT_GE(isolated, 3);
+    int all = 0;
+    for (const auto& [c, n] : matched) all += n;
+    EXPECT_EQ(all, int(dangers.size()));
+    EXPECT_GE(isolated["WRECKS"], 3);
+    EXPECT_GE(isolated["OBSTRN"], 3);
 }

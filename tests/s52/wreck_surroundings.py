@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""The wreck points of known depth of an S-57 cell (updates applied), each
-with the least shallow limit (DRVAL1, 0 when absent) of the depth and
-dredged areas holding it. Prints `longitude latitude VALSOU DRVAL1` a line;
-DRVAL1 is `none` when no area holds the wreck."""
+"""The danger points of known depth of an S-57 cell (updates applied), of
+the classes given after the cell (default WRECKS), each with the least
+shallow limit (DRVAL1, 0 when absent) of the depth and dredged areas
+holding it. Prints `class longitude latitude VALSOU DRVAL1` a line; DRVAL1
+is `none` when no area holds the danger."""
 import sys
 
 from osgeo import gdal, ogr
@@ -16,9 +17,10 @@ for name in ("DEPARE", "DRGARE"):
         g = f.GetGeometryRef()
         if g is not None and g.GetGeometryName() == "POLYGON":
             areas.append((g.Clone(), f.GetField("DRVAL1") or 0.0))
-for w in ds.GetLayerByName("WRECKS"):
-    g = w.GetGeometryRef()
-    if g is None or g.GetGeometryName() != "POINT" or w.GetField("VALSOU") is None:
-        continue
-    under = [d for a, d in areas if a.Contains(g)]
-    print(f"{g.GetX():.7f} {g.GetY():.7f} {w.GetField('VALSOU')} {min(under) if under else 'none'}")
+for name in sys.argv[2:] or ["WRECKS"]:
+    for w in ds.GetLayerByName(name) or []:
+        g = w.GetGeometryRef()
+        if g is None or g.GetGeometryName() != "POINT" or w.GetField("VALSOU") is None:
+            continue
+        under = [d for a, d in areas if a.Contains(g)]
+        print(f"{name} {g.GetX():.7f} {g.GetY():.7f} {w.GetField('VALSOU')} {min(under) if under else 'none'}")
