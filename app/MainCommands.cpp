@@ -568,6 +568,9 @@ void GribModelCommand(int command)
             Call(Hooks.LoadDownloadedFiles);
             return;
         }
+        // The user's own Cancel is no failure of the account.
+        if (Hooks.GribDownloadCancelled && Hooks.GribDownloadCancelled())
+            return;
     }
     ShowMessage(LanguageTable.Wide(772),
                 LanguageTable.Wide(773) + L"\n" + LanguageTable.Wide(774) + L"\n" + LanguageTable.Wide(775), 0);

@@ -189,6 +189,7 @@ void InstallGribServiceHooks()
     };
     Hooks.MakeGribModelCurrent = MakeGribModelCurrent;
     Hooks.GribDownloadOk = [] { return GribDownloadOk; };
+    Hooks.GribDownloadCancelled = [] { return GribDownloadCancelled; };
     Hooks.LoadDownloadedFiles = ReloadDownloadedData;
     Hooks.SaveGribZoneFromDialog = SaveGribZoneFromRequestDialog;
     GribDialogShell.redrawMainWindow = RedrawMainWindow;

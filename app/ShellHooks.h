@@ -191,7 +191,7 @@ struct ShellHooks {
     std::function<void()> ClearBulletin, DownloadAnalysisBulletin, DownloadForecastBulletin;
     std::function<int(std::vector<std::wstring>& models)> ReadGribAccount;
     std::function<void(int model)> MakeGribModelCurrent;
-    std::function<bool()> GribDownloadOk;
+    std::function<bool()> GribDownloadOk, GribDownloadCancelled;
     std::function<void()> LoadDownloadedFiles;
 
     // The window's screenshot.

@@ -38,10 +38,17 @@ void RunDownloadGribsDialog(wxWindow* owner)
         ProgramLog::Line("GRIB download: " + report.message);
         dialog.EndModal(GribDownloadOk ? wxID_OK : wxID_CANCEL);
     };
-    cancel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { run.Cancel(); });
-    dialog.Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent&) { run.Cancel(); });
+    cancel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+        GribDownloadCancelled = true;
+        run.Cancel();
+    });
+    dialog.Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent&) {
+        GribDownloadCancelled = true;
+        run.Cancel();
+    });
 
     GribDownloadOk = true;
+    GribDownloadCancelled = false;
     if (!run.Start({CurrentGribRequest}, GribsFolder, handlers)) {
         GribDownloadOk = false;
         return;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 bool GribDownloadOk = false;
+bool GribDownloadCancelled = false;
 std::array<bool, 3> DownloadedDataFlags{};
 
 const char* const kCredentialsNeedHttps =

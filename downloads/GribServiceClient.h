@@ -36,6 +36,8 @@ extern const char* const kCredentialsNeedHttps;
 // The GRIB service download of the Download gribs dialog: true when it
 // starts, false once a transfer fails.
 extern bool GribDownloadOk;
+// Set when the user cancelled that download: no failure to report.
+extern bool GribDownloadCancelled;
 // Set when weather, wave or current files arrived whole; read and cleared
 // by the reload of the downloaded data.
 enum DownloadedKind { DownloadedWeather, DownloadedWaves, DownloadedCurrents };

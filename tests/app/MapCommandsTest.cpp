@@ -555,6 +555,15 @@ TEST_F(CommandsTest, GribServiceModelsFromTheSecondOne)
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].caption, LanguageTable.Wide(772));
     EXPECT_EQ(boxes_[0].text, LanguageTable.Wide(773) + L"\n" + LanguageTable.Wide(774) + L"\n" + LanguageTable.Wide(775));
+    // A download the user cancelled is no failure: nothing is said.
+    calls.clear();
+    boxes_.clear();
+    bool cancelled = true;
+    Hooks.GribDownloadCancelled = [&] { return cancelled; };
+    Command(232);
+    EXPECT_EQ(calls, (std::vector<std::string>{"model 2", "download"}));
+    EXPECT_TRUE(boxes_.empty());
+    cancelled = false;
     calls.clear();
     Command(233);  // a fourth model does not exist
     EXPECT_TRUE(calls.empty());

@@ -82,7 +82,7 @@ const std::map<std::string, std::function<bool()>> kHooks = {
     HOOK(SailNames), HOOK(RemoveSail), HOOK(ActiveWindTimeSteps), HOOK(ActiveWindFileContains),
     HOOK(FitViewToWindGrib), HOOK(ComputeMeteogram), HOOK(StartWindAnimation), HOOK(BulletinHeld),
     HOOK(ClearBulletin), HOOK(DownloadAnalysisBulletin), HOOK(DownloadForecastBulletin), HOOK(ReadGribAccount),
-    HOOK(MakeGribModelCurrent), HOOK(GribDownloadOk), HOOK(LoadDownloadedFiles), HOOK(SaveWindowScreenshot),
+    HOOK(MakeGribModelCurrent), HOOK(GribDownloadOk), HOOK(GribDownloadCancelled), HOOK(LoadDownloadedFiles), HOOK(SaveWindowScreenshot),
     HOOK(ChooseBarrierFile),
 };
 
@@ -143,12 +143,16 @@ TEST(StartupWiring, EveryHookAndDataSourceIsFilledAtTheMessageLoop)
     ui::SetMessageBoxHandler({});
     std::filesystem::current_path(before);
 
-    for (const auto& [n, filled] : kHooks)
-        if (!kLeftEmpty.count(n))
+    for (const auto& [n, filled] : kHooks) {
+        if (!kLeftEmpty.count(n)) {
             EXPECT_TRUE(filled()) << "ShellHooks::" << n << " is empty at the message loop";
-    for (const auto& [n, filled] : kSources)
-        if (!kLeftEmpty.count(n))
+        }
+    }
+    for (const auto& [n, filled] : kSources) {
+        if (!kLeftEmpty.count(n)) {
             EXPECT_TRUE(filled()) << "MapDataSources::" << n << " is empty at the message loop";
+        }
+    }
     EXPECT_FALSE(Hooks.Dialogs.empty());
     // The instrument graph is set to boat speed until a repeater is clicked.
     EXPECT_EQ(RepeaterGraphKind, 3);
