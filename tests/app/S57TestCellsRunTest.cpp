@@ -290,27 +290,17 @@ TEST_P(S57IsolatedDangerRun, ADangerInsideTheSafetyContourInSafeWaterShowsAsAnIs
     EXPECT_GE(count("CHWHT"), 8) << "no isolated-danger disc at " << x << "," << y;
 }
 
-<<<<<<< HEAD
 // Unlit lateral buoys of a real cell drawn by the look-up of their
 // category (port hand BOYLLA01 in CHRED, starboard hand BOYLLA02 in CHGRN,
 // where OGR places them) in the standard display and in the mariner's
 // selection; gone from the base display and from the mariner's selection
 // once their class is hidden, while the land (display base) stays.
 TEST_F(S57TestCellsRun, TheDisplayCategoryAndTheClassListDecideWhichBuoysAreDrawnInTheirLookUpsColours)
-=======
-INSTANTIATE_TEST_SUITE_P(Danger, S57IsolatedDangerRun, ::testing::Values("isolatedwreck", "isolatedobstruction"));
-
-// A dangerous wreck of unknown depth in water inside the safety contour is
-// drawn like the other dangers: the hull inside a black dotted ring, which
-// reaches beyond the hull's ends.
-TEST_F(S57TestCellsRun, ADangerousWreckOfUnknownDepthIsDrawnInsideItsDottedRing)
->>>>>>> issue-83-s52b
 {
     SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
-<<<<<<< HEAD
     zoom_ = 30000, lon_ = -76.20, lat_ = 38.885;
     const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
     for (const char* kind : {"land", "portbuoy", "starboardbuoy"})
@@ -346,7 +336,19 @@ TEST_F(S57TestCellsRun, ADangerousWreckOfUnknownDepthIsDrawnInsideItsDottedRing)
         }
         EndProgram();
     }
-=======
+}
+
+INSTANTIATE_TEST_SUITE_P(Danger, S57IsolatedDangerRun, ::testing::Values("isolatedwreck", "isolatedobstruction"));
+
+// A dangerous wreck of unknown depth in water inside the safety contour is
+// drawn like the other dangers: the hull inside a black dotted ring, which
+// reaches beyond the hull's ends.
+TEST_F(S57TestCellsRun, ADangerousWreckOfUnknownDepthIsDrawnInsideItsDottedRing)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(ProvideCells("s57/US4MD81M", "Bay", {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003"}, 1));
     zoom_ = 20000, lon_ = -76.3778481, lat_ = 38.8499895;  // the wreck at client (500, 400)
     const std::map<std::string, std::pair<int, int>> at = ProbePlaces("US4MD81M.000");
     ASSERT_TRUE(at.count("dangerouswreck")) << "OGR gave no dangerous wreck of unknown depth alone in shallow water";
@@ -393,7 +395,6 @@ TEST_F(S57TestCellsRun, AMinorLightsFlarePointsToTheLowerRight)
     };
     EXPECT_GE(count(2, 2, 24, 24), 6) << "no flare below right of the light at " << x << "," << y;
     EXPECT_EQ(count(-12, -26, 12, -3), 0) << "a flare above the light at " << x << "," << y;
->>>>>>> issue-83-s52b
 }
 
 TEST_F(S57TestCellsRun, ADamagedCellIsRefusedByNameAndTheGoodOneBesideItShown)

@@ -315,9 +315,11 @@ TEST(GeneratedLibrary, DuskAndNightKeepTextReadableOnTheirDarkSea)
         for (const char* ground : grounds) {
             const S52RgbColour g = lib.store.GetRgbColour(ground, table);
             seen.insert({g.r, g.g, g.b});
-            for (const char* text : {"CHBLK", "SNDG1", "SNDG2"})
-                if (text == std::string("CHBLK") || ground != std::string("LANDA"))  // no soundings on land
+            for (const char* text : {"CHBLK", "SNDG1", "SNDG2"}) {
+                if (text == std::string("CHBLK") || ground != std::string("LANDA")) {  // no soundings on land
                     EXPECT_GE(contrast(lib.store.GetRgbColour(text, table), g), 4.5) << text << " on " << ground;
+                }
+            }
             for (const char* line : {"CSTLN", "DEPSC"})
                 EXPECT_GE(contrast(lib.store.GetRgbColour(line, table), g), 3.0) << line << " on " << ground;
         }

@@ -235,8 +235,9 @@ TEST(S52CellRender, DangersInsideTheSafetyContourInSafeWaterAreIsolatedDangers)
                 EXPECT_EQ(text.rfind(";SY(ISODGR51)" + SNDFRM02(obj, valsou), 0), 0u) << text;
                 EXPECT_EQ(obj.display_cat, 'D');
             } else {
-                if (c == "WRECKS")
+                if (c == "WRECKS") {
                     EXPECT_EQ(text.rfind(valsou < 10 ? ";SY(DANGER51)" : ";SY(DANGER52)", 0), 0u) << text;
+                }
                 EXPECT_EQ(text.find("ISODGR51"), std::string::npos) << text;
                 EXPECT_EQ(obj.display_cat, 'S');
             }
