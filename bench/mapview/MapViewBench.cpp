@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 // Map frames of the compositor over the shipped coastline cells around
 // Brittany, with the grid, the toolbars, the time bar and the panels:
@@ -46,6 +47,16 @@
 // repository) after a zoom step and after a 100-pixel pan, against a 50 ms
 // limit.
 namespace {
+
+// To look at the frames measured: CORVANE_BENCH_PNG_DIR names a folder that
+// takes the first timed frame of each benchmark.
+void WriteFirstFrame(const std::string& name, bool& first)
+{
+    if (const char* folder = std::getenv("CORVANE_BENCH_PNG_DIR"); folder && first) {
+        MainRenderContext.Target.TargetBitmap().WritePng(std::filesystem::path(folder) / (name + ".png"));
+    }
+    first = false;
+}
 
 const std::filesystem::path kSource = CORVANE_BENCH_SOURCE_DIR;
 
@@ -285,7 +296,7 @@ void RoutingFrame(benchmark::State& state, RoutingCase c)
         framePair.first = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
     ViewUpdateInputs inputs;
     inputs.measureMemory = false;
-    bool forth = true;
+    bool forth = true, firstFrame = true;
     RoutingTiming& timing = framePair.times[int(c)];
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -304,6 +315,7 @@ void RoutingFrame(benchmark::State& state, RoutingCase c)
         RenderFrame();
         timing.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++timing.frames;
+        WriteFirstFrame("RoutingFrame-" + std::to_string(int(c)), firstFrame);
     }
     MapSources = MapDataSources();
 }
@@ -400,7 +412,7 @@ void S57Frame(benchmark::State& state, bool zoom)
         return;
     }
     S57Frames& timing = zoom ? afterZoom : afterPan;
-    bool forth = true;
+    bool forth = true, firstFrame = true;
     ViewUpdateInputs inputs;
     inputs.measureMemory = false;
     for (auto _ : state) {
@@ -417,6 +429,7 @@ void S57Frame(benchmark::State& state, bool zoom)
         timing.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++timing.frames;
         forth = !forth;
+        WriteFirstFrame(zoom ? "S57Frame-after_zoom" : "S57Frame-after_pan", firstFrame);
     }
     ChartSources.s57Database = nullptr;
     MainViewport.VectorActive = false;

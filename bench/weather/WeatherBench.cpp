@@ -125,13 +125,19 @@ Data& Loaded()
     return *d;
 }
 
-void Frame(benchmark::State& state, void (*draw)(Data&))
+void Frame(benchmark::State& state, void (*draw)(Data&), const char* name = "frame")
 {
     Data& d = Loaded();
+    bool first = true;
     for (auto _ : state) {
         d.rc.Target.BeginDraw();
         draw(d);
         d.rc.Target.EndDraw();
+        // To look at the frames measured: CORVANE_BENCH_PNG_DIR names a folder.
+        if (const char* folder = std::getenv("CORVANE_BENCH_PNG_DIR"); folder && first) {
+            d.rc.Target.TargetBitmap().WritePng(std::filesystem::path(folder) / (std::string(name) + ".png"));
+        }
+        first = false;
     }
 }
 
@@ -181,7 +187,7 @@ void BM_PressureAndIsobarsAfterTimeStep(benchmark::State& s)
         forth = !forth;
         d.wind.DrawPressure(d.rc, d.view, d.time);
         d.wind.DrawIsobars(d.rc, d.view, d.time);
-    });
+    }, "PressureAndIsobarsAfterTimeStep");
 }
 void BM_PressureQueries(benchmark::State& s)
 {
