@@ -264,7 +264,7 @@ bool ViewWraps(const Viewport& v) { return !(v.West >= -180.0f && v.East <= 180.
 // wholly beside the clip are skipped where their boxes tell: when neither
 // the view nor a step crosses the 180th meridian, every step is drawn at
 // its own longitudes.
-void DrawGeometry(RenderContext& rc, const LayerGeometry& g, int thick, StrokeRecord& record)
+void DrawGeometry(RenderContext& rc, const LayerGeometry& g, int thick, gfx::StrokeRecord& record)
 {
     const Viewport& v = MainViewport;
     const gfx::RectF clip = rc.Target.ClipBounds();
@@ -301,7 +301,7 @@ void DrawGeometry(RenderContext& rc, const LayerGeometry& g, int thick, StrokeRe
 
 KeptPicture Kept;
 LayerGeometry Geometry;
-StrokeRecord Strokes;
+gfx::StrokeRecord Strokes;
 bool KeptInWrappingView = false;
 
 }  // namespace
@@ -337,7 +337,7 @@ void DrawIsochronesAndSegments(RenderContext& rc)
         target.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
         Strokes.Clear();
         DrawGeometry(target, Geometry, thick, Strokes);
-        Strokes.DrawInBands(target.Target);
+        DrawStrokesInBands(Strokes, target.Target);
         target.Target.SetAntialiasMode(mode);
     });
 }

@@ -9,6 +9,7 @@
 #include "weather/ParallelFor.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 bool StepToScreen(const RoutingPoint& p, StepOnScreen& s)
@@ -69,7 +70,7 @@ bool NearSegment(gfx::PointF a, gfx::PointF b, gfx::PointF q, float tolerance)
 
 }  // namespace
 
-LineBatch::LineBatch(gfx::Canvas& canvas, StrokeRecord* record)
+LineBatch::LineBatch(gfx::Canvas& canvas, gfx::StrokeRecord* record)
     : canvas_(canvas), record_(record), clip_(canvas.ClipBounds()), tolerance_(0.0625f / std::max(canvas.DeviceScale(), 0.01f))
 {
 }
@@ -141,28 +142,16 @@ void LineBatch::Flush()
 {
     if (points_.empty())
         return;
-    StrokeRecord once;
-    StrokeRecord& record = record_ ? *record_ : once;
-    StrokeRecord::Stroke stroke{brush_, width_, style_, canvas_.GetAntialiasMode(), record.figures_.size(), 0};
-    const std::size_t base = record.points_.size();
-    record.points_.insert(record.points_.end(), points_.begin(), points_.end());
-    const auto figure = [&](std::size_t begin, std::size_t end) {
-        float top = points_[begin].y, bottom = top;
-        for (std::size_t i = begin + 1; i < end; ++i) {
-            top = std::min(top, points_[i].y);
-            bottom = std::max(bottom, points_[i].y);
-        }
-        record.figures_.push_back({base + begin, base + end, top, bottom});
-    };
+    gfx::StrokeRecord once;
+    gfx::StrokeRecord& record = record_ ? *record_ : once;
+    const gfx::AntialiasMode mode = canvas_.GetAntialiasMode();
     if (style_) {
-        for (std::size_t i = 0; i + 1 < points_.size(); i += 2)
-            figure(i, i + 2);
+        // A dot without antialiasing would vanish between pixel centres.
+        record.AddLines(points_, brush_, width_, style_,
+                        mode == gfx::AntialiasMode::Aliased ? gfx::AntialiasMode::Fast : mode);
     } else {
-        for (std::size_t f = 0; f < starts_.size(); ++f)
-            figure(starts_[f], f + 1 < starts_.size() ? starts_[f + 1] : points_.size());
+        record.AddPolylines(points_, starts_, brush_, width_, mode);
     }
-    stroke.figuresEnd = record.figures_.size();
-    record.strokes_.push_back(stroke);
     if (!record_)
         once.Draw(canvas_, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
     points_.clear();
@@ -170,82 +159,10 @@ void LineBatch::Flush()
     dropped_.clear();
 }
 
-void StrokeRecord::Clear()
+void DrawStrokesInBands(const gfx::StrokeRecord& record, gfx::Canvas& canvas)
 {
-    strokes_.clear();
-    figures_.clear();
-    points_.clear();
-}
-
-void StrokeRecord::Draw(gfx::Canvas& canvas, float top, float bottom) const
-{
-    std::vector<gfx::PointF> pairs;
-    const gfx::AntialiasMode before = canvas.GetAntialiasMode();
-    for (const Stroke& stroke : strokes_) {
-        // Beyond this a line's stroke, its joints and ends leave the rows alone.
-        const float margin = stroke.width + 2;
-        const float low = top - margin, high = bottom + margin;
-        const auto meets = [&](float a, float b) { return std::max(a, b) >= low && std::min(a, b) <= high; };
-        pairs.clear();
-        gfx::PathGeometry polylines;
-        for (std::size_t f = stroke.figures; f < stroke.figuresEnd; ++f) {
-            const Figure& figure = figures_[f];
-            if (figure.bottom < low || figure.top > high)
-                continue;
-            if (stroke.style || figure.end - figure.begin == 2) {
-                pairs.push_back(points_[figure.begin]);
-                pairs.push_back(points_[figure.end - 1]);
-                continue;
-            }
-            // Lines beside the rows are left out, the polyline cut there:
-            // the ends made by the cut lie beyond the margin.
-            for (std::size_t i = figure.begin; i + 1 < figure.end;) {
-                if (!meets(points_[i].y, points_[i + 1].y)) {
-                    ++i;
-                    continue;
-                }
-                std::size_t last = i + 1;
-                while (last + 1 < figure.end && meets(points_[last].y, points_[last + 1].y))
-                    ++last;
-                if (last - i == 1) {
-                    pairs.push_back(points_[i]);
-                    pairs.push_back(points_[last]);
-                } else {
-                    polylines.BeginFigure(points_[i], gfx::FigureBegin::Hollow);
-                    polylines.AddLines(std::span<const gfx::PointF>(points_).subspan(i + 1, last - i));
-                    polylines.EndFigure(gfx::FigureEnd::Open);
-                }
-                i = last;
-            }
-        }
-        if (pairs.empty() && !polylines)
-            continue;
-        canvas.SetAntialiasMode(stroke.mode);
-        if (stroke.style) {
-            // A dot without antialiasing would vanish between pixel centres.
-            if (stroke.mode == gfx::AntialiasMode::Aliased)
-                canvas.SetAntialiasMode(gfx::AntialiasMode::Fast);
-            canvas.DrawLines(pairs, stroke.brush, stroke.width, *stroke.style);
-            continue;
-        }
-        // Lone lines go in one stroke, longer polylines in another.
-        canvas.DrawLines(pairs, stroke.brush, stroke.width);
-        // Bevelled joints cover what the lines' own flat ends would.
-        static const gfx::StrokeStyle bevel(gfx::StrokeStyleProperties{.lineJoin = gfx::LineJoin::Bevel, .dashes = {}});
-        if (polylines)
-            canvas.DrawGeometry(polylines, stroke.brush, stroke.width, bevel);
-    }
-    canvas.SetAntialiasMode(before);
-}
-
-void StrokeRecord::DrawInBands(gfx::Canvas& canvas) const
-{
-    // More bands than threads: the lines crowd where the routing starts.
-    gfx::CanvasBands bands(canvas, 4 * ParallelWorkerCount(64));
-    ParallelFor(bands.Count(), [&](std::size_t i, std::size_t) {
-        const gfx::RectF rows = bands.Bounds(i);
-        Draw(bands.Band(i), rows.top, rows.bottom);
-    });
+    // A band a thread: each band costs every stroke that meets it a call.
+    record.DrawInBands(canvas, ParallelWorkerCount(64), [](std::size_t n, const auto& fn) { ParallelFor(n, fn); });
 }
 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/StrokeRecord.h"
 
 #include <vector>
 
@@ -38,34 +39,8 @@ void DrawStepCurrentArrow(RenderContext& rc, const RoutingPoint& p, gfx::PointF 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,
                        const SegmentColourOptions& options, float width, float dotRadius);
 
-// The strokes of a LineBatch kept, to be drawn onto bands of a canvas's
-// target at the same time: each band gets the pixels the strokes drawn
-// whole would give it.
-class StrokeRecord {
-public:
-    void Clear();
-    // Onto every band of the canvas, on a few threads.
-    void DrawInBands(gfx::Canvas& canvas) const;
-    // The parts that may touch the rows from top to bottom (DIP).
-    void Draw(gfx::Canvas& canvas, float top, float bottom) const;
-
-private:
-    friend class LineBatch;
-    struct Stroke {
-        gfx::Brush brush;
-        float width;
-        const gfx::StrokeStyle* style;
-        gfx::AntialiasMode mode;
-        std::size_t figures, figuresEnd;  // into figures_
-    };
-    struct Figure {
-        std::size_t begin, end;  // into points_
-        float top, bottom;       // DIP, the points' rows
-    };
-    std::vector<Stroke> strokes_;
-    std::vector<Figure> figures_;
-    std::vector<gfx::PointF> points_;
-};
+// The record's strokes onto bands of the canvas, on a few threads.
+void DrawStrokesInBands(const gfx::StrokeRecord& record, gfx::Canvas& canvas);
 
 // Lines drawn in order, each run of lines with the same pen stroked at once.
 // Solid lines that go on from the previous line's end join it in one
@@ -77,7 +52,7 @@ private:
 // instead of onto the canvas.
 class LineBatch {
 public:
-    explicit LineBatch(gfx::Canvas& canvas, StrokeRecord* record = nullptr);
+    explicit LineBatch(gfx::Canvas& canvas, gfx::StrokeRecord* record = nullptr);
     ~LineBatch() { Flush(); }
     LineBatch(const LineBatch&) = delete;
     LineBatch& operator=(const LineBatch&) = delete;
@@ -87,7 +62,7 @@ public:
 
 private:
     gfx::Canvas& canvas_;
-    StrokeRecord* record_;
+    gfx::StrokeRecord* record_;
     gfx::RectF clip_;  // lines wholly beside it are left out
     std::vector<gfx::PointF> points_;  // polylines, or pairs of ends when dotted
     std::vector<std::size_t> starts_;  // where each polyline starts

@@ -709,7 +709,7 @@ void Canvas::DrawTextLayout(PointF origin, const TextLayout& layout, const Brush
     cairo_new_path(cr_);
 }
 
-CanvasBands::CanvasBands(Canvas& canvas, std::size_t count) : canvas_(canvas)
+CanvasBands::CanvasBands(Canvas& canvas, std::size_t count, std::span<const float> rowWeights) : canvas_(canvas)
 {
     const Matrix3x2 transform = canvas.GetTransform();
     canvas.SetTransform({});
@@ -738,9 +738,30 @@ CanvasBands::CanvasBands(Canvas& canvas, std::size_t count) : canvas_(canvas)
     unsigned char* data = cairo_image_surface_get_data(surface);
     if (!data)
         return;
+    // Where each band starts: evenly, or by the rows' weights.
+    std::vector<int> starts(count + 1, bottom);
+    const bool weighed = rowWeights.size() == std::size_t(height);
+    double total = 0;
+    for (int y = top; weighed && y < bottom; ++y)
+        total += std::max(rowWeights[std::size_t(y)], 0.0f);
+    if (weighed && total > 0) {
+        double sum = 0;
+        std::size_t band = 0;
+        starts[0] = top;
+        for (int y = top; y < bottom && band + 1 < count; ++y) {
+            sum += std::max(rowWeights[std::size_t(y)], 0.0f);
+            while (band + 1 < count && sum >= total * double(band + 1) / double(count))
+                starts[++band] = y + 1;
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            starts[i] = top + int((bottom - top) * i / count);
+    }
     bands_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const int from = top + int((bottom - top) * i / count), to = top + int((bottom - top) * (i + 1) / count);
+        const int from = starts[i], to = starts[i + 1];
+        if (from >= to)
+            continue;
         Bitmap rows = Bitmap::Adopt(
             cairo_image_surface_create_for_data(data + std::ptrdiff_t(from) * stride, format, width, to - from, stride));
         if (!rows) {

@@ -158,10 +158,11 @@ private:
 // may draw at once, a band each: what a band canvas draws there is what the
 // canvas would draw there. The target takes their pixels when this goes.
 // Where the canvas draws into a layer or is not drawing, there is one band,
-// the canvas itself.
+// the canvas itself. With a weight for each row of the target's pixels, the
+// bands share the weight of the rows they cover about evenly.
 class CanvasBands {
 public:
-    CanvasBands(Canvas& canvas, std::size_t count);
+    CanvasBands(Canvas& canvas, std::size_t count, std::span<const float> rowWeights = {});
     ~CanvasBands();
     CanvasBands(const CanvasBands&) = delete;
     CanvasBands& operator=(const CanvasBands&) = delete;
