@@ -264,6 +264,12 @@ struct FramePair {
         if (change.frames > 0)
             std::printf("such a frame after the routing changed (its layers drawn): time ratio to a 16 ms frame %.3f\n",
                         change.Mean() / 16e-3);
+        // The first frame after a zoom step or a new routing against its limit.
+        if (zoom.frames > 0)
+            std::printf("such a frame after a zoom step: time ratio to a 33 ms limit %.3f\n", zoom.Mean() / 33e-3);
+        if (change.frames > 0)
+            std::printf("such a frame after the routing changed: time ratio to a 33 ms limit %.3f\n",
+                        change.Mean() / 33e-3);
     }
 } framePair;
 
@@ -360,6 +366,7 @@ struct S57View {
 
 struct S57Frames {
     const char* what;
+    bool limit33 = false;  // the frame after a zoom step
     double seconds = 0;
     long long frames = 0;
     ~S57Frames()
@@ -367,9 +374,12 @@ struct S57Frames {
         if (frames > 0)
             std::printf("complete 1920 x 1080 frame of the S-57 cell US4MD81M %s: time ratio to a 50 ms limit %.3f\n",
                         what, seconds / double(frames) / 50e-3);
+        if (frames > 0 && limit33)
+            std::printf("complete 1920 x 1080 frame of the S-57 cell US4MD81M %s: time ratio to a 33 ms limit %.3f\n",
+                        what, seconds / double(frames) / 33e-3);
     }
 };
-S57Frames afterZoom{"after a zoom step"}, afterPan{"after a 100-pixel pan"};
+S57Frames afterZoom{"after a zoom step", true}, afterPan{"after a 100-pixel pan"};
 
 // The cell across the window, the vector charts on, a frame drawn (the
 // cell opened from its SENC file).

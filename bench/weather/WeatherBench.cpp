@@ -298,8 +298,10 @@ int main(int argc, char** argv)
     if (const auto f = reporter.seconds.find("Frame/PressureAndIsobars/real_time"); f != reporter.seconds.end())
         std::printf("pressure field and isobars frame 1920 x 1080 / a 16 ms frame: %.2f\n", f->second / 16.0);  // in ms
     if (const auto f = reporter.seconds.find("Frame/PressureAndIsobarsAfterTimeStep/real_time");
-        f != reporter.seconds.end())
+        f != reporter.seconds.end()) {
         std::printf("the same frame after a time step of a minute / a 16 ms frame: %.2f\n", f->second / 16.0);
+        std::printf("the same frame after a time step of a minute / a 33 ms limit: %.2f\n", f->second / 33.0);
+    }
     ratio("Frame/WaveHeights/real_time", "Queries/WaveHeights/real_time",
           "wave heights frame / their bare queries on one thread:");
     ratio("Isobars/WholeGrid/real_time", "Gdal/ContourGenerate/real_time",
