@@ -51,10 +51,11 @@ void StrokeRecord::Draw(Canvas& canvas, float top, float bottom) const
     std::vector<PointF> pairs;
     const AntialiasMode before = canvas.GetAntialiasMode();
     for (const Stroke& stroke : strokes_) {
-        // Beyond this a line's stroke, its joints and ends leave the rows alone.
+        // Beyond this a line's stroke, its joints and ends leave the rows
+        // alone. A polyline that meets them goes whole: cut, its pixels
+        // might change.
         const float margin = stroke.width + 2;
         const float low = top - margin, high = bottom + margin;
-        const auto meets = [&](float a, float b) { return std::max(a, b) >= low && std::min(a, b) <= high; };
         pairs.clear();
         PathGeometry polylines;
         for (std::size_t f = stroke.figures; f < stroke.figuresEnd; ++f) {
@@ -66,26 +67,9 @@ void StrokeRecord::Draw(Canvas& canvas, float top, float bottom) const
                 pairs.push_back(points_[figure.end - 1]);
                 continue;
             }
-            // Lines beside the rows are left out, the polyline cut there:
-            // the ends made by the cut lie beyond the margin.
-            for (std::size_t i = figure.begin; i + 1 < figure.end;) {
-                if (!meets(points_[i].y, points_[i + 1].y)) {
-                    ++i;
-                    continue;
-                }
-                std::size_t last = i + 1;
-                while (last + 1 < figure.end && meets(points_[last].y, points_[last + 1].y))
-                    ++last;
-                if (last - i == 1) {
-                    pairs.push_back(points_[i]);
-                    pairs.push_back(points_[last]);
-                } else {
-                    polylines.BeginFigure(points_[i], FigureBegin::Hollow);
-                    polylines.AddLines(std::span<const PointF>(points_).subspan(i + 1, last - i));
-                    polylines.EndFigure(FigureEnd::Open);
-                }
-                i = last;
-            }
+            polylines.BeginFigure(points_[figure.begin], FigureBegin::Hollow);
+            polylines.AddLines(std::span<const PointF>(points_).subspan(figure.begin + 1, figure.end - figure.begin - 1));
+            polylines.EndFigure(FigureEnd::Open);
         }
         if (pairs.empty() && !polylines)
             continue;
