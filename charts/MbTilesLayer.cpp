@@ -9,7 +9,11 @@
 #include "platform/gfx/ImageDecoder.h"
 #include "render/RenderContext.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <map>
+#include <memory>
 
 bool MbTilesMessages::Note(const std::string& package, const std::wstring& text)
 {
@@ -59,6 +63,32 @@ bool DrawPackage(RenderContext& rc, const Viewport& view, MbTilesPackage& packag
     return any;
 }
 
+// The packages opened by earlier frames, kept open while they stay listed
+// and their files unchanged.
+struct OpenPackage {
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    std::unique_ptr<MbTilesPackage> package;
+};
+std::map<std::string, OpenPackage> OpenPackages;
+
+// The package of the path, opened again when its file changed; throws as
+// the package does.
+MbTilesPackage& PackageAt(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
+    const std::uintmax_t size = error ? 0 : std::filesystem::file_size(path, error);
+    OpenPackage& open = OpenPackages[path];
+    if (!open.package || error || open.written != written || open.size != size) {
+        open.package.reset();
+        open.package = std::make_unique<MbTilesPackage>(path);
+        open.written = written;
+        open.size = size;
+    }
+    return *open.package;
+}
+
 } // namespace
 
 void DrawMbTilesLayer(RenderContext& rc, const Viewport& view, const MbTilesLayerInputs& inputs,
@@ -67,13 +97,17 @@ void DrawMbTilesLayer(RenderContext& rc, const Viewport& view, const MbTilesLaye
     const int z = ViewTileZoom(view);
     if (inputs.tileMapsDialogOpen && inputs.showZoom)
         inputs.showZoom(z);
+    std::erase_if(OpenPackages, [&](const auto& open) {
+        return !inputs.packages ||
+               std::find(inputs.packages->begin(), inputs.packages->end(), open.first) == inputs.packages->end();
+    });
     if (!inputs.packages || z < 0 || z > MaxTileZoom)
         return;
     LatLonBox viewBox;
     viewBox.Set(view.South, view.West, view.North, view.East);
     for (const std::string& path : *inputs.packages) {
         try {
-            MbTilesPackage package(path);
+            MbTilesPackage& package = PackageAt(path);
             if (z < package.minZoom || z > package.maxZoom)
                 continue;
             if (package.hasBounds && (!viewBox.valid || !MbTilesBoxesMeet(package.bounds, viewBox)))
@@ -81,8 +115,10 @@ void DrawMbTilesLayer(RenderContext& rc, const Viewport& view, const MbTilesLaye
             if (DrawPackage(rc, view, package, z))
                 return;
         } catch (const std::exception& e) {
+            OpenPackages.erase(path);
             messages.Note(path, L"MBTiles exception: " + Utf8ToWide(FileNameOf(path)) + L": " + Utf8ToWide(e.what()));
         } catch (...) {
+            OpenPackages.erase(path);
             messages.Note(path, L"MBTiles exception: " + Utf8ToWide(FileNameOf(path)) + L": unknown error");
         }
     }

@@ -10,6 +10,7 @@
 #include "render/RenderContext.h"
 #include "routing/RoutingEngine.h"
 #include "shellstate/ShellState.h"
+#include "weather/ParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,12 +71,8 @@ struct LayerGeometry {
         pens.push_back({brush, dotted, width});
         return std::int32_t(pens.size() - 1);
     }
-    void Add(LonLat a, LonLat b, std::int32_t pen)
-    {
-        // Along a chain or a front each step starts where the one before ended.
-        const bool goesOn = !steps.empty() && steps.back().b.lat == a.lat;
-        steps.push_back({a, b, goesOn ? steps.back().yb : MercatorY(a.lat), MercatorY(b.lat), pen});
-    }
+    // The Mercator ordinates come later, with the boxes (Project).
+    void Add(LonLat a, LonLat b, std::int32_t pen) { steps.push_back({a, b, 0, 0, pen}); }
 };
 
 gfx::PointF AsPoint(LonLat p) { return {p.lon, p.lat}; }
@@ -230,21 +227,33 @@ void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometr
         }
     }
     g.fronts.push_back(g.steps.size());
-    g.boxes.clear();
-    g.wide = false;
-    for (std::size_t first = 0; first < g.steps.size(); first += LayerGeometry::Run) {
-        LayerGeometry::Box box{180, -180, 1e9, -1e9};
-        for (std::size_t i = first; i < std::min(first + LayerGeometry::Run, g.steps.size()); ++i) {
-            const GeoStep& s = g.steps[i];
-            box.lonMin = std::min({box.lonMin, s.a.lon, s.b.lon});
-            box.lonMax = std::max({box.lonMax, s.a.lon, s.b.lon});
-            box.yMin = std::min({box.yMin, s.ya, s.yb});
-            box.yMax = std::max({box.yMax, s.ya, s.yb});
-            if (!(std::fabs(s.a.lon - s.b.lon) < 180.0f))
-                g.wide = true;
+    // The steps' ordinates and the runs' boxes, a block of runs per task.
+    const std::size_t runs = (g.steps.size() + LayerGeometry::Run - 1) / LayerGeometry::Run;
+    constexpr std::size_t RunsPerTask = 256;
+    g.boxes.resize(runs);
+    std::vector<char> wide((runs + RunsPerTask - 1) / RunsPerTask, 0);
+    ParallelFor(wide.size(), [&](std::size_t task, std::size_t) {
+        const std::size_t firstRun = task * RunsPerTask, lastRun = std::min(runs, firstRun + RunsPerTask);
+        for (std::size_t run = firstRun; run < lastRun; ++run) {
+            const std::size_t first = run * LayerGeometry::Run;
+            LayerGeometry::Box box{180, -180, 1e9, -1e9};
+            for (std::size_t i = first; i < std::min(first + LayerGeometry::Run, g.steps.size()); ++i) {
+                GeoStep& s = g.steps[i];
+                // Along a chain or a front each step starts where the one before ended.
+                const bool goesOn = i > firstRun * LayerGeometry::Run && g.steps[i - 1].b.lat == s.a.lat;
+                s.ya = goesOn ? g.steps[i - 1].yb : MercatorY(s.a.lat);
+                s.yb = MercatorY(s.b.lat);
+                box.lonMin = std::min({box.lonMin, s.a.lon, s.b.lon});
+                box.lonMax = std::max({box.lonMax, s.a.lon, s.b.lon});
+                box.yMin = std::min({box.yMin, s.ya, s.yb});
+                box.yMax = std::max({box.yMax, s.ya, s.yb});
+                if (!(std::fabs(s.a.lon - s.b.lon) < 180.0f))
+                    wide[task] = 1;
+            }
+            g.boxes[run] = box;
         }
-        g.boxes.push_back(box);
-    }
+    });
+    g.wide = std::find(wide.begin(), wide.end(), 1) != wide.end();
 }
 
 // Whether the view runs past the 180th meridian: steps may then be drawn a
@@ -255,13 +264,13 @@ bool ViewWraps(const Viewport& v) { return !(v.West >= -180.0f && v.East <= 180.
 // wholly beside the clip are skipped where their boxes tell: when neither
 // the view nor a step crosses the 180th meridian, every step is drawn at
 // its own longitudes.
-void DrawGeometry(RenderContext& rc, const LayerGeometry& g, int thick)
+void DrawGeometry(RenderContext& rc, const LayerGeometry& g, int thick, gfx::StrokeRecord& record)
 {
     const Viewport& v = MainViewport;
     const gfx::RectF clip = rc.Target.ClipBounds();
     const bool boxes = !g.wide && !ViewWraps(v);
     const double margin = 4;  // DIP, beyond the widest pen
-    LineBatch lines(rc.Target);
+    LineBatch lines(rc.Target, &record);
     const auto draw = [&](std::size_t first, std::size_t last, const float* width) {
         for (std::size_t i = first; i < last; ++i) {
             if (i % LayerGeometry::Run == 0 && boxes) {
@@ -292,6 +301,7 @@ void DrawGeometry(RenderContext& rc, const LayerGeometry& g, int thick)
 
 KeptPicture Kept;
 LayerGeometry Geometry;
+gfx::StrokeRecord Strokes;
 bool KeptInWrappingView = false;
 
 }  // namespace
@@ -325,7 +335,9 @@ void DrawIsochronesAndSegments(RenderContext& rc)
         // cost, least without antialiasing (dotted lines keep theirs).
         const gfx::AntialiasMode mode = target.Target.GetAntialiasMode();
         target.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
-        DrawGeometry(target, Geometry, thick);
+        Strokes.Clear();
+        DrawGeometry(target, Geometry, thick, Strokes);
+        DrawStrokesInBands(Strokes, target.Target);
         target.Target.SetAntialiasMode(mode);
     });
 }

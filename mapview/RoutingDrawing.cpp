@@ -6,8 +6,11 @@
 #include "mapview/RoutingSegmentColours.h"
 #include "platform/gfx/Canvas.h"
 #include "render/RenderContext.h"
+#include "weather/ParallelFor.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 bool StepToScreen(const RoutingPoint& p, StepOnScreen& s)
 {
@@ -67,8 +70,8 @@ bool NearSegment(gfx::PointF a, gfx::PointF b, gfx::PointF q, float tolerance)
 
 }  // namespace
 
-LineBatch::LineBatch(gfx::Canvas& canvas)
-    : canvas_(canvas), clip_(canvas.ClipBounds()), tolerance_(0.0625f / std::max(canvas.DeviceScale(), 0.01f))
+LineBatch::LineBatch(gfx::Canvas& canvas, gfx::StrokeRecord* record)
+    : canvas_(canvas), record_(record), clip_(canvas.ClipBounds()), tolerance_(0.0625f / std::max(canvas.DeviceScale(), 0.01f))
 {
 }
 
@@ -139,37 +142,27 @@ void LineBatch::Flush()
 {
     if (points_.empty())
         return;
+    gfx::StrokeRecord once;
+    gfx::StrokeRecord& record = record_ ? *record_ : once;
+    const gfx::AntialiasMode mode = canvas_.GetAntialiasMode();
     if (style_) {
         // A dot without antialiasing would vanish between pixel centres.
-        const gfx::AntialiasMode mode = canvas_.GetAntialiasMode();
-        if (mode == gfx::AntialiasMode::Aliased)
-            canvas_.SetAntialiasMode(gfx::AntialiasMode::Fast);
-        canvas_.DrawLines(points_, brush_, width_, *style_);
-        canvas_.SetAntialiasMode(mode);
+        record.AddLines(points_, brush_, width_, style_,
+                        mode == gfx::AntialiasMode::Aliased ? gfx::AntialiasMode::Fast : mode);
     } else {
-        // Lone lines go in one stroke, longer polylines in another.
-        pairs_.clear();
-        gfx::PathGeometry polylines;
-        for (std::size_t f = 0; f < starts_.size(); ++f) {
-            const std::size_t begin = starts_[f], end = f + 1 < starts_.size() ? starts_[f + 1] : points_.size();
-            if (end - begin == 2) {
-                pairs_.push_back(points_[begin]);
-                pairs_.push_back(points_[begin + 1]);
-                continue;
-            }
-            polylines.BeginFigure(points_[begin], gfx::FigureBegin::Hollow);
-            polylines.AddLines(std::span<const gfx::PointF>(points_).subspan(begin + 1, end - begin - 1));
-            polylines.EndFigure(gfx::FigureEnd::Open);
-        }
-        canvas_.DrawLines(pairs_, brush_, width_);
-        // Bevelled joints cover what the lines' own flat ends would.
-        static const gfx::StrokeStyle bevel(gfx::StrokeStyleProperties{.lineJoin = gfx::LineJoin::Bevel, .dashes = {}});
-        if (polylines)
-            canvas_.DrawGeometry(polylines, brush_, width_, bevel);
+        record.AddPolylines(points_, starts_, brush_, width_, mode);
     }
+    if (!record_)
+        once.Draw(canvas_, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
     points_.clear();
     starts_.clear();
     dropped_.clear();
+}
+
+void DrawStrokesInBands(const gfx::StrokeRecord& record, gfx::Canvas& canvas)
+{
+    // A band a thread: each band costs every stroke that meets it a call.
+    record.DrawInBands(canvas, ParallelWorkerCount(64), [](std::size_t n, const auto& fn) { ParallelFor(n, fn); });
 }
 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/StrokeRecord.h"
 
 #include <vector>
 
@@ -38,16 +39,20 @@ void DrawStepCurrentArrow(RenderContext& rc, const RoutingPoint& p, gfx::PointF 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,
                        const SegmentColourOptions& options, float width, float dotRadius);
 
+// The record's strokes onto bands of the canvas, on a few threads.
+void DrawStrokesInBands(const gfx::StrokeRecord& record, gfx::Canvas& canvas);
+
 // Lines drawn in order, each run of lines with the same pen stroked at once.
 // Solid lines that go on from the previous line's end join it in one
 // polyline, dropping joints less than half a DIP past the one before and
 // joints the polyline would pass within a sixteenth of a pixel of; dotted
 // lines stay separate, each starting its own pattern. Lines wholly beside
 // the canvas's clip are left out. The pen is copied, so a brush may change colour
-// between lines. Flushes at its end.
+// between lines. Flushes at its end. With a record, the strokes go into it
+// instead of onto the canvas.
 class LineBatch {
 public:
-    explicit LineBatch(gfx::Canvas& canvas);
+    explicit LineBatch(gfx::Canvas& canvas, gfx::StrokeRecord* record = nullptr);
     ~LineBatch() { Flush(); }
     LineBatch(const LineBatch&) = delete;
     LineBatch& operator=(const LineBatch&) = delete;
@@ -57,6 +62,7 @@ public:
 
 private:
     gfx::Canvas& canvas_;
+    gfx::StrokeRecord* record_;
     gfx::RectF clip_;  // lines wholly beside it are left out
     std::vector<gfx::PointF> points_;  // polylines, or pairs of ends when dotted
     std::vector<std::size_t> starts_;  // where each polyline starts

@@ -1,7 +1,9 @@
 // Isobars: every whole hPa, cell by cell on the grid of the step in force,
 // the pressure interpolated in time between it and the next step.
 #include "core/Viewport.h"
+#include "platform/gfx/StrokeRecord.h"
 #include "render/RenderContext.h"
+#include "weather/ParallelFor.h"
 #include "weather/WindGrib.h"
 
 #include <cmath>
@@ -144,12 +146,13 @@ void WindGrib::DrawIsobars(RenderContext& rc, const Viewport& view, double time)
         // Stroked a few hundred lines at a time, the 1015 hPa line apart at
         // its double width, in the fast antialiasing: a stroke per line
         // costs more than the line, and dense lines their scan conversion.
-        const gfx::AntialiasMode mode = target.Target.GetAntialiasMode();
-        target.Target.SetAntialiasMode(gfx::AntialiasMode::Fast);
+        // The strokes are drawn onto bands of the picture, a thread each.
         constexpr std::size_t BatchEnds = 512;
         std::vector<gfx::PointF> thin, thick;
+        gfx::StrokeRecord strokes;
         const auto flush = [&](std::vector<gfx::PointF>& ends, float width) {
-            target.Target.DrawLines(ends, brush, width);
+            if (ends.size() >= 2)
+                strokes.AddLines(ends, brush, width, nullptr, gfx::AntialiasMode::Fast);
             ends.clear();
         };
         for (const IsobarSegment& s : segments) {
@@ -164,6 +167,7 @@ void WindGrib::DrawIsobars(RenderContext& rc, const Viewport& view, double time)
         }
         flush(thin, 1.0f);
         flush(thick, 2.0f);
-        target.Target.SetAntialiasMode(mode);
+        strokes.DrawInBands(target.Target, ParallelWorkerCount(64),
+                            [](std::size_t n, const auto& fn) { ParallelFor(n, fn); });
     });
 }

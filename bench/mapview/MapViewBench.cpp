@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 // Map frames of the compositor over the shipped coastline cells around
 // Brittany, with the grid, the toolbars, the time bar and the panels:
@@ -46,6 +47,16 @@
 // repository) after a zoom step and after a 100-pixel pan, against a 50 ms
 // limit.
 namespace {
+
+// To look at the frames measured: CORVANE_BENCH_PNG_DIR names a folder that
+// takes the first timed frame of each benchmark.
+void WriteFirstFrame(const std::string& name, bool& first)
+{
+    if (const char* folder = std::getenv("CORVANE_BENCH_PNG_DIR"); folder && first) {
+        MainRenderContext.Target.TargetBitmap().WritePng(std::filesystem::path(folder) / (name + ".png"));
+    }
+    first = false;
+}
 
 const std::filesystem::path kSource = CORVANE_BENCH_SOURCE_DIR;
 
@@ -253,6 +264,12 @@ struct FramePair {
         if (change.frames > 0)
             std::printf("such a frame after the routing changed (its layers drawn): time ratio to a 16 ms frame %.3f\n",
                         change.Mean() / 16e-3);
+        // The first frame after a zoom step or a new routing against its limit.
+        if (zoom.frames > 0)
+            std::printf("such a frame after a zoom step: time ratio to a 33 ms limit %.3f\n", zoom.Mean() / 33e-3);
+        if (change.frames > 0)
+            std::printf("such a frame after the routing changed: time ratio to a 33 ms limit %.3f\n",
+                        change.Mean() / 33e-3);
     }
 } framePair;
 
@@ -285,7 +302,7 @@ void RoutingFrame(benchmark::State& state, RoutingCase c)
         framePair.first = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
     ViewUpdateInputs inputs;
     inputs.measureMemory = false;
-    bool forth = true;
+    bool forth = true, firstFrame = true;
     RoutingTiming& timing = framePair.times[int(c)];
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -304,6 +321,7 @@ void RoutingFrame(benchmark::State& state, RoutingCase c)
         RenderFrame();
         timing.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++timing.frames;
+        WriteFirstFrame("RoutingFrame-" + std::to_string(int(c)), firstFrame);
     }
     MapSources = MapDataSources();
 }
@@ -348,6 +366,7 @@ struct S57View {
 
 struct S57Frames {
     const char* what;
+    bool limit33 = false;  // the frame after a zoom step
     double seconds = 0;
     long long frames = 0;
     ~S57Frames()
@@ -355,9 +374,12 @@ struct S57Frames {
         if (frames > 0)
             std::printf("complete 1920 x 1080 frame of the S-57 cell US4MD81M %s: time ratio to a 50 ms limit %.3f\n",
                         what, seconds / double(frames) / 50e-3);
+        if (frames > 0 && limit33)
+            std::printf("complete 1920 x 1080 frame of the S-57 cell US4MD81M %s: time ratio to a 33 ms limit %.3f\n",
+                        what, seconds / double(frames) / 33e-3);
     }
 };
-S57Frames afterZoom{"after a zoom step"}, afterPan{"after a 100-pixel pan"};
+S57Frames afterZoom{"after a zoom step", true}, afterPan{"after a 100-pixel pan"};
 
 // The cell across the window, the vector charts on, a frame drawn (the
 // cell opened from its SENC file).
@@ -400,7 +422,7 @@ void S57Frame(benchmark::State& state, bool zoom)
         return;
     }
     S57Frames& timing = zoom ? afterZoom : afterPan;
-    bool forth = true;
+    bool forth = true, firstFrame = true;
     ViewUpdateInputs inputs;
     inputs.measureMemory = false;
     for (auto _ : state) {
@@ -417,6 +439,7 @@ void S57Frame(benchmark::State& state, bool zoom)
         timing.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++timing.frames;
         forth = !forth;
+        WriteFirstFrame(zoom ? "S57Frame-after_zoom" : "S57Frame-after_pan", firstFrame);
     }
     ChartSources.s57Database = nullptr;
     MainViewport.VectorActive = false;

@@ -125,13 +125,19 @@ Data& Loaded()
     return *d;
 }
 
-void Frame(benchmark::State& state, void (*draw)(Data&))
+void Frame(benchmark::State& state, void (*draw)(Data&), const char* name = "frame")
 {
     Data& d = Loaded();
+    bool first = true;
     for (auto _ : state) {
         d.rc.Target.BeginDraw();
         draw(d);
         d.rc.Target.EndDraw();
+        // To look at the frames measured: CORVANE_BENCH_PNG_DIR names a folder.
+        if (const char* folder = std::getenv("CORVANE_BENCH_PNG_DIR"); folder && first) {
+            d.rc.Target.TargetBitmap().WritePng(std::filesystem::path(folder) / (std::string(name) + ".png"));
+        }
+        first = false;
     }
 }
 
@@ -181,7 +187,7 @@ void BM_PressureAndIsobarsAfterTimeStep(benchmark::State& s)
         forth = !forth;
         d.wind.DrawPressure(d.rc, d.view, d.time);
         d.wind.DrawIsobars(d.rc, d.view, d.time);
-    });
+    }, "PressureAndIsobarsAfterTimeStep");
 }
 void BM_PressureQueries(benchmark::State& s)
 {
@@ -292,8 +298,10 @@ int main(int argc, char** argv)
     if (const auto f = reporter.seconds.find("Frame/PressureAndIsobars/real_time"); f != reporter.seconds.end())
         std::printf("pressure field and isobars frame 1920 x 1080 / a 16 ms frame: %.2f\n", f->second / 16.0);  // in ms
     if (const auto f = reporter.seconds.find("Frame/PressureAndIsobarsAfterTimeStep/real_time");
-        f != reporter.seconds.end())
+        f != reporter.seconds.end()) {
         std::printf("the same frame after a time step of a minute / a 16 ms frame: %.2f\n", f->second / 16.0);
+        std::printf("the same frame after a time step of a minute / a 33 ms limit: %.2f\n", f->second / 33.0);
+    }
     ratio("Frame/WaveHeights/real_time", "Queries/WaveHeights/real_time",
           "wave heights frame / their bare queries on one thread:");
     ratio("Isobars/WholeGrid/real_time", "Gdal/ContourGenerate/real_time",

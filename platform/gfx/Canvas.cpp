@@ -709,6 +709,92 @@ void Canvas::DrawTextLayout(PointF origin, const TextLayout& layout, const Brush
     cairo_new_path(cr_);
 }
 
+CanvasBands::CanvasBands(Canvas& canvas, std::size_t count, std::span<const float> rowWeights) : canvas_(canvas)
+{
+    const Matrix3x2 transform = canvas.GetTransform();
+    canvas.SetTransform({});
+    clip_ = canvas.ClipBounds();
+    canvas.SetTransform(transform);
+    cairo_t* cr = canvas.Native();
+    cairo_surface_t* surface = canvas.TargetBitmap().Native();
+    if (!cr || count < 2 || cairo_get_group_target(cr) != surface)
+        return;
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    double scaleX = 0, scaleY = 0, offsetX = 1, offsetY = 1;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || offsetX != 0 || offsetY != 0 ||
+        !(scaleY > 0))
+        return;
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    // The clip's rows in device pixels, cut into bands of whole rows.
+    const int top = std::clamp(int(std::floor(clip_.top * scaleY)), 0, height);
+    const int bottom = std::clamp(int(std::ceil(clip_.bottom * scaleY)), top, height);
+    count = std::min<std::size_t>(count, std::size_t(std::max((bottom - top) / 8, 1)));
+    if (count < 2)
+        return;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data)
+        return;
+    // Where each band starts: evenly, or by the rows' weights.
+    std::vector<int> starts(count + 1, bottom);
+    const bool weighed = rowWeights.size() == std::size_t(height);
+    double total = 0;
+    for (int y = top; weighed && y < bottom; ++y)
+        total += std::max(rowWeights[std::size_t(y)], 0.0f);
+    if (weighed && total > 0) {
+        double sum = 0;
+        std::size_t band = 0;
+        starts[0] = top;
+        for (int y = top; y < bottom && band + 1 < count; ++y) {
+            sum += std::max(rowWeights[std::size_t(y)], 0.0f);
+            while (band + 1 < count && sum >= total * double(band + 1) / double(count))
+                starts[++band] = y + 1;
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            starts[i] = top + int((bottom - top) * i / count);
+    }
+    bands_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int from = starts[i], to = starts[i + 1];
+        if (from >= to)
+            continue;
+        Bitmap rows = Bitmap::Adopt(
+            cairo_image_surface_create_for_data(data + std::ptrdiff_t(from) * stride, format, width, to - from, stride));
+        if (!rows) {
+            bands_.clear();
+            return;
+        }
+        cairo_surface_set_device_scale(rows.Native(), scaleX, scaleY);
+        cairo_surface_set_device_offset(rows.Native(), 0, -from);
+        Entry& band = bands_.emplace_back(Entry{Canvas(std::move(rows)), {}});
+        band.bounds = {clip_.left, std::max(clip_.top, float(from / scaleY)), clip_.right,
+                       std::min(clip_.bottom, float(to / scaleY))};
+        band.canvas.BeginDraw();
+        band.canvas.PushAxisAlignedClip(clip_, AntialiasMode::Aliased);
+        band.canvas.SetTransform(transform);
+        band.canvas.SetAntialiasMode(canvas.GetAntialiasMode());
+    }
+}
+
+CanvasBands::~CanvasBands()
+{
+    if (bands_.empty())
+        return;
+    for (Entry& band : bands_)
+        band.canvas.EndDraw();
+    bands_.clear();
+    cairo_surface_mark_dirty(canvas_.TargetBitmap().Native());
+}
+
+RectF CanvasBands::Bounds(std::size_t i) const
+{
+    return bands_.empty() ? clip_ : bands_[i].bounds;
+}
+
 RectF Canvas::ClipBounds() const
 {
     if (!cr_)

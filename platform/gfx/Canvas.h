@@ -153,4 +153,33 @@ private:
     bool lossPending_ = false;
 };
 
+// Canvases over horizontal bands of a canvas's target, each holding the
+// canvas's transform, antialiasing and clip bounds, so that several threads
+// may draw at once, a band each: what a band canvas draws there is what the
+// canvas would draw there. The target takes their pixels when this goes.
+// Where the canvas draws into a layer or is not drawing, there is one band,
+// the canvas itself. With a weight for each row of the target's pixels, the
+// bands share the weight of the rows they cover about evenly.
+class CanvasBands {
+public:
+    CanvasBands(Canvas& canvas, std::size_t count, std::span<const float> rowWeights = {});
+    ~CanvasBands();
+    CanvasBands(const CanvasBands&) = delete;
+    CanvasBands& operator=(const CanvasBands&) = delete;
+
+    std::size_t Count() const { return bands_.empty() ? 1 : bands_.size(); }
+    Canvas& Band(std::size_t i) { return bands_.empty() ? canvas_ : bands_[i].canvas; }
+    // The band's rows (DIP, untransformed), within the clip bounds.
+    RectF Bounds(std::size_t i) const;
+
+private:
+    struct Entry {
+        Canvas canvas;
+        RectF bounds;
+    };
+    Canvas& canvas_;
+    RectF clip_;
+    std::vector<Entry> bands_;
+};
+
 } // namespace gfx

@@ -297,3 +297,45 @@ TEST(MbTiles, AViewAcrossTheAntimeridianAsksForTheFirstColumns)
     // Column 0 drawn east of 180, where longitude 200 is.
     EXPECT_EQ(frame.PixelAt(uint32_t(200 * v.Zoom + v.TransX), uint32_t(v.LatToY(10))), kGreen);
 }
+
+namespace {
+
+// How many of this process's descriptors are open on the file.
+int OpenDescriptors(const fs::path& file)
+{
+    int count = 0;
+    std::error_code error;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code ignored;
+        if (fs::equivalent(fs::read_symlink(fd.path(), ignored), file, ignored))
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(MbTiles, APackageStaysOpenBetweenFramesUntilItsFileChangesOrItLeavesTheList)
+{
+    TempFolder dir("mbtiles");
+    const int z = 4;
+    const Viewport v = ViewAtZoom(-21.5, 50, 600, 300, z);
+    const fs::path red = SolidPng(dir, "red.png", kRed), green = SolidPng(dir, "green.png", kGreen);
+    const fs::path package = MakePackage(dir, "chart.mbtiles", {{z, 7, 10, red}}, {});
+    Layer layer;
+    layer.packages = {package.string()};
+    EXPECT_EQ(TileCentre(layer.Draw(v), v, 7, 5, z), kRed);
+    EXPECT_EQ(OpenDescriptors(package), 1) << "the package is opened again at every frame";
+    EXPECT_EQ(TileCentre(layer.Draw(v), v, 7, 5, z), kRed);
+    EXPECT_EQ(OpenDescriptors(package), 1);
+
+    // Another file in its place is read at the next frame.
+    const fs::path other = MakePackage(dir, "other.mbtiles", {{z, 7, 10, green}, {z, 8, 10, green}}, {});
+    fs::rename(other, package);
+    EXPECT_EQ(TileCentre(layer.Draw(v), v, 7, 5, z), kGreen);
+    EXPECT_EQ(OpenDescriptors(package), 1);
+
+    layer.packages.clear();
+    layer.Draw(v);
+    EXPECT_EQ(OpenDescriptors(package), 0) << "a package no longer listed stays open";
+}

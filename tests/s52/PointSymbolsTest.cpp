@@ -142,3 +142,31 @@ TEST(S52PointSymbols, DaiRowsTakeTheirPenColoursAndUnknownLettersStayClear)
     s.bitmapRows = std::make_unique<std::wstring>(L"AB");  // rows shorter than the box
     EXPECT_EQ(l.lib->BuildImageFromRows(s).PixelAt(2, 1), 0u);
 }
+
+TEST(S52PointSymbols, AVectorSymbolTakesTheColourTableAndScaleInForceAtEachDrawing)
+{
+    Library l;
+    S52Symbol arm = Arm();
+    // The arm's colour near the anchor, and whether it reaches 45 pixels.
+    struct Drawn {
+        uint32_t colour;
+        bool long45;
+    };
+    const auto draw = [&] {
+        Scene s;
+        s.Draw(*l.lib, "ARMSYMB1)", arm);
+        return Drawn{s.bitmap.PixelAt(115, 100) & 0xFFFFFF, s.Ink(145, 100)};
+    };
+    l.lib->SetColourScheme(L"DAY_BRIGHT");
+    const Drawn day = draw();
+    EXPECT_EQ(day.colour, 0x070707u);
+    EXPECT_FALSE(day.long45);  // 10 mm at 3 pixels a millimetre
+    l.lib->SetColourScheme(L"NIGHT");
+    EXPECT_EQ(draw().colour, 0x010101u);
+    l.lib->PixelsPerMillimetre = 5;
+    EXPECT_TRUE(draw().long45);
+    l.lib->SetColourScheme(L"DAY_BRIGHT");
+    l.lib->PixelsPerMillimetre = 3;
+    EXPECT_EQ(draw().colour, 0x070707u);
+    EXPECT_FALSE(draw().long45);
+}
