@@ -60,6 +60,9 @@ class BusyFeed {
 public:
     explicit BusyFeed(int peer) : peer_(peer)
     {
+        // A program that stops reading must not hold the feed (and the test) for good.
+        const timeval patience{0, 500000};
+        ::setsockopt(peer_, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
         for (int k = 0; k < Targets; ++k)
             statics_.push_back(StaticReport(FirstMmsi + std::uint32_t(k)));
         for (int round = 0; round < 4; ++round)
@@ -248,18 +251,7 @@ long UnreadBytes(int serverPort)
     return unread;
 }
 
-class AisLoadRun : public ProgramRun {
-protected:
-    void Press(const std::array<WidgetRect, MainToolbarCount>& buttons, int button, const char* which = "1")
-    {
-        const WidgetRect r = buttons[std::size_t(button)];
-        ASSERT_TRUE(XDoTool(display_.Name(),
-                            {"mousemove", std::to_string((r.left + r.right) / 2), std::to_string(r.bottom - 4)}));
-        std::this_thread::sleep_for(250ms);
-        ASSERT_TRUE(XDoTool(display_.Name(), {"click", which}));
-        std::this_thread::sleep_for(500ms);
-    }
-};
+using AisLoadRun = ProgramRun;
 
 TEST_F(AisLoadRun, ThePositionTextFollowsThePointerAndTheInputKeepsUpWithTheListOpen)
 {
@@ -287,11 +279,11 @@ TEST_F(AisLoadRun, ThePositionTextFollowsThePointerAndTheInputKeepsUpWithTheList
     {
         BusyFeed feed(peer);
         std::this_thread::sleep_for(6s);  // every target named and placed
-        Press(buttons, MainBtnAis);       // the AIS layer
+        EXPECT_TRUE(PressToolbarButton(d, buttons[MainBtnAis]));  // the AIS layer
         std::this_thread::sleep_for(3s);
         closed = PositionTextDelays(strip, 12);
 
-        Press(buttons, MainBtnAis, "3");  // the AIS list
+        EXPECT_TRUE(PressToolbarButton(d, buttons[MainBtnAis], "3"));  // the AIS list
         const WindowBox list = FindWindow(d, "AIS targets.*", scratch);
         EXPECT_FALSE(list.id.empty()) << "no AIS list\n" << VisibleWindowNames(d, scratch);
         if (!list.id.empty()) {
