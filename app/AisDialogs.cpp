@@ -16,6 +16,9 @@
 #include "nmea/NmeaHandler.h"
 #include "shellstate/ShellState.h"
 
+#include <wx/timer.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -41,18 +44,47 @@ wxWindow* Owner()
     return MainWindow->Owner();
 }
 
-// The list's copies of the live targets with their range, bearing and CPA.
-void CopyListTargets()
+void CopyListTargets() { CopyAisListTargets(MainNmeaLive()); }
+
+// The open list follows the live targets at most every AisListRefillMs: a
+// busy feed changes them with every block, and 3,000 rows take their time.
+// A change that comes sooner waits for the timer, so the last state shows.
+constexpr int AisListRefillMs = 333;
+
+void RefillListNow();
+
+class ListRefillTimer : public wxTimer {
+public:
+    void Notify() override { RefillListNow(); }
+};
+ListRefillTimer& RefillTimer()
 {
-    NmeaLive& live = MainNmeaLive();
-    live.aisListTargets.clear();
-    for (const auto& [mmsi, target] : live.aisTargets) {
-        AisTarget copy;
-        copy.Assign(target);
-        copy.ComputeRangeBearing(*live.ownBoat);
-        copy.ComputeCpa(*live.ownBoat);
-        live.aisListTargets.push_back(std::move(copy));
-    }
+    static ListRefillTimer* timer = new ListRefillTimer;  // lives as long as the toolkit
+    return *timer;
+}
+std::chrono::steady_clock::time_point LastListRefill;
+
+void RefillListNow()
+{
+    RefillTimer().Stop();
+    LastListRefill = std::chrono::steady_clock::now();
+    if (!AisListWindow)
+        return;
+    CopyListTargets();
+    RefillAisListDialog();
+    SetAisListTitle(int(MainNmeaLive().aisListTargets.size()));
+}
+
+void AisListChanged()
+{
+    if (!AisListWindow || RefillTimer().IsRunning())
+        return;
+    const auto since = std::chrono::steady_clock::now() - LastListRefill;
+    const int waited = int(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    if (waited >= AisListRefillMs)
+        RefillListNow();
+    else
+        RefillTimer().StartOnce(AisListRefillMs - waited);
 }
 
 void OpenTargetWindow()
@@ -210,6 +242,7 @@ void InstallAisDialogs()
     };
     NmeaShellHooks& shell = MainNmeaLive().shell;
     shell.aisListOpen = [] { return AisListWindow != nullptr; };
+    shell.aisListChanged = AisListChanged;
     MapSources.aisDetailsVisible = [] { return AisTargetWindow != nullptr; };
     RecolorAisTargets();
 }

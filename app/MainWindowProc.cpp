@@ -48,34 +48,48 @@ void ConsoleTrace(const char* text)
 }
 
 // One block of the network NMEA socket: at most 512 bytes, up to the first
-// zero byte.
-void ReadNmeaSocketBlock()
+// zero byte. False when none waited.
+bool ReadNmeaSocketBlock()
 {
     ConsoleTrace("#");
     if (NmeaSocket < 0)
-        return;
+        return false;
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(NmeaSocket, &readable);
     timeval wait{0, 10};
-    if (::select(NmeaSocket + 1, &readable, nullptr, nullptr, &wait) <= 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return;
-    }
+    if (::select(NmeaSocket + 1, &readable, nullptr, nullptr, &wait) <= 0)
+        return false;
     char buffer[512] = {};
     const ssize_t received = ::recv(NmeaSocket, buffer, sizeof buffer, 0);
     if (received <= 0)
-        return;
+        return false;
     const int length = int(strnlen(buffer, std::size_t(received)));
     const std::string_view block(buffer, std::size_t(length));
     NetworkMonitorText = Hooks.FilterNmeaMonitorText ? Hooks.FilterNmeaMonitorText(block) : std::string(block);
     if (block.empty())
-        return;
+        return true;
     NmeaReceiving[1] = true;
     if (Hooks.UpdateNmeaInputState)
         Hooks.UpdateNmeaInputState();
     if (Hooks.OnNmeaData)
         Hooks.OnNmeaData(buffer, length);
+    return true;
+}
+
+// What waits on the socket, block after block, for up to 20 ms: the loop
+// wakes for the socket between frames and other work, so one block a
+// wake-up falls behind a busy feed (1,000 AIS messages a second are some
+// hundred blocks).
+void ReadNmeaSocket()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    if (!ReadNmeaSocketBlock()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
+    while (NmeaSocket >= 0 && std::chrono::steady_clock::now() < until && ReadNmeaSocketBlock()) {
+    }
 }
 
 void OnSocket(const UiMessage& m)
@@ -83,7 +97,7 @@ void OnSocket(const UiMessage& m)
     if (m.error != 0 && m.code != ui::SocketClose)
         return;
     if (m.code == ui::SocketRead)
-        ReadNmeaSocketBlock();
+        ReadNmeaSocket();
     else if (m.code == ui::SocketClose) {
         ConsoleTrace("(#)");
         if (Hooks.CloseNmeaSocket)

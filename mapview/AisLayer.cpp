@@ -9,6 +9,9 @@
 #include "nmea/AisTargetDrawing.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
 
 AisView AisViewOf(const Viewport& v)
 {
@@ -33,13 +36,102 @@ AisView AisViewOf(const Viewport& v)
     return a;
 }
 
+namespace {
+
+// The targets are drawn into a picture of their own, which every frame
+// shows while neither they nor the view change: in busy waters thousands of
+// them take far longer to draw than a frame that follows the pointer may.
+// New reports draw it again at most every AisPictureMs (reports come every
+// few seconds a ship, the live tick redraws once a second); a new view or
+// setting at once. The selected target, with its CPA lines, is drawn over
+// it with every frame.
+constexpr int AisPictureMs = 1000;
+
+struct AisPicture {
+    gfx::Canvas canvas;    // its bitmap is the picture
+    std::string drawnFor;  // view and settings
+    std::uint64_t targets = 0;
+    std::uint32_t leftOut = 0;  // the selected target, drawn over the picture
+    std::chrono::steady_clock::time_point drawnAt;
+};
+
+template <class T>
+void Append(std::string& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+std::string PictureKey(const RenderContext& rc, const AisView& a)
+{
+    const Viewport& v = MainViewport;
+    std::string key;
+    for (double d : {v.Zoom, v.TransX, v.TransY, double(v.West), double(v.North), double(v.East), double(v.South),
+                     a.scaleDenominator, a.pixelsPerMetre, a.vectorFactor, double(rc.Target.DeviceScale())})
+        Append(key, d);
+    const gfx::SizeU size = rc.Target.PixelSize();
+    for (int i : {int(size.width), int(size.height), a.CirclesIfScale})
+        Append(key, i);
+    for (bool b : {a.ShowNames, a.ShowCargoTargets, a.ShowTankerTargets, a.ShowPassengerTargets, a.ShowTugsTargets,
+                   a.ShowHighSpeedTargets, a.ShowFishingTargets, a.ShowPleasureTargets, a.ShowUnspecifiedTargets,
+                   a.ShowNavigationTargets})
+        Append(key, b);
+    return key;
+}
+
+// Changes with every report (each one stamps its target) and recolouring.
+std::uint64_t TargetsStamp(const std::map<std::uint32_t, AisTarget>& targets)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const auto& [mmsi, t] : targets) {
+        std::uint64_t time = 0;
+        std::memcpy(&time, &t.lastReportTime, sizeof time);
+        mix(mmsi);
+        mix(time);
+        mix(std::uint64_t(t.colour.red * 255) << 16 | std::uint64_t(t.colour.green * 255) << 8 |
+            std::uint64_t(t.colour.blue * 255));
+    }
+    return h;
+}
+
+}  // namespace
+
 void DrawAisTargets(RenderContext& rc, const std::map<std::uint32_t, AisTarget>& targets)
 {
     if (!AisShown || targets.empty())
         return;
     const AisView view = AisViewOf(MainViewport);
-    for (const auto& [mmsi, target] : targets)
-        target.Draw(rc, view, mmsi == SelectedAisMmsi);
+    static AisPicture picture;
+    const std::string key = PictureKey(rc, view);
+    const std::uint64_t stamp = TargetsStamp(targets);
+    const auto now = std::chrono::steady_clock::now();
+    const bool sameView = picture.canvas && key == picture.drawnFor && picture.leftOut == SelectedAisMmsi;
+    const bool fresh = stamp == picture.targets || now - picture.drawnAt < std::chrono::milliseconds(AisPictureMs);
+    if (!sameView || !fresh) {
+        const gfx::SizeU size = rc.Target.PixelSize();
+        if (!picture.canvas || picture.canvas.PixelSize().width != size.width ||
+            picture.canvas.PixelSize().height != size.height || picture.canvas.DeviceScale() != rc.Target.DeviceScale())
+            picture.canvas = gfx::Canvas(gfx::Bitmap::Create(size, rc.Target.DeviceScale()));
+        if (!picture.canvas)
+            return;
+        // The targets draw through rc.Target: the picture stands in for it.
+        std::swap(rc.Target, picture.canvas);
+        rc.Target.BeginDraw();
+        rc.Target.Clear({0, 0, 0, 0});
+        DrawAisTargetSet(rc, view, targets, SelectedAisMmsi);
+        picture.leftOut = SelectedAisMmsi;
+        rc.Target.EndDraw();
+        std::swap(rc.Target, picture.canvas);
+        picture.drawnFor = key;
+        picture.targets = stamp;
+        picture.drawnAt = now;
+    }
+    const gfx::Matrix3x2 saved = rc.Target.GetTransform();
+    rc.Target.SetTransform(gfx::Matrix3x2());
+    rc.Target.DrawBitmap(picture.canvas.TargetBitmap(), gfx::PointF{0, 0});
+    rc.Target.SetTransform(saved);
+    if (const auto selected = targets.find(SelectedAisMmsi); selected != targets.end())
+        selected->second.Draw(rc, view, true);
 }
 
 void DrawAisTargets(RenderContext& rc)

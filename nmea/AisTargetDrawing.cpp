@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -173,6 +176,161 @@ void DrawTarget(const AisTarget& t, RenderContext& rc, const AisView& v, bool se
     if (v.ShowNames) DrawLabel(t, rc, p);
 }
 
+// In busy waters thousands of symbols are drawn, which cairo's stroker
+// takes far too long over: a plain vessel symbol is drawn once per colour
+// and whole degree of heading into a small picture that each target then
+// shows at its whole pixel, its name likewise once per text, and the
+// dashed course lines are one-pixel dashes written straight into the
+// pixels.
+constexpr float SymbolHalf = 34;  // DIPs: the heading line and the 4 px halo
+
+// A picture and where its top-left corner lies from the point it shows, in DIPs.
+struct Sprite {
+    gfx::Bitmap bitmap;
+    PointF offset;
+};
+
+struct Sprites {
+    std::map<std::uint64_t, Sprite> symbols;
+    std::map<std::string, Sprite> names;
+    float scale = 0;
+};
+Sprites& TheSprites(float scale)
+{
+    static Sprites sprites;
+    constexpr std::size_t Capacity = 8192;  // emptied when full
+    if (sprites.scale != scale || sprites.symbols.size() > Capacity || sprites.names.size() > Capacity) {
+        sprites = {};
+        sprites.scale = scale;
+    }
+    return sprites;
+}
+
+// The part of a drawing that holds something, in whole DIPs, its corner
+// `origin` DIPs from the point it shows.
+Sprite Cropped(const gfx::Bitmap& full, float scale, PointF origin)
+{
+    const gfx::SizeU size = full.PixelSize();
+    std::uint32_t left = size.width, top = size.height, right = 0, bottom = 0;
+    for (std::uint32_t y = 0; y < size.height; ++y)
+        for (std::uint32_t x = 0; x < size.width; ++x)
+            if (full.PixelAt(x, y) >> 24) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    if (right <= left) return {};
+    const float l = std::floor(float(left) / scale), t = std::floor(float(top) / scale);
+    const float r = std::ceil(float(right) / scale), b = std::ceil(float(bottom) / scale);
+    const gfx::RectU pixels{std::uint32_t(std::lround(l * scale)), std::uint32_t(std::lround(t * scale)),
+                            std::min(size.width, std::uint32_t(std::ceil(r * scale))),
+                            std::min(size.height, std::uint32_t(std::ceil(b * scale)))};
+    Sprite sprite{gfx::Bitmap::Create({pixels.Width(), pixels.Height()}, scale), {origin.x + l, origin.y + t}};
+    if (sprite.bitmap) sprite.bitmap.CopyFromBitmap({0, 0}, full, pixels);
+    return sprite;
+}
+
+const Sprite& SymbolSprite(RenderContext& rc, const AisColour& colour, int degrees, bool underWay)
+{
+    const float scale = rc.Target.DeviceScale();
+    Sprites& sprites = TheSprites(scale);
+    const auto byte = [](float v) { return std::uint64_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const std::uint64_t key = byte(colour.red) << 40 | byte(colour.green) << 32 | byte(colour.blue) << 24 |
+                              std::uint64_t(degrees) << 1 | (underWay ? 1 : 0);
+    auto [it, added] = sprites.symbols.try_emplace(key);
+    if (!added) return it->second;
+    const auto side = std::uint32_t(std::ceil(2 * SymbolHalf * scale));
+    gfx::Canvas c(gfx::Bitmap::Create({side, side}, scale));
+    if (!c) return it->second;
+    c.BeginDraw();
+    c.SetTransform(gfx::Matrix3x2::Rotation(float(degrees)) * gfx::Matrix3x2::Translation(SymbolHalf, SymbolHalf));
+    c.DrawGeometry(rc.AisTargetPlainGeometry, rc.Yellow, 4);
+    const gfx::PathGeometry& shape = underWay ? rc.AisTargetGeometry : rc.AisTargetPlainGeometry;
+    c.FillGeometry(shape, SolidOf(colour, 0.75f));
+    c.DrawGeometry(shape, rc.Black, 1);
+    c.EndDraw();
+    it->second = Cropped(c.TargetBitmap(), scale, {-SymbolHalf, -SymbolHalf});
+    return it->second;
+}
+
+// The name as DrawLabel draws it, at (10, 5) DIPs from the point.
+const Sprite& NameSprite(RenderContext& rc, const std::string& text)
+{
+    const float scale = rc.Target.DeviceScale();
+    Sprites& sprites = TheSprites(scale);
+    auto [it, added] = sprites.names.try_emplace(text);
+    if (!added) return it->second;
+    const gfx::SizeU size{std::uint32_t(std::ceil(200 * scale)), std::uint32_t(std::ceil(20 * scale))};
+    gfx::Canvas c(gfx::Bitmap::Create(size, scale));
+    if (!c) return it->second;
+    c.BeginDraw();
+    c.DrawText(std::string_view(text), rc.TextConsole14Bold, {0, 0, 200, 20}, rc.Black);
+    c.EndDraw();
+    it->second = Cropped(c.TargetBitmap(), scale, {10, 5});
+    return it->second;
+}
+
+PointF WholePixel(PointF p, float scale)
+{
+    return {std::round(p.x * scale) / scale, std::round(p.y * scale) / scale};
+}
+
+// The dashes of a course line as the dashed stroke lays them (2 px on, 2
+// off, round caps half a pixel), each a one-pixel segment between whole
+// pixels.
+void AddDashes(PointF from, PointF to, float scale, std::vector<PointF>& dashes)
+{
+    const float length = std::hypot(to.x - from.x, to.y - from.y);
+    if (!(length > 0)) return;
+    const float ux = (to.x - from.x) / length, uy = (to.y - from.y) / length;
+    for (float at = 0; at < length; at += 4) {
+        const float a = std::max(0.0f, at - 0.5f), b = std::min(length, at + 2.5f);
+        const PointF p = WholePixel({from.x + ux * a, from.y + uy * a}, scale);
+        const PointF q = WholePixel({from.x + ux * b, from.y + uy * b}, scale);
+        if (p.x == q.x && p.y == q.y) continue;
+        dashes.push_back(p);
+        dashes.push_back(q);
+    }
+}
+
+// What DrawTarget draws for an unselected moving vessel that is neither
+// special nor outlined at real size, drawn from the sprites into the
+// batch's lists; false for any other target, which DrawTarget draws alone.
+struct SymbolBatch {
+    std::vector<PointF> dashes;  // from, to pairs
+    std::vector<std::pair<const AisTarget*, PointF>> labels;
+};
+
+bool DrawPlainSymbol(const AisTarget& t, RenderContext& rc, const AisView& v, SymbolBatch& batch)
+{
+    if (t.navigationalStatus == 14 || t.fixedStation) return false;
+    if (v.scaleDenominator < v.CirclesIfScale && t.hasDimensions && t.trueHeading != 511) return false;
+    const double sog = t.speedOverGround;
+    if (t.navigationalStatus == 1 && sog <= 0.2) return false;
+    if (t.latitude == 0.0f && t.longitude == 0.0f) return true;
+    PointF p;
+    if (!v.pointToScreen || !v.pointToScreen(t.latitude, t.longitude, p)) return true;
+    if (!GroupShown(t, v)) return true;
+
+    const float scale = rc.Target.DeviceScale();
+    const float angle = t.trueHeading != 511 ? float(t.trueHeading) : t.courseOverGround;
+    const int degrees = int(std::lround(angle)) % 360;
+    const PointF at = WholePixel(p, scale);
+    const Sprite& symbol = SymbolSprite(rc, t.colour, degrees < 0 ? degrees + 360 : degrees, sog > 0.2 && sog < 100);
+    if (symbol.bitmap) rc.Target.DrawBitmap(symbol.bitmap, PointF{at.x + symbol.offset.x, at.y + symbol.offset.y});
+    if (t.courseOverGround != 0.0f && sog > 0 && sog < 100)
+        AddDashes(p, Along(p, t.courseOverGround, sog * v.vectorFactor), scale, batch.dashes);
+    if (v.ShowNames) batch.labels.emplace_back(&t, p);
+    return true;
+}
+
+void DrawPlainLabel(const AisTarget& t, RenderContext& rc, PointF p)
+{
+    if (t.name.empty()) return;
+    const Sprite& name = NameSprite(rc, t.name);
+    const PointF at = WholePixel(p, rc.Target.DeviceScale());
+    if (name.bitmap) rc.Target.DrawBitmap(name.bitmap, PointF{at.x + name.offset.x, at.y + name.offset.y});
+}
+
 template <class Key>
 void SortBy(std::vector<AisTarget>& v, bool ascending, Key key)
 {
@@ -193,6 +351,18 @@ std::wstring Printf(const char* format, double value)
 void AisTarget::Draw(RenderContext& context, const AisView& view, bool selected) const
 {
     DrawTarget(*this, context, view, selected, nullptr);
+}
+
+void DrawAisTargetSet(RenderContext& context, const AisView& view, const std::map<std::uint32_t, AisTarget>& targets,
+                      std::uint32_t leftOut)
+{
+    SymbolBatch batch;
+    std::vector<const AisTarget*> alone;
+    for (const auto& [mmsi, target] : targets)
+        if (mmsi != leftOut && !DrawPlainSymbol(target, context, view, batch)) alone.push_back(&target);
+    context.Target.DrawHairlines(batch.dashes, context.Black);
+    for (const auto& [target, p] : batch.labels) DrawPlainLabel(*target, context, p);
+    for (const AisTarget* target : alone) target->Draw(context, view, false);
 }
 
 void AisTarget::DrawTracked(RenderContext& context, const AisView& view, bool selected, std::int32_t outlineColour) const

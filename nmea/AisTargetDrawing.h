@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct AisView {
          ShowHighSpeedTargets = true, ShowFishingTargets = true, ShowPleasureTargets = true,
          ShowUnspecifiedTargets = true, ShowNavigationTargets = true;
 };
+
+// Every target but the one of `leftOut` (0: none) as AisTarget::Draw draws
+// it unselected: the plain symbols of moving vessels from pictures kept
+// per colour and heading, then the names, then the targets drawn alone.
+void DrawAisTargetSet(RenderContext& context, const AisView& view, const std::map<std::uint32_t, AisTarget>& targets,
+                      std::uint32_t leftOut);
 
 // The AIS list: sort state s (1 name, 2 MMSI, 3 class, 4 range, 5 bearing,
 // 6 CPA, 7 TCPA, 8 COG, 9 SOG, 10 status; negative descending; 0 or beyond

@@ -279,10 +279,14 @@ void OnNmeaData(NmeaLive& live, int length, const char* text)
             own.waypointKnown = false;
         }
 
-        // 13. Targets silent for TimeLife minutes go.
-        const double oldest = now - set.TimeLife / 1440.0;
-        for (auto it = live.aisTargets.begin(); it != live.aisTargets.end();)
-            it = it->second.lastReportTime < oldest ? live.aisTargets.erase(it) : std::next(it);
+        // 13. Targets silent for TimeLife minutes go: looked for once a
+        // second, not with every block of a busy feed.
+        if (!(std::fabs(now - live.lastAisExpiryCheck) < 1.0 / 86400.0)) {
+            live.lastAisExpiryCheck = now;
+            const double oldest = now - set.TimeLife / 1440.0;
+            for (auto it = live.aisTargets.begin(); it != live.aisTargets.end();)
+                it = it->second.lastReportTime < oldest ? live.aisTargets.erase(it) : std::next(it);
+        }
 
         // 14. AIS messages of the block.
         const int count = info.aisMessageCount < AisMessageSlots ? info.aisMessageCount : AisMessageSlots;
@@ -294,19 +298,11 @@ void OnNmeaData(NmeaLive& live, int length, const char* text)
             it->second.Update(m, now);
         }
 
-        // 15. AIS button and list.
+        // 15. AIS button and list. The shell rebuilds the list's copies
+        // (CopyAisListTargets) and rows a few times a second at most: a
+        // busy feed brings a block every few milliseconds.
         Call(shell.setAisButton, !live.aisTargets.empty());
-        if (shell.aisListOpen && shell.aisListOpen()) {
-            live.aisListTargets.clear();
-            for (const auto& [mmsi, target] : live.aisTargets) {
-                AisTarget copy;
-                copy.Assign(target);
-                copy.ComputeRangeBearing(own);
-                copy.ComputeCpa(own);
-                live.aisListTargets.push_back(std::move(copy));
-            }
-            Call(shell.fillAisList);
-        }
+        if (shell.aisListOpen && shell.aisListOpen()) Call(shell.aisListChanged);
 
         // 16. First data and redraw.
         if (shell.boatButtonEnabled && !shell.boatButtonEnabled()) {
@@ -324,4 +320,17 @@ void OnNmeaData(NmeaLive& live, int length, const char* text)
 
     // 17. Live tick.
     if (shell.liveTickRunning && !shell.liveTickRunning()) Call(shell.startLiveTick);
+}
+
+void CopyAisListTargets(NmeaLive& live)
+{
+    live.aisListTargets.clear();
+    live.aisListTargets.reserve(live.aisTargets.size());
+    for (const auto& [mmsi, target] : live.aisTargets) {
+        AisTarget copy;
+        copy.Assign(target);
+        copy.ComputeRangeBearing(*live.ownBoat);
+        copy.ComputeCpa(*live.ownBoat);
+        live.aisListTargets.push_back(std::move(copy));
+    }
 }

@@ -29,7 +29,7 @@ struct NmeaShellHooks {
     std::function<void()> enableBoatButtons;              // Boat, Repeaters, Man Over Board
     std::function<void(bool pressed)> setBoatButtonPressed;
     std::function<bool()> aisListOpen;
-    std::function<void()> fillAisList;                    // after AisListTargets was rebuilt
+    std::function<void()> aisListChanged;                 // the targets changed while the list is open
     std::function<bool()> serialPageVisible;
     std::function<bool()> networkPageVisible;
     std::function<void(const std::string& text)> showSerialMonitor;  // also sets the status text
@@ -95,6 +95,7 @@ struct NmeaLive {
     std::array<ComparisonRecording, 2> comparisonRecordings;
     std::map<std::uint32_t, AisTarget> aisTargets;  // AisTargetList
     std::vector<AisTarget> aisListTargets;
+    double lastAisExpiryCheck = -1e9;      // day count of the last look for silent targets
     LonLat previousPosition;
     bool previousPositionSet = false;
     bool fixSeen = false;                  // a valid fix has been received
@@ -130,6 +131,10 @@ inline constexpr double HeadingLifetimeDays = 3.0 / 86400.0;
 
 // One block of received text, whatever its source.
 void OnNmeaData(NmeaLive& live, int length, const char* text);
+
+// The AIS list's copies of the live targets, in MMSI order, with their
+// range, bearing and CPA from the own boat.
+void CopyAisListTargets(NmeaLive& live);
 
 // The watchdog expired (timer 46): both inputs marked silent.
 void OnNmeaWatchdog(NmeaLive& live);

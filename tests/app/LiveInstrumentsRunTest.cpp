@@ -144,12 +144,7 @@ protected:
     // Left then settled.
     void Press(const std::array<WidgetRect, MainToolbarCount>& buttons, int button, const char* which = "1")
     {
-        const WidgetRect r = buttons[std::size_t(button)];
-        ASSERT_TRUE(XDoTool(display_.Name(),
-                            {"mousemove", std::to_string((r.left + r.right) / 2), std::to_string(r.bottom - 4)}));
-        std::this_thread::sleep_for(250ms);
-        ASSERT_TRUE(XDoTool(display_.Name(), {"click", which}));
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(PressToolbarButton(display_.Name(), buttons[std::size_t(button)], which));
         ASSERT_TRUE(XDoTool(display_.Name(), {"mousemove", "1590", "990"}));
     }
     std::vector<FeedLine> feed_;

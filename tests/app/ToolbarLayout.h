@@ -4,6 +4,7 @@
 // another client area): laid out
 // by the program's own code in this process, from the same settings, in a
 // data folder of its own.
+#include "ProgramRunFixture.h"
 #include "core/Configuration.h"
 #include "core/ProgramLog.h"
 #include "core/Viewport.h"
@@ -57,6 +58,20 @@ inline std::array<WidgetRect, MainToolbarCount> MainToolbarOnScreen(
         more(window);
     ProgramLog::Close();
     return buttons;
+}
+
+// A click on a button of the bar (`which`: "1" the left button, "3" the
+// right) as a user makes it, the pointer over the button first so that the
+// bar shows; false when xdotool failed.
+inline bool PressToolbarButton(const std::string& display, const WidgetRect& r, const char* which = "1")
+{
+    using namespace std::chrono_literals;
+    if (!XDoTool(display, {"mousemove", std::to_string((r.left + r.right) / 2), std::to_string(r.bottom - 4)}))
+        return false;
+    std::this_thread::sleep_for(250ms);
+    const bool clicked = XDoTool(display, {"click", which});
+    std::this_thread::sleep_for(500ms);
+    return clicked;
 }
 
 } // namespace programrun

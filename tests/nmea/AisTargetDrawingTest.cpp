@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -139,6 +141,65 @@ TEST_F(AisDrawing, HullOutlineAndSelection)
     crossing.ComputeCpa(own);
     ASSERT_TRUE(crossing.cpaValid);
     EXPECT_GT(Ink(crossing, true), before);
+}
+
+// Busy waters are drawn as a set: the plain vessels from pictures made once
+// per colour and heading and from one batch of dashes. The set must look as
+// each target drawn alone: same symbols at the same pixels (the course
+// lines' dashes may differ by their antialiased edge), names included, the
+// special ones drawn as before; the selected one is left to the caller.
+TEST_F(AisDrawing, ASetOfTargetsLooksAsEachTargetDrawnAlone)
+{
+    std::map<std::uint32_t, AisTarget> targets;
+    for (int i = 0; i < 24; ++i) {
+        AisTarget t = Vessel(48.1f + float(i / 6 - 2) * 0.03f, -3.2f + float(i % 6 - 3) * 0.03f);
+        t.MMSI = 227000100u + std::uint32_t(i);
+        t.trueHeading = (i * 37) % 360;
+        t.courseOverGround = float((i * 53) % 360);
+        t.speedOverGround = i % 5 == 0 ? 0.1f : 4.0f + float(i % 3);
+        t.shipType = i % 2 ? 70 : 80;  // cargo and tanker colours
+        t.GetTypeColor();
+        t.name = i % 4 ? "VESSEL " + std::to_string(i) : "";
+        targets[t.MMSI] = t;
+    }
+    targets[227000103].trueHeading = 511;  // heading not available: the course turns it
+    targets[227000107].navigationalStatus = 14;
+    targets[227000111].fixedStation = true;
+    view.ShowNames = true;
+    const std::uint32_t selected = 227000114;
+
+    auto draw = [&](bool asSet) {
+        rc.Target.BeginDraw();
+        rc.Target.Clear(gfx::Color{1, 1, 1, 1});
+        if (asSet) {
+            DrawAisTargetSet(rc, view, targets, selected);
+            targets.at(selected).Draw(rc, view, true);
+        } else
+            for (const auto& [mmsi, t] : targets)
+                t.Draw(rc, view, mmsi == selected);
+        rc.Target.EndDraw();
+        return rc.Target.TargetBitmap().Clone();
+    };
+    const gfx::Bitmap alone = draw(false), set = draw(true);
+    // Twice, so that the second set comes from the kept pictures.
+    const gfx::Bitmap again = draw(true);
+    int inked = 0, differing = 0, changedOnRedraw = 0;
+    auto channelsApart = [](uint32_t a, uint32_t b) {
+        int most = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+        return most;
+    };
+    for (uint32_t y = 0; y < 200; ++y)
+        for (uint32_t x = 0; x < 200; ++x) {
+            const uint32_t a = alone.PixelAt(x, y), b = set.PixelAt(x, y);
+            inked += (a & 0xFFFFFF) != 0xFFFFFF;
+            differing += channelsApart(a, b) > 96;
+            changedOnRedraw += b != again.PixelAt(x, y);
+        }
+    ASSERT_GT(inked, 2000);
+    EXPECT_LT(differing, inked / 20) << differing << " of " << inked << " inked pixels differ";
+    EXPECT_EQ(changedOnRedraw, 0);
 }
 
 TEST(AisList, SortAndRowTexts)
