@@ -82,7 +82,8 @@ public:
             IsochroneRedraw.currentEntry = currentEntry;
             IsochroneRedraw.waveEntry = waveEntry;
         }
-        BuildRoutingPoolKdTree();
+        // No pointer hovers the pool while the run holds the input: its
+        // search tree is built once the run ends.
         RedrawMainWindow();
         IsochroneRedraw.active = false;
     }
@@ -97,6 +98,30 @@ public:
     int ProgressPosition() const override { return TimeBarProgressPosition(); }
     int ProgressRange() const override { return ProgressWidth > 0 ? ProgressWidth : 100; }
     bool EscapeDown() const override { return RoutingFlags.stopRequested.load(); }
+};
+
+// A run's own adapters over the libraries (their queries take their locks)
+// and its own almanac; the routing coastline answers several threads.
+struct MainWorkerEnvironment : WorkerEnvironment {
+    MainWorkerEnvironment()
+    {
+        env.wind = &wind;
+        env.waves = &waves;
+        env.currents = &currents;
+        env.coastline = &coast;
+        env.almanac = &almanac;
+        if (CurrentBathyGrid) {
+            bathy = std::make_unique<BathymetryForRouting>(*CurrentBathyGrid);
+            env.bathymetry = bathy.get();
+        }
+    }
+    WindForRouting wind{TheWindLibrary};
+    WavesForRouting waves{TheWaveLibrary};
+    CurrentsForRouting currents{TheCurrentLibrary};
+    CoastlineForRouting coast{RoutingCoastlines};
+    SunCalc sun = SunAlmanac;
+    AlmanacForRouting almanac{sun};
+    std::unique_ptr<BathymetryForRouting> bathy;
 };
 
 class MainRoutingShell : public RoutingShell {
@@ -116,6 +141,10 @@ public:
             env.bathymetry = bathy_.get();
         }
         return env;
+    }
+    std::unique_ptr<WorkerEnvironment> EnvironmentForWorker() override
+    {
+        return std::make_unique<MainWorkerEnvironment>();
     }
     const std::vector<std::vector<LonLat>>& BarrierLines() override { return Barriers.Lines; }
     RoutingRoute Route() override
@@ -353,6 +382,8 @@ void InstallRoutingCommand()
         RefreshDisplay(0);
     };
     RoutingSweeps.sensitivity = RunRoutingSweeps;
+    RoutingSweeps.sensitivityAhead = StartSensitivityRuns;
+    RoutingSweeps.dropAhead = DropSensitivityRuns;
     RoutingSweeps.boats = RunPolarComparison;
     InstallStoredRoutingsPanel();
     InstallScreenshot();
