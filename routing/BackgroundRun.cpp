@@ -174,12 +174,12 @@ void BackgroundRun::Follow(RoutingObserver* observer, RoutingResults* shown)
                 case Call::RedrawOnce: observer->RedrawOnce(); break;
                 }
             if (frame) {
-                // At the screen's pace, and drawing half the time at most:
-                // the drawing shares the processors with the runs.
+                // At the screen's pace, and drawing a third of the time at
+                // most: the drawing shares the processors with the runs.
                 const Clock::time_point start = Clock::now();
                 observer->Redraw(info.have, info.date, info.wind, info.current, info.wave);
                 const Clock::time_point end = Clock::now();
-                nextFrame = std::max(start + FramePace, end + (end - start));
+                nextFrame = std::max(start + FramePace, end + 2 * (end - start));
             }
         }
         calls.clear();

@@ -51,9 +51,9 @@ public:
     // On the calling thread until the run ends: the run's progress calls
     // made on `observer` in their order, and, with `shown`, after an
     // isochrone, what the map draws of the results copied there and the
-    // observer's Redraw called, at most once a frame (16 ms) and at most
-    // half the time. Nothing touches `shown` otherwise. What the run threw
-    // is thrown here.
+    // observer's Redraw called, at most once a frame (16 ms) and drawing a
+    // third of the time at most. Nothing touches `shown` otherwise. What
+    // the run threw is thrown here.
     void Follow(RoutingObserver* observer, RoutingResults* shown);
 
     RoutingConfig config;
