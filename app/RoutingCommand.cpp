@@ -82,7 +82,8 @@ public:
             IsochroneRedraw.currentEntry = currentEntry;
             IsochroneRedraw.waveEntry = waveEntry;
         }
-        BuildRoutingPoolKdTree();
+        // No pointer hovers the pool while the run holds the input: its
+        // search tree is built once the run ends.
         RedrawMainWindow();
         IsochroneRedraw.active = false;
     }
@@ -99,23 +100,48 @@ public:
     bool EscapeDown() const override { return RoutingFlags.stopRequested.load(); }
 };
 
+// The libraries (their queries take their locks), the routing coastline
+// (it answers several threads), the depth grid and a sun almanac as the
+// router reads them.
+struct LibraryAdapters {
+    explicit LibraryAdapters(SunCalc& sun) : almanac(sun) {}
+    RoutingEnvironment Environment()
+    {
+        RoutingEnvironment env;
+        env.wind = &wind;
+        env.waves = &waves;
+        env.currents = &currents;
+        env.coastline = &coast;
+        env.almanac = &almanac;
+        if (CurrentBathyGrid) {
+            bathy = std::make_unique<BathymetryForRouting>(*CurrentBathyGrid);
+            env.bathymetry = bathy.get();
+        }
+        return env;
+    }
+    WindForRouting wind{TheWindLibrary};
+    WavesForRouting waves{TheWaveLibrary};
+    CurrentsForRouting currents{TheCurrentLibrary};
+    CoastlineForRouting coast{RoutingCoastlines};
+    AlmanacForRouting almanac;
+    std::unique_ptr<BathymetryForRouting> bathy;
+};
+
+// A run on another thread: its own almanac (it keeps its last computation).
+struct MainWorkerEnvironment : WorkerEnvironment {
+    MainWorkerEnvironment() { env = adapters.Environment(); }
+    SunCalc sun = SunAlmanac;
+    LibraryAdapters adapters{sun};
+};
+
 class MainRoutingShell : public RoutingShell {
 public:
     const Polar* CurrentPolar() const override { return PolarPtr.get(); }
     const SailSet* CurrentSails() const override { return SailSetPtr.get(); }
-    RoutingEnvironment Environment() override
+    RoutingEnvironment Environment() override { return adapters_.Environment(); }
+    std::unique_ptr<WorkerEnvironment> EnvironmentForWorker() override
     {
-        RoutingEnvironment env;
-        env.wind = &wind_;
-        env.waves = &waves_;
-        env.currents = &currents_;
-        env.coastline = &coast_;
-        env.almanac = &almanac_;
-        if (CurrentBathyGrid) {
-            bathy_ = std::make_unique<BathymetryForRouting>(*CurrentBathyGrid);
-            env.bathymetry = bathy_.get();
-        }
-        return env;
+        return std::make_unique<MainWorkerEnvironment>();
     }
     const std::vector<std::vector<LonLat>>& BarrierLines() override { return Barriers.Lines; }
     RoutingRoute Route() override
@@ -259,12 +285,7 @@ public:
     }
 
 private:
-    WindForRouting wind_{TheWindLibrary};
-    WavesForRouting waves_{TheWaveLibrary};
-    CurrentsForRouting currents_{TheCurrentLibrary};
-    CoastlineForRouting coast_{RoutingCoastlines};
-    AlmanacForRouting almanac_{SunAlmanac};
-    std::unique_ptr<BathymetryForRouting> bathy_;
+    LibraryAdapters adapters_{SunAlmanac};
     std::vector<double> savedFactors_;
     RunObserver observer_;
 };
@@ -353,6 +374,8 @@ void InstallRoutingCommand()
         RefreshDisplay(0);
     };
     RoutingSweeps.sensitivity = RunRoutingSweeps;
+    RoutingSweeps.sensitivityAhead = StartSensitivityRuns;
+    RoutingSweeps.dropAhead = DropSensitivityRuns;
     RoutingSweeps.boats = RunPolarComparison;
     InstallStoredRoutingsPanel();
     InstallScreenshot();

@@ -151,7 +151,11 @@ bool CheckCoastlineFile(const fs::path& file, std::string& problem)
     return true;
 }
 
-CoastlineReader::CoastlineReader() : cells_(CoastlineDirectoryEntries) {}
+CoastlineReader::CoastlineReader()
+    : cells_(CoastlineDirectoryEntries),
+      published_(std::make_unique<std::atomic<const CoastlineCell*>[]>(CoastlineDirectoryEntries))
+{
+}
 
 CoastlineReader::~CoastlineReader() { CloseFile(); }
 
@@ -165,7 +169,10 @@ void CoastlineReader::CloseFile()
 void CoastlineReader::DropCells()
 {
     if (loadedCells_ == 0) return;
-    for (auto& cell : cells_) cell.reset();
+    for (std::size_t k = 0; k < cells_.size(); ++k) {
+        published_[k].store(nullptr, std::memory_order_relaxed);
+        cells_[k].reset();
+    }
     loadedCells_ = 0;
 }
 
@@ -234,7 +241,10 @@ void CoastlineReader::SetResolution(int level)
 const CoastlineCell* CoastlineReader::GetCell(int i, int j)
 {
     if (!file_ || i < 0 || i >= CoastlineLonCells || j < -90 || j >= 90) return nullptr;
-    std::unique_ptr<CoastlineCell>& slot = cells_[std::size_t(CellSlot(i, j))];
+    const std::size_t k = std::size_t(CellSlot(i, j));
+    if (const CoastlineCell* cell = published_[k].load(std::memory_order_acquire)) return cell;
+    const std::lock_guard<std::mutex> lock(loading_);
+    std::unique_ptr<CoastlineCell>& slot = cells_[k];
     if (!slot) {
         CoastlineRingList land, lakes;
         if (!ReadCoastlineCellRings(file_, fileSize_, header_, i, j, land, lakes))
@@ -242,6 +252,7 @@ const CoastlineCell* CoastlineReader::GetCell(int i, int j)
                              " damaged in " + filePath_.string());
         slot = std::make_unique<CoastlineCell>(i, j, header_, std::move(land), std::move(lakes));
         ++loadedCells_;
+        published_[k].store(slot.get(), std::memory_order_release);
     }
     return slot.get();
 }

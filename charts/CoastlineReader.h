@@ -12,10 +12,12 @@
 #include "charts/CoastlineFile.h"
 #include "core/LonLat.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,8 @@ public:
 
     // The cell (i 0..359, j -90..89), loaded on first use; null without a
     // file or outside the table. A damaged cell loads as far as it is whole.
+    // Threads may ask for cells (and run the land tests) at once, as long
+    // as none changes the file or level meanwhile.
     const CoastlineCell* GetCell(int i, int j);
     int LoadedCellCount() const { return loadedCells_; }
 
@@ -116,7 +120,10 @@ private:
     std::int64_t fileSize_ = 0;
     CoastlineFileHeader header_;
     std::vector<std::unique_ptr<CoastlineCell>> cells_;  // [i * 180 + j + 90]
-    int loadedCells_ = 0;
+    // The loaded cells as the lock-free reads find them; a load takes the lock.
+    std::unique_ptr<std::atomic<const CoastlineCell*>[]> published_;
+    std::mutex loading_;
+    std::atomic<int> loadedCells_{0};
 };
 
 // The start-up step of the coastlines: `rendering` opened on the folder,

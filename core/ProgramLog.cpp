@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 
 #include <fstream>
+#include <mutex>
 #include <streambuf>
 
 namespace {
@@ -96,6 +97,9 @@ std::ostream& ProgramLog::TimeStamp()
 
 void ProgramLog::Line(std::string_view text)
 {
+    // A routing run's coastline reads may report a damaged cell from their thread.
+    static std::mutex lines;
+    const std::lock_guard<std::mutex> lock(lines);
     TimeStamp() << " : " << text << "\n" << std::flush;
 }
 

@@ -3,7 +3,8 @@
 // every run: a start line "dd/mm/yyyy hh:mm:ss -- START", event lines
 // "HH:MM:SS : text", an end line "... -- END" and an empty line. Times are
 // UTC; lines end with CR LF. A log that cannot be opened, or is closed,
-// drops every write silently. Used from the user-interface thread only.
+// drops every write silently. Used from the user-interface thread only, but
+// for Line, which other threads may call too.
 
 #include <filesystem>
 #include <ostream>

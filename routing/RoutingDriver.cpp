@@ -39,7 +39,9 @@ void SetStatisticsExtremes(double minimum)
     CurrentRoutingResults.Changed();
 }
 
-RoutingEngine::Options EngineOptions()
+}  // namespace
+
+RoutingEngine::Options RoutingEngineOptions()
 {
     const RoutingDriverOptions& s = RoutingDriverSettings;
     RoutingEngine::Options o;
@@ -52,6 +54,14 @@ RoutingEngine::Options EngineOptions()
     o.timings = s.chronoRouting ? &RoutingStopwatches : nullptr;
     return o;
 }
+
+bool RoutingWorkersAllowed()
+{
+    const RoutingDriverOptions& s = RoutingDriverSettings;
+    return !s.chronoRouting && !s.showClearingPoints && !s.showDelaunayAlphaShape;
+}
+
+namespace {
 
 // The end steps shared by the run and the rerun: the timing report, the
 // failure report of a failed or stopped last computation.
@@ -165,11 +175,15 @@ void SingleRun(RoutingShell& shell, std::int32_t firstRun)
     RoutingConfig& c = CurrentRoutingConfig;
     NeutralValuesInEffect(c);
     RoutingRunCounter = RoutingRunNumber = firstRun;
+    const bool tests =
+        c.Method == 2 && (c.TestSensitivityPolar || c.TestSensitivityWindIntensity || c.TestSensitivityWindLag);
+    // The variants need nothing of the main run: they go on beside it.
+    if (tests && RoutingSweeps.sensitivityAhead) RoutingSweeps.sensitivityAhead();
     RunComputation();
     AddStoredRouting(RoutingRunInfo(), false);
-    if (c.Method == 2 && (c.TestSensitivityPolar || c.TestSensitivityWindIntensity || c.TestSensitivityWindLag) &&
-        !StoredRoutingList.empty()) {
+    if (tests && !StoredRoutingList.empty()) {
         if (RoutingSweeps.sensitivity) RoutingSweeps.sensitivity();
+        if (RoutingSweeps.dropAhead) RoutingSweeps.dropAhead();
         NeutralValuesInEffect(c);
         SelectedStoredRouting = std::int32_t(StoredRoutingList.size()) - 1;
         StoredRoutingList.back().shown = true;
@@ -180,6 +194,7 @@ void SingleRun(RoutingShell& shell, std::int32_t firstRun)
         shell.ProjectRoutingResult();
         shell.RebuildStoredRoutingsPanel();
     }
+    if (RoutingSweeps.dropAhead) RoutingSweeps.dropAhead();
 }
 
 } // namespace
@@ -247,12 +262,27 @@ void RunComputation()
     const Polar* polar = shell->CurrentPolar();
     if (!polar) return;
     const RoutingRoute route = shell->Route();
-    const RoutingEnvironment env = shell->Environment();
     RoutingFlags.active = true;
     RoutingFlags.status = RoutingRunFlags::Found;
+    if (CurrentRoutingConfig.Method == 2 && RoutingWorkersAllowed()) {
+        if (std::unique_ptr<WorkerEnvironment> worker = shell->EnvironmentForWorker()) {
+            RoutingObserver* observer = shell->Observer();
+            BackgroundRun run(std::move(worker), CurrentRoutingConfig, *polar, shell->CurrentSails(), route,
+                              shell->BarrierLines(), RoutingEngineOptions(), DepartureTime,
+                              observer ? observer->ProgressRange() : 100, &RoutingFlags);
+            run.results = CurrentRoutingResults;
+            if (run.Start()) {
+                run.Follow(observer, &CurrentRoutingResults);
+                CurrentRoutingResults = std::move(run.results);
+                CurrentRoutingResults.Changed();
+                return;
+            }
+        }
+    }
+    const RoutingEnvironment env = shell->Environment();
     RoutingEngine engine(CurrentRoutingConfig, *polar, shell->CurrentSails(), env, route, shell->BarrierLines(),
                          CurrentRoutingResults, RoutingFlags, shell->Observer());
-    engine.options = EngineOptions();
+    engine.options = RoutingEngineOptions();
     switch (CurrentRoutingConfig.Method) {
     case 0: engine.SimulatePassage(DepartureTime); break;
     case 1: engine.SimulateRoutePassageEsc(DepartureTime); break;
@@ -406,7 +436,7 @@ void RerunRouting(std::int64_t selected)
     const RoutingEnvironment env = shell.Environment();
     RoutingEngine engine(CurrentRoutingConfig, *polar, shell.CurrentSails(), env, route, shell.BarrierLines(), r,
                          RoutingFlags, shell.Observer());
-    engine.options = EngineOptions();
+    engine.options = RoutingEngineOptions();
     RoutingObserver* observer = shell.Observer();
     for (int i = std::max(0, int(p.legIndex)); i < routePoints - 1;) {
         RoutingFlags.status = RoutingRunFlags::Found;

@@ -5,6 +5,7 @@
 
 #include "core/DateTime.h"
 #include "core/LonLat.h"
+#include "routing/BackgroundRun.h"
 #include "routing/RoutingEngine.h"
 #include "routing/RoutingRunInfo.h"
 
@@ -33,6 +34,10 @@ public:
     virtual const SailSet* CurrentSails() const { return nullptr; }
     // The weather, waves, currents, coastline, depth grid and sun of a run.
     virtual RoutingEnvironment Environment() = 0;
+    // The same for a run on another thread, while runs on this one and the
+    // map's drawing go on; null when the data cannot be read from two
+    // threads at once (the runs are then made one after the other here).
+    virtual std::unique_ptr<WorkerEnvironment> EnvironmentForWorker() { return nullptr; }
     virtual const std::vector<std::vector<LonLat>>& BarrierLines() = 0;
     // The user route's points and legs.
     virtual RoutingRoute Route() = 0;
@@ -115,9 +120,13 @@ extern RoutingDriverOptions RoutingDriverSettings;
 
 // The sensitivity variants after a single isochrone routing, and the boat
 // sweep (ScanBoats): filled by the routing tools; empty ones run nothing.
+// The variants that can are started before the main run (sensitivityAhead)
+// and either taken by `sensitivity` or dropped (dropAhead).
 struct RoutingSweepHooks {
     std::function<void()> sensitivity;
     std::function<void()> boats;
+    std::function<void()> sensitivityAhead;
+    std::function<void()> dropAhead;
 };
 extern RoutingSweepHooks RoutingSweeps;
 
@@ -127,8 +136,15 @@ void NeutralValuesInEffect(RoutingConfig& c);
 
 // One computation of the method of the configuration (0 passage, 1 passage
 // along the route, 2 isochrone routing) from DepartureTime into the result
-// globals, with the values in effect as they are.
+// globals, with the values in effect as they are. An isochrone routing runs
+// on a thread of its own when the shell gives it an environment, this
+// thread drawing its isochrones meanwhile.
 void RunComputation();
+// The engine's options from RoutingDriverSettings.
+RoutingEngine::Options RoutingEngineOptions();
+// Runs may go on other threads: no setting asks for the console figures
+// or the pruning's diagnostics, which all runs share.
+bool RoutingWorkersAllowed();
 
 // The routing command: false when a check refused the run, true after runs
 // were made (whatever their outcome).

@@ -7,7 +7,10 @@
 #include "routing/StoredRoutings.h"
 #include "shellstate/ShellState.h"
 
+#include <cfloat>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -38,7 +41,97 @@ void RunVariant(int k)
     StoreSensitivityTrack(k);
 }
 
+// The boat-speed test's two runs started with the main one, in the order
+// of the test; empty when they were not (or were dropped).
+struct AheadVariant {
+    int k;
+    std::unique_ptr<BackgroundRun> run;
+};
+std::vector<AheadVariant> ahead;
+
+int TestPower(const RoutingConfig& c, int k)
+{
+    const int d = c.TestSensitivityPolarDelta;
+    return int((k == 0 ? 100 - d : 100 + d) * c.Power * 0.01);
+}
+
+void Add(RoutingRejectCounters& to, const RoutingRejectCounters& from)
+{
+    to.noData += from.noData;
+    to.land += from.land;
+    to.barrier += from.barrier;
+    to.windAbove += from.windAbove;
+    to.windBelow += from.windBelow;
+    to.storm += from.storm;
+    to.waveHeight += from.waveHeight;
+    to.wavePeriod += from.wavePeriod;
+    to.waveAngle += from.waveAngle;
+    to.tooShallow += from.tooShallow;
+    to.outsideEllipse += from.outsideEllipse;
+    to.iterationLimit += from.iterationLimit;
+}
+
+// Variant k's run started beside the main one, taken as RunVariant would
+// have left everything: its results current (the reject counters adding
+// up), its flags those of the routing, its track stored. An Escape while
+// it ran stops the test as it would here.
+void TakeVariant(RoutingShell& shell, AheadVariant& v)
+{
+    ResetRoutingStatistics();
+    CurrentRoutingResults.isochroneEdges.clear();
+    CurrentRoutingResults.track.clear();
+    CurrentRoutingResults.Changed();
+    ShowSweepValues(CurrentRoutingConfig);
+    RoutingFlags.active = true;
+    RoutingFlags.status = RoutingRunFlags::Found;
+    v.run->Follow(shell.Observer(), nullptr);
+    RoutingRejectCounters rejects = CurrentRoutingResults.rejects;
+    Add(rejects, v.run->results.rejects);
+    CurrentRoutingResults = std::move(v.run->results);
+    CurrentRoutingResults.rejects = rejects;
+    CurrentRoutingResults.Changed();
+    RoutingFlags.active = v.run->flags.active.load();
+    RoutingFlags.status = v.run->flags.status.load();
+    if (RoutingFlags.stopRequested.load()) {
+        RoutingFlags.active = false;
+        RoutingFlags.status = RoutingRunFlags::Stopped;
+    }
+    StoreSensitivityTrack(v.k);
+}
+
 }  // namespace
+
+void StartSensitivityRuns()
+{
+    DropSensitivityRuns();
+    RoutingShell* shell = TheRoutingShell;
+    const RoutingConfig& c = CurrentRoutingConfig;
+    if (!shell || c.Method != 2 || !c.TestSensitivityPolar || !RoutingWorkersAllowed()) return;
+    const Polar* polar = shell->CurrentPolar();
+    if (!polar) return;
+    const RoutingRoute route = shell->Route();
+    RoutingObserver* observer = shell->Observer();
+    const int range = observer ? observer->ProgressRange() : 100;
+    for (int k : {0, 1}) {
+        std::unique_ptr<WorkerEnvironment> env = shell->EnvironmentForWorker();
+        if (!env) break;
+        RoutingConfig config = c;
+        config.PowerInEffect = TestPower(c, k);
+        auto run = std::make_unique<BackgroundRun>(std::move(env), config, *polar, shell->CurrentSails(), route,
+                                                   shell->BarrierLines(), RoutingEngineOptions(), DepartureTime, range,
+                                                   nullptr, &RoutingFlags.stopRequested);
+        // As ResetRoutingStatistics leaves the results for a run.
+        auto& s = run->results.statistics;
+        for (std::size_t i = 0; i < s.size(); i += 2) s[i] = DBL_MAX, s[i + 1] = 0.0;
+        run->ownFlags.active = true;
+        run->ownFlags.status = RoutingRunFlags::Found;
+        if (!run->Start()) break;
+        ahead.push_back({k, std::move(run)});
+    }
+    if (ahead.size() != 2) DropSensitivityRuns();
+}
+
+void DropSensitivityRuns() { ahead.clear(); }
 
 std::filesystem::path ComparisonPolarFile(const std::filesystem::path& polarsFolder, const std::string& name)
 {
@@ -57,15 +150,18 @@ void RunRoutingSweeps()
     SweepRunIndex = -1;
 
     if (c.TestSensitivityPolar) {
-        const int d = c.TestSensitivityPolarDelta;
-        c.PowerInEffect = int((100 - d) * c.Power * 0.01);
-        RunVariant(0);
+        // The runs started with the main one are taken unless it was stopped.
+        const bool started = ahead.size() == 2 && !Stopped() && !RoutingFlags.stopRequested.load();
+        if (!started) DropSensitivityRuns();
+        c.PowerInEffect = TestPower(c, 0);
+        started ? TakeVariant(*shell, ahead[0]) : RunVariant(0);
         // The power comes back before any return, Escape or not.
         const bool stopped = Stopped();
         if (!stopped) {
-            c.PowerInEffect = int((100 + d) * c.Power * 0.01);
-            RunVariant(1);
+            c.PowerInEffect = TestPower(c, 1);
+            started ? TakeVariant(*shell, ahead[1]) : RunVariant(1);
         }
+        DropSensitivityRuns();
         c.PowerInEffect = c.Power;
         if (stopped || Stopped()) return;
     }

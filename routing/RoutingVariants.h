@@ -12,6 +12,13 @@
 // routing stored last. Power, second wind factors and time shift are back
 // as they were whenever it returns, also after Escape.
 void RunRoutingSweeps();
+// The boat-speed test's two runs started on threads of their own before
+// the main run, when the shell gives them environments: RunRoutingSweeps
+// then takes their results in place of running them, unless the main run
+// was stopped. Nothing starts without the test or for another method.
+void StartSensitivityRuns();
+// The started runs stopped and forgotten.
+void DropSensitivityRuns();
 
 // One run per polar marked on (Polar0..3), each with its own file and IRC
 // rating and stored as a routing of its own; a polar whose file is missing

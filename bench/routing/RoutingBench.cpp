@@ -25,6 +25,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/routing/DriftingLow.h"
 #include "core/NavMath.h"
 #include "charts/CoastlineReader.h"
 #include "core/PolygonTests.h"
@@ -42,28 +43,21 @@ const char* const PolarPath = CORVANE_SOURCE_DIR "/Data/Polars/First 31.7.pol";
 // Gridded wind (u, v in knots toward east and north) over 30-55 N, 25 W-5 E.
 class GriddedWind : public RoutingWind {
 public:
-    static constexpr double Lon0 = -25, Lat0 = 30, Step = 0.5;
-    static constexpr int Columns = 61, Rows = 51, Times = 40;  // 5 days every 3 hours
+    static constexpr double Lon0 = DriftingLowGrid::Lon0, Lat0 = DriftingLowGrid::Lat0, Step = DriftingLowGrid::Step;
+    static constexpr int Columns = DriftingLowGrid::Columns, Rows = DriftingLowGrid::Rows,
+                         Times = DriftingLowGrid::Times;
 
     explicit GriddedWind(double firstDay) : firstDay_(firstDay), u_(size_t(Columns * Rows * Times)), v_(u_.size())
     {
-        for (int k = 0; k < Times; ++k) {
-            const double hours = k * 3.0;
-            const double lowLon = -20 + hours * 0.15, lowLat = 47 + std::sin(hours / 30) * 2;  // the low drifts east
+        for (int k = 0; k < Times; ++k)
             for (int r = 0; r < Rows; ++r)
                 for (int c = 0; c < Columns; ++c) {
-                    const double lon = Lon0 + c * Step, lat = Lat0 + r * Step;
-                    double u = 12, v = 2 * std::sin(lon / 7 + hours / 20);  // westerly flow
-                    const double dx = (lon - lowLon) * std::cos(lat * Pi / 180), dy = lat - lowLat;
-                    const double d2 = dx * dx + dy * dy;
-                    const double swirl = 25 * std::exp(-d2 / 40) ;  // anticlockwise round the low
-                    u += -dy / std::sqrt(d2 + 0.5) * swirl;
-                    v += dx / std::sqrt(d2 + 0.5) * swirl;
+                    double u, v;
+                    DriftingLowWind(k * 3.0, Lon0 + c * Step, Lat0 + r * Step, u, v);
                     const size_t i = Index(k, r, c);
                     u_[i] = float(u);
                     v_[i] = float(v);
                 }
-        }
     }
     int WeatherAt(float lon, float lat, double day, const RoutingConfig&, RoutingWeatherSample& s) const override
     {
