@@ -1,4 +1,5 @@
 #include "shellstate/ShellState.h"
+#include "app/ChartStartup.h"
 #include "app/ViewModes.h"
 #include "charts/ChartDatabase.h"
 #include "mapview/ChartLayer.h"
@@ -43,8 +44,8 @@
 // same frame without it, the ratio printed at the end, and the same frame
 // after a 100-pixel pan, a zoom step and a change of the routing; and complete frames
 // of an S-57 cell of a hydrographic office (a real one beside the
-// repository) after a zoom step and after a 100-pixel pan, against a 50 ms
-// limit.
+// repository) after a zoom step, against a 50 ms limit, and after a
+// 100-pixel pan, against a 16 ms one.
 namespace {
 
 const std::filesystem::path kSource = CORVANE_BENCH_SOURCE_DIR;
@@ -243,8 +244,7 @@ struct FramePair {
             std::printf("the first such frame (the routing layers drawn): time ratio to a 16 ms frame %.3f\n",
                         first / 16e-3);
         if (pan.frames > 0)
-            std::printf("such a frame after a 100-pixel pan (the chart composed and the routing layers drawn): time "
-                        "ratio to a 16 ms frame %.3f\n",
+            std::printf("such a frame after a 100-pixel pan (the uncovered strips drawn): time ratio to a 16 ms frame %.3f\n",
                         pan.Mean() / 16e-3);
         if (zoom.frames > 0)
             std::printf("such a frame after a zoom step (the chart composed and the routing layers drawn): time ratio "
@@ -290,9 +290,10 @@ void RoutingFrame(benchmark::State& state, RoutingCase c)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (c == RoutingCase::AfterPan) {
+            // As a drag of the map does.
             MainViewport.TransX += forth ? 100 : -100;
             UpdateViewport(MainViewport, inputs);
-            MainViewport.ViewChanged = true;
+            MainViewport.ViewMoved = true;
             forth = !forth;
         } else if (c == RoutingCase::AfterChange) {
             scene.results.Changed();
@@ -335,6 +336,9 @@ struct S57View {
             return;
         InitS57ClassRegistrar(enc);
         lib->SetColourScheme(L"DAY_BRIGHT");
+        // The texts and soundings shown, decluttered, as the program's
+        // settings have them at first.
+        ApplyS57SettingsToLibrary(*lib);
         driver = std::make_unique<S57ChartDriver>(&lib->Lookups());
         db = std::make_unique<ChartDatabase>(*driver);
         const std::filesystem::path home = std::getenv("HOME");
@@ -348,16 +352,17 @@ struct S57View {
 
 struct S57Frames {
     const char* what;
+    double limit;
     double seconds = 0;
     long long frames = 0;
     ~S57Frames()
     {
         if (frames > 0)
-            std::printf("complete 1920 x 1080 frame of the S-57 cell US4MD81M %s: time ratio to a 50 ms limit %.3f\n",
-                        what, seconds / double(frames) / 50e-3);
+            std::printf("complete 1920 x 1080 frame of the S-57 cell US4MD81M %s: time ratio to a %.0f ms limit %.3f\n",
+                        what, limit * 1e3, seconds / double(frames) / limit);
     }
 };
-S57Frames afterZoom{"after a zoom step"}, afterPan{"after a 100-pixel pan"};
+S57Frames afterZoom{"after a zoom step", 50e-3}, afterPan{"after a 100-pixel pan", 16e-3};
 
 // The cell across the window, the vector charts on, a frame drawn (the
 // cell opened from its SENC file).
@@ -410,7 +415,7 @@ void S57Frame(benchmark::State& state, bool zoom)
         } else {
             MainViewport.TransX += forth ? 100 : -100;
             UpdateViewport(MainViewport, inputs);
-            MainViewport.ViewChanged = true;
+            MainViewport.ViewMoved = true;
         }
         PartialRenderRequested = false;
         RenderFrame();
