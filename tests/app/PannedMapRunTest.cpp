@@ -68,12 +68,7 @@ TEST_F(ProgramRun, AMapPannedWithTheKeysIsTheMapDrawnWholeAtItsNewPlace)
     for (const char* n : {"0", "1", "2", "3"})
         wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=233\n";
     const std::string routing = RoutingRunKeys(wind, "ShowIsochrones=1\nShowSegments=1\n");
-    std::filesystem::create_directories(data_ / "Boats");
-    std::ofstream(data_ / "Boats" / "Boat1.ini") << "[Boat]\nEngine=0\n";
-    std::ofstream(data_ / "Config" / "Route.gpx")
-        << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
-           "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>r</name><rtept lat=\"38.95\" lon=\"-76.45\"/>"
-           "<rtept lat=\"38.90\" lon=\"-76.39\"/></rte></gpx>\n";
+    ProvideRoutingRoute(38.95, -76.45, 38.90, -76.39);
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
     // The map right of the Result panel and clear of the toolbars, the time
