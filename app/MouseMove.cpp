@@ -278,7 +278,7 @@ bool EditAndDrag(int mx, int my)
         MainViewport.TransX += mx - DragAnchor.x;
         MainViewport.TransY += my - DragAnchor.y;
         DragAnchor = {mx, my};
-        MainViewport.ViewChanged = true;
+        MainViewport.ViewMoved = true;
         if (LiveMode && Settings.BoatData.MoveTheMap)
             RememberBoatScreenPlace();
     } else if (RoutePointDrag) {

@@ -185,7 +185,7 @@ bool UpdateViewport(Viewport& view, const ViewUpdateInputs& in)
             view.TransX = view.ClientWidth * in.followFractionX / view.DpiX - in.boatLon * zoom;
             view.TransY = (view.ClientHeight + view.ToolbarBottom) * in.followFractionY / view.DpiY +
                           MercatorY(in.boatLat) * zoom;
-            view.ViewChanged = true;
+            view.ViewMoved = true;
             followed = true;
         }
     }
@@ -213,7 +213,7 @@ bool UpdateViewport(Viewport& view, const ViewUpdateInputs& in)
     const float bounds[4] = {view.West, view.North, view.East, view.South};
     for (int i = 0; i < 4; ++i)
         if (bounds[i] != view.LastRenderedBounds[i])
-            view.ViewChanged = true;
+            view.ViewMoved = true;
 
     // 6. Wrapped bounds and the hemisphere flags.
     view.WestNormalised = view.West > 180.0f ? view.West - 360.0f : view.West;
@@ -256,7 +256,7 @@ bool UpdateViewport(Viewport& view, const ViewUpdateInputs& in)
             listener(view);
 
     // 11.
-    if (view.ViewChanged)
+    if (view.ViewMoved)
         for (int i = 0; i < 4; ++i)
             view.LastRenderedBounds[i] = bounds[i];
 

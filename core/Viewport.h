@@ -71,6 +71,7 @@ struct Viewport {
     float OpacityNight = 0.0f;
     int PixelsForSelection = 0;
     bool ViewChanged = false;  // the chart layer must be composed again
+    bool ViewMoved = false;    // the view moved since the chart layer was composed
     float LastRenderedBounds[4] = {};  // West, North, East, South
     bool ShowScale = false;
     int TypeOfScale = 0;
@@ -217,14 +218,14 @@ struct ViewUpdateInputs {
 // Recomputes the derived values after a change of zoom, offsets or client
 // size: boat following, the wrap of TransX by 360 degrees, the vertical
 // limits (about 85 N at the top, 80 S at the bottom), the bounds, the scale
-// figures, the coastline level, ViewChanged and the bounds last rendered.
+// figures, the coastline level, ViewMoved and the bounds last rendered.
 // Then it runs ViewUpdateListeners (the chart view record, the coastline
 // reader) in order, and measures the memory figures. True when the view
 // moved to follow the boat (the caller then drops a partial render).
 bool UpdateViewport(Viewport& view, const ViewUpdateInputs& inputs);
 
 // Called at the end of every view update, after the derived values and before
-// the bounds are copied to LastRenderedBounds (ViewChanged still tells).
+// the bounds are copied to LastRenderedBounds (ViewMoved still tells).
 extern std::vector<std::function<void(const Viewport&)>> ViewUpdateListeners;
 
 // The window-size handler's part: the client size in device pixels and the

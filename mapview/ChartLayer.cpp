@@ -3,12 +3,16 @@
 #include "charts/ChartDatabase.h"
 #include "charts/ChartViewPort.h"
 #include "charts/CoastlineReader.h"
+#include "core/Projections.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
 #include "shellstate/ShellState.h"
 #include "mapview/RenderFrame.h"
 #include "render/AttributionBox.h"
 #include "render/RenderContext.h"
+
+#include <cmath>
+#include <utility>
 
 ChartLayerSources ChartSources;
 
@@ -90,6 +94,52 @@ void ComposeTilesOverCharts(RenderContext& rc)
     }
 }
 
+// The S-57 charts project about the record's middle at its scale: given
+// the view's own (the degree of the charts' sphere, the middle pixel in
+// double from the offsets) they draw where the view puts every position,
+// and a move of the view by whole pixels moves them by as many, where the
+// record's shorter degree stretched them about a middle rounded to floats.
+void ProjectAtTheViewsScale(ChartViewPort& vp, const Viewport& v)
+{
+    if (!(v.Zoom > 0.0 && v.DpiX > 0.0f && v.DpiY > 0.0f))
+        return;
+    vp.viewScalePpm = v.DpiX * v.Zoom / proj::MetresPerDegree;
+    vp.centreLon = (double(v.ClientWidth / 2) / v.DpiX - v.TransX) / v.Zoom;
+    vp.centreLat = InverseMercatorY((v.TransY - double(v.ClientHeight / 2) / v.DpiY) / v.Zoom);
+}
+
+// Where the chart cache was composed: a later view that differs only by a
+// translation of whole pixels finds the picture there, moved.
+struct ComposedView {
+    bool kept = false;
+    double zoom = 0, transX = 0, transY = 0;
+    gfx::SizeU pixels;
+    float scale = 0;
+    int level = 0;
+};
+ComposedView Composed;
+
+bool ViewWraps(const Viewport& v) { return !(v.West >= -180.0f && v.East <= 180.0f); }
+
+// Whether what the layer draws at a place stays the same as the view moves:
+// web tiles arrive while they are shown, the attribution keeps to the
+// window's corner, and past the 180th meridian a chart may be drawn a turn
+// of the earth away.
+bool LayerMovesWithTheView(const Viewport& v)
+{
+    if (v.TileMap.Active || ViewWraps(v))
+        return false;
+    return !(v.ShowShorelines && RenderingCoastlines.Level() == 5 && RenderingCoastlines.ImportedLevel() &&
+             v.EnableOSMGshhs);
+}
+
+void RememberComposedView(RenderContext& rc)
+{
+    const Viewport& v = MainViewport;
+    Composed = {LayerMovesWithTheView(v), v.Zoom, v.TransX, v.TransY, rc.Target.PixelSize(), rc.Target.DeviceScale(),
+                RenderingCoastlines.Level()};
+}
+
 } // namespace
 
 void ComposeChartLayer(RenderContext& rc)
@@ -104,7 +154,52 @@ void ComposeChartLayer(RenderContext& rc)
             ChartSources.webTiles(rc);
     }
     CopyIntoChartCache(rc);
-    MainViewport.ViewChanged = false;
+    RememberComposedView(rc);
+    MainViewport.ViewChanged = MainViewport.ViewMoved = false;
+}
+
+bool MoveChartLayer(RenderContext& rc)
+{
+    const Viewport& v = MainViewport;
+    const gfx::SizeU size = rc.Target.PixelSize();
+    const float scale = rc.Target.DeviceScale();
+    if (!Composed.kept || !LayerMovesWithTheView(v) || v.Zoom != Composed.zoom || size != Composed.pixels ||
+        scale != Composed.scale || RenderingCoastlines.Level() != Composed.level || !rc.ChartBitmap)
+        return false;
+    // Whole pixels, up to the rounding of the offsets' sums.
+    const double px = (v.TransX - Composed.transX) * scale, py = (v.TransY - Composed.transY) * scale;
+    const double dx = std::round(px), dy = std::round(py);
+    if (!(std::fabs(px - dx) < 1e-6 && std::fabs(py - dy) < 1e-6 && std::fabs(dx) < size.width &&
+          std::fabs(dy) < size.height))
+        return false;
+    rc.ChartBitmap.Scroll(int(dx), int(dy));
+    // The uncovered columns over the whole height, then the uncovered rows
+    // beside them, in DIP.
+    const float w = float(size.width) / scale, h = float(size.height) / scale;
+    const float cx = float(dx) / scale, cy = float(dy) / scale;
+    const gfx::RectF strips[2] = {cx > 0 ? gfx::RectF{0, 0, cx, h} : gfx::RectF{w + cx, 0, w, h},
+                                  {cx > 0 ? cx : 0, cy > 0 ? 0 : h + cy, cx > 0 ? w : w + cx, cy > 0 ? cy : h}};
+    gfx::Canvas canvas(rc.ChartBitmap);
+    std::swap(rc.Target, canvas);
+    rc.Target.BeginDraw();
+    for (const gfx::RectF& strip : strips) {
+        if (!(strip.left < strip.right && strip.top < strip.bottom))
+            continue;
+        rc.Target.SetTransform(gfx::Matrix3x2::Identity());
+        rc.Target.PushAxisAlignedClip(strip, gfx::AntialiasMode::Aliased);
+        rc.Target.Clear(SeaColour());
+        DrawShoreline(rc);
+        DrawCharts(rc);
+        DrawBathymetry(rc);
+        rc.Target.SetTransform(gfx::Matrix3x2::Identity());
+        rc.Target.PopAxisAlignedClip();
+    }
+    rc.Target.EndDraw();
+    std::swap(rc.Target, canvas);
+    Composed.transX = v.TransX;
+    Composed.transY = v.TransY;
+    MainViewport.ViewMoved = false;
+    return true;
 }
 
 void DrawVectorChartLayer(RenderContext& rc)
@@ -118,6 +213,7 @@ void DrawVectorChartLayer(RenderContext& rc)
         ChartViewPort vp = MakeChartViewPort(MainViewport, Settings.Map.ChartMinScaleFactor,
                                              Settings.Map.ChartMaxScaleFactor);
         vp.opacity = Settings.Map.OpacityVector;
+        ProjectAtTheViewsScale(vp, MainViewport);
         db->Render(rc, MainViewport, vp);
         // A cell whose reader died as it opened now (it changed since the build).
         for (const RefusedCell& cell : db->TakeRefusedCells())

@@ -29,6 +29,12 @@ extern ChartLayerSources ChartSources;
 // With web tiles and a chart kind both on, the tiles show on land only,
 // through the land mask of the coastline cells.
 void ComposeChartLayer(RenderContext& rc);
+// After a move of the view by whole pixels, and nothing else, since the
+// last composition: moves the chart cache with the view and composes only
+// the uncovered strips into it (each layer drawn clipped to a strip, whose
+// bounds the target's clip tells), then clears MainViewport.ViewMoved.
+// False, with nothing done, when the picture cannot be moved.
+bool MoveChartLayer(RenderContext& rc);
 
 // The vector charts of [Map] TypeVector (0 S-57, 1 CM93), then the memory
 // test that starts the release of unused S-57 charts.

@@ -256,6 +256,11 @@ void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometr
     g.wide = std::find(wide.begin(), wide.end(), 1) != wide.end();
 }
 
+// A window coordinate on the rasteriser's grid of 1/256 DIP, rounded from
+// the double: a move of the view by whole pixels then moves every end by
+// exactly as much, and the kept picture moved matches the one drawn there.
+float OnGrid(double v) { return float(std::nearbyint(v * 256.0) / 256.0); }
+
 // Whether the view runs past the 180th meridian: steps may then be drawn a
 // turn of the earth away, depending on where the view stands.
 bool ViewWraps(const Viewport& v) { return !(v.West >= -180.0f && v.East <= 180.0f); }
@@ -270,10 +275,15 @@ void DrawGeometry(RenderContext& rc, const LayerGeometry& g, int thick, gfx::Str
     const gfx::RectF clip = rc.Target.ClipBounds();
     const bool boxes = !g.wide && !ViewWraps(v);
     const double margin = 4;  // DIP, beyond the widest pen
-    LineBatch lines(rc.Target, &record);
+    // Where the picture moves with the view, each run is drawn whole or
+    // not at all and on its own, so that it comes out the same wherever
+    // the view stands.
+    LineBatch lines(rc.Target, &record, !boxes);
     const auto draw = [&](std::size_t first, std::size_t last, const float* width) {
+        lines.Break();
         for (std::size_t i = first; i < last; ++i) {
             if (i % LayerGeometry::Run == 0 && boxes) {
+                lines.Break();
                 const LayerGeometry::Box& b = g.boxes[i / LayerGeometry::Run];
                 const double top = v.TransY - b.yMax * v.Zoom, bottom = v.TransY - b.yMin * v.Zoom;
                 const double left = b.lonMin * v.Zoom + v.TransX, right = b.lonMax * v.Zoom + v.TransX;
@@ -285,8 +295,12 @@ void DrawGeometry(RenderContext& rc, const LayerGeometry& g, int thick, gfx::Str
             }
             const GeoStep& s = g.steps[i];
             StepOnScreen on;
-            if (!v.SegmentToScreen(s.a, s.b, s.ya, s.yb, on.a.x, on.a.y, on.b.x, on.b.y))
+            if (boxes) {
+                on.a = {OnGrid(s.a.lon * v.Zoom + v.TransX), OnGrid(v.TransY - s.ya * v.Zoom)};
+                on.b = {OnGrid(s.b.lon * v.Zoom + v.TransX), OnGrid(v.TransY - s.yb * v.Zoom)};
+            } else if (!v.SegmentToScreen(s.a, s.b, s.ya, s.yb, on.a.x, on.a.y, on.b.x, on.b.y)) {
                 continue;
+            }
             const Pen& pen = g.pens[std::size_t(s.pen)];
             lines.Add(on.a, on.b, pen.brush, width ? *width : pen.width, pen.dotted ? &rc.StrokeDot : nullptr);
         }

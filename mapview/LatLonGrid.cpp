@@ -71,7 +71,9 @@ void DrawLatLonGrid(RenderContext& rc)
         const float x = view.LonToX(float(v));
         if (!(x >= 0.0f && x <= width))
             continue;
-        rc.Target.DrawLine({x, 0}, {x, height}, *brush, 1.0f);
+        // A line a pixel wide along an axis is its rectangle, filled the
+        // fast way where a stroke is scan-converted.
+        rc.Target.FillRectangle({x - 0.5f, 0, x + 0.5f, height}, *brush);
         const float shown = float(v > 180.0 ? v - 360.0 : v);
         const std::wstring text = Label(spacing.wholeDegrees ? FormatLonDeg(shown) : FormatLonDegMin(shown));
         rc.Target.DrawText(text, format, {x + 5.0f, labelBottom - 15.0f, x + 85.0f, labelBottom}, rc.Black);
@@ -92,7 +94,7 @@ void DrawLatLonGrid(RenderContext& rc)
         const float y = float(m * 180.0 / std::numbers::pi * view.Zoom + view.TransY);
         if (!(y >= 0.0f && y <= height))
             continue;
-        rc.Target.DrawLine({0, y}, {width, y}, *brush, 1.0f);
+        rc.Target.FillRectangle({0, y - 0.5f, width, y + 0.5f}, *brush);
         const std::wstring text = Label(spacing.wholeDegrees ? FormatLatDeg(float(v)) : FormatLatDegMin(float(v)));
         rc.Target.DrawText(text, format, {labelLeft, y, right, y + 15.0f}, rc.Black);
     }

@@ -88,7 +88,11 @@ void DrawMap(RenderContext& rc)
     // The chart cache is opaque: painted over the whole target it leaves
     // nothing of a clear below it.
     const gfx::SizeU size = rc.Target.PixelSize();
-    const bool cached = !MapPanned && !MainViewport.ViewChanged && FilledChartCache == rc.ChartBitmap.Native();
+    const bool filled = FilledChartCache == rc.ChartBitmap.Native();
+    // A move of the view alone moves the cached picture and composes the
+    // uncovered strips; anything else composes the layer whole.
+    const bool cached = !MapPanned && !MainViewport.ViewChanged && filled &&
+                        (!MainViewport.ViewMoved || MoveChartLayer(rc));
     const bool whole = CurrentFrame.pixels.left == 0 && CurrentFrame.pixels.top == 0 &&
                        CurrentFrame.pixels.right == size.width && CurrentFrame.pixels.bottom == size.height;
     if (!(cached && whole))
@@ -98,8 +102,8 @@ void DrawMap(RenderContext& rc)
         DrawLayers(DragFrameLayers(), rc);
         return;
     }
-    if (MainViewport.ViewChanged || FilledChartCache != rc.ChartBitmap.Native()) {
-        ComposeChartLayer(rc);  // clears ViewChanged
+    if (!cached) {
+        ComposeChartLayer(rc);  // clears ViewChanged and ViewMoved
         FilledChartCache = rc.ChartBitmap.Native();
     } else
         rc.Target.DrawBitmap(rc.ChartBitmap, CurrentFrame.dips, 1.0f, gfx::Interpolation::Linear);

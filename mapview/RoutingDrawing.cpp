@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <utility>
 
 bool StepToScreen(const RoutingPoint& p, StepOnScreen& s)
 {
@@ -70,8 +71,9 @@ bool NearSegment(gfx::PointF a, gfx::PointF b, gfx::PointF q, float tolerance)
 
 }  // namespace
 
-LineBatch::LineBatch(gfx::Canvas& canvas, gfx::StrokeRecord* record)
-    : canvas_(canvas), record_(record), clip_(canvas.ClipBounds()), tolerance_(0.0625f / std::max(canvas.DeviceScale(), 0.01f))
+LineBatch::LineBatch(gfx::Canvas& canvas, gfx::StrokeRecord* record, bool leaveOut)
+    : canvas_(canvas), record_(record), clip_(canvas.ClipBounds()), leaveOut_(leaveOut),
+      tolerance_(0.0625f / std::max(canvas.DeviceScale(), 0.01f))
 {
 }
 
@@ -79,11 +81,12 @@ void LineBatch::Add(gfx::PointF from, gfx::PointF to, const gfx::Brush& brush, f
                     const gfx::StrokeStyle* style)
 {
     const float margin = width + 1;
-    if ((from.x < clip_.left - margin && to.x < clip_.left - margin) ||
+    if (leaveOut_ && ((from.x < clip_.left - margin && to.x < clip_.left - margin) ||
         (from.y < clip_.top - margin && to.y < clip_.top - margin) ||
         (from.x > clip_.right + margin && to.x > clip_.right + margin) ||
-        (from.y > clip_.bottom + margin && to.y > clip_.bottom + margin))
+        (from.y > clip_.bottom + margin && to.y > clip_.bottom + margin)))
         return;
+    const bool broken = std::exchange(broken_, false);
     const bool same = !points_.empty() && width == width_ && style == style_ && brush.GetKind() == brush_.GetKind() &&
                       brush.GetColor() == brush_.GetColor() && brush.Opacity() == brush_.Opacity() &&
                       brush.GetKind() == gfx::Brush::Kind::Solid;
@@ -100,7 +103,7 @@ void LineBatch::Add(gfx::PointF from, gfx::PointF to, const gfx::Brush& brush, f
         points_.push_back(to);
         return;
     }
-    if (points_.empty() || !(from.x == points_.back().x && from.y == points_.back().y)) {
+    if (points_.empty() || broken || !(from.x == points_.back().x && from.y == points_.back().y)) {
         if (points_.size() >= BatchPoints)
             Flush();
         dropped_.clear();

@@ -52,18 +52,26 @@ void DrawStrokesInBands(const gfx::StrokeRecord& record, gfx::Canvas& canvas);
 // instead of onto the canvas.
 class LineBatch {
 public:
-    explicit LineBatch(gfx::Canvas& canvas, gfx::StrokeRecord* record = nullptr);
+    // With a record the strokes go into it; `leaveOut` false draws every
+    // line given, those beside the clip too.
+    explicit LineBatch(gfx::Canvas& canvas, gfx::StrokeRecord* record = nullptr, bool leaveOut = true);
     ~LineBatch() { Flush(); }
     LineBatch(const LineBatch&) = delete;
     LineBatch& operator=(const LineBatch&) = delete;
 
     void Add(gfx::PointF from, gfx::PointF to, const gfx::Brush& brush, float width, const gfx::StrokeStyle* style);
+    // The next line starts a polyline of its own, even where it goes on
+    // from the last: what is drawn after it does not depend on what came
+    // before.
+    void Break() { broken_ = true; }
     void Flush();
 
 private:
     gfx::Canvas& canvas_;
     gfx::StrokeRecord* record_;
     gfx::RectF clip_;  // lines wholly beside it are left out
+    bool leaveOut_;
+    bool broken_ = false;
     std::vector<gfx::PointF> points_;  // polylines, or pairs of ends when dotted
     std::vector<std::size_t> starts_;  // where each polyline starts
     std::vector<gfx::PointF> pairs_;   // lone lines while flushing

@@ -1,6 +1,7 @@
 // Drawing an S-57 chart: look-up refresh, line priorities, the fill bitmap
 // and the object pass, and the copy of the view into the region.
 #include "core/Projections.h"
+#include "core/Viewport.h"
 #include "platform/gfx/Canvas.h"
 #include "vector/s57chart.h"
 
@@ -19,6 +20,32 @@ void ForEachRecord(s57chart& chart, Fn&& fn)
                 fn(*r);
                 for (ObjRazRules* c = r->child; c; c = c->next) fn(*c);
             }
+}
+
+// The part of the view inside the target's clip (its DIP, whole units), and
+// in `part` the view record whose box holds the objects that may draw
+// there: those whose extent meets the part widened by the reach of a symbol
+// or a text beyond its object.
+RegionRect DrawnRect(const gfx::Canvas& target, const ChartViewPort& vp, ChartViewPort& part)
+{
+    const RegionRect whole{0, 0, vp.pixWidth, vp.pixHeight};
+    const gfx::RectF clip = target.ClipBounds();
+    const int left = std::max(0, int(std::floor(clip.left))), top = std::max(0, int(std::floor(clip.top)));
+    const int right = std::min(vp.pixWidth, int(std::ceil(clip.right)));
+    const int bottom = std::min(vp.pixHeight, int(std::ceil(clip.bottom)));
+    if (right <= left || bottom <= top)
+        return {0, 0, 0, 0};
+    if ((left == 0 && top == 0 && right == vp.pixWidth && bottom == vp.pixHeight) || !vp.view || !vp.box.valid)
+        return whole;
+    // A text may stand off its object by its length, and be left out for
+    // one that stands as far beyond it.
+    constexpr double reach = 256;  // DIP
+    const Viewport& view = *vp.view;
+    const double x0 = left - reach, x1 = right + reach, y0 = top - reach, y1 = bottom + reach;
+    const double west = (x0 - view.TransX) / view.Zoom, east = (x1 - view.TransX) / view.Zoom;
+    part.box.Set(std::max(double(view.YToLat(y1)), vp.box.minLat), std::max(west, vp.box.minLon),
+                 std::min(double(view.YToLat(y0)), vp.box.maxLat), std::min(east, vp.box.maxLon));
+    return {left, top, right - left, bottom - top};
 }
 
 }  // namespace
@@ -186,7 +213,12 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
             target.SetTransform(gfx::Matrix3x2::Identity());
             target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
             target.PushAxisAlignedClip(d.drawn, gfx::AntialiasMode::Aliased);
-            DCRenderRectD2D(target, vp, {0, 0, vp.pixWidth, vp.pixHeight});
+            // Only what may show in the clip: a strip uncovered by a move of
+            // the view draws the objects near it.
+            ChartViewPort part = vp;
+            const RegionRect rect = DrawnRect(target, vp, part);
+            if (rect.width > 0 && rect.height > 0)
+                DCRenderRectD2D(target, part, rect);
             target.PopAxisAlignedClip();
             target.SetAntialiasMode(mode);
             target.SetTransform(transform);
@@ -203,11 +235,26 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
     if (!kept || kept.PixelSize() != size || kept.DeviceScale() != fx) kept = gfx::Bitmap::Create(size, fx);
     gfx::Bitmap& offscreen = kept;
     if (!offscreen) return false;
+    ChartViewPort part = vp;
+    RegionRect rect;
+    {
+        const gfx::Matrix3x2 transform = target.GetTransform();
+        target.SetTransform(gfx::Matrix3x2::Identity());
+        rect = DrawnRect(target, vp, part);
+        target.SetTransform(transform);
+    }
+    if (rect.width <= 0 || rect.height <= 0) {
+        last_vp = vp;
+        return true;
+    }
+    const gfx::RectF drawn{float(rect.x), float(rect.y), float(rect.x + rect.width), float(rect.y + rect.height)};
     {
         gfx::Canvas canvas(offscreen);
         canvas.BeginDraw();
+        canvas.PushAxisAlignedClip(drawn, gfx::AntialiasMode::Aliased);
         canvas.Clear({0, 0, 0, 0});
-        DCRenderRectD2D(canvas, vp, {0, 0, vp.pixWidth, vp.pixHeight});
+        DCRenderRectD2D(canvas, part, rect);
+        canvas.PopAxisAlignedClip();
         if (!gfx::Succeeded(canvas.EndDraw())) return false;
     }
     const gfx::SizeU full = offscreen.PixelSize();

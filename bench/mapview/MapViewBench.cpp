@@ -1,4 +1,5 @@
 #include "shellstate/ShellState.h"
+#include "app/ChartStartup.h"
 #include "app/ViewModes.h"
 #include "charts/ChartDatabase.h"
 #include "mapview/ChartLayer.h"
@@ -44,8 +45,8 @@
 // same frame without it, the ratio printed at the end, and the same frame
 // after a 100-pixel pan, a zoom step and a change of the routing; and complete frames
 // of an S-57 cell of a hydrographic office (a real one beside the
-// repository) after a zoom step and after a 100-pixel pan, against a 50 ms
-// limit.
+// repository) after a zoom step, against a 50 ms limit, and after a
+// 100-pixel pan, against a 16 ms one.
 namespace {
 
 // To look at the frames measured: CORVANE_BENCH_PNG_DIR names a folder that
@@ -254,8 +255,7 @@ struct FramePair {
             std::printf("the first such frame (the routing layers drawn): time ratio to a 16 ms frame %.3f\n",
                         first / 16e-3);
         if (pan.frames > 0)
-            std::printf("such a frame after a 100-pixel pan (the chart composed and the routing layers drawn): time "
-                        "ratio to a 16 ms frame %.3f\n",
+            std::printf("such a frame after a 100-pixel pan (the uncovered strips drawn): time ratio to a 16 ms frame %.3f\n",
                         pan.Mean() / 16e-3);
         if (zoom.frames > 0)
             std::printf("such a frame after a zoom step (the chart composed and the routing layers drawn): time ratio "
@@ -307,9 +307,10 @@ void RoutingFrame(benchmark::State& state, RoutingCase c)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (c == RoutingCase::AfterPan) {
+            // As a drag of the map does.
             MainViewport.TransX += forth ? 100 : -100;
             UpdateViewport(MainViewport, inputs);
-            MainViewport.ViewChanged = true;
+            MainViewport.ViewMoved = true;
             forth = !forth;
         } else if (c == RoutingCase::AfterChange) {
             scene.results.Changed();
@@ -353,6 +354,9 @@ struct S57View {
             return;
         InitS57ClassRegistrar(enc);
         lib->SetColourScheme(L"DAY_BRIGHT");
+        // The texts and soundings shown, decluttered, as the program's
+        // settings have them at first.
+        ApplyS57SettingsToLibrary(*lib);
         driver = std::make_unique<S57ChartDriver>(&lib->Lookups());
         db = std::make_unique<ChartDatabase>(*driver);
         const std::filesystem::path home = std::getenv("HOME");
@@ -366,20 +370,17 @@ struct S57View {
 
 struct S57Frames {
     const char* what;
-    bool limit33 = false;  // the frame after a zoom step
+    double limit;
     double seconds = 0;
     long long frames = 0;
     ~S57Frames()
     {
         if (frames > 0)
-            std::printf("complete 1920 x 1080 frame of the S-57 cell US4MD81M %s: time ratio to a 50 ms limit %.3f\n",
-                        what, seconds / double(frames) / 50e-3);
-        if (frames > 0 && limit33)
-            std::printf("complete 1920 x 1080 frame of the S-57 cell US4MD81M %s: time ratio to a 33 ms limit %.3f\n",
-                        what, seconds / double(frames) / 33e-3);
+            std::printf("complete 1920 x 1080 frame of the S-57 cell US4MD81M %s: time ratio to a %.0f ms limit %.3f\n",
+                        what, limit * 1e3, seconds / double(frames) / limit);
     }
 };
-S57Frames afterZoom{"after a zoom step", true}, afterPan{"after a 100-pixel pan"};
+S57Frames afterZoom{"after a zoom step", 33e-3}, afterPan{"after a 100-pixel pan", 16e-3};
 
 // The cell across the window, the vector charts on, a frame drawn (the
 // cell opened from its SENC file).
@@ -432,7 +433,7 @@ void S57Frame(benchmark::State& state, bool zoom)
         } else {
             MainViewport.TransX += forth ? 100 : -100;
             UpdateViewport(MainViewport, inputs);
-            MainViewport.ViewChanged = true;
+            MainViewport.ViewMoved = true;
         }
         PartialRenderRequested = false;
         RenderFrame();

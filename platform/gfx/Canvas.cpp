@@ -700,7 +700,7 @@ void Canvas::DrawTextLayout(PointF origin, const TextLayout& layout, const Brush
         cairo_push_group(cr_);
     cairo_new_path(cr_);
     cairo_move_to(cr_, origin.x + offset.x, origin.y + offset.y);
-    pango_cairo_update_layout(cr_, native);
+    layout.UpdateFor(cr_);
     pango_cairo_show_layout(cr_, native);
     if (opacity < 1) {
         cairo_pop_group_to_source(cr_);

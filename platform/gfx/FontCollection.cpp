@@ -24,6 +24,22 @@ struct FontCollection::Impl {
     }
 };
 
+namespace {
+PangoContext* NewContext(PangoFontMap* map)
+{
+    PangoContext* context = pango_font_map_create_context(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context, 96);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    return context;
+}
+} // namespace
+
 Status FontCollection::Load(std::span<const std::filesystem::path> paths, FontCollection& out)
 {
     auto impl = std::make_shared<Impl>();
@@ -52,15 +68,7 @@ Status FontCollection::Load(std::span<const std::filesystem::path> paths, FontCo
     if (!impl->map)
         return Status::OutOfMemory;
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(impl->map), impl->config);
-    impl->context = pango_font_map_create_context(impl->map);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(impl->context, options);
-    cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(impl->context, 96);
-    pango_context_set_round_glyph_positions(impl->context, FALSE);
+    impl->context = NewContext(impl->map);
     out.impl_ = std::move(impl);
     return Status::Ok;
 }
@@ -133,5 +141,7 @@ bool FontCollection::Provides(const std::string& family) const
 
 PangoFontMap* FontCollection::NativeFontMap() const { return impl_ ? impl_->map : nullptr; }
 PangoContext* FontCollection::NativeContext() const { return impl_ ? impl_->context : nullptr; }
+
+PangoContext* FontCollection::NewNativeContext() const { return impl_ ? NewContext(impl_->map) : nullptr; }
 
 } // namespace gfx

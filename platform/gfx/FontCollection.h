@@ -44,6 +44,8 @@ public:
     // every surface: grey antialiasing, no hinting, unrounded positions, so
     // that text measures the same at every DPI.
     PangoContext* NativeContext() const;
+    // A new context with the same settings, the caller's to unref.
+    PangoContext* NewNativeContext() const;
 
 private:
     struct Impl;

@@ -65,6 +65,7 @@ struct TextLayout::Impl {
     PangoLayout* layout = nullptr;
     TextFormat format;
     float maxWidth = 0, maxHeight = 0;
+    long surfaceKind = -1;  // set for a plain matrix on this kind of surface; -1 none
     ~Impl()
     {
         if (layout)
@@ -84,7 +85,13 @@ Status TextLayout::Create(std::string_view utf8, const TextFormat& format, float
     if (!format)
         return Status::InvalidArgument;
     auto impl = std::make_shared<Impl>();
-    impl->layout = pango_layout_new(format.Fonts().NativeContext());
+    // A context of its own: setting one for a surface leaves the others'
+    // layouts as they were laid out.
+    PangoContext* context = format.Fonts().NewNativeContext();
+    if (!context)
+        return Status::OutOfMemory;
+    impl->layout = pango_layout_new(context);
+    g_object_unref(context);
     if (!impl->layout)
         return Status::OutOfMemory;
     pango_layout_set_text(impl->layout, utf8.data(), int(utf8.size()));
@@ -128,6 +135,24 @@ float AlignFactor(ParagraphAlignment a)
     return a == ParagraphAlignment::Center ? 0.5f : a == ParagraphAlignment::Far ? 1.0f : 0.0f;
 }
 } // namespace
+
+void TextLayout::UpdateFor(cairo_t* cr) const
+{
+    if (!impl_ || !cr)
+        return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool plain = m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1;
+    cairo_surface_t* target = cairo_get_target(cr);
+    const long kind = long(cairo_surface_get_type(target)) << 8 |
+                      (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE
+                           ? long(cairo_image_surface_get_format(target)) + 1
+                           : 0);
+    if (plain && impl_->surfaceKind == kind)
+        return;
+    pango_cairo_update_layout(cr, impl_->layout);
+    impl_->surfaceKind = plain ? kind : -1;
+}
 
 PointF TextLayout::NativeOffset() const
 {

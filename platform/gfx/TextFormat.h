@@ -8,6 +8,7 @@
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
 
 namespace gfx {
 
@@ -92,6 +93,10 @@ public:
     // and the layout itself, for the canvas.
     PointF NativeOffset() const;
     PangoLayout* NativeLayout() const;
+    // Brings the layout's context to the cairo context it is drawn on: only
+    // when its matrix scales or turns, or the layout was last set for
+    // another kind of surface (a layout laid out again costs its shaping).
+    void UpdateFor(cairo_t* cr) const;
 
 private:
     struct Impl;

@@ -371,20 +371,21 @@ protected:
     // (`wind` holds its keys; `more` adds keys), without land tests or
     // sensitivity tests, redrawn after every isochrone; and the user route
     // from (47 N, 6 W) to (46 N, 8 W) with the first boat's file, without
-    // the engine.
+    // the engine (another route with its ends given).
     static std::string RoutingRunKeys(const std::string& wind, const std::string& more = "")
     {
         return "[Routing]\nMethod=2\nTimestepAuto=0\nTimestep=10\nUniqueWind=1\n" + wind +
                "CheckOnLand=0\nAvoidCoasts=0\nEllipse=0\nTestSensitivityPolar=0\nRenderAfter=1\n" + more;
     }
-    void ProvideRoutingRoute()
+    void ProvideRoutingRoute(double fromLat = 47, double fromLon = -6, double toLat = 46, double toLon = -8)
     {
         std::filesystem::create_directories(data_ / "Boats");
         std::ofstream(data_ / "Boats" / "Boat1.ini") << "[Boat]\nEngine=0\n";
         std::ofstream(data_ / "Config" / "Route.gpx")
             << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
-               "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>r</name><rtept lat=\"47.0\" lon=\"-6.0\"/>"
-               "<rtept lat=\"46.0\" lon=\"-8.0\"/></rte></gpx>\n";
+               "xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>r</name><rtept lat=\""
+            << fromLat << "\" lon=\"" << fromLon << "\"/><rtept lat=\"" << toLat << "\" lon=\"" << toLon
+            << "\"/></rte></gpx>\n";
     }
     // Starts the program and waits for its message loop, then a little for
     // the first frame; -1 when it did not get there (the program stopped,

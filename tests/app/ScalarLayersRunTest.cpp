@@ -109,10 +109,12 @@ TEST_F(AtlanticRun, EachWeatherFieldShowsTheColourOfItsValue)
          MainBtnIsobars, true},
     };
 
-    // Today from 00:00 every 6 hours for two days, the same values at every
-    // step (rain: in every step), a light westerly beside them.
+    // A run 6 to 12 hours ago, steps 0, 6 and 12 (now lies between the
+    // last two), the same values at every step (rain: in every step, its
+    // totals never above the 200 mm a total may reach), a light westerly
+    // beside them.
     std::string rules;
-    for (int hours = 0; hours <= 48; hours += 6) {
+    for (int hours = 0; hours <= 12; hours += 6) {
         rules += FieldRules(fixtures::FieldKeys(2, "u", hours), hours, [](int, int) { return 3.0; });
         rules += FieldRules(fixtures::FieldKeys(2, "v", hours), hours, [](int, int) { return 0.0; });
         // Rain as totals since the run's start, the same amount every step.
@@ -121,7 +123,8 @@ TEST_F(AtlanticRun, EachWeatherFieldShowsTheColourOfItsValue)
                 return f.values[std::min(column / 20, 2)] * (&f == &fields[2] ? 1 + hours / 6 : 1);
             });
     }
-    ASSERT_TRUE(ProvideFile(Today(), rules));
+    const std::time_t now = std::time(nullptr);
+    ASSERT_TRUE(ProvideFile(now - now % 21600 - 21600, rules));
 
     // The bands' middles at x 400, 600 and 800; the points a little off
     // them, clear of the value labels of the lattice.

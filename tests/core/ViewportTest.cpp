@@ -192,14 +192,16 @@ TEST(Viewport, UpdateDerivesBoundsScaleAndLevels)
     EXPECT_NEAR(v.ScaleDenominator, v.ViewWidthMetres / (250.0 * 0.001), 1e-6);  // 480 mm * 1000 / 1920
     EXPECT_EQ(v.CoastlineLevel, 4);
 
-    // An unchanged view leaves ViewChanged as the compositor set it.
-    EXPECT_TRUE(v.ViewChanged);
-    v.ViewChanged = false;
+    // An unchanged view leaves ViewMoved as the compositor set it; a move
+    // sets it, and leaves ViewChanged (the charts changed) alone.
+    EXPECT_TRUE(v.ViewMoved);
+    v.ViewMoved = false;
     UpdateViewport(v, Quiet());
-    EXPECT_FALSE(v.ViewChanged);
+    EXPECT_FALSE(v.ViewMoved);
     v.TransX += 10.0;
     UpdateViewport(v, Quiet());
-    EXPECT_TRUE(v.ViewChanged);
+    EXPECT_TRUE(v.ViewMoved);
+    EXPECT_FALSE(v.ViewChanged);
 
     struct Level {
         double zoom;

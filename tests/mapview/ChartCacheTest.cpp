@@ -41,12 +41,78 @@ TEST_F(MapFrameTest, TheChartsAreDrawnOnlyWhenTheyChanged)
     EXPECT_EQ(Pixel(50, 50), 0xFF0000FFu);
     EXPECT_EQ(Pixel(150, 150), Argb(uint32_t(Settings.Gshhs.ColorSea)));
 
-    // A change of view composes the layer again.
+    // A move of the view draws the layer again where the move uncovered.
     MainViewport.TransX += 50;
     Refresh();
-    EXPECT_TRUE(MainViewport.ViewChanged);
+    EXPECT_TRUE(MainViewport.ViewMoved);
     RenderFrame();
     EXPECT_EQ(renders, 2);
+    EXPECT_FALSE(MainViewport.ViewMoved);
+}
+
+// A move of the view by whole pixels, and nothing else, moves the cached
+// picture and draws the charts only into the strips it uncovered; any other
+// change, or a move by a part of a pixel, composes the layer whole.
+TEST_F(MapFrameTest, APanMovesTheChartCacheAndDrawsOnlyTheUncoveredStrips)
+{
+    ChartsOff();
+    MainViewport.RasterActive = true;
+    MainViewport.TypeRaster = 0;
+    // A blue square at a place on the map, in the colour of the moment.
+    gfx::Brush colour = MainRenderContext.Blue;
+    std::vector<gfx::RectF> clips;
+    ChartSources.bsbRender = [&](RenderContext& rc) {
+        clips.push_back(rc.Target.ClipBounds());
+        const float x = MainViewport.LonToX(0), y = MainViewport.LatToY(0);
+        rc.Target.FillRectangle({x - 50, y - 50, x + 50, y + 50}, colour);
+        return true;
+    };
+    MainViewport.ViewChanged = true;
+    RenderFrame();
+    ASSERT_EQ(Pixel(400, 300), 0xFF0000FFu);
+
+    struct Move {
+        double dx, dy;
+        bool whole;  // pixels
+    };
+    const Move moves[] = {{30, 0, true}, {-20, 40, true}, {0.5, 0, false}};
+    for (const Move m : moves) {
+        SCOPED_TRACE(testing::Message() << "a move by " << m.dx << ", " << m.dy);
+        colour = MainRenderContext.Red;  // unseen where the cache is moved
+        clips.clear();
+        MainViewport.TransX += m.dx;
+        MainViewport.TransY += m.dy;
+        Refresh();
+        RenderFrame();
+        const float x = MainViewport.LonToX(0), y = MainViewport.LatToY(0);
+        if (m.whole) {
+            // The uncovered columns, then the rows beside them.
+            ASSERT_EQ(clips.size(), m.dy != 0 ? 2u : 1u);
+            EXPECT_EQ(Pixel(uint32_t(x), uint32_t(y)), 0xFF0000FFu) << "the picture moved with the view";
+            EXPECT_EQ(clips[0].Width(), float(std::fabs(m.dx)));
+            EXPECT_EQ(clips[0].Height(), 600.0f);
+            if (m.dy != 0)
+                EXPECT_EQ(clips[1].Height(), float(std::fabs(m.dy)));
+        } else {
+            ASSERT_EQ(clips.size(), 1u);
+            EXPECT_EQ(Pixel(uint32_t(x), uint32_t(y)), 0xFFFF0000u) << "the layer composed whole";
+            EXPECT_EQ(clips[0].Width(), 800.0f);
+        }
+        EXPECT_EQ(Pixel(uint32_t(x) + 60, uint32_t(y)), Argb(uint32_t(Settings.Gshhs.ColorSea)));
+        colour = MainRenderContext.Blue;
+        MainViewport.ViewChanged = true;
+        RenderFrame();
+    }
+
+    // A move together with a change of the charts composes them whole.
+    colour = MainRenderContext.Red;
+    clips.clear();
+    MainViewport.TransX += 10;
+    Refresh();
+    MainViewport.ViewChanged = true;
+    RenderFrame();
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(Pixel(uint32_t(MainViewport.LonToX(0)), uint32_t(MainViewport.LatToY(0))), 0xFFFF0000u);
 }
 
 TEST_F(MapFrameTest, OneChartKindIsDrawnVectorFirst)
