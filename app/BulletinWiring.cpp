@@ -31,14 +31,18 @@ void Fetch(const BulletinFetch& fetch)
         auto code = std::make_shared<IACFleetCode>();
         net::DownloadOptions options;
         options.progress = job.Progress(nullptr);
-        const BulletinResult result = RunBulletinFetch(fetch, *code, options);
+        auto why = std::make_shared<std::wstring>();
+        const BulletinResult result = RunBulletinFetch(fetch, *code, options, why.get());
         if (job.Stopped())
             return;
-        job.Post([code, result] {
-            TheIacFleetCode = std::move(*code);
-            RedrawMainWindow();
-            if (result != BulletinResult::Decoded)
-                ShowMessage(L"Corvane", BulletinResultText(result), 0);
+        job.Post([code, result, why] {
+            // A bulletin that did not come leaves the one shown in place.
+            if (result == BulletinResult::Decoded) {
+                TheIacFleetCode = std::move(*code);
+                RedrawMainWindow();
+                return;
+            }
+            ShowMessage(L"Corvane", BulletinResultText(result, *why), 0);
         });
     });
 }

@@ -3,6 +3,7 @@
 // "Analysis" fetches and draws the analysis and shows checked, chosen again
 // clears it; "Forecast" likewise.
 #include "ProgramRunFixture.h"
+#include "ScreenText.h"
 #include "SilentServer.h"
 #include "downloads/BulletinServer.h"
 #include "support/ShellCommand.h"
@@ -117,22 +118,44 @@ TEST_F(ProgramRun, WeatherBulletinsFetchDrawAndClearTheDaysAnalysisAndForecast)
     Stop(pid);
 }
 
+// The analysis shown first: a forecast that never comes leaves it on the
+// map, and the message says why in the program's words.
 TEST_F(ProgramRun, ABulletinServerThatNeverAnswersLeavesTheWindowWorkingAndEndsWithItsMessage)
 {
-    if (!ToolExists("xdotool"))
-        GTEST_SKIP() << "xdotool is not installed";
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
     SilentServer server;
     ASSERT_NE(server.Port(), 0);
+    TempFolder served("served");
+    std::ofstream(served / "analysis.txt") << "ZCZC\n10001 33300 01812\n99900 81385 04730\n19191\nNNNN\n";
+    bulletintest::BulletinServer analyses(served.path());
+    ASSERT_NE(analyses.Port(), 0);
     ProvideBorderlessRun(20, 900, 400 + MercatorY(47) * 20,
-                         "[Bulletins]\nForecastUrl=http://127.0.0.1:" + std::to_string(server.Port()) +
-                             "/forecast.txt\n");
+                         "[Bulletins]\nAnalysisUrl=" + analyses.Address("analysis.txt") +
+                             "\nForecastUrl=http://127.0.0.1:" + std::to_string(server.Port()) + "/forecast.txt\n");
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
     const ClientPointer pointer{d};
     const auto messages = [&] { return WindowIds(d, "^Corvane$", scratch).size(); };
-    const std::size_t windows = messages();
+    const std::vector<std::string> before_ids = WindowIds(d, "^Corvane$", scratch);
+    const std::size_t windows = before_ids.size();
+    // The low's red at the client's (300, 400), moved by (dx, dy).
+    const auto lowDrawn = [&](int dx, int dy) {
+        return Pixels(SettledScreenshot(d, scratch / "low.ppm"), true, 280 + dx, 385 + dy, 320 + dx, 430 + dy);
+    };
+
+    // Map menu (item 8, "Weather bulletins") > "Analysis".
+    ASSERT_TRUE(pointer.OpenMenu(800, 200));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+    std::vector<std::string> first = {"key", "--delay", "100"};
+    first.insert(first.end(), 8, "Down");
+    first.insert(first.end(), {"Right", "Return"});
+    ASSERT_TRUE(XDoTool(d, first));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(pointer.Move(800, 700));
+    ASSERT_GT(lowDrawn(0, 0), 40) << "the analysis is not drawn";
 
     // Map menu (item 8, "Weather bulletins") > "Forecast".
     ASSERT_TRUE(pointer.OpenMenu(800, 200));
@@ -166,10 +189,16 @@ TEST_F(ProgramRun, ABulletinServerThatNeverAnswersLeavesTheWindowWorkingAndEndsW
     }
     EXPECT_TRUE(shown) << VisibleWindowNames(d, scratch);
     EXPECT_GT(std::chrono::steady_clock::now() - asked, 18s) << "the transfer gave up early";
+    WindowBox box;
+    const std::string said = NewMessageBoxText(d, scratch, before_ids, box);
+    EXPECT_NE(said.find("couldnotbedownloaded:theserverstoppedanswering"), std::string::npos) << said;
     for (int k = 0; k < 20 && messages() > windows; ++k) {
         XDoTool(d, {"key", "Return"});
         std::this_thread::sleep_for(250ms);
     }
+    ASSERT_TRUE(pointer.Move(800, 700));
+    // The drag below moved the map by (100, 50).
+    EXPECT_GT(lowDrawn(100, 50), 40) << "the analysis went with the forecast that did not come";
 
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
