@@ -273,6 +273,9 @@ TEST_F(AisLoadRun, ThePositionTextFollowsThePointerAndTheInputKeepsUpWithTheList
     const ScreenBox strip(d, 100 + 3, 60 + 800 - 21, 160, 19);
     ASSERT_TRUE(strip.Open());
 
+    // The peer: the same moves before any target, what the machine itself
+    // takes from the pointer to the strip's pixels (more on a busy machine).
+    const Delays quiet = PositionTextDelays(strip, 12);
     Delays closed, open;
     std::vector<std::pair<double, double>> backlog;  // seconds into the run, seconds behind the feed
     int listed = -1;
@@ -303,8 +306,11 @@ TEST_F(AisLoadRun, ThePositionTextFollowsThePointerAndTheInputKeepsUpWithTheList
     EXPECT_EQ(Terminate(pid), 0) << Output();
     ASSERT_TRUE(shot.Valid());
 
-    EXPECT_LT(closed.Median(), 0.1) << "list closed: " << Figures(closed);
-    EXPECT_LT(open.Median(), 0.25) << "list open: " << Figures(open);
+    // What the targets add to the machine's own delay.
+    EXPECT_LT(closed.Median() - quiet.Median(), 0.1) << "list closed: " << Figures(closed) << "; without targets: "
+                                                     << Figures(quiet);
+    EXPECT_LT(open.Median() - quiet.Median(), 0.25) << "list open: " << Figures(open) << "; without targets: "
+                                                    << Figures(quiet);
     EXPECT_LT(open.Max(), 1.0) << "list open: " << Figures(open);
     EXPECT_GE(listed, Targets) << "the list's title";
     ASSERT_GE(backlog.size(), 10u) << "no connection to the feed in the kernel's table";
