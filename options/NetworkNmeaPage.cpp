@@ -33,6 +33,29 @@ void EmptyMonitor(OptionsPage& page)
         monitor->ChangeValue("");
 }
 
+const wchar_t* const AddressKeys[4] = {L"IP0", L"IP1", L"IP2", L"IP3"};
+
+// What an address field shows, stored when it is a byte: a number typed is
+// shown before the toolkit takes it (Enter or a change of focus).
+void TakeAddressText(wxSpinCtrl* field, int k)
+{
+    long value = -1;
+    if (!field || !field->GetTextValue().ToLong(&value) || value < 0 || value > 255)
+        return;
+    int* bytes[4] = {&Settings.Wifi.IP0, &Settings.Wifi.IP1, &Settings.Wifi.IP2, &Settings.Wifi.IP3};
+    if (*bytes[k] == int(value))
+        return;
+    if (const Setting* s = FindSetting(L"Wifi", AddressKeys[k]))
+        ApplySettingChange(*s, int(value), {}, WriteKey);
+}
+
+// The address and port as the page shows them.
+void TakeShownAddress(OptionsPage& page)
+{
+    for (int k = 0; k < 4; ++k)
+        TakeAddressText(dynamic_cast<wxSpinCtrl*>(page.FindWindow(2001 + k)), k);
+}
+
 void ConnectClicked(OptionsPage& page, const PageRow&)
 {
     if (SocketOpen()) {
@@ -43,6 +66,7 @@ void ConnectClicked(OptionsPage& page, const PageRow&)
         RedrawIfBoatShown();
         return;
     }
+    TakeShownAddress(page);
     StopSimulationForConnect();
     if (BoatPages.disconnectSerial)
         BoatPages.disconnectSerial();
@@ -91,16 +115,19 @@ wxWindow* MakeAddressControl(OptionsPage& page)
     auto* box = new wxPanel(label ? label->GetParent() : &page, 2000);
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     int* bytes[4] = {&Settings.Wifi.IP0, &Settings.Wifi.IP1, &Settings.Wifi.IP2, &Settings.Wifi.IP3};
-    static const wchar_t* const keys[4] = {L"IP0", L"IP1", L"IP2", L"IP3"};
     for (int k = 0; k < 4; ++k) {
         // The toolkit's own size: its entry and two buttons need more room
         // than the template's 34 x 12 units.
         auto* field = new wxSpinCtrl(box, 2001 + k, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 255,
                                      std::clamp(*bytes[k], 0, 255));
-        const wchar_t* key = keys[k];
+        const wchar_t* key = AddressKeys[k];
         field->Bind(wxEVT_SPINCTRL, [field, key](wxSpinEvent&) {
             if (const Setting* s = FindSetting(L"Wifi", key))
                 ApplySettingChange(*s, field->GetValue(), {}, WriteKey);
+        });
+        field->Bind(wxEVT_TEXT, [field, k](wxCommandEvent& event) {
+            TakeAddressText(field, k);
+            event.Skip();
         });
         line->Add(field, 0, wxALIGN_CENTER_VERTICAL);
         if (k < 3)

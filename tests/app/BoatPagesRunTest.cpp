@@ -147,6 +147,43 @@ TEST_F(BoatPagesRun, TheNetworkPageButtonShowsAConnectionTheServerEnded)
     ASSERT_EQ(Terminate(pid), 0) << Output();
 }
 
+// An address typed into the Wi-Fi page and not yet taken by the toolkit
+// (no Enter, no change of focus) is the one Connect calls, and it is
+// written to Config.ini.
+TEST_F(BoatPagesRun, ConnectCallsTheAddressTheWiFiPageShows)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    int port = 0;
+    const int server = loopbackfeed::ListenOnLoopback(port);
+    ASSERT_GE(server, 0);
+    // The default address 10.0.0.1; only the port is ours.
+    ProvideLaterRun(WindowKeys("[Wifi]\nPort=" + std::to_string(port) + "\nUDP=0\n"));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const WindowBox options = OnBoatPage(d, 700, 460, 3, {}, home_.path());
+    ASSERT_FALSE(options.id.empty()) << Output();
+    const Picture shot = SettledScreenshot(d, home_.path() / "page.ppm");
+    const auto words = WordsOnScreen(shot, options.x, options.y, options.width, options.height, home_.path());
+    const ScreenWord* label = FindWord(words, "address");
+    ASSERT_NE(label, nullptr) << "no address label";
+    // The first of the four fields, right of the label: 10 becomes 127.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(label->x + 95), std::to_string(label->y)}));
+    ASSERT_TRUE(XDoTool(d, {"click", "--repeat", "3", "1"}));
+    ASSERT_TRUE(XDoTool(d, {"key", "ctrl+a"}));
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "60", "127"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(XDoTool(d, {"key", "alt+c"}));
+    const int peer = loopbackfeed::AcceptCall(server);
+    EXPECT_GE(peer, 0) << "Connect did not call 127.0.0.1\n" << Output();
+    if (peer >= 0)
+        ::close(peer);
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+    EXPECT_EQ(Saved("Wifi", "IP0"), "127");
+}
+
 TEST_F(BoatPagesRun, StartSimulationEndsTheDialogAndTheBoatSails)
 {
     if (!ToolExists("xdotool"))
