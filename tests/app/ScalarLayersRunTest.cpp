@@ -207,8 +207,9 @@ TEST_F(AtlanticRun, AStepWithoutCloudShowsTheMessageInstead)
     EXPECT_EQ(Terminate(pid), 0) << Output();
 
     for (int p = 0; p < 61 * 31; p += 100) {
-        if (pointX(p) + 60 < 100 + 1200 && pointY(p) > 60 + 130)  // in view, below the bars
+        if (pointX(p) + 60 < 100 + 1200 && pointY(p) > 60 + 130) {  // in view, below the bars
             EXPECT_GT(redIn(shot, p), 15) << "no message at point " << p;
+        }
     }
     EXPECT_EQ(redIn(shot, 50), 0) << "a message between the hundredth points";
     // The map between the messages as it was: no colours; no labels at a lattice node.

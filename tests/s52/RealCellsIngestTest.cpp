@@ -138,8 +138,9 @@ TEST(RealCellsIngest, EveryClassCountMatchesOgrinfoWithTheUpdatesApplied)
         // Drawn over its extent: the depth areas show in their colours.
         ChartExtent extent;
         ASSERT_TRUE(chart->GetChartExtent(extent));
-        if (ogr.count("DEPARE"))
+        if (ogr.count("DEPARE")) {
             EXPECT_GT(DepthPixels(lib, static_cast<s57chart&>(*chart), extent), 2000);
+        }
     }
 }
 

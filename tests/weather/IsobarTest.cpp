@@ -265,8 +265,9 @@ void ExpectKeptLayerFollowsItsInputs(void (WindGrib::*draw)(RenderContext&, cons
         if (isobars && &s == &steps[5])
             continue;
         SCOPED_TRACE(int(&s - steps));
-        if (loaded != s.file)
+        if (loaded != s.file) {
             ASSERT_TRUE(kept.Load(dir / s.file));
+        }
         WindGrib fresh;
         ASSERT_TRUE(fresh.Load(dir / s.file));
         for (WindGrib* g : {&kept, &fresh}) {
@@ -278,8 +279,9 @@ void ExpectKeptLayerFollowsItsInputs(void (WindGrib::*draw)(RenderContext&, cons
         }
         const gfx::Bitmap shown = frame(kept, *s.view, s.time);
         EXPECT_TRUE(same(shown, frame(fresh, *s.view, s.time)));
-        if (before)
+        if (before) {
             EXPECT_EQ(same(shown, before), &s == &steps[1]) << "each change shows";
+        }
         loaded = s.file;
         before = shown.Clone();
     }
