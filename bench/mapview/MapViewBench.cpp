@@ -1,3 +1,4 @@
+#include "bench/FreshHome.h"
 #include "shellstate/ShellState.h"
 #include "app/ChartStartup.h"
 #include "app/ViewModes.h"
@@ -66,22 +67,8 @@ void Prepare(uint32_t width, uint32_t height, float dpi)
     static gfx::OffscreenWindow window;
     static bool configured = false;
     if (!configured) {
-        char pattern[] = "/tmp/corvane-bench-XXXXXX";
-        const std::filesystem::path home = ::mkdtemp(pattern);
         // The home (with the real cell's SENC file and database) goes at exit.
-        static const struct Removal {
-            std::filesystem::path folder;
-            ~Removal()
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(folder, ignored);
-            }
-        } removal{home};
-        ::setenv("HOME", home.c_str(), 1);
-        const std::filesystem::path data = home / "Documents" / "Corvane";
-        std::filesystem::create_directories(data / "Config");
-        std::ofstream(data / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\n";
-        std::ofstream(data / "Config" / "Define.ini").flush();
+        const std::filesystem::path data = MakeFreshBenchHome();
         LoadConfiguration(kSource, data);
         MainRenderContext.Initialize(kSource);
         RenderingCoastlines.Init(kSource / "Data" / "Gshhs");

@@ -1,3 +1,4 @@
+#include "bench/FreshHome.h"
 #include "app/WindAnimation.h"
 #include "charts/CoastlineReader.h"
 #include "core/Configuration.h"
@@ -72,14 +73,7 @@ bool MakeGlobalWind(const std::filesystem::path& folder)
 bool Prepare()
 {
     static gfx::OffscreenWindow window;
-    char pattern[] = "/tmp/corvane-bench-XXXXXX";
-    const std::filesystem::path home = ::mkdtemp(pattern);
-    ::setenv("HOME", home.c_str(), 1);
-    const std::filesystem::path data = home / "Documents" / "Corvane";
-    std::filesystem::create_directories(data / "Config");
-    std::filesystem::create_directories(data / "Gribs");
-    std::ofstream(data / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\n";
-    std::ofstream(data / "Config" / "Define.ini").flush();
+    const std::filesystem::path data = MakeFreshBenchHome();
     LoadConfiguration(kSource, data);
     MainRenderContext.Initialize(kSource);
     RegisterMapLayers();

@@ -6,6 +6,7 @@
 // Preset/quality:6/complete:1 (RoutingBench.cpp), whose time it is
 // compared with at the end.
 
+#include "bench/FreshHome.h"
 #include "app/RoutingCommand.h"
 #include "bench/GribFileWriter.h"
 #include "bench/RatioReporter.h"
@@ -72,22 +73,7 @@ void WriteDriftingLow(const std::filesystem::path& path)
 bool Prepare()
 {
     static gfx::OffscreenWindow window;
-    char pattern[] = "/tmp/corvane-bench-XXXXXX";
-    const std::filesystem::path home = ::mkdtemp(pattern);
-    static const struct Removal {
-        std::filesystem::path folder;
-        ~Removal()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
-    } removal{home};
-    ::setenv("HOME", home.c_str(), 1);
-    const std::filesystem::path data = home / "Documents" / "Corvane";
-    std::filesystem::create_directories(data / "Config");
-    std::filesystem::create_directories(data / "Gribs");
-    std::ofstream(data / "Config" / "Config.ini") << "[Version]\nFirstOpening=0\n";
-    std::ofstream(data / "Config" / "Define.ini").flush();
+    const std::filesystem::path data = MakeFreshBenchHome();
     LoadConfiguration(kSource, data);
     ui::MarkUiThread();
     ui::SetEscapeKeyProbe([] { return false; });
