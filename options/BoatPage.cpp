@@ -112,6 +112,10 @@ void EditConfigurations(OptionsPage& page, const PageRow&)
             list->Append(c);
         list->SetSelection(Settings.Routing.Number >= 0 && Settings.Routing.Number < 4 ? Settings.Routing.Number
                                                                                        : wxNOT_FOUND);
+        // Sized again for the new names, which would show cut otherwise.
+        list->InvalidateBestSize();
+        list->SetMinSize(list->GetBestSize());
+        page.Layout();
     }
     page.Refresh();
     for (int k = 0; k < 4; ++k)

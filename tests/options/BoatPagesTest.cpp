@@ -181,6 +181,24 @@ TEST_F(BoatPagesTest, BoatConfigurationLoadsItsFileIntoEveryField)
     EXPECT_EQ(Boat(0, "Power"), "(none)");  // Boat1.ini untouched
 }
 
+// Names made longer in the configurations dialog show whole at once: the
+// choice grows to hold the longest.
+TEST_F(BoatPagesTest, RenamedConfigurationsShowWholeInTheChoice)
+{
+    for (int k = 0; k < 4; ++k) BoatComment[k] = L"B" + std::to_wstring(k + 1);
+    frame->SetSize(900, 700);
+    OptionsPage* page = Add(MakeBoatPage);
+    frame->Layout();
+    BoatPages.openDialog = [](int id) {
+        if (id == 603)
+            for (int k = 0; k < 4; ++k) BoatComment[k] = L"Offshore configuration with the heavy genoa " + std::to_wstring(k + 1);
+    };
+    Click(page, 1028);
+    auto* list = static_cast<wxChoice*>(page->Control(1505));
+    ASSERT_EQ(list->GetString(1), wxString(BoatComment[1]));
+    EXPECT_GE(list->GetSize().x, list->GetTextExtent(list->GetString(1)).x) << "the name is cut";
+}
+
 TEST_F(BoatPagesTest, PolarAndSailLists)
 {
     std::vector<std::wstring> loaded;
