@@ -5,8 +5,9 @@
 namespace {
 
 // libcurl's codes (curl.h) that a user can act on.
-constexpr int kUnknownHost = 6, kUnknownProxy = 5, kRefused = 7, kTimedOut = 28, kTlsConnect = 35,
-              kPeerCertificate = 60, kBadCertificate = 58, kGotNothing = 52, kRecvError = 56;
+constexpr int kBadAddress = 3, kUnknownProxy = 5, kUnknownHost = 6, kRefused = 7, kWriteError = 23,
+              kTimedOut = 28, kGotNothing = 52, kRecvError = 56, kTlsConnect = 35, kBadCertificate = 58,
+              kPeerCertificate = 60;
 
 } // namespace
 
@@ -24,6 +25,8 @@ std::wstring TransferFailureText(const net::DownloadResult& result)
     case DownloadStatus::TransferFailed: break;
     }
     switch (result.curlCode) {
+    case kBadAddress: return LanguageTable.Wide(1109);
+    case kWriteError: return LanguageTable.Wide(1108);
     case kUnknownHost:
     case kUnknownProxy: return LanguageTable.Wide(1101);
     case kRefused: return LanguageTable.Wide(1102);

@@ -7,6 +7,7 @@
 #include "core/TextConversions.h"
 #include "dialogs/WindowTexts.h"
 #include "downloads/FtpTransfers.h"
+#include "downloads/TransferFailure.h"
 #include "downloads/TransferJob.h"
 #include "options/BoatPageRules.h"
 #include "options/BoatPagesShell.h"
@@ -112,8 +113,9 @@ bool StartRaceTransfer(std::function<void(TransferJob&)> work)
 
 std::wstring FailedText(const std::string& name, int code)
 {
-    return L"The race positions could not be downloaded (" + Utf8ToWide(name) + L"): " +
-           Utf8ToWide(net::TransferErrorText(code));
+    net::DownloadResult failed;
+    failed.curlCode = code;
+    return LanguageTable.Wide(1110) + L" (" + Utf8ToWide(name) + L"): " + TransferFailureText(failed) + L".";
 }
 
 // The page that asked, while it lives (the dialog may be closed before the

@@ -392,6 +392,12 @@ TEST_F(BoatPagesRun, ARaceServerThatNeverAnswersEndsWithAMessageAndTheDialogKeep
     EXPECT_TRUE(waitForBox(35s)) << "the download never gave up\n" << VisibleWindowNames(d, scratch);
     // FTP counts the server's greeting into the connection: its 10 s.
     EXPECT_GT(std::chrono::steady_clock::now() - asked, 9s) << "the download gave up early";
+    // Said in the program's words.
+    if (ToolExists("tesseract")) {
+        WindowBox box;
+        const std::string said = NewMessageBoxText(d, scratch, before, box);
+        EXPECT_NE(said.find("couldnotbedownloaded(pos.txt):theserverstoppedanswering"), std::string::npos) << said;
+    }
     closeBox();
     ASSERT_EQ(Terminate(pid), 0) << Output();
 }
