@@ -279,8 +279,8 @@ bool AppInitialise()
         MarkFiles.Load(MarksFolder, MarksXmlFile);
         SayUnreadableMarkFiles();
         Log("MarkMgr");
-        SetDamagedGpxAside(MarksGpxFile, 1092);
-        TheUserMarks.Load(MarksGpxFile);
+        if (!TheUserMarks.Load(MarksGpxFile))
+            SetDamagedGpxAside(MarksGpxFile, 1092);
         Log("MarkUser");
     }
     { StepTimer t(StepCities); LoadPlaceNamesAtStart(); }
@@ -305,8 +305,8 @@ bool AppInitialise()
     }
     {
         StepTimer t(StepRoute);
-        SetDamagedGpxAside(RouteFile, 1095);
-        UserRoute.ReadGpx(RouteFile);
+        if (!UserRoute.ReadGpx(RouteFile))
+            SetDamagedGpxAside(RouteFile, 1095);
         UserRoute.ComputeLegs(CurrentRoutingConfig, RoutingCoastlines);
         Log("Route");
     }

@@ -6,19 +6,15 @@
 #include "core/LanguageTable.h"
 #include "core/ProgramLog.h"
 #include "navobjects/GpxFileSets.h"
-#include "navobjects/GpxRead.h"
 
-bool SetDamagedGpxAside(const std::filesystem::path& file, int titleLine)
+void SetDamagedGpxAside(const std::filesystem::path& file, int titleLine)
 {
-    if (!IsDamagedGpx(file))
-        return false;
     const std::filesystem::path aside = SetDamagedFileAside(file);
     ProgramLog::Line("Damaged file: " + PathToText(file) + (aside.empty() ? "" : " kept as " + PathToText(aside)));
     std::wstring text = LanguageTable.Wide(titleLine) + L"\n" + PathToWide(file);
     if (!aside.empty())
         text += L"\n\n" + LanguageTable.Wide(1093) + L"\n" + PathToWide(aside);
     ShowMessage(L"Corvane", text, 0);
-    return true;
 }
 
 void SayUnreadableMarkFiles()

@@ -21,13 +21,10 @@ bool LoadGpxDocument(pugi::xml_document& doc, const std::filesystem::path& path)
     return doc.load_file(path.c_str()) && std::strcmp(doc.document_element().name(), "gpx") == 0;
 }
 
-bool IsDamagedGpx(const std::filesystem::path& path)
+bool GpxFileIsThere(const std::filesystem::path& path)
 {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        return false;
-    pugi::xml_document doc;
-    return !LoadGpxDocument(doc, path);
+    return std::filesystem::exists(path, ec);
 }
 
 bool ReadPointAttributes(pugi::xml_node point, LonLat& out)

@@ -15,8 +15,9 @@ pugi::xml_node NewGpxRoot(pugi::xml_document& doc);
 // Loads a file whose root element is gpx; false when it cannot be read,
 // does not parse or has another root.
 bool LoadGpxDocument(pugi::xml_document& doc, const std::filesystem::path& path);
-// A file that is there but does not load as GPX.
-bool IsDamagedGpx(const std::filesystem::path& path);
+// After LoadGpxDocument failed: whether the file is there all the same
+// (damaged, rather than missing).
+bool GpxFileIsThere(const std::filesystem::path& path);
 
 // The lat and lon attributes of a waypoint or route point ("," read as ".").
 // False, with out unchanged, when either is missing or not a number: such a

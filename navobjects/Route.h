@@ -75,7 +75,8 @@ struct Route {
     // the points (none when the file does not load); ComputeLegs follows.
     bool WriteGpx(const std::filesystem::path& path) const;
     bool WriteKml(const std::filesystem::path& path) const;
-    void ReadGpx(const std::filesystem::path& path);
+    // False when the file is there and does not load as GPX.
+    bool ReadGpx(const std::filesystem::path& path);
     void ReadKml(const std::filesystem::path& path);
 };
 

@@ -51,16 +51,17 @@ bool Route::WriteKml(const std::filesystem::path& path) const
     return SaveXmlDocument(doc, path);
 }
 
-void Route::ReadGpx(const std::filesystem::path& path)
+bool Route::ReadGpx(const std::filesystem::path& path)
 {
     Points.clear();
     pugi::xml_document doc;
-    if (!LoadGpxDocument(doc, path)) return;
+    if (!LoadGpxDocument(doc, path)) return !GpxFileIsThere(path);
     for (pugi::xml_node pt : doc.document_element().child("rte").children("rtept")) {
         LonLat p;
         if (ReadPointAttributes(pt, p)) Points.push_back(p);
     }
     RemoveDuplicatePoints(Points);
+    return true;
 }
 
 namespace {

@@ -13,24 +13,25 @@
 
 UserMarks TheUserMarks;
 
-void UserMarks::Load(const std::filesystem::path& path)
+bool UserMarks::Load(const std::filesystem::path& path)
 {
     FilePath = path;
     Points.clear();
     Names.clear();
-    ReadGpx();
+    return ReadGpx();
 }
 
-void UserMarks::ReadGpx()
+bool UserMarks::ReadGpx()
 {
     pugi::xml_document doc;
-    if (!LoadGpxDocument(doc, FilePath)) return;
+    if (!LoadGpxDocument(doc, FilePath)) return !GpxFileIsThere(FilePath);
     for (pugi::xml_node wpt : doc.document_element().children("wpt")) {
         LonLat p;
         if (!ReadPointAttributes(wpt, p)) continue;
         Points.push_back(p);
         Names.push_back(ChildText(wpt, "name"));
     }
+    return true;
 }
 
 bool UserMarks::WriteGpx() const

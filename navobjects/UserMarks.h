@@ -21,9 +21,9 @@ public:
     std::vector<std::wstring> Names;
 
     // Sets FilePath and replaces the marks by the file's (none when it is
-    // missing or does not load).
-    void Load(const std::filesystem::path& path);
-    void ReadGpx();
+    // missing or does not load). False when it is there and does not load.
+    bool Load(const std::filesystem::path& path);
+    bool ReadGpx();
     // Replaces the file through a temporary file; false, with the old file
     // kept, when that fails.
     bool WriteGpx() const;

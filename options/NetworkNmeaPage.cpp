@@ -49,13 +49,6 @@ void TakeAddressText(wxSpinCtrl* field, int k)
         ApplySettingChange(*s, int(value), {}, WriteKey);
 }
 
-// The address and port as the page shows them.
-void TakeShownAddress(OptionsPage& page)
-{
-    for (int k = 0; k < 4; ++k)
-        TakeAddressText(dynamic_cast<wxSpinCtrl*>(page.FindWindow(2001 + k)), k);
-}
-
 void ConnectClicked(OptionsPage& page, const PageRow&)
 {
     if (SocketOpen()) {
@@ -66,7 +59,6 @@ void ConnectClicked(OptionsPage& page, const PageRow&)
         RedrawIfBoatShown();
         return;
     }
-    TakeShownAddress(page);
     StopSimulationForConnect();
     if (BoatPages.disconnectSerial)
         BoatPages.disconnectSerial();
