@@ -365,6 +365,8 @@ bool AppInitialise()
         RepeaterGrid.Init(MapWindow, ConfigIni.ReadBool(L"Repeaters", L"BigSize", false), MainViewport);
         RepeaterGrid.Load(ConfigIni);
         RepeaterGrid.Layout(MainViewport);
+        // From now on every settings file written carries the grid.
+        WriteRepeaterGridHook = [](ini::Document& file) { RepeaterGrid.SaveInto(file); };
     }
 
     UpdateSplashStep(4);

@@ -204,6 +204,11 @@ bool RepeaterPanel::Save(const IniFile& settings) const
     ini::Document file;
     if (file.Load(settings.Path()) == ini::Document::LoadStatus::ReadFailed)
         return false;
+    return SaveInto(file) && file.Save(settings.Path()) == ini::WriteStatus::Ok;
+}
+
+bool RepeaterPanel::SaveInto(ini::Document& file) const
+{
     bool ok = file.Set("Repeaters", "NbCol", IniFile::IntText(columns_)) &&
               file.Set("Repeaters", "NbRow", IniFile::IntText(rows_)) &&
               file.Set("Repeaters", "ColorBkgd", IniFile::IntText(int(background_)));
@@ -215,7 +220,7 @@ bool RepeaterPanel::Save(const IniFile& settings) const
                  file.Set(section, "Type", WideToUtf8(cell.caption));
         }
     }
-    return ok && file.Save(settings.Path()) == ini::WriteStatus::Ok;
+    return ok;
 }
 
 bool RepeaterPanel::SaveColumnCount(const IniFile& settings) const

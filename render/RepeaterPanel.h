@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace ini {
+class Document;
+}
+
 class IniFile;
 class RenderContext;
 struct Viewport;
@@ -75,6 +79,8 @@ public:
     // All 64 cell sections, whatever the counts; false when the file could
     // not be written.
     bool Save(const IniFile& settings) const;
+    // The same keys into a settings document being written.
+    bool SaveInto(ini::Document& file) const;
     bool SaveColumnCount(const IniFile& settings) const;
     bool SaveRowCount(const IniFile& settings) const;
     bool SaveBackgroundColor(const IniFile& settings) const;

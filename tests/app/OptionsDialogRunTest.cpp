@@ -2,6 +2,7 @@
 // virtual display: Tab on the map opens it, Save... writes a parameter file
 // into Param through the toolkit's file box, Load... reads one back and the
 // dialog opens once more; the loaded value reaches Config.ini at shut-down.
+// The saved file carries the repeater grid after the Repeaters keys.
 #include "FileBoxRun.h"
 #include "support/ConfigParser.h"
 #include "support/ShellCommand.h"
@@ -23,7 +24,8 @@ TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    ProvideLaterRun(WindowKeys("[Routing]\nSeaStateUp=80\n[Race]\nPassword=\n"));
+    ProvideLaterRun(WindowKeys("[Routing]\nSeaStateUp=80\n[Race]\nPassword=\n[Repeaters]\nNbCol=2\nNbRow=3\n"
+                               "ColorBkgd=8421504\n[RepeaterR2C1]\nColor=255\nType=SOG\n"));
     std::filesystem::create_directories(data_ / "Param");
     const std::filesystem::path passage = data_ / "Param" / "Passage.ini";
     ASSERT_TRUE(WriteWithConfigParser(passage, {{{"Routing", "SeaStateUp"}, "70"},
@@ -82,6 +84,21 @@ TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
     EXPECT_EQ(written->at({"Windows", "Width"}), "1200");
     for (const auto& [name, value] : *written)
         EXPECT_EQ(name.second.find("Password"), std::string::npos) << name.first << "/" << name.second;
+    const std::pair<std::pair<std::string, std::string>, std::string> grid[] = {
+        {{"Repeaters", "NbCol"}, "2"},     {{"Repeaters", "NbRow"}, "3"},    {{"Repeaters", "ColorBkgd"}, "8421504"},
+        {{"RepeaterR2C1", "Color"}, "255"}, {{"RepeaterR2C1", "Type"}, "SOG"}, {{"RepeaterR0C0", "Type"}, ""},
+    };
+    for (const auto& [key, value] : grid) {
+        const auto found = written->find(key);
+        ASSERT_NE(found, written->end()) << key.first << "/" << key.second << "\n" << ReadFile(saved);
+        EXPECT_EQ(found->second, value) << key.first << "/" << key.second;
+    }
+    // The cells follow the Repeaters section, before Map.
+    const std::string savedText = ReadFile(saved);
+    const std::size_t repeaters = savedText.find("[Repeaters]"), cell = savedText.find("[RepeaterR0C0]"),
+                      map = savedText.find("[Map]");
+    EXPECT_LT(repeaters, cell);
+    EXPECT_LT(cell, map);
     const auto config = ReadWithConfigParser(data_ / "Config" / "Config.ini");
     ASSERT_TRUE(config);
     EXPECT_EQ(config->at({"Routing", "SeaStateUp"}), "70");  // loaded, then written at shut-down
