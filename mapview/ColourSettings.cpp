@@ -76,12 +76,13 @@ void SaveColorSettings(RenderContext& rc)
             const ThemeSlotKey& key = ThemeSlotKeys[std::size_t(row.slot)];
             Write(key.section, key.key);
         }
+        // The keys without a brush of their own, each after its neighbour.
+        if (row.slot == ThemeSlotId::ToolbarsButton)
+            Write("Toolbars", "Opacity");
+        if (row.slot == ThemeSlotId::BoatDataColorBoat)
+            for (const char* key : {"ColorHdg", "ColorCog", "ColorTrace"})
+                Write("BoatData", key);
     }
-    Write("Toolbars", "Opacity");
-    // Written here without a brush of their own.
-    Write("BoatData", "ColorHdg");
-    Write("BoatData", "ColorCog");
-    Write("BoatData", "ColorTrace");
     ApplyColorSettings(rc);
 }
 

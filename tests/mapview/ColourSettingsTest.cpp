@@ -2,6 +2,9 @@
 #include "core/IniFile.h"
 #include "mapview/ColourSettings.h"
 
+#include <fstream>
+#include <iterator>
+
 TEST_F(MapFrameTest, SavedColoursReachTheBrushesAndTheConfiguration)
 {
     RenderFrame();  // the device resources exist
@@ -20,4 +23,18 @@ TEST_F(MapFrameTest, SavedColoursReachTheBrushesAndTheConfiguration)
     EXPECT_EQ(config.ReadInt(L"Toolbars", L"Button", -1), 15066880);
     EXPECT_EQ(config.ReadInt(L"Currents", L"ColorZones", -1), 0x654321);
     EXPECT_EQ(config.ReadInt(L"Winds", L"ColorZones", -1), -1) << "written with all settings at shut-down";
+
+    // A new file takes the keys in the order they are pushed: the opacity
+    // beside the toolbar colours, the boat's three lines beside its colour.
+    std::ifstream in(data_ / "Config" / "Config.ini", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char* const order[] = {"[Toolbars]", "\nButton=", "\nOpacity=", "\nColorTooltipBckgrd=",
+                                 "[BoatData]", "\nColorBoat=", "\nColorHdg=", "\nColorCog=",
+                                 "\nColorTrace=", "[Waves]"};
+    std::size_t at = 0;
+    for (const char* key : order) {
+        const std::size_t found = text.find(key, at);
+        ASSERT_NE(found, std::string::npos) << key << " after " << at << "\n" << text;
+        at = found;
+    }
 }
