@@ -376,6 +376,7 @@ int s57chart::WriteSENCFile(const fs::path& cellPath, const fs::path& sencPath, 
 
         for (const auto& feature : source.FeaturesInFileOrder()) {
             const OGRGeometry* g = feature->GetGeometryRef();
+            S57ReaderProgress();
             if (!g || g->getGeometryType() == wkbUnknown) continue;
             CreateSENCRecord(*feature, out, source);
             if (out.size() >= FlushBytes) {

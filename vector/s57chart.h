@@ -145,6 +145,11 @@ public:
     // The highest valid update number; `files` (when given) gets the valid
     // files, the base cell first, in extension order.
     int ListUpdateFiles(const std::filesystem::path& cellPath, std::vector<std::filesystem::path>* files = nullptr);
+    // True when the highest-numbered update is `lastUpdate` and no update
+    // file changed since `written`: what a SENC built then holds is current
+    // without reading the updates' headers.
+    static bool UpdatesUnchangedSince(const std::filesystem::path& cellPath, int lastUpdate,
+                                      std::filesystem::file_time_type written);
     int PrepareUpdateFiles(const std::filesystem::path& cellPath, const std::filesystem::path& workFolder,
                            std::string& lastUpdateDate, bool copy);
 
