@@ -120,6 +120,7 @@ bool ReadCellCoverage(const fs::path& cell, CellCoverage& c)
     if (OGRLayer* layer = source.Dataset()->GetLayerByName("M_COVR")) {
         layer->ResetReading();
         while (std::unique_ptr<OGRFeature> f{layer->GetNextFeature()}) {
+            S57ReaderProgress();
             const int catcov = f->GetFieldAsInteger("CATCOV");
             const OGRGeometry* g = f->GetGeometryRef();
             if (!g || wkbFlatten(g->getGeometryType()) != wkbPolygon) continue;
@@ -255,10 +256,11 @@ std::wstring s57chart::FindCellNameInTxt(const fs::path& cellPath)
     return L"";
 }
 
-int s57chart::ListUpdateFiles(const fs::path& cellPath, std::vector<fs::path>* files)
+namespace {
+
+// The files beside a cell that may be its updates (the base cell among them).
+std::vector<fs::path> UpdateCandidates(const fs::path& cellPath)
 {
-    std::vector<fs::path> own;
-    std::vector<fs::path>& list = files ? *files : own;
     const fs::path folder = cellPath.parent_path().empty() ? fs::path(".") : cellPath.parent_path();
     const std::string stem = cellPath.stem().string();
     std::error_code ec;
@@ -269,6 +271,28 @@ int s57chart::ListUpdateFiles(const fs::path& cellPath, std::vector<fs::path>* f
         if (!IsValidUtf8(candidate.string()) || EqualNoCase(candidate.filename().string(), "CATALOG.031")) continue;
         candidates.push_back(candidate);
     }
+    return candidates;
+}
+
+}  // namespace
+
+bool s57chart::UpdatesUnchangedSince(const fs::path& cellPath, int lastUpdate, fs::file_time_type written)
+{
+    int highest = -1;
+    for (const fs::path& candidate : UpdateCandidates(cellPath)) {
+        std::error_code ec;
+        const fs::file_time_type modified = fs::last_write_time(candidate, ec);
+        if (ec || modified >= written) return false;
+        highest = std::max(highest, std::atoi(Extension(candidate).c_str()));
+    }
+    return highest == lastUpdate;
+}
+
+int s57chart::ListUpdateFiles(const fs::path& cellPath, std::vector<fs::path>* files)
+{
+    std::vector<fs::path> own;
+    std::vector<fs::path>& list = files ? *files : own;
+    const std::vector<fs::path> candidates = UpdateCandidates(cellPath);
     // One reader for them all: a cell has many updates, and the check runs at every open.
     const std::vector<std::optional<S57DatasetHeader>> headers = ReadS57DatasetHeaders(candidates);
     for (std::size_t i = 0; i < candidates.size(); ++i) {

@@ -151,6 +151,7 @@ bool S57CellSource::Open(const std::filesystem::path& cell, bool primitives)
     connected_node_order.clear();
     isolated_node_quality.clear();
     if (!dataset_) return false;
+    S57ReaderProgress();
     ReadHeader(*dataset_, header_);
     if (primitives) ReadPrimitives();
     return true;
@@ -161,6 +162,7 @@ void S57CellSource::ReadPrimitives()
     if (OGRLayer* layer = dataset_->GetLayerByName("IsolatedNode")) {
         layer->ResetReading();
         while (std::unique_ptr<OGRFeature> f{layer->GetNextFeature()}) {
+            S57ReaderProgress();
             const int q = f->GetFieldIndex("QUAPOS");
             if (q >= 0 && f->IsFieldSetAndNotNull(q))
                 isolated_node_quality[FieldInteger(*f, "RCID")] = f->GetFieldAsInteger(q);
@@ -169,6 +171,7 @@ void S57CellSource::ReadPrimitives()
     if (OGRLayer* layer = dataset_->GetLayerByName("ConnectedNode")) {
         layer->ResetReading();
         while (std::unique_ptr<OGRFeature> f{layer->GetNextFeature()}) {
+            S57ReaderProgress();
             const OGRGeometry* g = f->GetGeometryRef();
             if (!g || wkbFlatten(g->getGeometryType()) != wkbPoint) continue;
             const auto* p = g->toPoint();
@@ -180,6 +183,7 @@ void S57CellSource::ReadPrimitives()
     if (OGRLayer* layer = dataset_->GetLayerByName("Edge")) {
         layer->ResetReading();
         while (std::unique_ptr<OGRFeature> f{layer->GetNextFeature()}) {
+            S57ReaderProgress();
             S57Edge edge;
             edge.rcid = FieldInteger(*f, "RCID");
             edge.startNode = FieldInteger(*f, "NAME_RCID_0");
@@ -205,7 +209,10 @@ std::vector<std::unique_ptr<OGRFeature>> S57CellSource::FeaturesInFileOrder() co
     for (OGRLayer* layer : dataset_->GetLayers()) {
         if (IsS57PrimitiveLayer(layer->GetName())) continue;
         layer->ResetReading();
-        while (OGRFeature* f = layer->GetNextFeature()) features.emplace_back(f);
+        while (OGRFeature* f = layer->GetNextFeature()) {
+            S57ReaderProgress();
+            features.emplace_back(f);
+        }
     }
     std::stable_sort(features.begin(), features.end(),
                      [](const auto& a, const auto& b) { return a->GetFID() < b->GetFID(); });

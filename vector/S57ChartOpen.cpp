@@ -145,6 +145,8 @@ int s57chart::EnsureSenc(const fs::path& cellPath)
 
     std::error_code ec;
     if (!fs::exists(senc_file_name, ec)) return MapBuildResult(WriteSENC(cellPath, senc_file_name));
+    std::error_code timeError;
+    const fs::file_time_type written = fs::last_write_time(senc_file_name, timeError);
     std::ifstream file(senc_file_name, std::ios::binary);
     if (!file) return 0;
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -159,7 +161,10 @@ int s57chart::EnsureSenc(const fs::path& cellPath)
     if (!stale) {
         const auto size = fs::file_size(cellPath, ec);
         const long long lowSize = ec ? 0 : (long long)(uint32_t(uint64_t(size)));
-        stale = h.edition != edtn000 || h.lastUpdate != ListUpdateFiles(cellPath) ||
+        const bool updatesCurrent =
+            (!timeError && UpdatesUnchangedSince(cellPath, int(h.lastUpdate), written)) ||
+            h.lastUpdate == ListUpdateFiles(cellPath);
+        stale = h.edition != edtn000 || !updatesCurrent ||
                 (h.modifiedDay != 0 && DayNumber(CellFileDate(cellPath)) > h.modifiedDay) || h.size != lowSize;
     }
     return stale ? MapBuildResult(WriteSENC(cellPath, senc_file_name)) : 0;

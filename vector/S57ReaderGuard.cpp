@@ -31,6 +31,10 @@ namespace {
 std::atomic<bool> InProcess{false};
 // Set in a child: the reads it makes itself need no child of their own.
 bool InChild = false;
+std::atomic<int> ReadersStarted{0};
+// The child's end of the progress pipe, and when it last wrote to it.
+int ProgressFd = -1;
+std::chrono::steady_clock::time_point LastProgress;
 
 // The child's exit codes; anything else (or a signal) is a death.
 constexpr int ExitRead = 0;
@@ -116,10 +120,13 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
-[[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, int replyFd, pid_t parent)
+[[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, int replyFd, int progressFd,
+                           pid_t parent)
 {
     PrepareChild(parent);
     InChild = true;
+    ProgressFd = progressFd;
+    LastProgress = std::chrono::steady_clock::now();
     std::string reply;
     int code = ExitFailed;
     try {
@@ -142,7 +149,21 @@ void RunS57ReadersInProcess(bool inProcess)
     InProcess = inProcess;
 }
 
-S57GuardedRead RunS57Reader(const std::function<bool(std::string& reply)>& work, std::chrono::milliseconds limit)
+int S57ReadersStarted() { return ReadersStarted.load(); }
+
+void S57ReaderProgress()
+{
+    if (ProgressFd < 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - LastProgress < std::chrono::milliseconds(100)) return;
+    LastProgress = now;
+    const char beat = 1;
+    // A full pipe already tells the parent enough.
+    [[maybe_unused]] const ssize_t n = ::write(ProgressFd, &beat, 1);
+}
+
+S57GuardedRead RunS57Reader(const std::function<bool(std::string& reply)>& work, std::chrono::milliseconds limit,
+                            std::chrono::milliseconds quiet)
 {
     S57GuardedRead result;
     if (InProcess || InChild) {
@@ -157,42 +178,66 @@ S57GuardedRead RunS57Reader(const std::function<bool(std::string& reply)>& work,
     }
 
     result.outcome = S57ReadOutcome::NotStarted;
-    int ends[2];
+    int ends[2], beats[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return result;
+    if (::pipe2(beats, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return result;
+    }
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
+    if (child > 0) ++ReadersStarted;
     if (child == 0) {
         ::close(ends[0]);
-        RunChild(work, ends[1], parent);
+        ::close(beats[0]);
+        RunChild(work, ends[1], beats[1], parent);
     }
     ::close(ends[1]);
+    ::close(beats[1]);
     if (child < 0) {
         ::close(ends[0]);
+        ::close(beats[0]);
         return result;
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + limit;
+    auto quietDeadline = start + quiet;
     std::string reply;
     bool hung = false;
     char buffer[1 << 16];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto now = std::chrono::steady_clock::now();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::min(deadline, quietDeadline) - now);
         if (left.count() <= 0) {
             hung = true;
             break;
         }
-        struct pollfd p {ends[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(std::min<long long>(left.count(), 1000)));
+        struct pollfd p[2] = {{ends[0], POLLIN, 0}, {beats[0], POLLIN, 0}};
+        const int ready = ::poll(p, 2, int(std::min<long long>(left.count(), 1000)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) break;
         if (ready == 0) continue;
+        if (p[1].revents & POLLIN) {
+            while (::read(beats[0], buffer, sizeof buffer) > 0) {
+            }
+            quietDeadline = std::chrono::steady_clock::now() + quiet;
+        }
+        if (p[1].revents & (POLLHUP | POLLERR)) {
+            ::close(beats[0]);
+            beats[0] = -1;  // left out of the next polls
+        }
+        if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // the child closed its end: it ended or is ending
         reply.append(buffer, std::size_t(n));
+        quietDeadline = std::chrono::steady_clock::now() + quiet;
     }
     ::close(ends[0]);
+    if (beats[0] >= 0) ::close(beats[0]);
     result.outcome = S57ReadOutcome::Failed;
 
     // A child that closed the pipe gets until the deadline to end as well.

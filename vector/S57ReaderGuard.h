@@ -28,12 +28,26 @@ struct S57GuardedRead {
 
 // Far longer than the largest cell takes to build.
 constexpr std::chrono::milliseconds S57ReaderTimeLimit{std::chrono::minutes(2)};
+// Far longer than a reader goes between two signs of progress: GDAL's open
+// of the largest cell, or a header read, takes a few seconds at most. A
+// reader stuck in a damaged cell is stopped after this, so the window that
+// waits for it is not held for the whole time limit.
+constexpr std::chrono::milliseconds S57ReaderQuietLimit{std::chrono::seconds(10)};
 
 // Runs `work` in a child and returns its reply. The child's address space
 // may grow by MemoryLimitBytes at most (not under AddressSanitizer, which
-// reserves its shadow memory up front).
+// reserves its shadow memory up front). The child is stopped at `limit`, or
+// when it is `quiet` without calling S57ReaderProgress.
 S57GuardedRead RunS57Reader(const std::function<bool(std::string& reply)>& work,
-                            std::chrono::milliseconds limit = S57ReaderTimeLimit);
+                            std::chrono::milliseconds limit = S57ReaderTimeLimit,
+                            std::chrono::milliseconds quiet = S57ReaderQuietLimit);
+
+// How many reader children this process has started.
+int S57ReadersStarted();
+
+// Called by the work as it reads: tells the waiting parent that the reader
+// moves on. Cheap enough for every feature; does nothing outside a child.
+void S57ReaderProgress();
 constexpr std::uint64_t S57ReaderMemoryLimitBytes = std::uint64_t(3) << 30;
 
 // For the fuzz target, whose coverage and sanitizers must see our code: the

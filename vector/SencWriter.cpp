@@ -22,7 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <atomic>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -124,9 +126,51 @@ fs::path MakeWorkFolder(const fs::path& sencFolder)
     return ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
 }
 
+unsigned SencBuildThreads = 0;  // 0: every core
+
+// A record made ahead of the writing, on another thread.
+struct RecordAhead {
+    bool done = false;  // made: the fields below hold
+    bool fallback = false;
+    std::string bytes;
+};
+
+// The records of features[begin, end) made on the cores. A record whose
+// making threw is left undone, for the writer to make (and report) itself.
+void MakeRecordsAhead(s57chart& chart, const std::vector<std::unique_ptr<OGRFeature>>& features, std::size_t begin,
+                      std::size_t end, std::vector<RecordAhead>& records, const S57CellSource& source)
+{
+    records.assign(end - begin, {});
+    const unsigned cores = SencBuildThreads ? SencBuildThreads : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = unsigned(std::min<std::size_t>({cores, 8, (end - begin) / 16}));
+    if (workers < 2) return;
+    std::atomic<std::size_t> next{begin};
+    auto work = [&] {
+        S57ErrorHandlerScope handler;  // per thread
+        for (std::size_t i; (i = next.fetch_add(1)) < end;) {
+            const OGRGeometry* g = features[i]->GetGeometryRef();
+            if (!g || g->getGeometryType() == wkbUnknown) continue;  // not written
+            RecordAhead& record = records[i - begin];
+            try {
+                chart.CreateSENCRecord(*features[i], record.bytes, source, &record.fallback);
+                record.done = true;
+            } catch (...) {
+                record = {};
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+}
+
 }  // namespace
 
-void s57chart::CreateSENCRecord(OGRFeature& feature, std::string& out, const S57CellSource& source)
+void SetSencBuildThreads(unsigned threads) { SencBuildThreads = threads; }
+
+void s57chart::CreateSENCRecord(OGRFeature& feature, std::string& out, const S57CellSource& source,
+                                bool* fallbackUsed)
 {
     const OGRGeometry* geometry = feature.GetGeometryRef();
     if (!geometry) return;  // features without geometry are not written
@@ -220,7 +264,8 @@ void s57chart::CreateSENCRecord(OGRFeature& feature, std::string& out, const S57
         const auto* polygon = geometry->toPolygon();
         auto tess = std::make_unique<PolyTessGeo>(polygon, true, reference_lat, reference_lon, false, lod_metres);
         if (tess->ErrorCode == PolyTessLibraryMissing) {
-            if (!tess_fallback_used) tess_fallback_used = 1;
+            if (fallbackUsed) *fallbackUsed = true;
+            else if (!tess_fallback_used) tess_fallback_used = 1;
             tess = std::make_unique<PolyTessGeo>(polygon, true, reference_lat, reference_lon, true, lod_metres);
         }
         if (tess->ErrorCode == PolyTessOk) {
@@ -374,13 +419,29 @@ int s57chart::WriteSENCFile(const fs::path& cellPath, const fs::path& sencPath, 
         for (std::size_t i = 0; i < source.edges.size(); ++i)
             edge_index_by_rcid.emplace(source.edges[i].rcid, int(i));
 
-        for (const auto& feature : source.FeaturesInFileOrder()) {
-            const OGRGeometry* g = feature->GetGeometryRef();
-            if (!g || g->getGeometryType() == wkbUnknown) continue;
-            CreateSENCRecord(*feature, out, source);
-            if (out.size() >= FlushBytes) {
-                written = written && file.Write(out.data(), out.size());
-                out.clear();
+        // Records are made ahead, a batch at a time, on every core, and
+        // written in file order as ever.
+        constexpr std::size_t Batch = 1024;
+        const std::vector<std::unique_ptr<OGRFeature>> features = source.FeaturesInFileOrder();
+        std::vector<RecordAhead> records;
+        for (std::size_t begin = 0; begin < features.size(); begin += Batch) {
+            const std::size_t end = std::min(features.size(), begin + Batch);
+            MakeRecordsAhead(*this, features, begin, end, records, source);
+            for (std::size_t i = begin; i < end; ++i) {
+                const OGRGeometry* g = features[i]->GetGeometryRef();
+                S57ReaderProgress();
+                if (!g || g->getGeometryType() == wkbUnknown) continue;
+                RecordAhead& record = records[i - begin];
+                if (record.done) {
+                    out += record.bytes;
+                    if (record.fallback && !tess_fallback_used) tess_fallback_used = 1;
+                } else {
+                    CreateSENCRecord(*features[i], out, source);
+                }
+                if (out.size() >= FlushBytes) {
+                    written = written && file.Write(out.data(), out.size());
+                    out.clear();
+                }
             }
         }
         WriteEdgeTable(out, source);

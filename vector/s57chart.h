@@ -23,6 +23,11 @@ class RenderContext;
 struct Viewport;
 namespace gfx { class Canvas; }
 class S57CellSource;
+
+
+// How many threads a SENC build makes its records on; 0 (the default) uses
+// every core, 1 makes each record as it is written.
+void SetSencBuildThreads(unsigned threads);
 class SencStream;
 // Why a cell's open failed without the reader dying.
 inline constexpr const char* S57NoHeaderReason = "not an S-57 base cell (its header cannot be read)";
@@ -134,7 +139,10 @@ public:
     int WriteSENCFile(const std::filesystem::path& cellPath, const std::filesystem::path& sencPath,
                       const std::filesystem::path& workFolder);
     // The record of one feature, appended to `out`.
-    void CreateSENCRecord(OGRFeature& feature, std::string& out, const S57CellSource& source);
+    // `fallbackUsed`, when given, is set in place of tess_fallback_used, so
+    // that records can be made on several threads.
+    void CreateSENCRecord(OGRFeature& feature, std::string& out, const S57CellSource& source,
+                          bool* fallbackUsed = nullptr);
     void WriteEdgeTable(std::string& out, const S57CellSource& source);
     void WriteNodeTable(std::string& out, const S57CellSource& source);
 
@@ -145,6 +153,11 @@ public:
     // The highest valid update number; `files` (when given) gets the valid
     // files, the base cell first, in extension order.
     int ListUpdateFiles(const std::filesystem::path& cellPath, std::vector<std::filesystem::path>* files = nullptr);
+    // True when the highest-numbered update is `lastUpdate` and no update
+    // file changed since `written`: what a SENC built then holds is current
+    // without reading the updates' headers.
+    static bool UpdatesUnchangedSince(const std::filesystem::path& cellPath, int lastUpdate,
+                                      std::filesystem::file_time_type written);
     int PrepareUpdateFiles(const std::filesystem::path& cellPath, const std::filesystem::path& workFolder,
                            std::string& lastUpdateDate, bool copy);
 

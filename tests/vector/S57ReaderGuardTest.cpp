@@ -46,6 +46,37 @@ TEST(S57ReaderGuard, TheChildsEndDecidesTheOutcome)
     }
 }
 
+// A slow cell that keeps reading is waited for; a reader that goes quiet is
+// stopped long before the time limit.
+TEST(S57ReaderGuard, AReaderIsStoppedWhenItGoesQuietNotWhileItMovesOn)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const S57GuardedRead moving = RunS57Reader(
+        [](std::string& reply) {
+            for (int i = 0; i < 60; ++i) {
+                ::usleep(20000);
+                S57ReaderProgress();
+            }
+            reply = "read";
+            return true;
+        },
+        10s, 400ms);
+    EXPECT_EQ(moving.outcome, S57ReadOutcome::Read);
+    EXPECT_EQ(moving.reply, "read");
+    EXPECT_GT(std::chrono::steady_clock::now() - start, 1s);  // past the quiet limit, three times
+
+    const auto quietStart = std::chrono::steady_clock::now();
+    const S57GuardedRead stuck = RunS57Reader(
+        [](std::string&) {
+            S57ReaderProgress();
+            for (;;) ::pause();
+            return true;
+        },
+        60s, 400ms);
+    EXPECT_EQ(stuck.outcome, S57ReadOutcome::ReaderHung);
+    EXPECT_LT(std::chrono::steady_clock::now() - quietStart, 5s);
+}
+
 namespace {
 volatile sig_atomic_t TermNoted = 0;
 void NoteTerm(int) { TermNoted = 1; }

@@ -1,4 +1,5 @@
 #include "S57CellFixtures.h"
+#include "support/RealData.h"
 #include "vector/SencStream.h"
 #include "vector/TestLookups.h"
 #include "vector/s57chart.h"
@@ -336,4 +337,27 @@ TEST_F(SencCreation, NationalNamesOfLexicalLevelOneAreWrittenAsUtf8)
     ASSERT_TRUE(chart);
     ASSERT_EQ(chart->WriteSENC(cells / "NOCOVR01.000", senc / "NOCOVR01.S57"), 0);
     EXPECT_NE(senc.Read("NOCOVR01.S57").find("  NOBJNM (S) = R\xC3\xBCgen\n"), std::string::npos);
+}
+
+// A producer's cell with its updates: areas tessellated on every core give
+// the file that one area at a time gives, byte for byte.
+TEST(SencCreationRealCell, AreasTessellatedAheadGiveTheSameFile)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    ASSERT_FALSE(GeneratedCells().empty());  // loads the S-57 catalogue
+    TempFolder cells{"cells"}, senc{"senc"};
+    for (const auto& entry : fs::directory_iterator(RealDataFile("s57/US4MD81M")))
+        fs::copy_file(entry.path(), cells / entry.path().filename());
+    std::string built[2];
+    for (unsigned threads : {1u, 0u}) {
+        SetSencBuildThreads(threads);
+        auto chart = CellChart(cells / "US4MD81M.000");
+        ASSERT_TRUE(chart);
+        EXPECT_EQ(chart->WriteSENC(cells / "US4MD81M.000", senc / "US4MD81M.S57"), 0);
+        built[threads == 0] = senc.Read("US4MD81M.S57");
+    }
+    SetSencBuildThreads(0);
+    ASSERT_GT(built[0].size(), 100000u);
+    EXPECT_EQ(built[0].find("UPDT=3\n") != std::string::npos, true);
+    EXPECT_TRUE(built[0] == built[1]) << "sizes " << built[0].size() << " and " << built[1].size();
 }

@@ -1,0 +1,105 @@
+// The routing page's start time in the running program, read by tesseract:
+// three hours more on the time page of the same open options dialog show
+// on the routing page's time picker when the user comes back to it.
+#include "ProgramRunFixture.h"
+#include "support/ShellCommand.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+using namespace programrun;
+
+void Click(const std::string& display, const WindowBox& dialog, int dluX, int dluY)
+{
+    ASSERT_TRUE(XDoTool(display, OptionsDialogPoint(dialog, dluX, dluY)));
+    ASSERT_TRUE(XDoTool(display, {"click", "1"}));
+    std::this_thread::sleep_for(400ms);
+}
+
+// The hours and minutes of the routing page's start time picker, or -1.
+// The field's selected part (light text on the selection's blue) is read
+// as dark text on light like the rest.
+std::pair<int, int> ReadStartHourMinute(const std::string& display, const WindowBox& dialog,
+                                    const std::filesystem::path& scratch)
+{
+    const Picture shot = SettledScreenshot(display, scratch / "start.ppm");
+    const int left = dialog.x + dialog.width * 338 / 567, right = dialog.x + dialog.width * 382 / 567;
+    const int top = dialog.y + dialog.height * 45 / 306, bottom = dialog.y + dialog.height * 63 / 306;
+    const auto red = [](uint32_t c) { return int(c >> 16 & 0xFF); };
+    const auto bluish = [&](uint32_t c) { return int(c & 0xFF) > red(c) + 60; };
+    int x0 = right, x1 = left - 1, y0 = bottom, y1 = top - 1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (bluish(shot.At(x, y))) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    const int selection = x1 >= x0 ? red(shot.At(x0, y0)) : 0;
+    constexpr int scale = 3;
+    const std::filesystem::path file = scratch / "start.pgm";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "P5\n" << scale * (right - left) << " " << scale * (bottom - top) << "\n255\n";
+        for (int y = 0; y < scale * (bottom - top); ++y)
+            for (int x = 0; x < scale * (right - left); ++x) {
+                const int X = left + x / scale, Y = top + y / scale;
+                const uint32_t c = shot.At(X, Y);
+                int grey = (red(c) + int(c >> 8 & 0xFF) + int(c & 0xFF)) / 3;
+                if (X >= x0 && X <= x1 && Y >= y0 && Y <= y1)
+                    grey = std::clamp(255 - (red(c) - selection) * 255 / std::max(1, 255 - selection), 0, 255);
+                out.put(char(grey));
+            }
+    }
+    const std::string text = CommandOutput("tesseract '" + file.string() + "' - --psm 7 2>/dev/null");
+    int hour = -1, minute = -1;
+    if (std::sscanf(text.c_str(), "%d:%d", &hour, &minute) != 2)
+        return {-1, -1};
+    return {hour, minute};
+}
+
+// The same, read again for a few seconds while the page comes.
+std::pair<int, int> StartHourMinute(const std::string& display, const WindowBox& dialog,
+                                    const std::filesystem::path& scratch)
+{
+    std::pair<int, int> read{-1, -1};
+    for (int i = 0; i < 10 && read.first < 0; ++i) {
+        if (i)
+            std::this_thread::sleep_for(400ms);
+        read = ReadStartHourMinute(display, dialog, scratch);
+    }
+    return read;
+}
+
+TEST_F(ProgramRun, AnotherTimeZoneOnTheTimePageMovesTheRoutingPagesStartAtOnce)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideLaterRun(WindowKeys("TimeZoneDifference=0\n") + "[Routing]\nUniqueWind=1\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+
+    const WindowBox dialog = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(dialog.id.empty()) << Output();
+    std::this_thread::sleep_for(500ms);
+    Click(d, dialog, 37, 73);  // the Routing category: its parameters page
+    const auto before = StartHourMinute(d, dialog, scratch);
+    ASSERT_GE(before.first, 0) << "the start time could not be read";
+
+    Click(d, dialog, 39, 259);  // the Options category
+    Click(d, dialog, 222, 16);  // its time page
+    for (int i = 0; i < 3; ++i)
+        Click(d, dialog, 191, 51);  // UTC + 1 h
+    Click(d, dialog, 37, 73);
+    const auto after = StartHourMinute(d, dialog, scratch);
+    EXPECT_EQ(after.first, (before.first + 3) % 24) << before.first << ":" << before.second;
+    EXPECT_EQ(after.second, before.second);
+
+    Click(d, dialog, 534, 294);  // Close
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+    EXPECT_NE(ReadFile(data_ / "Config" / "Config.ini").find("TimeZoneDifference=3"), std::string::npos);
+}
+
+} // namespace
