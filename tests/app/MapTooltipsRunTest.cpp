@@ -62,6 +62,37 @@ TEST_F(ProgramRun, TheWeatherSourceBoxWaitsForTheMouseOverTheBarsAndNeedsAText)
     }
 }
 
+// A window with borders shows the box over the bars only once F11 has made
+// it fill the screen.
+TEST_F(ProgramRun, TheWeatherSourceBoxShowsOverTheBarsOfAFullScreenWindow)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const std::string& d = display_.Name();
+    const auto shot = home_.path() / "shot.ppm";
+    ProvideLaterRun(WindowKeys("Borderless=0\n") + ColourKeys + "[Routing]\nUniqueWind=1\n");
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "800", "700"}));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const auto overToolbar = [&](int x, int y) {
+        EXPECT_TRUE(XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}));
+        EXPECT_TRUE(XDoTool(d, {"mousemove", std::to_string(x + 2), std::to_string(y + 2)}));
+        return SettledScreenshot(d, shot);
+    };
+    const auto panel = [](uint32_t c) { return c == Panel; };
+    const Picture windowed = overToolbar(Left + 300, Top + 12);
+    ASSERT_TRUE(windowed.Valid());
+    EXPECT_EQ(Count(windowed, 0, 0, windowed.width, 400, panel), 0) << "a box over the bars of a window with borders";
+
+    ASSERT_TRUE(XDoTool(d, {"key", "F11"}));
+    std::this_thread::sleep_for(1500ms);
+    // The toolbar of the full screen runs along the screen's top.
+    const Picture full = overToolbar(400, 12);
+    ASSERT_TRUE(full.Valid());
+    EXPECT_GT(Count(full, 0, 0, full.width, 400, panel), 400) << "no box under the time bar of the full screen";
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+}
+
 TEST_F(ProgramRun, AStationNameGoesWithAZoomAndWithTheMapMenu)
 {
     if (!ToolExists("xdotool"))
