@@ -51,6 +51,20 @@ int ChangedRows(const Picture& a, const Picture& b, int x, int top, int bottom)
 
 bool Red(uint32_t c) { return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40; }
 
+// The fix of a boat lying still at `position` (NMEA's four fields), stamped
+// now, with its heading and its apparent wind (angle, R, knots).
+std::string BoatLyingStill(const std::string& position, const std::string& heading, const std::string& wind)
+{
+    char stamp[32], date[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%H%M%S", std::gmtime(&now));
+    std::strftime(date, sizeof date, "%d%m%y", std::gmtime(&now));
+    using loopbackfeed::Sentence;
+    return Sentence(std::string("$GPRMC,") + stamp + ",A," + position + ",0.0,000.0," + date + ",,,A") +
+           Sentence(std::string("$GPGGA,") + stamp + "," + position + ",1,08,0.9,10.0,M,46.9,M,,") +
+           Sentence("$HCHDG," + heading + ",0.0,E,0.0,E") + Sentence("$WIMWV," + wind + ",N,A");
+}
+
 // The boat lies still at 48 30 N, 4 15 W heading south; the apparent wind
 // blows at 20 kn from 270 degrees off the bow. At rest the true wind is the
 // apparent one: from 180 + 270 = 090, 20 kn, so the arrow points west. The view: 250000
@@ -76,16 +90,8 @@ TEST_F(ProgramRun, TrueWindArrowAndTheHullAtTheBoatsLength)
     const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
     ASSERT_TRUE(before.Valid());
 
-    const loopbackfeed::RepeatingFeed feed(peer, [] {
-        char stamp[32], date[16];
-        const std::time_t now = std::time(nullptr);
-        std::strftime(stamp, sizeof stamp, "%H%M%S", std::gmtime(&now));
-        std::strftime(date, sizeof date, "%d%m%y", std::gmtime(&now));
-        using loopbackfeed::Sentence;
-        return Sentence(std::string("$GPRMC,") + stamp + ",A,4830.000,N,00415.000,W,0.0,000.0," + date + ",,,A") +
-               Sentence(std::string("$GPGGA,") + stamp + ",4830.000,N,00415.000,W,1,08,0.9,10.0,M,46.9,M,,") +
-               Sentence("$HCHDG,180.0,0.0,E,0.0,E") + Sentence("$WIMWV,270.0,R,20.0,N,A");
-    });
+    const loopbackfeed::RepeatingFeed feed(
+        peer, [] { return BoatLyingStill("4830.000,N,00415.000,W", "180.0", "270.0,R,20.0"); });
     // The arrow: somewhere over the middle of the top of the map.
     const int arrowLeft = 100 + 520, arrowRight = 100 + 680, arrowTop = 60 + 40, arrowBottom = 60 + 200;
     const Picture live = SettledScreenshotWhen(d, home_.path() / "live.ppm", [&](const Picture& p) {
@@ -152,16 +158,8 @@ TEST_F(ProgramRun, LaylinesLeaveTheMarkAtTheBestVmgAngleEachSideOfTheWind)
     const int peer = StartCalledBy(server, pid);
     ASSERT_GE(peer, 0);
     const std::string& d = display_.Name();
-    const loopbackfeed::RepeatingFeed feed(peer, [] {
-        char stamp[32], date[16];
-        const std::time_t now = std::time(nullptr);
-        std::strftime(stamp, sizeof stamp, "%H%M%S", std::gmtime(&now));
-        std::strftime(date, sizeof date, "%d%m%y", std::gmtime(&now));
-        using loopbackfeed::Sentence;
-        return Sentence(std::string("$GPRMC,") + stamp + ",A,4700.000,N,00500.000,W,0.0,000.0," + date + ",,,A") +
-               Sentence(std::string("$GPGGA,") + stamp + ",4700.000,N,00500.000,W,1,08,0.9,10.0,M,46.9,M,,") +
-               Sentence("$HCHDG,10.0,0.0,E,0.0,E") + Sentence("$WIMWV,350.0,R,15.0,N,A");
-    });
+    const loopbackfeed::RepeatingFeed feed(
+        peer, [] { return BoatLyingStill("4700.000,N,00500.000,W", "10.0", "350.0,R,15.0"); });
     const int mx = 700, my = 300;
     const ClientPointer pointer{d};
     ASSERT_TRUE(pointer.Move(900, 700));
@@ -176,7 +174,8 @@ TEST_F(ProgramRun, LaylinesLeaveTheMarkAtTheBestVmgAngleEachSideOfTheWind)
     const auto green = [](uint32_t c) { return Close(c, 0x008000, 40); };
     const int cx = 100 + mx, cy = 60 + my;
     const Picture shot = SettledScreenshotWhen(d, home_.path() / "laylines.ppm", [&](const Picture& p) {
-        return Count(p, cx - 200, cy + 40, cx, cy + 200, red) > 100 && Count(p, cx, cy + 40, cx + 200, cy + 200, green) > 100;
+        return Count(p, cx - 200, cy + 40, cx, cy + 200, red) > 100 &&
+               Count(p, cx, cy + 40, cx + 200, cy + 200, green) > 100;
     });
     ::kill(pid, SIGTERM);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0);
