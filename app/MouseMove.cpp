@@ -524,21 +524,23 @@ void OnMainMouseMove(int x, int y, unsigned /*keys*/)
         const Film films[] = {{PlaybackControls[1], FilmButtonFlags[3], true},
                               {PlaybackControls[0], FilmButtonFlags[1], noPoint},
                               {PlaybackControls[2], FilmButtonFlags[2], noPoint}};
+        // Every flag at once: the button left loses its hover as the next one takes it.
+        bool over = false, changed = false;
         for (const Film& f : films) {
-            if (!f.active)
-                continue;
-            const bool inside = f.box.StrictlyContains(fx, fy);
-            if (inside)
-                Hand();
-            if (inside != f.hover) {
-                f.hover = inside;
-                Partial();
-                RedrawMainWindow();
-                return;
-            }
-            if (inside)
-                return;
+            const bool inside = f.active && f.box.StrictlyContains(fx, fy);
+            over = over || inside;
+            changed = changed || inside != f.hover;
+            f.hover = inside;
         }
+        if (over)
+            Hand();
+        if (changed) {
+            Partial();
+            RedrawMainWindow();
+            return;
+        }
+        if (over)
+            return;
     }
     // 12. The data zones of an entry other than the active one.
     if (Hooks.WeatherZoneAt && Hooks.WeatherZoneAt(mx, my) != 0) {

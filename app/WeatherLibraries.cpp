@@ -4,6 +4,7 @@
 #include "app/ShellHooks.h"
 #include "app/ShowMessage.h"
 #include "core/Configuration.h"
+#include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
 #include "core/WindColorScale.h"
@@ -115,8 +116,10 @@ void ConnectCurrentLibrary()
         const int n = ActiveEntry(lib);
         if (n < 0 || !lib.entries[size_t(n)].Loaded)
             return false;
-        name = lib.entries[size_t(n)].Name;
-        intensity = lib.entries[size_t(n)].Intensity;
+        // The atlases go by their kind, a file by its name.
+        const GribEntry& e = lib.entries[size_t(n)];
+        name = e.Type == 1 ? LanguageTable.Text(142) : e.Type == 2 ? "SHOM" : e.Type == 3 ? "Atlas" : e.Name;
+        intensity = e.Intensity;
         return true;
     };
     CurrentLoadMessage = [](const std::wstring& text) { ShowMessage(L"Corvane", text, 0); };

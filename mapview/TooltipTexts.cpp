@@ -80,8 +80,9 @@ void DrawDisplayedFilesTooltip(RenderContext& rc)
     const gfx::RectF bar = TimeBar.GetOuterRectF();
     const WidgetRect inner = TimeBar.GetRect();
     SweepTitleTop = float(inner.bottom) + 8.0f;  // under the bar, or under the box when it shows
-    const bool overBars = MainToolbar.Shown && MouseGeoPosition.y >= 0 && MouseGeoPosition.y <= inner.bottom + 10 &&
-                          MainViewport.Borderless;
+    const bool fillsScreen = MainViewport.Borderless || (MainWindow && MainWindow->IsFullScreen());
+    const bool overBars =
+        MainToolbar.Shown && MouseGeoPosition.y >= 0 && MouseGeoPosition.y <= inner.bottom + 10 && fillsScreen;
     if (!RepeaterGribCellHovered && !overBars)
         return;
     std::string wind, current;

@@ -150,6 +150,9 @@ void RunParameterSweep(RoutingShell& shell, const SweepRange& range)
         CurrentRoutingResults.Changed();
         ++RoutingRunCounter;
         RoutingRunNumber = RoutingRunCounter;
+        // The title names the run by the number it is stored under, and its value.
+        SweepTitle = {RoutingRunCounter - 1, SweepTitle.polarName, power, windFactor, windLag, currentFactor, currentLag,
+                      startShift};
         RunComputation();
         AddStoredRouting(MakeRoutingRunInfo(power, shell.CurrentPolar(), windFactor, windLag, currentFactor,
                                             currentLag, startShift, 1.0),

@@ -44,7 +44,7 @@ bool FigureVertexDrag = false, RblPointDrag = false, MultiRblVertexDrag = false,
 bool ShapesLocked = false;
 bool MarkMoveMode = false;
 LonLat MarkMoveOrigin;
-bool LaylineTargetPending = false, LaylineTargetActive = false, LaylineTargetDrag = false, LaylineUpwind = false;
+bool LaylineTargetPending = false, LaylineTargetActive = false, LaylineTargetDrag = false, LaylineUpwind = true;
 LonLat LaylineTarget;
 bool GotoWaypointActive = false, GotoWaypointDrag = false;
 LonLat GotoWaypoint;

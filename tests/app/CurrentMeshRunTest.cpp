@@ -340,4 +340,62 @@ TEST_F(ProgramRun, TheGridAtlasAnswersUnderThePointerFromItsFourNodes)
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
+// The box naming the sources over the bars gives an atlas by its kind: the
+// Default atlas as "Default", a grid atlas as "Atlas", whatever its file.
+TEST_F(ProgramRun, TheWeatherSourceBoxNamesTheAtlasByItsKind)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> write;
+        const char* name;
+    } cases[] = {
+        {"Default atlas",
+         [](const std::filesystem::path& currents) {
+             std::vector<CurrentAtlasPoint> nodes = fixtures::JitteredNodes(-5.0f, 47.0f, -4.0f, 47.5f, 0.1f);
+             fixtures::WriteDefaultAtlas(currents, nodes, {"BREST"});
+         },
+         "default(100"},
+        {"grid atlas",
+         [](const std::filesystem::path& currents) {
+             fixtures::WriteGridAtlas(currents, "Atlas-low.cur", fixtures::GridAtlasBytes(5, 4, 0.25, 0.25, -5, 47, 1));
+         },
+         "atlas(100"},
+    };
+    const std::string& d = display_.Name();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        std::filesystem::remove_all(home_.path() / "Program", ignored);
+        std::filesystem::remove_all(data_, ignored);
+        const std::filesystem::path program = LinkedProgramFolder(home_.path() / "Program");
+        c.write(program / "Data" / "Currents");
+        // Panels magenta: the box is found by its colour.
+        ProvideLaterRun(WindowKeys("Borderless=1\n") +
+                        "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\nColorPanels=16711935\n"
+                        "[Routing]\nUniqueWind=1\n");
+        const pid_t pid = StartToLoop(program);
+        ASSERT_GT(pid, 0) << Output();
+        ASSERT_TRUE(XDoTool(d, {"mousemove", "400", "72"}));
+        ASSERT_TRUE(XDoTool(d, {"mousemove", "402", "74"}));
+        const auto magenta = [](uint32_t p) { return p == 0xFF00FF; };
+        const Picture shot = SettledScreenshotWhen(
+            d, home_.path() / "box.ppm", [&](const Picture& p) { return Count(p, 100, 60, 1300, 400, magenta) > 400; });
+        ASSERT_TRUE(shot.Valid());
+        int left = shot.width, top = shot.height, right = -1, bottom = -1;
+        for (int y = 60; y < 400; ++y)
+            for (int x = 100; x < 1300; ++x)
+                if (magenta(shot.At(x, y))) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, left) << "no box under the time bar";
+        const std::string text = FlatText(ReadScreenText(shot, left, top, right - left + 1, bottom - top + 1,
+                                                         home_.path(), "--psm 6", 3));
+        EXPECT_NE(text.find(c.name), std::string::npos) << text;
+        ASSERT_EQ(Terminate(pid), 0) << Output();
+    }
+}
+
 } // namespace

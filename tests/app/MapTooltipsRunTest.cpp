@@ -4,6 +4,7 @@
 // the resting mouse and when the map menu takes the mouse.
 #include "ProgramRunFixture.h"
 #include "core/Viewport.h"
+#include "support/RealData.h"
 #include "support/ShellCommand.h"
 #include "tides/TideStationList.h"
 
@@ -60,6 +61,80 @@ TEST_F(ProgramRun, TheWeatherSourceBoxWaitsForTheMouseOverTheBarsAndNeedsAText)
             EXPECT_EQ(Coloured(over, Panel, 300, 0, 900, 250), 0) << "an empty box under the time bar";
         ASSERT_EQ(Terminate(pid), 0) << Output();
     }
+}
+
+// A window with borders shows the box over the bars only once F11 has made
+// it fill the screen.
+TEST_F(ProgramRun, TheWeatherSourceBoxShowsOverTheBarsOfAFullScreenWindow)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const std::string& d = display_.Name();
+    const auto shot = home_.path() / "shot.ppm";
+    ProvideLaterRun(WindowKeys("Borderless=0\n") + ColourKeys + "[Routing]\nUniqueWind=1\n");
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "800", "700"}));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const auto overToolbar = [&](int x, int y) {
+        EXPECT_TRUE(XDoTool(d, {"mousemove", std::to_string(x), std::to_string(y)}));
+        EXPECT_TRUE(XDoTool(d, {"mousemove", std::to_string(x + 2), std::to_string(y + 2)}));
+        return SettledScreenshot(d, shot);
+    };
+    const auto panel = [](uint32_t c) { return c == Panel; };
+    const Picture windowed = overToolbar(Left + 300, Top + 12);
+    ASSERT_TRUE(windowed.Valid());
+    EXPECT_EQ(Count(windowed, 0, 0, windowed.width, 400, panel), 0) << "a box over the bars of a window with borders";
+
+    ASSERT_TRUE(XDoTool(d, {"key", "F11"}));
+    std::this_thread::sleep_for(1500ms);
+    // The toolbar of the full screen runs along the screen's top.
+    const Picture full = overToolbar(400, 12);
+    ASSERT_TRUE(full.Valid());
+    EXPECT_GT(Count(full, 0, 0, full.width, 400, panel), 400) << "no box under the time bar of the full screen";
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+}
+
+// The playback buttons right of the time bar of a weather file, without a
+// track: over minus the step less, over play the film's step, over plus the
+// step more, each box the one of the button under the mouse as it moves
+// from one to the next (their centres at the client's (1020, 62), (1044,
+// 62) and (1068, 62) in this window).
+TEST_F(ProgramRun, EachPlaybackButtonShowsItsOwnTooltipAsTheMouseMovesAlong)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    SKIP_WITHOUT_REAL_DATA("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
+    const std::filesystem::path gfs = RealDataFile("grib/gfs.t12z.pgrbf120.2p5deg.grib2");
+    ProvideLaterRun(WindowKeys("Borderless=1\n") + ColourKeys + "[Map]\nZoom=5\nTransX=700\nTransY=550\n");
+    std::filesystem::create_directories(data_ / "Gribs");
+    std::filesystem::copy_file(gfs, data_ / "Gribs" / gfs.filename());
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto shot = home_.path() / "shot.ppm";
+    const ClientPointer pointer{d};
+    // The width of the tooltip box right of and below the mouse.
+    const auto boxWidth = [&](int x, int y) {
+        pointer.Move(x - 3, y);
+        pointer.Move(x, y);
+        const Picture p = SettledScreenshot(d, shot);
+        int left = 1 << 30, right = -1;
+        for (int row = y + 15; row < y + 60; ++row)
+            for (int col = x; col < x + 220; ++col)
+                if (p.At(Left + col, Top + row) == Tip)
+                    left = std::min(left, col), right = std::max(right, col);
+        return right < 0 ? 0 : right - left + 1;
+    };
+    const int minus = boxWidth(1020, 62), play = boxWidth(1044, 62), plus = boxWidth(1068, 62);
+    const int minusAgain = boxWidth(1020, 62);
+    ASSERT_EQ(Terminate(pid), 0) << Output();
+    // "4 min" and "6 min" are short, "Film (1 image / 5 min)" is long.
+    EXPECT_GT(minus, 20);
+    EXPECT_LT(minus, 80);
+    EXPECT_GT(play, minus + 40) << "over play the film's box, not the one of minus";
+    EXPECT_GT(plus, 20) << "over plus its own box";
+    EXPECT_LT(plus, 80);
+    EXPECT_EQ(minusAgain, minus);
 }
 
 TEST_F(ProgramRun, AStationNameGoesWithAZoomAndWithTheMapMenu)

@@ -3,11 +3,14 @@
 // next one, both runs are in the stored routings, and F8 saves the window
 // three times with the numbers 1, 2 and 3.
 #include "ProgramRunFixture.h"
+#include "RoutingRunScreen.h"
+#include "ScreenText.h"
 #include "support/ShellCommand.h"
 
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -181,6 +184,54 @@ TEST_F(ProgramRun, TwoStoredRoutingsAreRowsInTheirColours)
         EXPECT_GT(box, 20) << "the close box";
     }
     EXPECT_GT(bands[1].top, bands[0].bottom) << "the second row under the first";
+}
+
+// A sweep of the boat's power from 80 to 120 % in steps of 20: while it
+// runs, the green title under the time bar names each run and its power.
+TEST_F(ProgramRun, TheSweepTitleNamesEachRunAndItsPower)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract")) GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideBorderlessRun(300, 2000, 16800,
+                         RoutingRunKeys("WindForce=14\nWindDirection=315\n",
+                                        "ScanPolar=1\nMinPolar=80\nMaxPolar=120\nStepPolar=20\nShowSegments=0\n"));
+    ProvideRoutingRoute();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto shot = home_.path() / "sweep.ppm";
+    ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+    const auto ended = [&] { return routingrun::RoutingEnded(log_); };
+    std::set<std::string> titles;
+    const auto green = [](uint32_t c) { return c == 0x008000; };
+    const auto limit = std::chrono::steady_clock::now() + 180s;
+    while (!ended() && std::chrono::steady_clock::now() < limit) {
+        const Picture p = Screenshot(d, shot);
+        // The title's rows: green runs 300 pixels long (a track in a routing's
+        // green crosses a row in a few).
+        int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+        for (int y = 60; y < 60 + 300 && p.Valid(); ++y)
+            for (int x = 100, run = 0; x < 100 + 1200; ++x) {
+                run = green(p.At(x, y)) ? run + 1 : 0;
+                if (run == 300)
+                    left = std::min(left, x - 299), top = std::min(top, y), bottom = std::max(bottom, y);
+                if (run >= 300)
+                    right = std::max(right, x);
+            }
+        if (right > left && bottom - top > 15)
+            titles.insert(FlatText(ReadScreenText(p, left, top, right - left + 1, bottom - top + 1, home_.path(),
+                                                  "--psm 7", 3, true)));
+        std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(ended()) << Output();
+    Stop(pid);
+    std::string seen;
+    for (const std::string& t : titles) seen += t + "\n";
+    // The per cent sign may be read as a digit.
+    const auto read = [&](const std::string& title) {
+        return std::any_of(titles.begin(), titles.end(), [&](const std::string& t) { return t.rfind(title, 0) == 0; });
+    };
+    for (const char* title : {"run1-polar80", "run2-polar100", "run3-polar120"})
+        EXPECT_TRUE(read(title)) << title << " not among the titles read:\n" << seen;
 }
 
 } // namespace
