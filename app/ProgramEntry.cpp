@@ -307,6 +307,10 @@ bool StartCorvane()
         return false;
     MainWindow = toolkitWindow.get();
     MapWindow = &MainWindow->Surface();
+    ShowRenderTitle = [](const std::wstring& title) {
+        if (MainWindow)
+            MainWindow->SetTitle(title);
+    };
     InstallOptionsServices();
     InstallGribServiceHooks();
     InstallBulletinHooks();
@@ -388,6 +392,7 @@ int RunCorvane(int argc, char** argv)
     ui::SetPostWaker({});
     MainWindow = nullptr;
     MapWindow = nullptr;
+    ShowRenderTitle = nullptr;
     toolkitWindow.reset();
     MainRenderContext.Release();
     wxTheApp->OnExit();
