@@ -87,6 +87,7 @@ public:
 
     const gfx::Window& Surface() const override { return *frame_->Map(); }
     wxWindow* Owner() const override { return frame_; }
+    wxWindow* MapPane() const override { return frame_ ? frame_->Map() : nullptr; }
     void Place(int x, int y, int width, int height) override
     {
         if (!frame_)
