@@ -47,6 +47,10 @@ gfx::SizeU BitmapWindow::ClientPixelSize() const
 void BitmapWindow::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
+    if (overlayOnly_ && Overlay && overlayRect_.Contains(GetUpdateRegion().GetBox())) {
+        Overlay(dc);  // it covers all that is repainted
+        return;
+    }
     if (!overlayOnly_)
         shown_ = Paint ? Paint() : gfx::Bitmap();
     const gfx::Bitmap& frame = shown_;
@@ -63,6 +67,7 @@ void BitmapWindow::OnPaint(wxPaintEvent&)
 void BitmapWindow::RepaintOverlay(const wxRect& rect)
 {
     overlayOnly_ = true;
+    overlayRect_ = rect;
     RefreshRect(rect, false);
     Update();
     overlayOnly_ = false;

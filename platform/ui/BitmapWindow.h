@@ -27,8 +27,9 @@ public:
     // Drawn over the picture (a progress bar that must show while the
     // loop is busy).
     std::function<void(wxDC&)> Overlay;
-    // The rectangle shown again now, the overlay over the picture painted
-    // last (the owner is not asked for a new one).
+    // The rectangle shown again now: the overlay, which covers it, or
+    // without one the picture painted last (the owner is not asked for a
+    // new one).
     void RepaintOverlay(const wxRect& rect);
 
 private:
@@ -36,6 +37,7 @@ private:
 
     gfx::Bitmap shown_;
     bool overlayOnly_ = false;
+    wxRect overlayRect_;
 };
 
 } // namespace ui

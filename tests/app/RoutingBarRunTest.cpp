@@ -21,13 +21,20 @@ double IniNumber(const std::string& text, const std::string& section, const std:
     return value.empty() ? std::nan("") : std::stod(value);
 }
 
+// The manual wind of the four boats: 14 kt from the north-west.
+std::string SteadyWind()
+{
+    std::string wind;
+    for (const char* n : {"0", "1", "2", "3"})
+        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    return wind;
+}
+
 TEST_F(ProgramRun, TheRoutingBarComesWithAResultAndCentresTheSelectedSegment)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    std::string wind;
-    for (const char* n : {"0", "1", "2", "3"})
-        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    const std::string wind = SteadyWind();
     ProvideBorderlessRun(Zoom, TransX, TransY, RoutingRunKeys(wind, "ShowIsochrones=0\n"));
     ProvideRoutingRoute();
     const pid_t pid = StartToLoop();
@@ -103,9 +110,7 @@ TEST_F(ProgramRun, ARoutingLeavesTheTimeBarsHiddenWhenTheyAreNotAlwaysVisible)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    std::string wind;
-    for (const char* n : {"0", "1", "2", "3"})
-        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    const std::string wind = SteadyWind();
     ProvideBorderlessRun(Zoom, TransX, TransY,
                          RoutingRunKeys(wind, "ShowIsochrones=0\n") + "[Toolbars]\nAlwaysVisible=0\n");
     ProvideRoutingRoute();
@@ -161,9 +166,7 @@ TEST_F(ProgramRun, TheRoutingBarDrawsTheIconsOfTheChosenIconSet)
                           &status);
             ASSERT_EQ(status, 0);
         }
-    std::string wind;
-    for (const char* n : {"0", "1", "2", "3"})
-        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    const std::string wind = SteadyWind();
     ProvideBorderlessRun(Zoom, TransX, TransY, RoutingRunKeys(wind, "ShowIsochrones=0\n") + "[Toolbars]\nMainIcons=Red\n");
     ProvideRoutingRoute();
     const pid_t pid = StartToLoop(program);
@@ -192,9 +195,7 @@ TEST_F(ProgramRun, TheRoutingsProgressBarGrowsOverTheTimeBar)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    std::string wind;
-    for (const char* n : {"0", "1", "2", "3"})
-        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    const std::string wind = SteadyWind();
     ProvideBorderlessRun(Zoom, TransX, TransY,
                          RoutingRunKeys(wind) + "[Toolbars]\nColorTooltime0=255\nColorTooltime1=16711680\n");
     ProvideRoutingRoute();
