@@ -87,6 +87,7 @@ public:
 
     const gfx::Window& Surface() const override { return *frame_->Map(); }
     wxWindow* Owner() const override { return frame_; }
+    wxWindow* MapPane() const override { return frame_ ? frame_->Map() : nullptr; }
     void Place(int x, int y, int width, int height) override
     {
         if (!frame_)
@@ -307,6 +308,10 @@ bool StartCorvane()
         return false;
     MainWindow = toolkitWindow.get();
     MapWindow = &MainWindow->Surface();
+    ShowRenderTitle = [](const std::wstring& title) {
+        if (MainWindow)
+            MainWindow->SetTitle(title);
+    };
     InstallOptionsServices();
     InstallGribServiceHooks();
     InstallBulletinHooks();
@@ -388,6 +393,7 @@ int RunCorvane(int argc, char** argv)
     ui::SetPostWaker({});
     MainWindow = nullptr;
     MapWindow = nullptr;
+    ShowRenderTitle = nullptr;
     toolkitWindow.reset();
     MainRenderContext.Release();
     wxTheApp->OnExit();

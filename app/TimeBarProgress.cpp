@@ -10,28 +10,25 @@
 #include "routing/Polar.h"
 #include "shellstate/ShellState.h"
 
-#include <wx/gauge.h>
-
 #include <cmath>
 #include <memory>
 
-wxGauge* ProgressBar = nullptr;
+ui::ProgressGauge* ProgressBar = nullptr;
 int ProgressWidth = 0;
 int ProgressStep = 0;
 
 namespace {
 
-constexpr int kProgressControlId = 41;
 std::unique_ptr<ProgressLockoutScope> lockout;
 
 // The gauge over the time bar; false when it could not be made.
-bool Create(int range, bool smooth)
+bool Create(int range)
 {
     DestroyTimeBarProgress();
     const ProgressGeometry g = TimeBarProgressGeometry(TimeBar.GetRect(), DpiScale.x, DpiScale.y);
     ProgressWidth = g.width;
-    wxWindow* parent = MainWindow ? MainWindow->Owner() : nullptr;
-    ProgressBar = ui::CreateProgressGauge(parent, kProgressControlId, g.x, g.y, g.width, g.height, range, smooth,
+    wxWindow* parent = MainWindow ? MainWindow->MapPane() : nullptr;
+    ProgressBar = ui::CreateProgressGauge(parent, g.x, g.y, g.width, g.height, range,
                                           std::uint32_t(Settings.Toolbars.ColorTooltime0),
                                           std::uint32_t(Settings.Toolbars.ColorTooltime1));
     if (ProgressBar)
@@ -87,7 +84,7 @@ int SmoothProgressStep(int width, bool timestepAuto, int quality, int routePoint
 void CreateTimeBarProgress()
 {
     ProgressStep = 0;
-    Create(100, false);
+    Create(100);
 }
 
 void CreateTimeBarProgressSmooth()
@@ -97,7 +94,7 @@ void CreateTimeBarProgressSmooth()
     const double knots = PolarPtr ? PolarPtr->weightedSpeed : 0.0;
     ProgressStep = SmoothProgressStep(g.width, r.TimestepAuto, r.Quality, int(UserRoute.Points.size()),
                                       UserRoute.TotalDistance, knots, r.Timestep);
-    Create(int(std::uint16_t(g.width)), true);
+    Create(int(std::uint16_t(g.width)));
 }
 
 void SetTimeBarProgress(int position)
@@ -117,7 +114,7 @@ int TimeBarProgressPosition() { return ProgressBar ? ProgressBar->GetValue() : 0
 void DestroyTimeBarProgress()
 {
     if (ProgressBar) {
-        ProgressBar->Destroy();
+        delete ProgressBar;
         ProgressBar = nullptr;
     }
     lockout.reset();

@@ -1,14 +1,16 @@
 #pragma once
 #include "render/TimeScaleBar.h"
 
-class wxGauge;
+namespace ui {
+class ProgressGauge;
+}
 
 // The progress bar of a long operation of the main window (a bathymetry
 // grid read, a routing run), laid exactly over the time bar in the time
 // bar's colours ([Toolbars] ColorTooltime0 the ground, ColorTooltime1 the
 // bar). While it exists the main window takes no input.
 
-extern wxGauge* ProgressBar;  // null when none (or when it could not be made)
+extern ui::ProgressGauge* ProgressBar;  // null when none (or when it could not be made)
 extern int ProgressWidth;     // device pixels
 extern int ProgressStep;      // the smooth bar's step
 

@@ -42,6 +42,8 @@ public:
     virtual ~ShellWindow() = default;
     virtual const gfx::Window& Surface() const = 0;  // what the frame is drawn for
     virtual wxWindow* Owner() const { return nullptr; }  // owner of dialogs and boxes
+    // The window of the map: the parent of controls laid over it.
+    virtual wxWindow* MapPane() const { return Owner(); }
     virtual void Place(int x, int y, int width, int height) = 0;  // outer rectangle, screen pixels
     virtual void Move(int x, int y) = 0;
     virtual void OuterSize(int& width, int& height) const = 0;

@@ -47,13 +47,30 @@ gfx::SizeU BitmapWindow::ClientPixelSize() const
 void BitmapWindow::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    const gfx::Bitmap frame = Paint ? Paint() : gfx::Bitmap();
+    if (overlayOnly_ && Overlay && overlayRect_.Contains(GetUpdateRegion().GetBox())) {
+        Overlay(dc);  // it covers all that is repainted
+        return;
+    }
+    if (!overlayOnly_)
+        shown_ = Paint ? Paint() : gfx::Bitmap();
+    const gfx::Bitmap& frame = shown_;
     if (!frame) {
         dc.SetBackground(GetBackgroundColour());
         dc.Clear();
-        return;
+    } else {
+        dc.DrawBitmap(wxBitmap(ToWxImage(frame), -1, frame.DeviceScale()), 0, 0);
     }
-    dc.DrawBitmap(wxBitmap(ToWxImage(frame), -1, frame.DeviceScale()), 0, 0);
+    if (Overlay)
+        Overlay(dc);
+}
+
+void BitmapWindow::RepaintOverlay(const wxRect& rect)
+{
+    overlayOnly_ = true;
+    overlayRect_ = rect;
+    RefreshRect(rect, false);
+    Update();
+    overlayOnly_ = false;
 }
 
 } // namespace ui

@@ -24,9 +24,20 @@ public:
     bool IsOccluded() const override { return !IsShownOnScreen(); }
 
     std::function<gfx::Bitmap()> Paint;
+    // Drawn over the picture (a progress bar that must show while the
+    // loop is busy).
+    std::function<void(wxDC&)> Overlay;
+    // The rectangle shown again now: the overlay, which covers it, or
+    // without one the picture painted last (the owner is not asked for a
+    // new one).
+    void RepaintOverlay(const wxRect& rect);
 
 private:
     void OnPaint(wxPaintEvent& event);
+
+    gfx::Bitmap shown_;
+    bool overlayOnly_ = false;
+    wxRect overlayRect_;
 };
 
 } // namespace ui

@@ -1,72 +1,81 @@
 #include "platform/ui/ProgressGauge.h"
 
-#include <wx/gauge.h>
+#include "platform/ui/BitmapWindow.h"
 
-#include <gtk/gtk.h>
-
-#include <cstdio>
+#include <wx/brush.h>
+#include <wx/dc.h>
+#include <wx/pen.h>
 
 namespace ui {
 
 namespace {
 
-void Hex(char (&out)[8], std::uint32_t colour)
+wxColour FromColorRef(std::uint32_t c)
 {
-    std::snprintf(out, sizeof out, "#%02x%02x%02x", unsigned(colour & 0xFF), unsigned((colour >> 8) & 0xFF),
-                  unsigned((colour >> 16) & 0xFF));
-}
-
-// The theme's look of the bar replaced by two flat colours filling the
-// whole widget: the trough and the progress node of a GtkProgressBar.
-void ApplyFlatColours(wxGauge& gauge, std::uint32_t background, std::uint32_t bar, int height)
-{
-    GtkWidget* widget = static_cast<GtkWidget*>(gauge.GetHandle());
-    if (!widget)
-        return;
-    char trough[8], fill[8];
-    Hex(trough, background);
-    Hex(fill, bar);
-    char css[512];
-    std::snprintf(css, sizeof css,
-                  "progressbar, progressbar trough, progressbar progress { border: none; border-radius: 0;"
-                  " box-shadow: none; background-image: none; margin: 0; padding: 0; min-height: %dpx; }"
-                  " progressbar trough { background-color: %s; }"
-                  " progressbar progress { background-color: %s; }",
-                  height, trough, fill);
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-    // The provider reaches the widget's own nodes only, above the theme's.
-    GtkStyleContext* context = gtk_widget_get_style_context(widget);
-    gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_USER);
-    g_object_unref(provider);
+    return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 } // namespace
 
-wxGauge* CreateProgressGauge(wxWindow* parent, int id, int x, int y, int width, int height, int range,
-                             bool smooth, std::uint32_t background, std::uint32_t bar)
+ProgressGauge::ProgressGauge(wxWindow& parent, int x, int y, int width, int height, int range,
+                             std::uint32_t background, std::uint32_t bar)
+    : parent_(parent), map_(dynamic_cast<BitmapWindow*>(&parent)), x_(x), y_(y), width_(width), height_(height),
+      range_(range > 0 ? range : 1), background_(background), bar_(bar)
+{
+    if (map_)
+        map_->Overlay = [this](wxDC& dc) { Draw(dc); };
+    ShowNow();
+}
+
+ProgressGauge::~ProgressGauge()
+{
+    if (map_)
+        map_->Overlay = nullptr;
+    ShowNow();
+}
+
+void ProgressGauge::SetValue(int value)
+{
+    const int clamped = value < 0 ? 0 : value > range_ ? range_ : value;
+    if (clamped == value_)
+        return;
+    value_ = clamped;
+    ShowNow();
+}
+
+void ProgressGauge::Draw(wxDC& dc) const
+{
+    const int done = int(static_cast<long long>(width_) * value_ / range_);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(FromColorRef(background_)));
+    dc.DrawRectangle(x_ + done, y_, width_ - done, height_);
+    if (done > 0) {
+        dc.SetBrush(wxBrush(FromColorRef(bar_)));
+        dc.DrawRectangle(x_, y_, done, height_);
+    }
+}
+
+void ProgressGauge::ShowNow()
+{
+    const wxRect rect(x_, y_, width_, height_);
+    if (map_) {
+        map_->RepaintOverlay(rect);
+        return;
+    }
+    parent_.RefreshRect(rect, false);
+    parent_.Update();
+}
+
+ProgressGauge* CreateProgressGauge(wxWindow* parent, int x, int y, int width, int height, int range,
+                                   std::uint32_t background, std::uint32_t bar)
 {
     if (!parent || width <= 0 || height <= 0)
         return nullptr;
     const double s = parent->GetContentScaleFactor() > 0 ? parent->GetContentScaleFactor() : 1.0;
-    const wxPoint at(int(x / s), int(y / s));
-    const wxSize size(int(width / s), int(height / s));
-    auto* gauge = new wxGauge(parent, id, range > 0 ? range : 1, at, size,
-                              wxGA_HORIZONTAL | (smooth ? wxGA_SMOOTH : 0));
-    ApplyFlatColours(*gauge, background, bar, size.y);
-    gauge->SetSize(at.x, at.y, size.x, size.y);
-    gauge->SetValue(0);
-    gauge->Show();
-    gauge->Raise();
-    gauge->Update();
-    return gauge;
+    return new ProgressGauge(*parent, int(x / s), int(y / s), int(width / s), int(height / s), range, background,
+                             bar);
 }
 
-void SetGaugePosition(wxGauge& gauge, int position)
-{
-    const int range = gauge.GetRange();
-    gauge.SetValue(position < 0 ? 0 : position > range ? range : position);
-    gauge.Update();
-}
+void SetGaugePosition(ProgressGauge& gauge, int position) { gauge.SetValue(position); }
 
 } // namespace ui

@@ -1,7 +1,8 @@
 // The view of the running program across runs and window sizes: a harbour
 // view comes back at the same pixels after a restart; a view the map cannot
 // show starts at the default one, bars and map drawn; the toolbar follows
-// the window filling the screen and coming back.
+// the window filling the screen and coming back; with CHRONO_RENDER the
+// title gives each frame's time.
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
 #include "support/ShellCommand.h"
@@ -216,6 +217,32 @@ TEST_F(ProgramRun, FillingTheScreenAndBackLaysTheToolbarOutForEachSize)
         EXPECT_NEAR((left + right) / 2.0, (step.field.left + step.field.right) / 2.0, 1.5) << left << " " << right;
         EXPECT_NEAR(right - left, step.field.right - step.field.left, 2);
     }
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+// CHRONO_RENDER in Define.ini: the title tells how long the last frame
+// took, a complete one at the start and a partial one as the pointer
+// crosses the toolbar.
+TEST_F(ProgramRun, TheRenderTimingsShowInTheTitle)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideLaterRun(ToolbarRunKeys(4, 600, 400), "[Define]\nCHRONO_RENDER=1\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto titled = [&](const char* kind) {
+        const std::string pattern = std::string("^") + kind + " Render - [0-9]+ ms$";
+        for (int k = 0; k < 50; ++k, std::this_thread::sleep_for(200ms))
+            if (!WindowIds(d, pattern, home_.path()).empty())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(titled("Complete")) << VisibleWindowNames(d, home_.path());
+    // Over the toolbar's buttons the hover is drawn in partial frames.
+    for (int x = 160; x < 700 && !HasFailure(); x += 60)
+        ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(kLeft + x), std::to_string(kTop + 25)}));
+    EXPECT_TRUE(titled("Partial")) << VisibleWindowNames(d, home_.path());
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 

@@ -1,6 +1,7 @@
 // The progress bar over the time bar: its place in device pixels, the
-// smooth bar's step, and the toolkit's gauge itself: where it stands, its
-// range, its colours on the screen, and the input it locks out.
+// smooth bar's step, and the gauge itself over the map's window: where it
+// stands, its range, its colours on the screen without a turn of the loop,
+// and the input it locks out.
 #include "ProgramRunFixture.h"
 #include "ToolkitFixture.h"
 
@@ -11,7 +12,8 @@
 #include "render/TimeScaleBar.h"
 #include "support/ShellCommand.h"
 
-#include <wx/gauge.h>
+#include "platform/ui/BitmapWindow.h"
+#include "platform/ui/ProgressGauge.h"
 
 namespace {
 
@@ -80,6 +82,10 @@ protected:
 TEST_F(GaugeTest, TheGaugeCoversTheTimeBarInItsColoursAndLocksTheInput)
 {
     DpiScale = {1.0f, 1.0f};
+    // The map's window filling the frame, as in the program.
+    auto* map = new ui::BitmapWindow(frame_, wxID_ANY, wxPoint(0, 0), frame_->GetClientSize());
+    window_.mapPane = map;
+    Settle();
     TimeBar.Setup(MapWindow, 100, 120, 800, 14, 3, L"");
     Settings.Toolbars.ColorTooltime0 = 0x0000FF;  // 0x00BBGGRR: red ground
     Settings.Toolbars.ColorTooltime1 = 0xFF0000;  // blue bar
@@ -92,8 +98,10 @@ TEST_F(GaugeTest, TheGaugeCoversTheTimeBarInItsColoursAndLocksTheInput)
     EXPECT_EQ(ProgressWidth, 800);
     EXPECT_EQ(ProgressStep, 6);  // 800 / 24 / 5
     EXPECT_EQ(ProgressBar->GetRange(), 800);
-    EXPECT_EQ(ProgressBar->GetPosition(), wxPoint(100, 118));
-    EXPECT_EQ(ProgressBar->GetSize(), wxSize(800, 18));
+    EXPECT_EQ(ProgressBar->Left(), 100);
+    EXPECT_EQ(ProgressBar->Top(), 118);
+    EXPECT_EQ(ProgressBar->Width(), 800);
+    EXPECT_EQ(ProgressBar->Height(), 18);
     EXPECT_TRUE(ProgressLockout);
 
     // Input is dropped while the bar exists.
@@ -104,20 +112,19 @@ TEST_F(GaugeTest, TheGaugeCoversTheTimeBarInItsColoursAndLocksTheInput)
     MainWndProc(move);
     EXPECT_EQ(moves, 0);
 
-    // Half way: the bar's colour on the left, the ground's on the right.
+    // Half way: the bar's colour on the left, the ground's on the right,
+    // on the screen with the loop kept busy, as a routing keeps it.
     for (int k = 0; k < 400 / ProgressStep; ++k)
         StepTimeBarProgress();
     EXPECT_EQ(ProgressBar->GetValue(), 400 / ProgressStep * ProgressStep);
-    // The X server may show the gauge some time later on a loaded machine.
-    wxPoint origin;
+    const wxPoint origin = map->ClientToScreen(wxPoint(ProgressBar->Left(), ProgressBar->Top()));
     programrun::Picture shot;
-    for (int i = 0; i < 50; ++i) {
-        Settle();
-        origin = frame_->ClientToScreen(ProgressBar->GetPosition());
+    for (int i = 0; i < 20; ++i) {  // the X server's own time
         shot = ScreenNow(home_.path() / "gauge.ppm");
         if (shot.Valid() && shot.At(origin.x + 150, origin.y + 9) == 0x0000FFu &&
             shot.At(origin.x + 650, origin.y + 9) == 0xFF0000u)
             break;
+        wxMilliSleep(100);
     }
     ASSERT_TRUE(shot.Valid());
     EXPECT_EQ(shot.At(origin.x + 150, origin.y + 9), 0x0000FFu) << std::hex << shot.At(origin.x + 150, origin.y + 9);
@@ -137,6 +144,7 @@ TEST_F(GaugeTest, TheGaugeCoversTheTimeBarInItsColoursAndLocksTheInput)
     SetTimeBarProgress(250);
     EXPECT_EQ(ProgressBar->GetValue(), 100);
     DestroyTimeBarProgress();
+    window_.mapPane = nullptr;
 }
 
 } // namespace

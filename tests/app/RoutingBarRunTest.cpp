@@ -1,7 +1,8 @@
 // The routing display bar of the running program: absent while there is
 // no routing result, shown once a routing has run, and its "centred" button
 // brings the middle of the selected track segment (the last one, which
-// ends at the route's arrival) to the middle of the map.
+// ends at the route's arrival) to the middle of the map; while the routing
+// runs, its progress bar grows over the time bar.
 #include "RoutingRunScreen.h"
 #include "support/ShellCommand.h"
 
@@ -20,13 +21,20 @@ double IniNumber(const std::string& text, const std::string& section, const std:
     return value.empty() ? std::nan("") : std::stod(value);
 }
 
+// The manual wind of the four boats: 14 kt from the north-west.
+std::string SteadyWind()
+{
+    std::string wind;
+    for (const char* n : {"0", "1", "2", "3"})
+        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    return wind;
+}
+
 TEST_F(ProgramRun, TheRoutingBarComesWithAResultAndCentresTheSelectedSegment)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    std::string wind;
-    for (const char* n : {"0", "1", "2", "3"})
-        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    const std::string wind = SteadyWind();
     ProvideBorderlessRun(Zoom, TransX, TransY, RoutingRunKeys(wind, "ShowIsochrones=0\n"));
     ProvideRoutingRoute();
     const pid_t pid = StartToLoop();
@@ -102,9 +110,7 @@ TEST_F(ProgramRun, ARoutingLeavesTheTimeBarsHiddenWhenTheyAreNotAlwaysVisible)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    std::string wind;
-    for (const char* n : {"0", "1", "2", "3"})
-        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    const std::string wind = SteadyWind();
     ProvideBorderlessRun(Zoom, TransX, TransY,
                          RoutingRunKeys(wind, "ShowIsochrones=0\n") + "[Toolbars]\nAlwaysVisible=0\n");
     ProvideRoutingRoute();
@@ -160,9 +166,7 @@ TEST_F(ProgramRun, TheRoutingBarDrawsTheIconsOfTheChosenIconSet)
                           &status);
             ASSERT_EQ(status, 0);
         }
-    std::string wind;
-    for (const char* n : {"0", "1", "2", "3"})
-        wind += std::string("WindForce") + n + "=14\nWindDirection" + n + "=315\n";
+    const std::string wind = SteadyWind();
     ProvideBorderlessRun(Zoom, TransX, TransY, RoutingRunKeys(wind, "ShowIsochrones=0\n") + "[Toolbars]\nMainIcons=Red\n");
     ProvideRoutingRoute();
     const pid_t pid = StartToLoop(program);
@@ -181,6 +185,76 @@ TEST_F(ProgramRun, TheRoutingBarDrawsTheIconsOfTheChosenIconSet)
     // checked ones drawn in their own forms.
     const int red = Count(routed, Left, Top + 30, Left + 44, Top + 800, [](uint32_t c) { return c == 0xFF0000; });
     EXPECT_GT(red, 16 * 32 * 32) << "the bar's icons are not the set's";
+    Stop(pid);
+}
+
+// The routing's progress over the time bar, in the bar's colours of the
+// settings (a red ground, a blue bar): on the screen while the routing
+// keeps the program busy, the blue part growing from the left.
+TEST_F(ProgramRun, TheRoutingsProgressBarGrowsOverTheTimeBar)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const std::string wind = SteadyWind();
+    ProvideBorderlessRun(Zoom, TransX, TransY,
+                         RoutingRunKeys(wind) + "[Toolbars]\nColorTooltime0=255\nColorTooltime1=16711680\n");
+    ProvideRoutingRoute();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto file = home_.path() / "shot.ppm";
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "500"}));
+    std::this_thread::sleep_for(300ms);
+
+    // Each look: the row of the bars' band with the longest run of ground
+    // and bar; where it starts, how long it is and how much of it is bar.
+    struct Look {
+        int left = -1, length = 0, done = 0;
+    };
+    const auto look = [&] {
+        Look best;
+        const Picture p = Screenshot(d, file);
+        if (!p.Valid())
+            return best;
+        for (int y = Top + 30; y < Top + 110; ++y) {
+            Look row;  // the first unbroken run of the row
+            for (int x = Left; x < Left + 1200; ++x) {
+                const uint32_t c = p.At(x, y);
+                const bool bar = Near(c, 0, 0, 255, 8), ground = Near(c, 255, 0, 0, 8);
+                if (!bar && !ground) {
+                    if (row.left >= 0)
+                        break;
+                    continue;
+                }
+                if (row.left < 0)
+                    row.left = x;
+                ++row.length;
+                row.done += bar;
+            }
+            if (row.length > best.length)
+                best = row;
+        }
+        return best;
+    };
+    ASSERT_LT(look().length, 100) << "the bar's colours before the routing";  // the red of the MOB button
+    ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+    std::vector<Look> seen;
+    const auto limit = std::chrono::steady_clock::now() + 120s;
+    while (!RoutingEnded(log_) && std::chrono::steady_clock::now() < limit) {
+        const Look l = look();
+        if (l.length > 100 && !RoutingEnded(log_))
+            seen.push_back(l);
+    }
+    ASSERT_TRUE(RoutingEnded(log_)) << Output();
+    ASSERT_GE(seen.size(), 2u) << "no progress bar while the routing ran";
+    // The time bar's width of 800 DIPs, from its left edge.
+    for (const Look& l : seen) {
+        EXPECT_NEAR(l.length, 800, 2);
+        EXPECT_EQ(l.left, seen.front().left);
+    }
+    EXPECT_LT(seen.front().done, seen.back().done) << "the bar did not grow";
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_LE(seen[i - 1].done, seen[i].done) << i;
     Stop(pid);
 }
 

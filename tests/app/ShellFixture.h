@@ -32,9 +32,11 @@ public:
     int presented = 0, closes = 0, minimised = 0, captures = 0, releases = 0;
     bool iconic = false, fullScreen = false;
     wxWindow* owner = nullptr;  // a toolkit frame, in the tests that start the toolkit
+    wxWindow* mapPane = nullptr;  // the map's window in it, where a test makes one
 
     const gfx::Window& Surface() const override { return surface; }
     wxWindow* Owner() const override { return owner; }
+    wxWindow* MapPane() const override { return mapPane ? mapPane : owner; }
     void Place(int px, int py, int w, int h) override { x = px; y = py; width = w; height = h; }
     void Move(int px, int py) override { x = px; y = py; }
     void OuterSize(int& w, int& h) const override { w = width; h = height; }
