@@ -8,6 +8,7 @@
 #include "ProgramRunFixture.h"
 #include "ScreenColours.h"
 #include "ScreenText.h"
+#include "ToolbarLayout.h"
 #include "downloads/ServiceServers.h"
 #include "support/ShellCommand.h"
 #include "weather/CatalogueFixtures.h"
@@ -455,6 +456,109 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     const int west = int(-30 * zoom + transX), east = int(-10 * zoom + transX);
     EXPECT_GT(arrows(after, west, int(top), east, int(bottom)), 100) << "the downloaded current's arrows";
     EXPECT_LT(arrows(after, east + 30, 0, 1200, 800), 20) << "the sea east of the grid";
+}
+
+// A service whose model brings waves, none there before: the downloaded
+// file's waves are shown over its grid and the Waves button, checked, is
+// ready again, its icon in full, and answers the right button.
+TEST_F(ProgramRun, DownloadedWavesAreShownAndTheirButtonReady)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    TempFolder served("served");
+    std::filesystem::create_directories(served / "files");
+    const std::string model = " provider=\"1\" parameters=\"swh wvdir swdir\" resolution=\"0.5 0.5\" steps=\"3\""
+                              " steptext=\"6 h\" stepfirst=\"0\" steplast=\"12\" north=\"0\" west=\"-30\""
+                              " south=\"-20\" east=\"-10\"/>";
+    const std::string account = "<account validity=\"30\" user=\"\"><model name=\"Swell\"" + model +
+                                "<model name=\"Waves\"" + model + "</account>";
+    std::ofstream(served / "account.xml") << account;
+    std::ofstream(served / "reply.txt") << "south-waves.grb2\n";
+    // Steps at 0, 6 and 12 h from six hours ago, so that now lies inside.
+    const fixtures::GridKeys south{41, 41, 0, -30, -20, -10, 0.5, 0.5, 0};
+    const std::time_t start = std::time(nullptr) - 6 * 3600;
+    char date[16], hour[8];
+    std::strftime(date, sizeof date, "%Y%m%d", std::gmtime(&start));
+    std::strftime(hour, sizeof hour, "%H00", std::gmtime(&start));
+    fixtures::GribFolder made;
+    ASSERT_TRUE(fixtures::MakeWaveFile(made, "south-waves.grb2", 2, std::atol(date), std::atoi(hour), south));
+    std::filesystem::copy_file(made / "south-waves.grb2", served / "files" / "south-waves.grb2");
+    ASSERT_TRUE(servicetest::MakeCertificate((served / "cert").string()));
+    servicetest::GribService service(served.path(), (served / "cert").string(), kUser, kPassword);
+    ASSERT_NE(service.Port(), 0);
+
+    Crypt cipher;
+    const std::string key = CredentialKeyText();
+    std::ostringstream map;
+    map << "[Map]\nZoom=20\nTransX=1000\nTransY=" << 400 + MercatorY(47) * 20 << "\n";
+    const std::string settings = WindowKeys("Borderless=1\n") + map.str() +
+                                 "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[GreatCircle]\nServiceUrl=" +
+                                 service.Address() + "\nUsername=" + cipher.EncryptToHex(kUser, key) +
+                                 "\nPassword=" + cipher.EncryptToHex(kPassword, key) +
+                                 "\n[Gshhs]\nColorSea=3368601\n";
+    ProvideLaterRun(settings);
+    std::ofstream(data_ / "Config" / "Account.xml") << account;
+    const WidgetRect waves = MainToolbarOnScreen(settings)[MainBtnWaves];
+    ASSERT_GT(waves.right, waves.left);
+    const pid_t pid = StartToLoop(std::vector<std::string>{"SSL_CERT_FILE=" + (served / "cert.crt").string()});
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const ClientPointer pointer{d};
+    // Pixels of the button far from its most common colour: its icon's
+    // strokes, which a button drawn disabled shows at a quarter.
+    const auto strokes = [&](const Picture& p) {
+        std::map<uint32_t, int> seen;
+        for (int y = waves.top; y < waves.bottom; ++y)
+            for (int x = waves.left; x < waves.right; ++x)
+                ++seen[p.At(x, y)];
+        uint32_t ground = 0;
+        int most = 0;
+        for (const auto& [colour, n] : seen)
+            if (n > most)
+                ground = colour, most = n;
+        int n = 0;
+        for (int y = waves.top; y < waves.bottom; ++y)
+            for (int x = waves.left; x < waves.right; ++x)
+                n += !Close(p.At(x, y), ground, 100);
+        return n;
+    };
+
+    ASSERT_TRUE(DownloadTheSecondModel(d, data_ / "Gribs" / "south-waves.grb2")) << Output();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(pointer.Move(1190, 790));
+    const Picture after = SettledScreenshot(d, scratch / "after.ppm");
+    ASSERT_TRUE(after.Valid());
+    EXPECT_GT(strokes(after), 20) << "the Waves button drawn disabled";
+    // The right button on it: the waves on their grid, another icon.
+    ASSERT_TRUE(PressToolbarButton(d, waves, "3"));
+    ASSERT_TRUE(pointer.Move(1190, 790));
+    const Picture grid = SettledScreenshot(d, scratch / "grid.ppm");
+    EXPECT_GT(Differing(after, grid, waves.left, waves.top, waves.right, waves.bottom), 20)
+        << "the right button on the Waves button did nothing";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+
+    const std::string config = ReadFile(data_ / "Config" / "Config.ini");
+    const double zoom = std::atof(IniValue(config, "Map", "Zoom").c_str());
+    const double transX = std::atof(IniValue(config, "Map", "TransX").c_str());
+    const double transY = std::atof(IniValue(config, "Map", "TransY").c_str());
+    ASSERT_GT(zoom, 0) << config;
+    EXPECT_NEAR(-20 * zoom + transX, 600, 2) << "fitted to the wave grid\n" << config;
+    // The waves drawn over their grid, the sea east of it untouched.
+    const uint32_t sea = 0x996633;
+    const auto offSea = [&](int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = std::max(top, 150); y < std::min(bottom, 700); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, 1200); ++x)
+                n += !Close(after.At(100 + x, 60 + y), sea, 40);
+        return n;
+    };
+    const int west = int(-30 * zoom + transX), east = int(-10 * zoom + transX);
+    const int top = int(transY - MercatorY(0) * zoom), bottom = int(transY - MercatorY(-20) * zoom);
+    EXPECT_GT(offSea(west, top, east, bottom), 1000) << "the downloaded waves";
+    EXPECT_LT(offSea(east + 30, 0, 1200, 800), 20) << "the sea east of the grid";
 }
 
 // A service named by an http:// address gets no credentials: the account
