@@ -378,6 +378,60 @@ TEST_F(ProgramRun, ADownloadedFileIsShownBeforeAnOlderFileOfALaterRun)
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
+// The South Atlantic, 30 W to 10 W and 20 S to the equator, out of the
+// first view.
+const fixtures::GridKeys kSouthAtlantic{41, 41, 0, -30, -20, -10, 0.5, 0.5, 0};
+
+// The account of a service over the South Atlantic: two models with
+// `parameters` in 6-hour steps from 0 to `last` hours, the second one
+// downloaded; the service's folder answers every request with `file`.
+std::string ServeTheSouthAtlantic(const std::filesystem::path& served, const std::string& first,
+                                  const std::string& second, const std::string& parameters, int last,
+                                  const std::string& file)
+{
+    std::filesystem::create_directories(served / "files");
+    const std::string model = " provider=\"1\" parameters=\"" + parameters +
+                              "\" resolution=\"0.5 0.5\" steps=\"" + std::to_string(last / 6 + 1) +
+                              "\" steptext=\"6 h\" stepfirst=\"0\" steplast=\"" + std::to_string(last) +
+                              "\" north=\"0\" west=\"-30\" south=\"-20\" east=\"-10\"/>";
+    const std::string account = "<account validity=\"30\" user=\"\"><model name=\"" + first + "\"" + model +
+                                "<model name=\"" + second + "\"" + model + "</account>";
+    std::ofstream(served / "account.xml") << account;
+    std::ofstream(served / "reply.txt") << file << "\n";
+    return account;
+}
+
+// The settings of a service at `address` whose credentials are stored as
+// the program stores them on this machine.
+std::string StoredService(const std::string& address)
+{
+    Crypt cipher;
+    const std::string key = CredentialKeyText();
+    return "[GreatCircle]\nServiceUrl=" + address + "\nUsername=" + cipher.EncryptToHex(kUser, key) +
+           "\nPassword=" + cipher.EncryptToHex(kPassword, key) + "\n";
+}
+
+// Pixels of a box of the map (client coordinates, below the bars) off the
+// sea colour 0x996633 of [Gshhs] ColorSea=3368601.
+int OffTheSea(const Picture& p, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = std::max(top, 150); y < std::min(bottom, 700); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, 1200); ++x)
+            n += !Close(p.At(100 + x, 60 + y), 0x996633, 40);
+    return n;
+}
+
+// The view the program saved at its end.
+struct SavedView {
+    double zoom = 0, transX = 0, transY = 0;
+};
+SavedView SavedViewOf(const std::string& config)
+{
+    return {std::atof(IniValue(config, "Map", "Zoom").c_str()), std::atof(IniValue(config, "Map", "TransX").c_str()),
+            std::atof(IniValue(config, "Map", "TransY").c_str())};
+}
+
 // A service whose model brings currents: the downloaded file becomes the
 // shown current, its arrows drawn and the view fitted to its grid. The
 // credentials are stored as the program stores them on this machine.
@@ -386,17 +440,10 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
     TempFolder served("served");
-    std::filesystem::create_directories(served / "files");
-    const std::string model = " provider=\"1\" parameters=\"curr\" resolution=\"0.5 0.5\" steps=\"9\""
-                              " steptext=\"6 h\" stepfirst=\"0\" steplast=\"48\" north=\"0\" west=\"-30\""
-                              " south=\"-20\" east=\"-10\"/>";
-    const std::string account = "<account validity=\"30\" user=\"\"><model name=\"Tides\"" + model +
-                                "<model name=\"Currents\"" + model + "</account>";
-    std::ofstream(served / "account.xml") << account;
-    std::ofstream(served / "reply.txt") << "south-currents.grb2\n";
-    // The South Atlantic, 30 W to 10 W and 20 S to the equator, out of the
-    // first view: an eastward current of 1 m/s.
-    const fixtures::GridKeys south{41, 41, 0, -30, -20, -10, 0.5, 0.5, 0};
+    const std::string account =
+        ServeTheSouthAtlantic(served.path(), "Tides", "Currents", "curr", 48, "south-currents.grb2");
+    // An eastward current of 1 m/s.
+    const fixtures::GridKeys& south = kSouthAtlantic;
     fixtures::GribFolder made;
     ASSERT_TRUE(currentgrib::MakeEastwardCurrent(made, "south-currents.grb2", south, currentgrib::Today()));
     std::filesystem::copy_file(made / "south-currents.grb2", served / "files" / "south-currents.grb2");
@@ -404,27 +451,15 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     servicetest::GribService service(served.path(), (served / "cert").string(), kUser, kPassword);
     ASSERT_NE(service.Port(), 0);
 
-    Crypt cipher;
-    const std::string key = CredentialKeyText();
     ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
-                         "[GreatCircle]\nServiceUrl=" + service.Address() + "\nUsername=" +
-                             cipher.EncryptToHex(kUser, key) + "\nPassword=" + cipher.EncryptToHex(kPassword, key) +
-                             "\n[Gshhs]\nColorSea=3368601\n[Currents]\nShowArrows=0\nShowGradient=0\n");
+                         StoredService(service.Address()) +
+                             "[Gshhs]\nColorSea=3368601\n[Currents]\nShowArrows=0\nShowGradient=0\n");
     std::ofstream(data_ / "Config" / "Account.xml") << account;
     const pid_t pid = StartToLoop(std::vector<std::string>{"SSL_CERT_FILE=" + (served / "cert.crt").string()});
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
     const ClientPointer pointer{d};
-    const uint32_t sea = 0x996633;
-    // Pixels of a box of the map off the sea colour: the current's arrows.
-    const auto arrows = [&](const Picture& p, int left, int top, int right, int bottom) {
-        int n = 0;
-        for (int y = std::max(top, 150); y < std::min(bottom, 700); ++y)
-            for (int x = std::max(left, 0); x < std::min(right, 1200); ++x)
-                n += !Close(p.At(100 + x, 60 + y), sea, 40);
-        return n;
-    };
 
     ASSERT_TRUE(DownloadTheSecondModel(d, data_ / "Gribs" / "south-currents.grb2")) << Output();
     std::this_thread::sleep_for(1500ms);
@@ -443,9 +478,7 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     EXPECT_EQ(IniValue(config, "Currents", "ShowArrows"), "1") << config;
     // The grid's middle, 20 W and 10 S, at the middle of the map below the
     // toolbar; the whole grid inside the client.
-    const double zoom = std::atof(IniValue(config, "Map", "Zoom").c_str());
-    const double transX = std::atof(IniValue(config, "Map", "TransX").c_str());
-    const double transY = std::atof(IniValue(config, "Map", "TransY").c_str());
+    const auto [zoom, transX, transY] = SavedViewOf(config);
     ASSERT_GT(zoom, 0) << config;
     EXPECT_NEAR(-20 * zoom + transX, 600, 2) << config;
     const double top = transY - MercatorY(0) * zoom, bottom = transY - MercatorY(-20) * zoom;
@@ -454,8 +487,8 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     EXPECT_NEAR(transY - MercatorY(-10) * zoom, (top + bottom) / 2, 10) << config;
     // The arrows over the grid, none east of it.
     const int west = int(-30 * zoom + transX), east = int(-10 * zoom + transX);
-    EXPECT_GT(arrows(after, west, int(top), east, int(bottom)), 100) << "the downloaded current's arrows";
-    EXPECT_LT(arrows(after, east + 30, 0, 1200, 800), 20) << "the sea east of the grid";
+    EXPECT_GT(OffTheSea(after, west, int(top), east, int(bottom)), 100) << "the downloaded current's arrows";
+    EXPECT_LT(OffTheSea(after, east + 30, 0, 1200, 800), 20) << "the sea east of the grid";
 }
 
 // A service whose model brings waves, none there before: the downloaded
@@ -466,36 +499,25 @@ TEST_F(ProgramRun, DownloadedWavesAreShownAndTheirButtonReady)
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
     TempFolder served("served");
-    std::filesystem::create_directories(served / "files");
-    const std::string model = " provider=\"1\" parameters=\"swh wvdir swdir\" resolution=\"0.5 0.5\" steps=\"3\""
-                              " steptext=\"6 h\" stepfirst=\"0\" steplast=\"12\" north=\"0\" west=\"-30\""
-                              " south=\"-20\" east=\"-10\"/>";
-    const std::string account = "<account validity=\"30\" user=\"\"><model name=\"Swell\"" + model +
-                                "<model name=\"Waves\"" + model + "</account>";
-    std::ofstream(served / "account.xml") << account;
-    std::ofstream(served / "reply.txt") << "south-waves.grb2\n";
+    const std::string account =
+        ServeTheSouthAtlantic(served.path(), "Swell", "Waves", "swh wvdir swdir", 12, "south-waves.grb2");
     // Steps at 0, 6 and 12 h from six hours ago, so that now lies inside.
-    const fixtures::GridKeys south{41, 41, 0, -30, -20, -10, 0.5, 0.5, 0};
     const std::time_t start = std::time(nullptr) - 6 * 3600;
     char date[16], hour[8];
     std::strftime(date, sizeof date, "%Y%m%d", std::gmtime(&start));
     std::strftime(hour, sizeof hour, "%H00", std::gmtime(&start));
     fixtures::GribFolder made;
-    ASSERT_TRUE(fixtures::MakeWaveFile(made, "south-waves.grb2", 2, std::atol(date), std::atoi(hour), south));
+    ASSERT_TRUE(fixtures::MakeWaveFile(made, "south-waves.grb2", 2, std::atol(date), std::atoi(hour), kSouthAtlantic));
     std::filesystem::copy_file(made / "south-waves.grb2", served / "files" / "south-waves.grb2");
     ASSERT_TRUE(servicetest::MakeCertificate((served / "cert").string()));
     servicetest::GribService service(served.path(), (served / "cert").string(), kUser, kPassword);
     ASSERT_NE(service.Port(), 0);
 
-    Crypt cipher;
-    const std::string key = CredentialKeyText();
     std::ostringstream map;
     map << "[Map]\nZoom=20\nTransX=1000\nTransY=" << 400 + MercatorY(47) * 20 << "\n";
     const std::string settings = WindowKeys("Borderless=1\n") + map.str() +
-                                 "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n[GreatCircle]\nServiceUrl=" +
-                                 service.Address() + "\nUsername=" + cipher.EncryptToHex(kUser, key) +
-                                 "\nPassword=" + cipher.EncryptToHex(kPassword, key) +
-                                 "\n[Gshhs]\nColorSea=3368601\n";
+                                 "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n" +
+                                 StoredService(service.Address()) + "[Gshhs]\nColorSea=3368601\n";
     ProvideLaterRun(settings);
     std::ofstream(data_ / "Config" / "Account.xml") << account;
     const WidgetRect waves = MainToolbarOnScreen(settings)[MainBtnWaves];
@@ -541,24 +563,14 @@ TEST_F(ProgramRun, DownloadedWavesAreShownAndTheirButtonReady)
     Stop(pid);
 
     const std::string config = ReadFile(data_ / "Config" / "Config.ini");
-    const double zoom = std::atof(IniValue(config, "Map", "Zoom").c_str());
-    const double transX = std::atof(IniValue(config, "Map", "TransX").c_str());
-    const double transY = std::atof(IniValue(config, "Map", "TransY").c_str());
+    const auto [zoom, transX, transY] = SavedViewOf(config);
     ASSERT_GT(zoom, 0) << config;
     EXPECT_NEAR(-20 * zoom + transX, 600, 2) << "fitted to the wave grid\n" << config;
     // The waves drawn over their grid, the sea east of it untouched.
-    const uint32_t sea = 0x996633;
-    const auto offSea = [&](int left, int top, int right, int bottom) {
-        int n = 0;
-        for (int y = std::max(top, 150); y < std::min(bottom, 700); ++y)
-            for (int x = std::max(left, 0); x < std::min(right, 1200); ++x)
-                n += !Close(after.At(100 + x, 60 + y), sea, 40);
-        return n;
-    };
     const int west = int(-30 * zoom + transX), east = int(-10 * zoom + transX);
     const int top = int(transY - MercatorY(0) * zoom), bottom = int(transY - MercatorY(-20) * zoom);
-    EXPECT_GT(offSea(west, top, east, bottom), 1000) << "the downloaded waves";
-    EXPECT_LT(offSea(east + 30, 0, 1200, 800), 20) << "the sea east of the grid";
+    EXPECT_GT(OffTheSea(after, west, top, east, bottom), 1000) << "the downloaded waves";
+    EXPECT_LT(OffTheSea(after, east + 30, 0, 1200, 800), 20) << "the sea east of the grid";
 }
 
 // A service named by an http:// address gets no credentials: the account

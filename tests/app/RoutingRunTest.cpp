@@ -18,33 +18,46 @@ namespace {
 
 using namespace programrun;
 
+// A strong colour, as the stored routings' rows are filled with.
+bool Strong(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return std::max({r, g, b}) - std::min({r, g, b}) > 80;
+}
+
+// The colour most pixels of a screen row between x 100 and 600 have among
+// the strong ones, and their number; 0 and 0 when there is none.
+std::pair<uint32_t, int> MostStrongColour(const Picture& shot, int y)
+{
+    std::map<uint32_t, int> counts;
+    for (int x = 100; x < 100 + 500; ++x)
+        if (Strong(shot.At(x, y)))
+            ++counts[shot.At(x, y)];
+    const auto most =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == counts.end())
+        return {0, 0};
+    return {most->first, most->second};
+}
+
 // The row of the first stored routing in the bottom left of the client:
 // the screen rows holding 100 pixels or more of one strong colour, and the
 // longest run of that colour along them. Empty when there is none.
 WidgetRect FirstRoutingRow(const Picture& shot)
 {
-    const auto strong = [](uint32_t c) {
-        const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-        return std::max({r, g, b}) - std::min({r, g, b}) > 80;
-    };
     WidgetRect row{};
     uint32_t colour = 0;
     for (int y = 60 + 700; y < 60 + 800; ++y) {
-        std::map<uint32_t, int> counts;
-        for (int x = 100; x < 100 + 500; ++x)
-            if (strong(shot.At(x, y)))
-                ++counts[shot.At(x, y)];
-        const auto most = std::max_element(counts.begin(), counts.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
-        if (most == counts.end() || most->second < 100) {
+        const auto [most, count] = MostStrongColour(shot, y);
+        if (count < 100) {
             if (row.bottom > 0)
                 break;
             continue;
         }
         if (row.bottom == 0) {
-            colour = most->first;
+            colour = most;
             row.top = y;
-        } else if (most->first != colour) {
+        } else if (most != colour) {
             break;
         }
         row.bottom = y + 1;
@@ -168,21 +181,11 @@ TEST_F(ProgramRun, TwoStoredRoutingsAreRowsInTheirColours)
         uint32_t colour;
         int top, bottom, left, right;
     };
-    const auto strong = [](uint32_t c) {
-        const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-        return std::max({r, g, b}) - std::min({r, g, b}) > 80;
-    };
     std::vector<Band> bands;
     for (int y = 60 + 700; y < 60 + 800; ++y) {
-        std::map<uint32_t, int> counts;
-        for (int x = 100; x < 100 + 500; ++x)
-            if (strong(shot.At(x, y)))
-                ++counts[shot.At(x, y)];
-        const auto most = std::max_element(counts.begin(), counts.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
-        if (most == counts.end() || most->second < 100)
+        const auto [c, count] = MostStrongColour(shot, y);
+        if (count < 100)
             continue;
-        const uint32_t c = most->first;
         // The row's longest run of the colour: the name's box.
         int left = 0, right = 0;
         for (int x = 100, run = 0; x < 100 + 500; ++x) {
