@@ -35,6 +35,14 @@ void Check(int button, bool on)
         MainToolbar.Buttons[std::size_t(button)].Checked = on;
 }
 
+// Checked and enabled: the button is off when the run began without such data.
+void CheckAndEnable(int button)
+{
+    Check(button, true);
+    if (MainToolbar.Buttons.size() > std::size_t(button))
+        MainToolbar.Buttons[std::size_t(button)].Enabled = true;
+}
+
 // The wind arrows and every weather field off, with their buttons.
 void WeatherFieldsOff()
 {
@@ -65,9 +73,7 @@ void ReloadCurrents()
             return;
         data->GetBounds(west, south, east, north);
     }
-    Check(MainBtnCurrents, true);
-    if (MainToolbar.Buttons.size() > std::size_t(MainBtnCurrents))
-        MainToolbar.Buttons[std::size_t(MainBtnCurrents)].Enabled = true;
+    CheckAndEnable(MainBtnCurrents);
     MainViewport.Currents.ShowArrows = true;
     WeatherFieldsOff();
     MainViewport.ShowPressure = false;
@@ -93,7 +99,7 @@ void ReloadWaves()
         library.SelectDisplayed();
         west = data->west, north = data->north, east = data->east, south = data->south;
     }
-    Check(MainBtnWaves, true);
+    CheckAndEnable(MainBtnWaves);
     ShowWavesLayer = true;
     WeatherFieldsOff();
     MainViewport.ShowPressure = false;

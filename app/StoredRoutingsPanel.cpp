@@ -232,7 +232,8 @@ void RebuildStoredRoutingsPanel()
         d.selected = int(i) == SelectedStoredRouting;
         if (!e.track.empty()) {
             const DateTime departure = DateTime::FromDayCount(e.track.front().startTime.dayCount + e.timeZoneDays);
-            d.name = LanguageTable.Wide(kDepartureLine) + L" : " + departure.FormatWeekdayDayMonthTimeW(LanguageTable);
+            d.name = LanguageTable.Wide(kDepartureLine) + L" : " +
+                     Utf8ToWide(departure.WeekdayDayMonthTimeText(LanguageTable));
         }
         auto row = std::make_unique<ItemList>(d);
         row->shown = e.shown;

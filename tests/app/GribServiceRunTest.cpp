@@ -8,6 +8,7 @@
 #include "ProgramRunFixture.h"
 #include "ScreenColours.h"
 #include "ScreenText.h"
+#include "ToolbarLayout.h"
 #include "downloads/ServiceServers.h"
 #include "support/ShellCommand.h"
 #include "weather/CatalogueFixtures.h"
@@ -377,6 +378,60 @@ TEST_F(ProgramRun, ADownloadedFileIsShownBeforeAnOlderFileOfALaterRun)
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
+// The South Atlantic, 30 W to 10 W and 20 S to the equator, out of the
+// first view.
+const fixtures::GridKeys kSouthAtlantic{41, 41, 0, -30, -20, -10, 0.5, 0.5, 0};
+
+// The account of a service over the South Atlantic: two models with
+// `parameters` in 6-hour steps from 0 to `last` hours, the second one
+// downloaded; the service's folder answers every request with `file`.
+std::string ServeTheSouthAtlantic(const std::filesystem::path& served, const std::string& first,
+                                  const std::string& second, const std::string& parameters, int last,
+                                  const std::string& file)
+{
+    std::filesystem::create_directories(served / "files");
+    const std::string model = " provider=\"1\" parameters=\"" + parameters +
+                              "\" resolution=\"0.5 0.5\" steps=\"" + std::to_string(last / 6 + 1) +
+                              "\" steptext=\"6 h\" stepfirst=\"0\" steplast=\"" + std::to_string(last) +
+                              "\" north=\"0\" west=\"-30\" south=\"-20\" east=\"-10\"/>";
+    const std::string account = "<account validity=\"30\" user=\"\"><model name=\"" + first + "\"" + model +
+                                "<model name=\"" + second + "\"" + model + "</account>";
+    std::ofstream(served / "account.xml") << account;
+    std::ofstream(served / "reply.txt") << file << "\n";
+    return account;
+}
+
+// The settings of a service at `address` whose credentials are stored as
+// the program stores them on this machine.
+std::string StoredService(const std::string& address)
+{
+    Crypt cipher;
+    const std::string key = CredentialKeyText();
+    return "[GreatCircle]\nServiceUrl=" + address + "\nUsername=" + cipher.EncryptToHex(kUser, key) +
+           "\nPassword=" + cipher.EncryptToHex(kPassword, key) + "\n";
+}
+
+// Pixels of a box of the map (client coordinates, below the bars) off the
+// sea colour 0x996633 of [Gshhs] ColorSea=3368601.
+int OffTheSea(const Picture& p, int left, int top, int right, int bottom)
+{
+    int n = 0;
+    for (int y = std::max(top, 150); y < std::min(bottom, 700); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, 1200); ++x)
+            n += !Close(p.At(100 + x, 60 + y), 0x996633, 40);
+    return n;
+}
+
+// The view the program saved at its end.
+struct SavedView {
+    double zoom = 0, transX = 0, transY = 0;
+};
+SavedView SavedViewOf(const std::string& config)
+{
+    return {std::atof(IniValue(config, "Map", "Zoom").c_str()), std::atof(IniValue(config, "Map", "TransX").c_str()),
+            std::atof(IniValue(config, "Map", "TransY").c_str())};
+}
+
 // A service whose model brings currents: the downloaded file becomes the
 // shown current, its arrows drawn and the view fitted to its grid. The
 // credentials are stored as the program stores them on this machine.
@@ -385,17 +440,10 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
     TempFolder served("served");
-    std::filesystem::create_directories(served / "files");
-    const std::string model = " provider=\"1\" parameters=\"curr\" resolution=\"0.5 0.5\" steps=\"9\""
-                              " steptext=\"6 h\" stepfirst=\"0\" steplast=\"48\" north=\"0\" west=\"-30\""
-                              " south=\"-20\" east=\"-10\"/>";
-    const std::string account = "<account validity=\"30\" user=\"\"><model name=\"Tides\"" + model +
-                                "<model name=\"Currents\"" + model + "</account>";
-    std::ofstream(served / "account.xml") << account;
-    std::ofstream(served / "reply.txt") << "south-currents.grb2\n";
-    // The South Atlantic, 30 W to 10 W and 20 S to the equator, out of the
-    // first view: an eastward current of 1 m/s.
-    const fixtures::GridKeys south{41, 41, 0, -30, -20, -10, 0.5, 0.5, 0};
+    const std::string account =
+        ServeTheSouthAtlantic(served.path(), "Tides", "Currents", "curr", 48, "south-currents.grb2");
+    // An eastward current of 1 m/s.
+    const fixtures::GridKeys& south = kSouthAtlantic;
     fixtures::GribFolder made;
     ASSERT_TRUE(currentgrib::MakeEastwardCurrent(made, "south-currents.grb2", south, currentgrib::Today()));
     std::filesystem::copy_file(made / "south-currents.grb2", served / "files" / "south-currents.grb2");
@@ -403,27 +451,15 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     servicetest::GribService service(served.path(), (served / "cert").string(), kUser, kPassword);
     ASSERT_NE(service.Port(), 0);
 
-    Crypt cipher;
-    const std::string key = CredentialKeyText();
     ProvideBorderlessRun(20, 1000, 400 + MercatorY(47) * 20,
-                         "[GreatCircle]\nServiceUrl=" + service.Address() + "\nUsername=" +
-                             cipher.EncryptToHex(kUser, key) + "\nPassword=" + cipher.EncryptToHex(kPassword, key) +
-                             "\n[Gshhs]\nColorSea=3368601\n[Currents]\nShowArrows=0\nShowGradient=0\n");
+                         StoredService(service.Address()) +
+                             "[Gshhs]\nColorSea=3368601\n[Currents]\nShowArrows=0\nShowGradient=0\n");
     std::ofstream(data_ / "Config" / "Account.xml") << account;
     const pid_t pid = StartToLoop(std::vector<std::string>{"SSL_CERT_FILE=" + (served / "cert.crt").string()});
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
     const ClientPointer pointer{d};
-    const uint32_t sea = 0x996633;
-    // Pixels of a box of the map off the sea colour: the current's arrows.
-    const auto arrows = [&](const Picture& p, int left, int top, int right, int bottom) {
-        int n = 0;
-        for (int y = std::max(top, 150); y < std::min(bottom, 700); ++y)
-            for (int x = std::max(left, 0); x < std::min(right, 1200); ++x)
-                n += !Close(p.At(100 + x, 60 + y), sea, 40);
-        return n;
-    };
 
     ASSERT_TRUE(DownloadTheSecondModel(d, data_ / "Gribs" / "south-currents.grb2")) << Output();
     std::this_thread::sleep_for(1500ms);
@@ -442,9 +478,7 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     EXPECT_EQ(IniValue(config, "Currents", "ShowArrows"), "1") << config;
     // The grid's middle, 20 W and 10 S, at the middle of the map below the
     // toolbar; the whole grid inside the client.
-    const double zoom = std::atof(IniValue(config, "Map", "Zoom").c_str());
-    const double transX = std::atof(IniValue(config, "Map", "TransX").c_str());
-    const double transY = std::atof(IniValue(config, "Map", "TransY").c_str());
+    const auto [zoom, transX, transY] = SavedViewOf(config);
     ASSERT_GT(zoom, 0) << config;
     EXPECT_NEAR(-20 * zoom + transX, 600, 2) << config;
     const double top = transY - MercatorY(0) * zoom, bottom = transY - MercatorY(-20) * zoom;
@@ -453,8 +487,90 @@ TEST_F(ProgramRun, DownloadedCurrentsAreLoadedShownAndFitted)
     EXPECT_NEAR(transY - MercatorY(-10) * zoom, (top + bottom) / 2, 10) << config;
     // The arrows over the grid, none east of it.
     const int west = int(-30 * zoom + transX), east = int(-10 * zoom + transX);
-    EXPECT_GT(arrows(after, west, int(top), east, int(bottom)), 100) << "the downloaded current's arrows";
-    EXPECT_LT(arrows(after, east + 30, 0, 1200, 800), 20) << "the sea east of the grid";
+    EXPECT_GT(OffTheSea(after, west, int(top), east, int(bottom)), 100) << "the downloaded current's arrows";
+    EXPECT_LT(OffTheSea(after, east + 30, 0, 1200, 800), 20) << "the sea east of the grid";
+}
+
+// A service whose model brings waves, none there before: the downloaded
+// file's waves are shown over its grid and the Waves button, checked, is
+// ready again, its icon in full, and answers the right button.
+TEST_F(ProgramRun, DownloadedWavesAreShownAndTheirButtonReady)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    TempFolder served("served");
+    const std::string account =
+        ServeTheSouthAtlantic(served.path(), "Swell", "Waves", "swh wvdir swdir", 12, "south-waves.grb2");
+    // Steps at 0, 6 and 12 h from six hours ago, so that now lies inside.
+    const std::time_t start = std::time(nullptr) - 6 * 3600;
+    char date[16], hour[8];
+    std::strftime(date, sizeof date, "%Y%m%d", std::gmtime(&start));
+    std::strftime(hour, sizeof hour, "%H00", std::gmtime(&start));
+    fixtures::GribFolder made;
+    ASSERT_TRUE(fixtures::MakeWaveFile(made, "south-waves.grb2", 2, std::atol(date), std::atoi(hour), kSouthAtlantic));
+    std::filesystem::copy_file(made / "south-waves.grb2", served / "files" / "south-waves.grb2");
+    ASSERT_TRUE(servicetest::MakeCertificate((served / "cert").string()));
+    servicetest::GribService service(served.path(), (served / "cert").string(), kUser, kPassword);
+    ASSERT_NE(service.Port(), 0);
+
+    std::ostringstream map;
+    map << "[Map]\nZoom=20\nTransX=1000\nTransY=" << 400 + MercatorY(47) * 20 << "\n";
+    const std::string settings = WindowKeys("Borderless=1\n") + map.str() +
+                                 "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n" +
+                                 StoredService(service.Address()) + "[Gshhs]\nColorSea=3368601\n";
+    ProvideLaterRun(settings);
+    std::ofstream(data_ / "Config" / "Account.xml") << account;
+    const WidgetRect waves = MainToolbarOnScreen(settings)[MainBtnWaves];
+    ASSERT_GT(waves.right, waves.left);
+    const pid_t pid = StartToLoop(std::vector<std::string>{"SSL_CERT_FILE=" + (served / "cert.crt").string()});
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const ClientPointer pointer{d};
+    // Pixels of the button far from its most common colour: its icon's
+    // strokes, which a button drawn disabled shows at a quarter.
+    const auto strokes = [&](const Picture& p) {
+        std::map<uint32_t, int> seen;
+        for (int y = waves.top; y < waves.bottom; ++y)
+            for (int x = waves.left; x < waves.right; ++x)
+                ++seen[p.At(x, y)];
+        uint32_t ground = 0;
+        int most = 0;
+        for (const auto& [colour, n] : seen)
+            if (n > most)
+                ground = colour, most = n;
+        int n = 0;
+        for (int y = waves.top; y < waves.bottom; ++y)
+            for (int x = waves.left; x < waves.right; ++x)
+                n += !Close(p.At(x, y), ground, 100);
+        return n;
+    };
+
+    ASSERT_TRUE(DownloadTheSecondModel(d, data_ / "Gribs" / "south-waves.grb2")) << Output();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(pointer.Move(1190, 790));
+    const Picture after = SettledScreenshot(d, scratch / "after.ppm");
+    ASSERT_TRUE(after.Valid());
+    EXPECT_GT(strokes(after), 20) << "the Waves button drawn disabled";
+    // The right button on it: the waves on their grid, another icon.
+    ASSERT_TRUE(PressToolbarButton(d, waves, "3"));
+    ASSERT_TRUE(pointer.Move(1190, 790));
+    const Picture grid = SettledScreenshot(d, scratch / "grid.ppm");
+    EXPECT_GT(Differing(after, grid, waves.left, waves.top, waves.right, waves.bottom), 20)
+        << "the right button on the Waves button did nothing";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+
+    const std::string config = ReadFile(data_ / "Config" / "Config.ini");
+    const auto [zoom, transX, transY] = SavedViewOf(config);
+    ASSERT_GT(zoom, 0) << config;
+    EXPECT_NEAR(-20 * zoom + transX, 600, 2) << "fitted to the wave grid\n" << config;
+    // The waves drawn over their grid, the sea east of it untouched.
+    const int west = int(-30 * zoom + transX), east = int(-10 * zoom + transX);
+    const int top = int(transY - MercatorY(0) * zoom), bottom = int(transY - MercatorY(-20) * zoom);
+    EXPECT_GT(OffTheSea(after, west, top, east, bottom), 1000) << "the downloaded waves";
+    EXPECT_LT(OffTheSea(after, east + 30, 0, 1200, 800), 20) << "the sea east of the grid";
 }
 
 // A service named by an http:// address gets no credentials: the account

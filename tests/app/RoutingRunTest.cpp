@@ -1,11 +1,15 @@
 // A routing in the running program on a virtual display: Space starts it
 // under the manual wind, the map changes while it grows, Escape stops the
-// next one, both runs are in the stored routings, and F8 saves the window
-// three times with the numbers 1, 2 and 3.
+// next one, both runs are in the stored routings, whose rows tell their
+// departure, and F8 saves the window three times with the numbers 1, 2
+// and 3.
 #include "ProgramRunFixture.h"
 #include "RoutingRunScreen.h"
 #include "ScreenText.h"
 #include "support/ShellCommand.h"
+
+#include "core/LanguageTable.h"
+#include "render/TimeScaleBar.h"
 
 #include <fstream>
 #include <map>
@@ -15,6 +19,60 @@
 namespace {
 
 using namespace programrun;
+
+// A strong colour, as the stored routings' rows are filled with.
+bool Strong(uint32_t c)
+{
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return std::max({r, g, b}) - std::min({r, g, b}) > 80;
+}
+
+// The colour most pixels of a screen row between x 100 and 600 have among
+// the strong ones, and their number; 0 and 0 when there is none.
+std::pair<uint32_t, int> MostStrongColour(const Picture& shot, int y)
+{
+    std::map<uint32_t, int> counts;
+    for (int x = 100; x < 100 + 500; ++x)
+        if (Strong(shot.At(x, y)))
+            ++counts[shot.At(x, y)];
+    const auto most =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == counts.end())
+        return {0, 0};
+    return {most->first, most->second};
+}
+
+// The row of the first stored routing in the bottom left of the client:
+// the screen rows holding 100 pixels or more of one strong colour, and the
+// longest run of that colour along them. Empty when there is none.
+WidgetRect FirstRoutingRow(const Picture& shot)
+{
+    WidgetRect row{};
+    uint32_t colour = 0;
+    for (int y = 60 + 700; y < 60 + 800; ++y) {
+        const auto [most, count] = MostStrongColour(shot, y);
+        if (count < 100) {
+            if (row.bottom > 0)
+                break;
+            continue;
+        }
+        if (row.bottom == 0) {
+            colour = most;
+            row.top = y;
+        } else if (most != colour) {
+            break;
+        }
+        row.bottom = y + 1;
+        for (int x = 100, run = 0; x < 100 + 500; ++x) {
+            run = shot.At(x, y) == colour ? run + 1 : 0;
+            if (run > row.right - row.left) {
+                row.left = x + 1 - run;
+                row.right = x + 1;
+            }
+        }
+    }
+    return row;
+}
 
 // The log line of the run's end: its status and the entries stored.
 bool WaitForRoutingEnd(const std::filesystem::path& log, pid_t pid, int count, std::string& line)
@@ -125,21 +183,11 @@ TEST_F(ProgramRun, TwoStoredRoutingsAreRowsInTheirColours)
         uint32_t colour;
         int top, bottom, left, right;
     };
-    const auto strong = [](uint32_t c) {
-        const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-        return std::max({r, g, b}) - std::min({r, g, b}) > 80;
-    };
     std::vector<Band> bands;
     for (int y = 60 + 700; y < 60 + 800; ++y) {
-        std::map<uint32_t, int> counts;
-        for (int x = 100; x < 100 + 500; ++x)
-            if (strong(shot.At(x, y)))
-                ++counts[shot.At(x, y)];
-        const auto most = std::max_element(counts.begin(), counts.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
-        if (most == counts.end() || most->second < 100)
+        const auto [c, count] = MostStrongColour(shot, y);
+        if (count < 100)
             continue;
-        const uint32_t c = most->first;
         // The row's longest run of the colour: the name's box.
         int left = 0, right = 0;
         for (int x = 100, run = 0; x < 100 + 500; ++x) {
@@ -232,6 +280,45 @@ TEST_F(ProgramRun, TheSweepTitleNamesEachRunAndItsPower)
     };
     for (const char* title : {"run1-polar80", "run2-polar100", "run3-polar120"})
         EXPECT_TRUE(read(title)) << title << " not among the titles read:\n" << seen;
+}
+
+// The pointer over a stored routing's row: its tooltip gives the
+// departure with the weekday, the day and the month's name (and the time
+// to the second, on a second line under the scale bar).
+TEST_F(ProgramRun, AStoredRoutingsRowTellsItsDepartureWithTheMonthsName)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideBorderlessRun(300, 2000, 16800, RoutingRunKeys("WindForce=14\nWindDirection=315\n"));
+    ProvideRoutingRoute();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    std::string end;
+    ASSERT_TRUE(XDoTool(d, {"key", "space"}));
+    ASSERT_TRUE(WaitForRoutingEnd(log_, pid, 1, end)) << Output();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1290", "500"}));
+    const WidgetRect row = FirstRoutingRow(SettledScreenshot(d, scratch / "panel.ppm"));
+    ASSERT_GT(row.right - row.left, 50) << "no stored routing's row";
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string((row.left + row.right) / 2),
+                            std::to_string((row.top + row.bottom) / 2)}));
+    std::this_thread::sleep_for(500ms);
+    const Picture shot = SettledScreenshot(d, scratch / "tooltip.ppm");
+    Stop(pid);
+    ASSERT_TRUE(shot.Valid());
+
+    LanguageStrings english;
+    ASSERT_TRUE(english.Load(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Languages" / "English.txt"));
+    // Light text on the tooltip's dark box, right of the row.
+    const std::string said = OneLine(
+        ReadScreenText(shot, row.right + 6, row.top - 16, 250, row.bottom - row.top + 32, scratch, "--psm 6", 3, true));
+    const std::time_t now = std::time(nullptr);
+    const std::tm* utc = std::gmtime(&now);
+    const std::string dayAndMonth = std::to_string(utc->tm_mday) + " " + english.Text(319 + utc->tm_mon);
+    EXPECT_NE(said.find(dayAndMonth), std::string::npos) << "not the day and the month's name: " << said;
+    EXPECT_FALSE(std::regex_search(said, std::regex("[0-9][0-9]/[0-9][0-9]"))) << "the date in figures: " << said;
 }
 
 } // namespace
