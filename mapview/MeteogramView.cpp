@@ -33,9 +33,13 @@ bool Shown(bool setting, const WindGrib& grib, int flag) { return setting && gri
 // shown parameter, else the right one.
 float LabelX(int parameter, float left, float W) { return parameter == MeteogramFirstParameter ? left : W - 50; }
 
+// On one line: a text wider than its box (as "1030 hPa" is) runs on to the
+// right rather than wrapping below the scale's line.
 void Label(RenderContext& rc, const std::string& text, float x, float bottom, const gfx::Brush& brush)
 {
-    rc.Target.DrawText(std::string_view(text), rc.TextShell12, {x, bottom - 12, x + 50, bottom}, brush);
+    gfx::TextFormat format = rc.TextShell12;
+    format.SetWordWrapping(gfx::WordWrapping::NoWrap);
+    rc.Target.DrawText(std::string_view(text), format, {x, bottom - 12, x + 50, bottom}, brush);
 }
 
 // Top, middle and bottom labels of a three-label scale.
