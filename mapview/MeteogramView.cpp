@@ -33,9 +33,18 @@ bool Shown(bool setting, const WindGrib& grib, int flag) { return setting && gri
 // shown parameter, else the right one.
 float LabelX(int parameter, float left, float W) { return parameter == MeteogramFirstParameter ? left : W - 50; }
 
+// On one line: a text wider than its box (as "1030 hPa" is) runs on to the
+// right rather than wrapping below the scale's line, and back from the
+// window's right edge where it would pass it.
 void Label(RenderContext& rc, const std::string& text, float x, float bottom, const gfx::Brush& brush)
 {
-    rc.Target.DrawText(std::string_view(text), rc.TextShell12, {x, bottom - 12, x + 50, bottom}, brush);
+    gfx::TextFormat format = rc.TextShell12;
+    format.SetWordWrapping(gfx::WordWrapping::NoWrap);
+    gfx::TextLayout layout;
+    if (!gfx::Succeeded(gfx::TextLayout::Create(std::string_view(text), format, 50, 12, layout)))
+        return;
+    const float right = float(MainViewport.ClientWidth / DpiScale.x);
+    rc.Target.DrawTextLayout({std::min(x, right - layout.GetMetrics().width), bottom - 12}, layout, brush);
 }
 
 // Top, middle and bottom labels of a three-label scale.

@@ -136,12 +136,12 @@ void DrawScaleBar(RenderContext& rc)
     if (MainViewport.Boat.SchemaDisplay) {
         add(60, lang.Wide(296), false, 62);
         add(60, lang.Wide(135), MainViewport.Boat.ShowPolar, 62);
-        add(60, L"VMG", false, 62);
+        add(60, L"VMG", VmgPanelShown, 62);
         add(60, L"Reset", false, 62);
     } else {
         add(60, lang.Wide(297), false, 62);
         for (int minutes : {15, 30, 45, 60})
-            add(50, std::to_wstring(minutes) + UnitSuffix1, MainViewport.Boat.LengthArrow == minutes, 52);
+            add(50, std::to_wstring(minutes) + UnitSuffix2, MainViewport.Boat.LengthArrow == minutes, 52);
         add(50, L"Trace", MainViewport.Boat.ShowTrace, 52);
     }
     for (std::size_t i = 0; i < BoatDisplayButtons.size(); ++i) {

@@ -1,7 +1,7 @@
 // The instrument views and the AIS target window in the running program,
 // over a live feed on a loopback socket: a click on a repeater cell shows its
 // history graph at the left of the map, the VMG button of the boat display
-// shows the VMG panel, and with the AIS button pressed a click on a target
+// shows the VMG panel and is on while it does, and with the AIS button pressed a click on a target
 // opens its window.
 #include "LoopbackFeed.h"
 #include "ProgramRunFixture.h"
@@ -122,11 +122,21 @@ TEST_F(ProgramRun, RepeaterHistoryVmgPanelAndAisTargetWindow)
     // starts at the window's left edge.
     EXPECT_LT(Count(graph, 100 + 700, 60 + 250, 100 + 900, 60 + 550, Black), 1000);
     ASSERT_TRUE(pointer.Click(241, 767));
+    ASSERT_TRUE(pointer.Move(600, 120));  // off the buttons: no hover fill
     Picture vmg = SettledScreenshot(d, shotFile);
     EXPECT_GT(Count(vmg, 100 + 700, 60 + 250, 100 + 900, 60 + 550, Black), 50000) << "no VMG panel\n" << Output();
+    // While the panel shows, its button (x 211 to 271) is filled as a button
+    // that is on; "Reset" beside it (from 273) never is. Sampled left of
+    // the centred texts.
+    const int row = 60 + 767, vmgLeft = 100 + 214, resetLeft = 100 + 276;
+    EXPECT_FALSE(Close(vmg.At(vmgLeft, row), vmg.At(resetLeft, row), 8))
+        << "the VMG button is not on while its panel shows: " << std::hex << vmg.At(vmgLeft, row);
     ASSERT_TRUE(pointer.Click(925, 200));  // its close circle
+    ASSERT_TRUE(pointer.Move(600, 120));
     vmg = SettledScreenshot(d, shotFile);
     EXPECT_LT(Count(vmg, 100 + 700, 60 + 250, 100 + 900, 60 + 550, Black), 1000) << "the VMG panel stays";
+    EXPECT_TRUE(Close(vmg.At(vmgLeft, row), vmg.At(resetLeft, row), 8))
+        << "the VMG button stays on: " << std::hex << vmg.At(vmgLeft, row) << " " << vmg.At(resetLeft, row);
 
     // The AIS display, then the target's window.
     press(MainBtnAis);

@@ -1,11 +1,13 @@
 // The running program over a live feed on a loopback socket: the true-wind
 // arrow at the top of the map, worked out by hand from the fed heading and
 // apparent wind, and the boat's outline at the length of its [BoatData]
-// from the first frame; and, on a machine whose power supplies are a
+// from the first frame, and the boat display buttons' vector lengths in
+// minutes; and, on a machine whose power supplies are a
 // fixture, the battery icon of the status strip.
 #include "LoopbackFeed.h"
 #include "ProgramRunFixture.h"
 #include "ScreenColours.h"
+#include "ScreenText.h"
 #include "support/ShellCommand.h"
 
 #include "core/Viewport.h"
@@ -134,6 +136,13 @@ TEST_F(ProgramRun, TrueWindArrowAndTheHullAtTheBoatsLength)
     const double perMetre = zoom / (111319.49 * std::cos(lat * std::numbers::pi / 180));
     ASSERT_GE(bottom, 0) << "no hull";
     EXPECT_NEAR(bottom - top + 1, 20 * perMetre, 4) << "hull " << bottom - top + 1 << " px, a metre " << perMetre;
+
+    // The vector lengths of the boat display buttons are minutes: the inside
+    // of the second button (x 149 to 199, the row above the status strip).
+    ASSERT_TRUE(ToolExists("tesseract"));
+    std::string label = ReadScreenText(live, 100 + 151, 60 + 759, 46, 16, home_.path(), "--psm 7", 3);
+    std::erase_if(label, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    EXPECT_EQ(label, "15min");
 }
 
 // Laylines to a point of the map, placed from the map's menu and a click:

@@ -100,6 +100,11 @@ TEST_F(ProgramRun, TheMeteogramOfARightClickedPoint)
     EXPECT_LT(Darkest(meteogram, 160, 65, 400, 80), 0x60) << "the value line";
     EXPECT_LT(Darkest(meteogram, 160, 30, 400, 45), 0x60) << "the date line";
     EXPECT_LT(Darkest(meteogram, 599, 150, 602, 250), 0x80) << "the dashed cursor";
+    // The pressure scale's labels on one line each: the lowest, "1010 hPa"
+    // from x 1145 above the plot's bottom line, leaves the rows below it
+    // (no day starts there) white.
+    EXPECT_LT(Darkest(meteogram, 1145, 728, 1195, 740), 0x60) << "no lowest pressure label";
+    EXPECT_GT(Darkest(meteogram, 1145, 745, 1195, 753), 0xC0) << "a pressure label wraps below its line";
 
     // The wind curve by the right button: the first of the three styles.
     choose(600, 420, 1);

@@ -326,6 +326,39 @@ TEST_F(MeteogramViewTest, NowAndDisplayedTimeLinesOnlyWithinThePeriod)
         << "no displayed-time line after the period: " << std::hex << after;
 }
 
+// The second parameter's scale stands at the right edge: "6000 J/kg" is
+// wider than its 50 DIP from x 750 and shows whole, on one line.
+TEST_F(MeteogramViewTest, ARightHandLabelShowsWholeOnOneLine)
+{
+    const double first = DateTime(5, 3, 2024, 0, 0, 0, 0).dayCount;
+    Provide(first, 3, 6, {WindGrib::kWind, WindGrib::kCape});
+    Winds({10, 10, 10});
+    MainViewport.Meteogram.Convection = true;
+    MeteogramFirstParameter = 1;
+    MeteogramScale.CapeTop = 6000;
+    Complete();
+    gfx::TextFormat format = MainRenderContext.TextShell12;
+    format.SetWordWrapping(gfx::WordWrapping::NoWrap);
+    gfx::TextLayout layout;
+    ASSERT_TRUE(gfx::Succeeded(gfx::TextLayout::Create(std::string_view("6000 J/kg"), format, 500, 20, layout)));
+    const float width = layout.GetMetrics().width;
+    ASSERT_GT(width, 50.0f) << "the text fits its box: nothing to show";
+    // The top label's row (its box from y 88 to 100), right of the plot.
+    int left = 800, right = -1, below = 0;
+    for (uint32_t x = 741; x < 800; ++x) {
+        for (uint32_t y = 86; y < 101; ++y)
+            if ((Pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu) {
+                left = std::min(left, int(x));
+                right = std::max(right, int(x));
+            }
+        for (uint32_t y = 104; y < 112; ++y)
+            below += (Pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu;
+    }
+    ASSERT_GE(right, 0) << "no label";
+    EXPECT_GE(right - left + 1, int(width) - 1) << "the label is cut at the window's edge: " << left << " to " << right;
+    EXPECT_EQ(below, 0) << "the label wraps below its line";
+}
+
 TEST_F(MeteogramViewTest, DryConstantAndSingleStepFilesDraw)
 {
     // One step and three, every value the same: no rain, 10 degrees and
