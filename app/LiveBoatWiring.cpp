@@ -78,10 +78,12 @@ void SetButton(std::wstring_view tooltip, bool enabled, bool checked)
     }
 }
 
+// The repeaters come back as the sailor had them before the input stopped.
 void EnableBoatButtons()
 {
     for (const wchar_t* name : {L"Boat", L"Repeaters", L"Man Over Board"})
         if (ToolbarButton* b = MainButton(name)) b->Enabled = true;
+    RepeaterGrid.shown = RepeaterGrid.shownBeforeHiding;
     if (ToolbarButton* b = MainButton(L"Repeaters")) b->Checked = RepeaterGrid.shown;
 }
 
@@ -171,7 +173,7 @@ void StartBoatSimulation(std::uint32_t seed)
     LiveBoat& boat = MainLiveBoat();
     NmeaLive& live = MainNmeaLive();
     boat.StartBoatSimulation(seed);
-    RepeaterGrid.shown = true;
+    RepeaterGrid.shown = RepeaterGrid.shownBeforeHiding = true;
     // The view on the start, so that the user sees the boat sail off.
     CentreViewOn(boat.Sample().BoatPosition);
     MainViewport.Boat.ShowBoat = true;

@@ -1,0 +1,62 @@
+// A network input that falls silent and comes back, in the running
+// program: the repeaters the sailor had shown go with the input and come
+// back with it.
+#include "LoopbackFeed.h"
+#include "ToolbarLayout.h"
+#include "support/ShellCommand.h"
+
+#include <memory>
+
+namespace {
+
+using namespace programrun;
+
+// The top of the repeater grid at the right edge of the window at (100, 60)
+// of 1200 DIPs: its white outline over its black cells; -1 when none shows.
+int RepeaterGridTop(const Picture& shot)
+{
+    for (int y = 60 + 30; y < 60 + 300; ++y)
+        if (shot.At(100 + 1140, y) == 0xFFFFFF && shot.At(100 + 1140, y + 4) == 0)
+            return y;
+    return -1;
+}
+
+TEST_F(ProgramRun, RepeatersShownBeforeTheInputWasLostComeBackWithIt)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    int port = 0;
+    const int server = loopbackfeed::ListenOnLoopback(port);
+    ASSERT_GE(server, 0);
+    ProvideBorderlessRun(100, 600 + 4.25 * 100, 400 + 55.7 * 100,
+                         "[Repeaters]\nNbCol=1\nNbRow=2\n[RepeaterR0C0]\nType=SOG\n[RepeaterR1C0]\nType=COG\n" +
+                             loopbackfeed::NetworkInputAt(port));
+    const auto buttons = MainToolbarOnScreen(WindowKeys("Borderless=1\n"));
+    pid_t pid = -1;
+    const int peer = StartCalledBy(server, pid);
+    ASSERT_GE(peer, 0);
+    const std::string& d = display_.Name();
+    auto feed = std::make_unique<loopbackfeed::RepeatingFeed>(peer, [] { return loopbackfeed::FixAt4830N00415W("225.0"); });
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(PressToolbarButton(d, buttons[std::size_t(MainBtnRepeaters)]));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "700"}));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_GE(RepeaterGridTop(SettledScreenshot(d, home_.path() / "shown.ppm")), 0) << "no repeaters\n" << Output();
+
+    // Silent for more than the 3 s the input waits: the repeaters go.
+    feed.reset();
+    std::this_thread::sleep_for(5s);
+    EXPECT_LT(RepeaterGridTop(SettledScreenshot(d, home_.path() / "lost.ppm")), 0) << "repeaters without input";
+
+    // The fixes again: the repeaters as they were, without a click.
+    feed = std::make_unique<loopbackfeed::RepeatingFeed>(peer, [] { return loopbackfeed::FixAt4830N00415W("225.0"); });
+    std::this_thread::sleep_for(3s);
+    EXPECT_GE(RepeaterGridTop(SettledScreenshot(d, home_.path() / "back.ppm")), 0) << "the repeaters stay hidden";
+
+    feed.reset();
+    ::close(peer);
+    ::close(server);
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+} // namespace
