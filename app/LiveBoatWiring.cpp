@@ -94,6 +94,7 @@ void InputsStopped()
     RepeaterGrid.shown = false;
     AisShown = false;
     SelectedAisMmsi = 0;
+    LiveLayersOff = false;
     LiveMode = false;
     ui::KillTimer(ui::TimerLiveTick);
     TickTimerId = 0;

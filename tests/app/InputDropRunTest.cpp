@@ -1,6 +1,6 @@
 // A network input that falls silent and comes back, in the running
 // program: the repeaters the sailor had shown go with the input and come
-// back with it.
+// back with it; the live view that hid the weather layers ends with it.
 #include "LoopbackFeed.h"
 #include "ToolbarLayout.h"
 #include "support/ShellCommand.h"
@@ -21,7 +21,12 @@ int RepeaterGridTop(const Picture& shot)
     return -1;
 }
 
-TEST_F(ProgramRun, RepeatersShownBeforeTheInputWasLostComeBackWithIt)
+// The live indicator's colour at its centre (24 DIPs from the right edge,
+// 48 down in a borderless window).
+uint32_t LiveIndicator(const Picture& shot) { return shot.At(100 + 1200 - 24, 60 + 48); }
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x008000, kLightGreen = 0x90EE90;
+
+TEST_F(ProgramRun, RepeatersComeBackWithTheInputAndTheLiveViewEndsWithIt)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
@@ -42,16 +47,29 @@ TEST_F(ProgramRun, RepeatersShownBeforeTheInputWasLostComeBackWithIt)
     ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "700"}));
     std::this_thread::sleep_for(1500ms);
     ASSERT_GE(RepeaterGridTop(SettledScreenshot(d, home_.path() / "shown.ppm")), 0) << "no repeaters\n" << Output();
+    // A right click on the indicator: the live view.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + 1200 - 24), std::to_string(60 + 48)}) &&
+                XDoTool(d, {"click", "3"}) && XDoTool(d, {"mousemove", "700", "700"}));
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_EQ(LiveIndicator(SettledScreenshot(d, home_.path() / "view.ppm")), kLightGreen);
 
     // Silent for more than the 3 s the input waits: the repeaters go.
     feed.reset();
     std::this_thread::sleep_for(5s);
-    EXPECT_LT(RepeaterGridTop(SettledScreenshot(d, home_.path() / "lost.ppm")), 0) << "repeaters without input";
+    const Picture lost = SettledScreenshot(d, home_.path() / "lost.ppm");
+    EXPECT_LT(RepeaterGridTop(lost), 0) << "repeaters without input";
+    EXPECT_EQ(LiveIndicator(lost), kRed);
 
     // The fixes again: the repeaters as they were, without a click.
     feed = std::make_unique<loopbackfeed::RepeatingFeed>(peer, [] { return loopbackfeed::FixAt4830N00415W("225.0"); });
     std::this_thread::sleep_for(3s);
     EXPECT_GE(RepeaterGridTop(SettledScreenshot(d, home_.path() / "back.ppm")), 0) << "the repeaters stay hidden";
+    // A left click on the indicator: live again, without the live view.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + 1200 - 24), std::to_string(60 + 48)}) &&
+                XDoTool(d, {"click", "1"}) && XDoTool(d, {"mousemove", "700", "700"}));
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_EQ(LiveIndicator(SettledScreenshot(d, home_.path() / "live.ppm")), kGreen)
+        << "the live view outlived the input";
 
     feed.reset();
     ::close(peer);
