@@ -14,6 +14,7 @@
 #include "navobjects/Route.h"
 #include "navobjects/ShapeList.h"
 #include "nmea/NmeaHandler.h"
+#include "options/NmeaPageParts.h"
 #include "platform/ui/PostToUi.h"
 #include "platform/ui/UiTimers.h"
 #include "render/RepeaterPanel.h"
@@ -87,9 +88,11 @@ void EnableBoatButtons()
     if (ToolbarButton* b = MainButton(L"Repeaters")) b->Checked = RepeaterGrid.shown;
 }
 
-// Every input silent: no live display, no live tick, the boat buttons off.
+// Every input silent: no live display, no live tick, the boat buttons off,
+// the pages' monitors empty.
 void InputsStopped()
 {
+    EmptyNmeaMonitors();
     Settings.BoatData.MoveTheMap = false;
     RepeaterGrid.shown = false;
     AisShown = false;

@@ -1,6 +1,7 @@
 // A network input that falls silent and comes back, in the running
 // program: the repeaters the sailor had shown go with the input and come
-// back with it; the live view that hid the weather layers ends with it.
+// back with it; the live view that hid the weather layers ends with it; the
+// Wi-Fi page's monitor empties.
 #include "LoopbackFeed.h"
 #include "ToolbarLayout.h"
 #include "support/ShellCommand.h"
@@ -72,6 +73,49 @@ TEST_F(ProgramRun, RepeatersComeBackWithTheInputAndTheLiveViewEndsWithIt)
         << "the live view outlived the input";
 
     feed.reset();
+    ::close(peer);
+    ::close(server);
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+// Dark (text) pixels inside the monitor box of the "Wi-Fi" page, in the
+// dialog units of the options dialog's template.
+int MonitorInk(const Picture& shot, const WindowBox& options)
+{
+    int ink = 0;
+    for (int y = options.y + options.height * 160 / 306; y < options.y + options.height * 230 / 306; ++y)
+        for (int x = options.x + options.width * 160 / 567; x < options.x + options.width * 440 / 567; ++x) {
+            const uint32_t c = shot.At(x, y);
+            ink += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 300;
+        }
+    return ink;
+}
+
+TEST_F(ProgramRun, TheWifiPagesMonitorEmptiesWhenTheInputFallsSilent)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    int port = 0;
+    const int server = loopbackfeed::ListenOnLoopback(port);
+    ASSERT_GE(server, 0);
+    ProvideBorderlessRun(100, 600 + 4.25 * 100, 400 + 55.7 * 100, loopbackfeed::NetworkInputAt(port));
+    pid_t pid = -1;
+    const int peer = StartCalledBy(server, pid);
+    ASSERT_GE(peer, 0);
+    const std::string& d = display_.Name();
+    auto feed = std::make_unique<loopbackfeed::RepeatingFeed>(peer, [] { return loopbackfeed::FixAt4830N00415W("225.0"); });
+    const WindowBox options = OnBoatPage(d, 700, 460, 3, {}, home_.path());
+    ASSERT_FALSE(options.id.empty()) << Output();
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(options.x + 20), std::to_string(options.y + options.height - 20)}));
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_GT(MonitorInk(SettledScreenshot(d, home_.path() / "feeding.ppm"), options), 50) << "no sentences shown";
+
+    feed.reset();
+    std::this_thread::sleep_for(5s);
+    EXPECT_EQ(MonitorInk(SettledScreenshot(d, home_.path() / "silent.ppm"), options), 0)
+        << "the last sentences stay after the input stopped";
+
+    EXPECT_TRUE(CloseOptionsDialog(d, options));
     ::close(peer);
     ::close(server);
     EXPECT_EQ(Terminate(pid), 0) << Output();
