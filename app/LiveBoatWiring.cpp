@@ -177,7 +177,7 @@ void StartBoatSimulation(std::uint32_t seed)
     LiveBoat& boat = MainLiveBoat();
     NmeaLive& live = MainNmeaLive();
     boat.StartBoatSimulation(seed);
-    RepeaterGrid.shown = RepeaterGrid.shownBeforeHiding = true;
+    RepeaterGrid.shown = true;
     // The view on the start, so that the user sees the boat sail off.
     CentreViewOn(boat.Sample().BoatPosition);
     MainViewport.Boat.ShowBoat = true;
@@ -187,6 +187,9 @@ void StartBoatSimulation(std::uint32_t seed)
     live.boatSimulationRunning = true;
     LiveMode = true;
     EnableBoatButtons();
+    // The simulated boat shows its repeaters, whatever the sailor had before.
+    RepeaterGrid.shown = true;
+    if (ToolbarButton* b = MainButton(L"Repeaters")) b->Checked = true;
     RefreshDisplay(1);
     SimulationRunning = true;
     boat.FirstSamplePending = true;

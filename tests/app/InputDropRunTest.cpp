@@ -27,57 +27,6 @@ int RepeaterGridTop(const Picture& shot)
 uint32_t LiveIndicator(const Picture& shot) { return shot.At(100 + 1200 - 24, 60 + 48); }
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x008000, kLightGreen = 0x90EE90;
 
-TEST_F(ProgramRun, RepeatersComeBackWithTheInputAndTheLiveViewEndsWithIt)
-{
-    if (!ToolExists("xdotool"))
-        GTEST_SKIP() << "xdotool is not installed";
-    int port = 0;
-    const int server = loopbackfeed::ListenOnLoopback(port);
-    ASSERT_GE(server, 0);
-    ProvideBorderlessRun(100, 600 + 4.25 * 100, 400 + 55.7 * 100,
-                         "[Repeaters]\nNbCol=1\nNbRow=2\n[RepeaterR0C0]\nType=SOG\n[RepeaterR1C0]\nType=COG\n" +
-                             loopbackfeed::NetworkInputAt(port));
-    const auto buttons = MainToolbarOnScreen(WindowKeys("Borderless=1\n"));
-    pid_t pid = -1;
-    const int peer = StartCalledBy(server, pid);
-    ASSERT_GE(peer, 0);
-    const std::string& d = display_.Name();
-    auto feed = std::make_unique<loopbackfeed::RepeatingFeed>(peer, [] { return loopbackfeed::FixAt4830N00415W("225.0"); });
-    std::this_thread::sleep_for(3s);
-    ASSERT_TRUE(PressToolbarButton(d, buttons[std::size_t(MainBtnRepeaters)]));
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "700"}));
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_GE(RepeaterGridTop(SettledScreenshot(d, home_.path() / "shown.ppm")), 0) << "no repeaters\n" << Output();
-    // A right click on the indicator: the live view.
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + 1200 - 24), std::to_string(60 + 48)}) &&
-                XDoTool(d, {"click", "3"}) && XDoTool(d, {"mousemove", "700", "700"}));
-    std::this_thread::sleep_for(1000ms);
-    ASSERT_EQ(LiveIndicator(SettledScreenshot(d, home_.path() / "view.ppm")), kLightGreen);
-
-    // Silent for more than the 3 s the input waits: the repeaters go.
-    feed.reset();
-    std::this_thread::sleep_for(5s);
-    const Picture lost = SettledScreenshot(d, home_.path() / "lost.ppm");
-    EXPECT_LT(RepeaterGridTop(lost), 0) << "repeaters without input";
-    EXPECT_EQ(LiveIndicator(lost), kRed);
-
-    // The fixes again: the repeaters as they were, without a click.
-    feed = std::make_unique<loopbackfeed::RepeatingFeed>(peer, [] { return loopbackfeed::FixAt4830N00415W("225.0"); });
-    std::this_thread::sleep_for(3s);
-    EXPECT_GE(RepeaterGridTop(SettledScreenshot(d, home_.path() / "back.ppm")), 0) << "the repeaters stay hidden";
-    // A left click on the indicator: live again, without the live view.
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(100 + 1200 - 24), std::to_string(60 + 48)}) &&
-                XDoTool(d, {"click", "1"}) && XDoTool(d, {"mousemove", "700", "700"}));
-    std::this_thread::sleep_for(1000ms);
-    EXPECT_EQ(LiveIndicator(SettledScreenshot(d, home_.path() / "live.ppm")), kGreen)
-        << "the live view outlived the input";
-
-    feed.reset();
-    ::close(peer);
-    ::close(server);
-    EXPECT_EQ(Terminate(pid), 0) << Output();
-}
-
 // Dark (text) pixels inside the monitor box of the "Wi-Fi" page, in the
 // dialog units of the options dialog's template.
 int MonitorInk(const Picture& shot, const WindowBox& options)
@@ -91,34 +40,106 @@ int MonitorInk(const Picture& shot, const WindowBox& options)
     return ink;
 }
 
-TEST_F(ProgramRun, TheWifiPagesMonitorEmptiesWhenTheInputFallsSilent)
+// The program connected at its start to a feed of fixes on the loopback,
+// which the test stops and starts again.
+class InputDropRun : public ProgramRun {
+protected:
+    void SetUp() override
+    {
+        ProgramRun::SetUp();
+        if (!ToolExists("xdotool"))
+            GTEST_SKIP() << "xdotool is not installed";
+    }
+    void TearDown() override
+    {
+        feed_.reset();
+        Stop(pid_);
+        if (peer_ >= 0)
+            ::close(peer_);
+        if (server_ >= 0)
+            ::close(server_);
+        ProgramRun::TearDown();
+    }
+    // `more` after the network input's keys; false when the call did not come.
+    bool StartFed(const std::string& more = "")
+    {
+        int port = 0;
+        server_ = loopbackfeed::ListenOnLoopback(port);
+        if (server_ < 0)
+            return false;
+        ProvideBorderlessRun(100, 600 + 4.25 * 100, 400 + 55.7 * 100, loopbackfeed::NetworkInputAt(port) + more);
+        peer_ = StartCalledBy(server_, pid_);
+        Feed(true);
+        return peer_ >= 0;
+    }
+    void Feed(bool on)
+    {
+        feed_.reset();
+        if (on && peer_ >= 0)
+            feed_ = std::make_unique<loopbackfeed::RepeatingFeed>(peer_,
+                                                                  [] { return loopbackfeed::FixAt4830N00415W("225.0"); });
+    }
+    bool ClickIndicator(const char* button)
+    {
+        const std::string& d = display_.Name();
+        const bool done = XDoTool(d, {"mousemove", std::to_string(100 + 1200 - 24), std::to_string(60 + 48)}) &&
+                          XDoTool(d, {"click", button}) && XDoTool(d, {"mousemove", "700", "700"});
+        std::this_thread::sleep_for(1000ms);
+        return done;
+    }
+    Picture Shot(const char* name) { return SettledScreenshot(display_.Name(), home_.path() / name); }
+
+    int server_ = -1, peer_ = -1;
+    pid_t pid_ = -1;
+    std::unique_ptr<loopbackfeed::RepeatingFeed> feed_;
+};
+
+TEST_F(InputDropRun, RepeatersComeBackWithTheInputAndTheLiveViewEndsWithIt)
 {
-    if (!ToolExists("xdotool"))
-        GTEST_SKIP() << "xdotool is not installed";
-    int port = 0;
-    const int server = loopbackfeed::ListenOnLoopback(port);
-    ASSERT_GE(server, 0);
-    ProvideBorderlessRun(100, 600 + 4.25 * 100, 400 + 55.7 * 100, loopbackfeed::NetworkInputAt(port));
-    pid_t pid = -1;
-    const int peer = StartCalledBy(server, pid);
-    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(StartFed("[Repeaters]\nNbCol=1\nNbRow=2\n[RepeaterR0C0]\nType=SOG\n[RepeaterR1C0]\nType=COG\n"));
     const std::string& d = display_.Name();
-    auto feed = std::make_unique<loopbackfeed::RepeatingFeed>(peer, [] { return loopbackfeed::FixAt4830N00415W("225.0"); });
+    const auto buttons = MainToolbarOnScreen(WindowKeys("Borderless=1\n"));
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(PressToolbarButton(d, buttons[std::size_t(MainBtnRepeaters)]));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "700", "700"}));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_GE(RepeaterGridTop(Shot("shown.ppm")), 0) << "no repeaters\n" << Output();
+    // A right click on the indicator: the live view.
+    ASSERT_TRUE(ClickIndicator("3"));
+    ASSERT_EQ(LiveIndicator(Shot("view.ppm")), kLightGreen);
+
+    // Silent for more than the 3 s the input waits: the repeaters go.
+    Feed(false);
+    std::this_thread::sleep_for(5s);
+    const Picture lost = Shot("lost.ppm");
+    EXPECT_LT(RepeaterGridTop(lost), 0) << "repeaters without input";
+    EXPECT_EQ(LiveIndicator(lost), kRed);
+
+    // The fixes again: the repeaters as they were, without a click.
+    Feed(true);
+    std::this_thread::sleep_for(3s);
+    EXPECT_GE(RepeaterGridTop(Shot("back.ppm")), 0) << "the repeaters stay hidden";
+    // A left click on the indicator: live again, without the live view.
+    ASSERT_TRUE(ClickIndicator("1"));
+    EXPECT_EQ(LiveIndicator(Shot("live.ppm")), kGreen) << "the live view outlived the input";
+    EXPECT_EQ(Terminate(pid_), 0) << Output();
+}
+
+TEST_F(InputDropRun, TheWifiPagesMonitorEmptiesWhenTheInputFallsSilent)
+{
+    ASSERT_TRUE(StartFed());
+    const std::string& d = display_.Name();
     const WindowBox options = OnBoatPage(d, 700, 460, 3, {}, home_.path());
     ASSERT_FALSE(options.id.empty()) << Output();
     ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(options.x + 20), std::to_string(options.y + options.height - 20)}));
     std::this_thread::sleep_for(2500ms);
-    ASSERT_GT(MonitorInk(SettledScreenshot(d, home_.path() / "feeding.ppm"), options), 50) << "no sentences shown";
+    ASSERT_GT(MonitorInk(Shot("feeding.ppm"), options), 50) << "no sentences shown";
 
-    feed.reset();
+    Feed(false);
     std::this_thread::sleep_for(5s);
-    EXPECT_EQ(MonitorInk(SettledScreenshot(d, home_.path() / "silent.ppm"), options), 0)
-        << "the last sentences stay after the input stopped";
-
+    EXPECT_EQ(MonitorInk(Shot("silent.ppm"), options), 0) << "the last sentences stay after the input stopped";
     EXPECT_TRUE(CloseOptionsDialog(d, options));
-    ::close(peer);
-    ::close(server);
-    EXPECT_EQ(Terminate(pid), 0) << Output();
+    EXPECT_EQ(Terminate(pid_), 0) << Output();
 }
 
 } // namespace
