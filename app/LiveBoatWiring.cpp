@@ -14,6 +14,7 @@
 #include "navobjects/Route.h"
 #include "navobjects/ShapeList.h"
 #include "nmea/NmeaHandler.h"
+#include "options/NmeaPageParts.h"
 #include "platform/ui/PostToUi.h"
 #include "platform/ui/UiTimers.h"
 #include "render/RepeaterPanel.h"
@@ -78,20 +79,25 @@ void SetButton(std::wstring_view tooltip, bool enabled, bool checked)
     }
 }
 
+// The repeaters come back as the sailor had them before the input stopped.
 void EnableBoatButtons()
 {
     for (const wchar_t* name : {L"Boat", L"Repeaters", L"Man Over Board"})
         if (ToolbarButton* b = MainButton(name)) b->Enabled = true;
+    RepeaterGrid.shown = RepeaterGrid.shownBeforeHiding;
     if (ToolbarButton* b = MainButton(L"Repeaters")) b->Checked = RepeaterGrid.shown;
 }
 
-// Every input silent: no live display, no live tick, the boat buttons off.
+// Every input silent: no live display, no live tick, the boat buttons off,
+// the pages' monitors empty.
 void InputsStopped()
 {
+    EmptyNmeaMonitors();
     Settings.BoatData.MoveTheMap = false;
     RepeaterGrid.shown = false;
     AisShown = false;
     SelectedAisMmsi = 0;
+    LiveLayersOff = false;
     LiveMode = false;
     ui::KillTimer(ui::TimerLiveTick);
     TickTimerId = 0;
@@ -181,6 +187,9 @@ void StartBoatSimulation(std::uint32_t seed)
     live.boatSimulationRunning = true;
     LiveMode = true;
     EnableBoatButtons();
+    // The simulated boat shows its repeaters, whatever the sailor had before.
+    RepeaterGrid.shown = true;
+    if (ToolbarButton* b = MainButton(L"Repeaters")) b->Checked = true;
     RefreshDisplay(1);
     SimulationRunning = true;
     boat.FirstSamplePending = true;

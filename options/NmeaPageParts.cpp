@@ -21,6 +21,8 @@ std::function<void(const std::string& text)> NmeaMonitorSinks[2];
 
 namespace {
 
+wxTextCtrl* monitorBoxes[2] = {};
+
 bool Recording() { return BoatPages.live && BoatPages.live->recorder.IsRecording(); }
 
 void RecordClicked(OptionsPage& page, const PageRow&)
@@ -94,13 +96,23 @@ wxTextCtrl* AddNmeaMonitor(OptionsPage& page, int id, int input, std::function<v
             onText();
         ShowMonitorText(monitor, text);
     };
+    monitorBoxes[input] = monitor;
     // The sink goes with the page.
     monitor->Bind(wxEVT_DESTROY, [monitor, input](wxWindowDestroyEvent& e) {
-        if (e.GetWindow() == monitor)
+        if (e.GetWindow() == monitor) {
             NmeaMonitorSinks[input] = {};
+            monitorBoxes[input] = nullptr;
+        }
         e.Skip();
     });
     return monitor;
+}
+
+void EmptyNmeaMonitors()
+{
+    for (wxTextCtrl* box : monitorBoxes)
+        if (box)
+            box->ChangeValue("");
 }
 
 void ShowMonitorText(wxTextCtrl* monitor, const std::string& text)

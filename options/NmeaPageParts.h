@@ -42,3 +42,5 @@ void StopSimulationForConnect();
 // The monitors of the open pages, set by AddNmeaMonitor: index 0 serial,
 // 1 network; empty while the page does not exist.
 extern std::function<void(const std::string& text)> NmeaMonitorSinks[2];
+// Both monitors of the open pages emptied (the input has stopped).
+void EmptyNmeaMonitors();

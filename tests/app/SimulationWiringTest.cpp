@@ -10,6 +10,7 @@
 #include "core/NavMath.h"
 #include "navobjects/Route.h"
 #include "nmea/NmeaHandler.h"
+#include "render/RepeaterPanel.h"
 
 namespace {
 
@@ -28,8 +29,10 @@ TEST_F(SimulationWiring, TimerFortyEightStepsTheBoatAlongTheRouteUntilStopped)
     InstallNmeaInput(false);
     InstallLiveBoat();
     UserRoute.Points = {{-1.0f, 50.0f}, {-1.2f, 50.3f}};
+    RepeaterGrid.shown = RepeaterGrid.shownBeforeHiding = false;
     StartBoatSimulation(12345);
     EXPECT_TRUE(SimulationRunning);
+    EXPECT_TRUE(RepeaterGrid.shown) << "the simulated boat shows its repeaters";
     EXPECT_TRUE(ui::IsTimerRunning(ui::TimerSimulation));
     EXPECT_TRUE(NmeaReceiving[0]);
     const NavData& own = *MainNmeaLive().ownBoat;
