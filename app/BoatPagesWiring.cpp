@@ -34,7 +34,9 @@
 #include "nmea/SerialLink.h"
 #include "options/BoatPagesShell.h"
 #include "options/OptionsShell.h"
+#include "platform/DesktopOpener.h"
 #include "platform/ui/FileChooser.h"
+#include "platform/ui/MessageBox.h"
 #include "render/LegendPanels.h"
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
@@ -49,20 +51,7 @@
 #include <algorithm>
 #include <fstream>
 
-
 namespace {
-
-std::filesystem::path ChooseLog(bool save, const std::wstring& title, const std::filesystem::path& folder)
-{
-    ui::FileChoice choice;
-    choice.save = save;
-    choice.title = title;
-    choice.filterName = L"NMEA (*.txt)";
-    choice.pattern = L"*.txt";
-    choice.defaultExtension = L"txt";
-    choice.folder = folder;
-    return ui::ChooseFile(choice);
-}
 
 bool StartRecording()
 {
@@ -145,22 +134,58 @@ bool OpenLogAsRouting()
     return true;
 }
 
+// The open box of the log tools: the recorded logs and those of other programs.
+ui::FileChoice NmeaLogChoice()
+{
+    ui::FileChoice choice;
+    choice.title = LanguageTable.Wide(628);
+    choice.filterName = L"NMEA (*.txt, *.log)";
+    choice.pattern = L"*.txt;*.log";
+    choice.moreFilters = {{L"NMEA (*.txt)", L"*.txt"}, {L"NMEA (*.log)", L"*.log"}};
+    choice.folder = TracesFolder;
+    return choice;
+}
+
 void LogStatistics()
 {
-    const std::filesystem::path log = ChooseLog(false, LanguageTable.Wide(976), TracesFolder);
-    if (!log.empty())
-        ShowMessage(L"Corvane", Utf8ToWide(NmeaLogStatisticsReport(log, LanguageTable)), 1);
+    const std::filesystem::path log = ui::ChooseFile(NmeaLogChoice());
+    if (log.empty())
+        return;
+    SetBusyCursor();
+    const std::wstring report = Utf8ToWide(NmeaLogStatisticsReport(log, LanguageTable));
+    ShowMessage(L"Log NMEA " + log.filename().wstring(), report, 1);
+    ui::SetArrowCursor();
 }
+
+constexpr int kNoOpenerLine = 1111;
 
 void LogToCsv()
 {
-    const std::filesystem::path log = ChooseLog(false, LanguageTable.Wide(676), TracesFolder);
+    ui::FileChoice logChoice = NmeaLogChoice();
+    logChoice.moreFilters.clear();
+    const std::filesystem::path log = ui::ChooseFile(logChoice);
     if (log.empty())
         return;
-    std::filesystem::path csv = log;
-    csv.replace_extension(".csv");
-    if (!ExportNmeaLogCsv(log, csv, PolarPtr.get()))
+    ui::FileChoice csvChoice;
+    csvChoice.save = true;
+    csvChoice.title = LanguageTable.Wide(677);
+    csvChoice.filterName = L"CSV (*.csv)";
+    csvChoice.pattern = L"*.csv";
+    csvChoice.defaultExtension = L"csv";
+    csvChoice.folder = TracesFolder;
+    csvChoice.fileName = log.stem().wstring() + L".csv";
+    const std::filesystem::path csv = ui::ChooseFile(csvChoice);
+    if (csv.empty())
+        return;
+    SetBusyCursor();
+    const bool written = ExportNmeaLogCsv(log, csv, PolarPtr.get());
+    ui::SetArrowCursor();
+    if (!written) {
         ShowMessage(L"Corvane", L"The file " + csv.wstring() + L" cannot be written.", 0);
+        return;
+    }
+    if (ShowMessage(L"Corvane", LanguageTable.Wide(892), 2) == 6 && !OpenWithDesktop(csv))
+        ShowMessage(L"Corvane", LanguageTable.Wide(kNoOpenerLine) + L"\n" + PathToWide(csv), 0);
 }
 
 void MarkSelectedBoat()
