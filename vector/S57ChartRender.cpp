@@ -308,14 +308,16 @@ int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, cons
             gfx::PixelLock lock(fills);
             fill.pixels = lock.Data();
             fill.stride = int32_t(lock.Stride());
-            if (fill.pixels)
+            if (fill.pixels) {
+                static std::vector<ObjRazRules*> areas;
+                areas.clear();
                 for (int p = 0; p < RulePriorities; ++p)
-                    for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(areaKind)]; r;) {
-                        ObjRazRules* next = r->next;
+                    for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(areaKind)]; r; r = r->next) {
                         r->sm_transform_parms = vp_transform;
-                        lookups->RenderAreaToPixels(*r, vp, fill);
-                        r = next;
+                        areas.push_back(r);
                     }
+                lookups->RenderAreasToPixels(areas, vp, fill);
+            }
         }
         target.DrawBitmap(fills, gfx::RectF{float(rect.x), float(rect.y), float(rect.x + rect.width),
                                             float(rect.y + rect.height)},
