@@ -5,7 +5,7 @@
 #include "core/PolygonTests.h"
 #include "vector/S57Obj.h"
 #include "vector/TrapezoidGeo.h"
-#include "weather/ParallelFor.h"
+#include "core/DrawingWorkers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -414,7 +414,10 @@ void S52plib::DrawAreaFillsInBands(std::span<ObjRazRules* const> records, const 
     if (!buffer.pixels || buffer.height <= 0 || fills.empty()) return;
 
     // Bands of whole rows, a few a thread, and the band of each row.
-    const std::size_t bands = std::clamp<std::size_t>(std::size_t(buffer.height) / 16, 1, 32);
+    // A small buffer (a strip a move of the view uncovers) fills on this
+    // thread: waking the others would cost more than it saves.
+    const bool small = std::size_t(buffer.right - buffer.left + 1) * std::size_t(buffer.height) < (std::size_t(1) << 19);
+    const std::size_t bands = small ? 1 : std::clamp<std::size_t>(std::size_t(buffer.height) / 16, 1, 32);
     const auto bandStart = [&](std::size_t i) {
         return buffer.originY + int32_t(std::size_t(buffer.height) * i / bands);
     };
@@ -514,14 +517,14 @@ void S52plib::DrawAreaFillsInBands(std::span<ObjRazRules* const> records, const 
         if (f.turnOffset) obj->offset_x = origin;
     };
     // A chart that places cell units itself projects on this thread.
-    if (converting)
+    if (converting || small)
         for (Piece& piece : pieces) project(piece);
     else
-        ParallelFor(pieces.size(), [&](std::size_t i, std::size_t) { project(pieces[i]); });
+        RunOnDrawingWorkers(pieces.size(), [&](std::size_t i, std::size_t) { project(pieces[i]); });
 
     // Each band fills what meets its rows in the records' order.
-    std::vector<EdgeRows> tables(ParallelWorkerCount(bands));
-    ParallelFor(bands, [&](std::size_t i, std::size_t worker) {
+    std::vector<EdgeRows> tables(DrawingWorkerCount());
+    RunOnDrawingWorkers(bands, [&](std::size_t i, std::size_t worker) {
         const int32_t from = bandStart(i), to = bandStart(i + 1);
         PixelBuffer band = ViewOf(buffer);
         band.pixels = buffer.pixels + std::ptrdiff_t(from - buffer.originY) * buffer.stride;

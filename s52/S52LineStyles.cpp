@@ -162,9 +162,18 @@ bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::strin
     std::vector<gfx::PointF>& ends = LineEnds;
     ends.clear();
     const bool solid = &stroke == &none;
+    // A segment wholly beyond the target's clip by more than its width
+    // leaves it alone (a strip drawn after a move of the view clips to it).
+    const gfx::RectF clip = target.ClipBounds();
+    const float reach = float(width) + 2;
+    const auto beyond = [&](int x0, int y0, int x1, int y1) {
+        return float(std::max(x0, x1)) < clip.left - reach || float(std::min(x0, x1)) > clip.right + reach ||
+               float(std::max(y0, y1)) < clip.top - reach || float(std::min(y0, y1)) > clip.bottom + reach;
+    };
     const auto add = [&](int x0, int y0, int x1, int y1) {
         DrawnExtent.Widen(x0, y0);
         DrawnExtent.Widen(x1, y1);
+        if (beyond(x0, y0, x1, y1)) return;
         if (solid && !ends.empty()) {
             const gfx::PointF a = ends[ends.size() - 2], b = ends.back();
             // Plain lists are not clipped: products in 64 bits.
