@@ -214,6 +214,13 @@ public:
     int DrawSymbolizedPolyline(gfx::Canvas& target, const S52RgbColour& colour, const S52Pixel* points, int count,
                                float symbolLength, float factor, const S52LineStyle& style, const ChartViewPort& vp);
     // Each line of the object's geometry as pixels.
+    struct LinePoints {
+        std::vector<S52Pixel> points;
+        std::vector<std::size_t> starts;  // each line's first point
+        std::size_t End(std::size_t k) const { return k + 1 < starts.size() ? starts[k + 1] : points.size(); }
+    };
+    // The same into one list of points, its lines where starts say.
+    void ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp, bool& plainList, LinePoints& lines) const;
     std::vector<std::vector<S52Pixel>> ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp,
                                                         bool& plainList) const;
 
@@ -261,6 +268,7 @@ public:
 
     EdgeRows EdgeTables;
     std::vector<gfx::PointF> LineEnds;  // a simple line's segments, stroked at once
+    LinePoints LinePixels;              // a simple line's points
     std::vector<S52Text*> TextObjList;  // placed this redraw, not owned
     std::map<int32_t, std::string> AttributeDecodeCache;
     float ViewOpacity = 1.0f;
