@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,6 +14,16 @@
 namespace {
 
 thread_local bool OnWorker = false;
+
+// One call's indices: a thread that wakes after the others have taken
+// them all finds none left, and the caller does not wait for it.
+struct Job {
+    const std::function<void(std::size_t, std::size_t)>* fn = nullptr;
+    std::size_t count = 0;
+    std::atomic<std::size_t> next{0}, finished{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+};
 
 class Workers {
 public:
@@ -44,39 +55,44 @@ public:
                 fn(k, 0);
             return;
         }
+        const auto job = std::make_shared<Job>();
+        job->fn = &fn;
+        job->count = count;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (threads_.empty())
                 for (std::size_t w = 1; w < count_; ++w)
                     threads_.emplace_back([this, w] { Loop(w); });
-            job_ = &fn;
-            jobCount_ = count;
-            next_ = 0;
-            failure_ = nullptr;
-            running_ = threads_.size();
+            job_ = job;
             ++generation_;
         }
         wake_.notify_all();
         OnWorker = true;
-        Work(0);
+        Work(*job, 0);
         OnWorker = false;
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return running_ == 0; });
-        job_ = nullptr;
-        if (failure_)
-            std::rethrow_exception(failure_);
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            done_.wait(lock, [&] { return job->finished.load() == count; });
+            job_.reset();
+        }
+        if (job->failure)
+            std::rethrow_exception(job->failure);
     }
 
 private:
-    void Work(std::size_t worker)
+    void Work(Job& job, std::size_t worker)
     {
-        for (std::size_t k; (k = next_.fetch_add(1)) < jobCount_;) {
+        for (std::size_t k; (k = job.next.fetch_add(1)) < job.count;) {
             try {
-                (*job_)(k, worker);
+                (*job.fn)(k, worker);
             } catch (...) {
-                std::lock_guard<std::mutex> lock(failureMutex_);
-                if (!failure_)
-                    failure_ = std::current_exception();
+                std::lock_guard<std::mutex> lock(job.failureMutex);
+                if (!job.failure)
+                    job.failure = std::current_exception();
+            }
+            if (job.finished.fetch_add(1) + 1 == job.count) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                done_.notify_all();
             }
         }
     }
@@ -91,22 +107,20 @@ private:
             if (stop_)
                 return;
             seen = generation_;
+            const std::shared_ptr<Job> job = job_;
             lock.unlock();
-            Work(worker);
+            if (job)
+                Work(*job, worker);
             lock.lock();
-            if (--running_ == 0)
-                done_.notify_one();
         }
     }
 
     std::size_t count_ = 1;
-    std::mutex calling_, mutex_, failureMutex_;
+    std::mutex calling_, mutex_;
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
-    const std::function<void(std::size_t, std::size_t)>* job_ = nullptr;
-    std::size_t jobCount_ = 0, running_ = 0, generation_ = 0;
-    std::atomic<std::size_t> next_{0};
-    std::exception_ptr failure_;
+    std::shared_ptr<Job> job_;
+    std::size_t generation_ = 0;
     bool stop_ = false;
 };
 
