@@ -18,3 +18,8 @@ struct PixelBuffer {
     uint8_t swapRedBlue = 0;
     std::vector<uint8_t> storage;  // the pixels when the buffer owns them
 };
+
+// Span ends per row of a buffer, as the fills scan-convert.
+struct EdgeRows {
+    std::vector<int32_t> left, right;
+};

@@ -5,6 +5,7 @@
 #include "core/PolygonTests.h"
 #include "vector/S57Obj.h"
 #include "vector/TrapezoidGeo.h"
+#include "core/DrawingWorkers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,6 +50,10 @@ bool PointInRect(S52Pixel p, int32_t l, int32_t t, int32_t r, int32_t b)
 bool TriangleMeetsRect(S52Pixel a, S52Pixel b, S52Pixel c, const PixelBuffer& buffer)
 {
     const int32_t l = buffer.left, r = buffer.right, t = buffer.originY, btm = buffer.originY + buffer.height;
+    // Wholly beside the rectangle: no point, corner or crossing can meet it.
+    if (std::max({a.x, b.x, c.x}) < l || std::min({a.x, b.x, c.x}) > r || std::max({a.y, b.y, c.y}) < t ||
+        std::min({a.y, b.y, c.y}) > btm)
+        return false;
     if (PointInRect(a, l, t, r, btm) || PointInRect(b, l, t, r, btm) || PointInRect(c, l, t, r, btm)) return true;
     const DoublePair tri[3] = {{double(a.x), double(a.y)}, {double(b.x), double(b.y)}, {double(c.x), double(c.y)}};
     const S52Pixel corners[4] = {{l, t}, {r, t}, {r, btm}, {l, btm}};
@@ -66,8 +71,10 @@ bool TriangleMeetsRect(S52Pixel a, S52Pixel b, S52Pixel c, const PixelBuffer& bu
     return false;
 }
 
-void S52plib::FillSpan(PixelBuffer& buffer, int32_t y, int32_t x0, int32_t x1, const S52RgbColour* colour,
-                       const PixelBuffer* pattern)
+namespace {
+
+void WriteSpan(PixelBuffer& buffer, int32_t y, int32_t x0, int32_t x1, const S52RgbColour* colour,
+               const PixelBuffer* pattern)
 {
     uint8_t* row = buffer.pixels + std::ptrdiff_t(y - buffer.originY) * buffer.stride;
     if (colour) {
@@ -92,13 +99,12 @@ void S52plib::FillSpan(PixelBuffer& buffer, int32_t y, int32_t x0, int32_t x1, c
     }
 }
 
-int S52plib::FillTriangle(S52Pixel a, S52Pixel b, S52Pixel c, const S52RgbColour* colour, PixelBuffer& buffer,
-                          const PixelBuffer* pattern)
+bool PatternUsable(const PixelBuffer* pattern) { return pattern && pattern->width > 0 && pattern->height > 0; }
+
+// The rows of a triangle that meets the buffer's rectangle.
+void FillTriangleRows(S52Pixel a, S52Pixel b, S52Pixel c, const S52RgbColour* colour, PixelBuffer& buffer,
+                      const PixelBuffer* pattern, EdgeRows& tables)
 {
-    // The bottom row is left out: a triangle on one row fills nothing.
-    if (a.y == b.y && b.y == c.y) return 0;
-    if (!buffer.pixels || buffer.height <= 0 || !TriangleMeetsRect(a, b, c, buffer)) return 0;
-    if (!colour && (!pattern || pattern->width <= 0 || pattern->height <= 0)) return 0;
     // By rows, ties in their given order (as a stable sort would leave them).
     S52Pixel top = a, mid = b, bottom = c;
     if (mid.y < top.y) std::swap(top, mid);
@@ -109,39 +115,39 @@ int S52plib::FillTriangle(S52Pixel a, S52Pixel b, S52Pixel c, const S52RgbColour
 
     // The tables cover the buffer's rows, whatever its height; every row a
     // span is read from is written by the long edge and one short edge.
-    if (EdgeTables.left.size() != std::size_t(buffer.height)) {
-        EdgeTables.left.assign(std::size_t(buffer.height), -1);
-        EdgeTables.right.assign(std::size_t(buffer.height), -1);
+    if (tables.left.size() != std::size_t(buffer.height)) {
+        tables.left.assign(std::size_t(buffer.height), -1);
+        tables.right.assign(std::size_t(buffer.height), -1);
     }
-    EdgeInto(EdgeTables.left, buffer.originY, top, bottom);
-    EdgeInto(EdgeTables.right, buffer.originY, top, mid);
-    EdgeInto(EdgeTables.right, buffer.originY, mid, bottom);
+    EdgeInto(tables.left, buffer.originY, top, bottom);
+    EdgeInto(tables.right, buffer.originY, top, mid);
+    EdgeInto(tables.right, buffer.originY, mid, bottom);
 
     // The bottom row is left out, so triangles sharing an edge row fill it once.
     const int32_t y0 = std::max(top.y, buffer.originY);
     const int32_t y1 = std::min(bottom.y, buffer.originY + buffer.height);
     for (int32_t y = y0; y < y1; ++y) {
-        int32_t l = EdgeTables.left[std::size_t(y - buffer.originY)];
-        int32_t r = EdgeTables.right[std::size_t(y - buffer.originY)];
+        int32_t l = tables.left[std::size_t(y - buffer.originY)];
+        int32_t r = tables.right[std::size_t(y - buffer.originY)];
         if (l > r) std::swap(l, r);
         if (r < buffer.left || l > buffer.right) continue;
-        FillSpan(buffer, y, std::max(l, buffer.left), std::min(r, buffer.right), colour, pattern);
+        WriteSpan(buffer, y, std::max(l, buffer.left), std::min(r, buffer.right), colour, pattern);
     }
-    return 1;
 }
 
-void S52plib::FillTrapezoid(const S52Pixel* vertices, int count, int leftSegment, int rightSegment, int32_t top,
-                            int32_t bottom, const S52RgbColour* colour, PixelBuffer& buffer, const PixelBuffer* pattern)
+void FillTrapezoidRows(const S52Pixel* vertices, int count, int leftSegment, int rightSegment, int32_t top,
+                       int32_t bottom, const S52RgbColour* colour, PixelBuffer& buffer, const PixelBuffer* pattern,
+                       EdgeRows& tables)
 {
     if (!vertices || !buffer.pixels || buffer.height <= 0) return;
     if (leftSegment < 0 || rightSegment < 0 || leftSegment + 1 >= count || rightSegment + 1 >= count) return;
-    if (!colour && (!pattern || pattern->width <= 0 || pattern->height <= 0)) return;
+    if (!colour && !PatternUsable(pattern)) return;
     const int32_t y0 = std::max(top, buffer.originY);
     const int32_t y1 = std::min(bottom, buffer.originY + buffer.height);
     if (y0 >= y1) return;
     constexpr int32_t unset = std::numeric_limits<int32_t>::min();
-    std::vector<int32_t>& left = EdgeTables.left;
-    std::vector<int32_t>& right = EdgeTables.right;
+    std::vector<int32_t>& left = tables.left;
+    std::vector<int32_t>& right = tables.right;
     if (left.size() != std::size_t(buffer.height)) {
         left.assign(std::size_t(buffer.height), -1);
         right.assign(std::size_t(buffer.height), -1);
@@ -172,11 +178,9 @@ void S52plib::FillTrapezoid(const S52Pixel* vertices, int count, int leftSegment
         if (l == unset || r == unset) continue;
         if (l > r) std::swap(l, r);
         if (r < buffer.left || l > buffer.right) continue;
-        FillSpan(buffer, y, std::max(l, buffer.left), std::min(r, buffer.right), colour, pattern);
+        WriteSpan(buffer, y, std::max(l, buffer.left), std::min(r, buffer.right), colour, pattern);
     }
 }
-
-namespace {
 
 bool PrimitiveMeetsView(const TrianglePrimitive& p, const LatLonBox& view)
 {
@@ -194,7 +198,50 @@ bool PrimitiveMeetsView(const TrianglePrimitive& p, const LatLonBox& view)
     return !(p.maxx < west - tol || p.minx > east + tol);
 }
 
+// The triangles of a primitive, three pixels each: lists, strips and fans.
+template <typename Fn>
+void ForEachTriangle(int type, const std::vector<S52Pixel>& pixels, Fn&& fn)
+{
+    const int n = int(pixels.size());
+    switch (type) {
+    case 4:
+        for (int i = 0; i + 2 < n; i += 3) fn(pixels[i], pixels[i + 1], pixels[i + 2]);
+        break;
+    case 5:
+        for (int i = 0; i + 2 < n; ++i) fn(pixels[i], pixels[i + 1], pixels[i + 2]);
+        break;
+    case 6:
+        for (int i = 0; i + 2 < n; ++i) fn(pixels[0], pixels[i + 1], pixels[i + 2]);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
+
+void S52plib::FillSpan(PixelBuffer& buffer, int32_t y, int32_t x0, int32_t x1, const S52RgbColour* colour,
+                       const PixelBuffer* pattern)
+{
+    WriteSpan(buffer, y, x0, x1, colour, pattern);
+}
+
+int S52plib::FillTriangle(S52Pixel a, S52Pixel b, S52Pixel c, const S52RgbColour* colour, PixelBuffer& buffer,
+                          const PixelBuffer* pattern)
+{
+    // The bottom row is left out: a triangle on one row fills nothing.
+    if (a.y == b.y && b.y == c.y) return 0;
+    if (!buffer.pixels || buffer.height <= 0 || !TriangleMeetsRect(a, b, c, buffer)) return 0;
+    if (!colour && !PatternUsable(pattern)) return 0;
+    FillTriangleRows(a, b, c, colour, buffer, pattern, EdgeTables);
+    return 1;
+}
+
+void S52plib::FillTrapezoid(const S52Pixel* vertices, int count, int leftSegment, int rightSegment, int32_t top,
+                            int32_t bottom, const S52RgbColour* colour, PixelBuffer& buffer, const PixelBuffer* pattern)
+{
+    FillTrapezoidRows(vertices, count, leftSegment, rightSegment, top, bottom, colour, buffer, pattern, EdgeTables);
+}
 
 void S52plib::FillAreaPolygon(ObjRazRules& rules, const S52RgbColour* colour, const LatLonBox& viewBox,
                               PixelBuffer& buffer, const PixelBuffer* pattern, const ChartViewPort& vp, double xShift)
@@ -211,20 +258,9 @@ void S52plib::FillAreaPolygon(ObjRazRules& rules, const S52RgbColour* colour, co
         pixels.resize(std::size_t(p.vertex_count));
         for (int i = 0; i < p.vertex_count; ++i)
             pixels[std::size_t(i)] = GeoToPixel(rules, p.vertices[2 * i + 1], p.vertices[2 * i] + xShift, vp);
-        const int n = p.vertex_count;
-        switch (p.type) {
-        case 4:
-            for (int i = 0; i + 2 < n; i += 3) FillTriangle(pixels[i], pixels[i + 1], pixels[i + 2], colour, buffer, pattern);
-            break;
-        case 5:
-            for (int i = 0; i + 2 < n; ++i) FillTriangle(pixels[i], pixels[i + 1], pixels[i + 2], colour, buffer, pattern);
-            break;
-        case 6:
-            for (int i = 0; i + 2 < n; ++i) FillTriangle(pixels[0], pixels[i + 1], pixels[i + 2], colour, buffer, pattern);
-            break;
-        default:
-            break;
-        }
+        ForEachTriangle(p.type, pixels, [&](S52Pixel a, S52Pixel b, S52Pixel c) {
+            FillTriangle(a, b, c, colour, buffer, pattern);
+        });
     }
 }
 
@@ -251,16 +287,20 @@ void S52plib::FillAreaTrapezoids(ObjRazRules& rules, const S52RgbColour* colour,
     }
 }
 
+bool S52plib::ShowsAreaTwice(const ObjRazRules& rules, const ChartViewPort& vp) const
+{
+    const S57Obj* obj = rules.obj;
+    // A small-scale view whose west edge lies in the area and whose east
+    // edge lies in the same area one turn further east shows it twice.
+    return obj && vp.chartScale > 50000000.0f && vp.box.minLon > obj->bbox.minLon && vp.box.minLon < obj->bbox.maxLon &&
+           vp.box.maxLon > obj->bbox.minLon + 360.0 && vp.box.maxLon < obj->bbox.maxLon + 360.0;
+}
+
 int S52plib::FillAreaColour(ObjRazRules& rules, std::string_view token, const ChartViewPort& vp, PixelBuffer& buffer)
 {
     const S52RgbColour& colour = store.GetRgbColour(token, ColourTableIndex);
     FillAreaPolygon(rules, &colour, vp.box, buffer, nullptr, vp, 0.0);
-    const S57Obj* obj = rules.obj;
-    // A small-scale view whose west edge lies in the area and whose east
-    // edge lies in the same area one turn further east shows it twice.
-    if (obj && vp.chartScale > 50000000.0f && vp.box.minLon > obj->bbox.minLon &&
-        vp.box.minLon < obj->bbox.maxLon && vp.box.maxLon > obj->bbox.minLon + 360.0 &&
-        vp.box.maxLon < obj->bbox.maxLon + 360.0) {
+    if (ShowsAreaTwice(rules, vp)) {
         if (ConvertingChart(rules)) {
             // The chart places cell units itself: the copy a turn away comes
             // from the object's x origin, not from its points.
@@ -285,4 +325,222 @@ bool S52plib::FillAreaPatternRaster(ObjRazRules& rules, PixelBuffer& raster, con
     raster.originY = anchor.y - 2000000;
     FillAreaPolygon(rules, nullptr, vp.box, buffer, &raster, vp, 0.0);
     return true;
+}
+
+namespace {
+
+// A buffer's header over the same pixels, without their storage.
+PixelBuffer ViewOf(const PixelBuffer& b)
+{
+    PixelBuffer v;
+    v.pixels = b.pixels;
+    v.left = b.left;
+    v.right = b.right;
+    v.stride = b.stride;
+    v.originX = b.originX;
+    v.originY = b.originY;
+    v.width = b.width;
+    v.height = b.height;
+    v.bufferWidth = b.bufferWidth;
+    v.bufferHeight = b.bufferHeight;
+    v.depth = b.depth;
+    v.staggered = b.staggered;
+    v.swapRedBlue = b.swapRedBlue;
+    return v;
+}
+
+// One fill of an area: its colour or placed pattern, and the trapezoids of
+// an area without triangles.
+struct AreaFill {
+    ObjRazRules* rules = nullptr;
+    const S52RgbColour* colour = nullptr;
+    PixelBuffer pattern;  // the raster placed at the area's anchor
+    bool patterned = false;
+    double xShift = 0;
+    bool turnOffset = false;  // a chart placing cell units: the copy a turn east moves its x origin
+    struct Trapezoid {
+        int32_t top, bottom;
+        int left, right;
+    };
+    std::vector<S52Pixel> vertices;
+    std::vector<Trapezoid> trapezoids;
+
+    const PixelBuffer* Pattern() const { return patterned ? &pattern : nullptr; }
+};
+
+} // namespace
+
+void S52plib::DrawAreaFillsInBands(std::span<ObjRazRules* const> records, const ChartViewPort& vp,
+                                   PixelBuffer& buffer)
+{
+    // What each record fills, in order; its rules expanded, its pattern
+    // rasters made and its trapezoids found here, on this thread.
+    std::vector<AreaFill> fills;
+    bool converting = false;
+    for (ObjRazRules* r : records) {
+        ForEachAreaFill(*r, vp, [&](const _Rules& rule) {
+            S57Obj* obj = r->obj;
+            if (!obj) return;
+            if (!(obj->tess && obj->tess->m_ppg_head) && obj->trap_tess && !obj->trap_tess->IsOk())
+                obj->trap_tess->Tessellate();
+            converting = converting || ConvertingChart(*r);
+            AreaFill& f = fills.emplace_back();
+            f.rules = r;
+            if (rule.kind == RuleKind::AC) {
+                f.colour = &store.GetRgbColour(rule.ArgumentText(), ColourTableIndex);
+                if (ShowsAreaTwice(*r, vp)) {
+                    AreaFill& copy = fills.emplace_back();
+                    copy.rules = r;
+                    copy.colour = fills[fills.size() - 2].colour;
+                    if (ConvertingChart(*r))
+                        copy.turnOffset = true;
+                    else
+                        copy.xShift = kTurnMetres;
+                }
+                return;
+            }
+            PixelBuffer* raster = rule.razRule ? PatternRaster(*rule.razRule) : nullptr;
+            if (!raster || raster->width <= 0 || raster->height <= 0) {
+                fills.pop_back();
+                return;
+            }
+            const S52Pixel anchor = GeoToPixel(*r, obj->pos_y, obj->pos_x, vp);
+            raster->originX = anchor.x - 2000000;
+            raster->originY = anchor.y - 2000000;
+            f.pattern = ViewOf(*raster);
+            f.patterned = true;
+        });
+    }
+    if (!buffer.pixels || buffer.height <= 0 || fills.empty()) return;
+
+    // Bands of whole rows, a few a thread, and the band of each row.
+    // A small buffer (a strip a move of the view uncovers) fills on this
+    // thread: waking the others would cost more than it saves.
+    const bool small = std::size_t(buffer.right - buffer.left + 1) * std::size_t(buffer.height) < (std::size_t(1) << 19);
+    const std::size_t bands = small ? 1 : std::clamp<std::size_t>(std::size_t(buffer.height) / 16, 1, 32);
+    const auto bandStart = [&](std::size_t i) {
+        return buffer.originY + int32_t(std::size_t(buffer.height) * i / bands);
+    };
+    std::vector<uint16_t> bandOfRow(std::size_t(buffer.height));
+    for (std::size_t i = 0; i < bands; ++i)
+        std::fill(bandOfRow.begin() + (bandStart(i) - buffer.originY), bandOfRow.begin() + (bandStart(i + 1) - buffer.originY),
+                  uint16_t(i));
+    // The bands holding rows from to to - 1, none when they miss the buffer.
+    const auto bandsOf = [&](int32_t from, int32_t to) {
+        from = std::max(from, buffer.originY);
+        to = std::min(to, buffer.originY + buffer.height);
+        if (from >= to) return std::pair<int, int>{0, -1};
+        return std::pair<int, int>{bandOfRow[std::size_t(from - buffer.originY)],
+                                   bandOfRow[std::size_t(to - 1 - buffer.originY)]};
+    };
+
+    // Runs of an area's primitives projected at once: their triangles that
+    // meet the buffer, filed by the bands they cover (within one area the
+    // order of its triangles changes no pixel: they write the same colour
+    // or pattern).
+    struct Piece {
+        std::size_t fill, first, last;  // primitives
+        std::vector<S52Pixel> triangles;
+        std::vector<uint32_t> starts, order;  // per band, into order; triangle numbers
+    };
+    std::vector<Piece> pieces;
+    constexpr int kPieceVertices = 4096;
+    for (std::size_t i = 0; i < fills.size(); ++i) {
+        const S57Obj* obj = fills[i].rules->obj;
+        if (!(obj->tess && obj->tess->m_ppg_head)) {
+            pieces.push_back({i, 0, 0, {}, {}, {}});
+            continue;
+        }
+        const auto& primitives = obj->tess->m_ppg_head->primitives;
+        int vertices = 0;
+        std::size_t first = 0;
+        for (std::size_t k = 0; k < primitives.size(); ++k) {
+            vertices += std::max(primitives[k].vertex_count, 0);
+            if (vertices >= kPieceVertices || k + 1 == primitives.size()) {
+                pieces.push_back({i, first, k + 1, {}, {}, {}});
+                first = k + 1;
+                vertices = 0;
+            }
+        }
+    }
+    const auto project = [&](Piece& piece) {
+        AreaFill& f = fills[piece.fill];
+        S57Obj* obj = f.rules->obj;
+        const double origin = obj->offset_x;
+        if (f.turnOffset) obj->offset_x = origin - kTurnMetres;
+        if (obj->tess && obj->tess->m_ppg_head) {
+            const auto& primitives = obj->tess->m_ppg_head->primitives;
+            std::vector<S52Pixel> pixels;
+            for (std::size_t k = piece.first; k < piece.last; ++k) {
+                const TrianglePrimitive& p = primitives[k];
+                if (p.vertex_count < 3 || !p.vertices || !PrimitiveMeetsView(p, vp.box)) continue;
+                pixels.resize(std::size_t(p.vertex_count));
+                for (int i = 0; i < p.vertex_count; ++i)
+                    pixels[std::size_t(i)] =
+                        GeoToPixel(*f.rules, p.vertices[2 * i + 1], p.vertices[2 * i] + f.xShift, vp);
+                ForEachTriangle(p.type, pixels, [&](S52Pixel a, S52Pixel b, S52Pixel c) {
+                    if ((a.y == b.y && b.y == c.y) || !TriangleMeetsRect(a, b, c, buffer)) return;
+                    piece.triangles.insert(piece.triangles.end(), {a, b, c});
+                });
+            }
+            // Counted, then filed, by band.
+            piece.starts.assign(bands + 1, 0);
+            const std::size_t count = piece.triangles.size() / 3;
+            const auto eachBand = [&](auto&& fn) {
+                for (std::size_t t = 0; t < count; ++t) {
+                    const S52Pixel* v = &piece.triangles[3 * t];
+                    const auto [b0, b1] = bandsOf(std::min({v[0].y, v[1].y, v[2].y}), std::max({v[0].y, v[1].y, v[2].y}));
+                    for (int b = b0; b <= b1; ++b) fn(std::size_t(b), uint32_t(t));
+                }
+            };
+            eachBand([&](std::size_t b, uint32_t) { ++piece.starts[b + 1]; });
+            for (std::size_t b = 0; b < bands; ++b) piece.starts[b + 1] += piece.starts[b];
+            piece.order.resize(piece.starts[bands]);
+            std::vector<uint32_t> at(piece.starts.begin(), piece.starts.end() - 1);
+            eachBand([&](std::size_t b, uint32_t t) { piece.order[at[b]++] = t; });
+        } else if (const TrapezoidGroup* g = obj->trap_tess ? obj->trap_tess->m_trapgroup.get() : nullptr) {
+            const std::size_t count = g->ptrapgroup_geom.size() / 2;
+            if (count >= 2) {
+                f.vertices.resize(count);
+                for (std::size_t i = 0; i < count; ++i)
+                    f.vertices[i] = GeoToPixel(*f.rules, g->ptrapgroup_geom[2 * i + 1],
+                                               g->ptrapgroup_geom[2 * i] + f.xShift, vp);
+                for (const TrapezoidSpan& t : g->trap_array) {
+                    const int32_t top = GeoToPixel(*f.rules, t.hiy, 0.0, vp).y;
+                    const int32_t bottom = GeoToPixel(*f.rules, t.loy, 0.0, vp).y;
+                    const int32_t h = bottom - top;
+                    if (top < buffer.originY - h || bottom > buffer.originY + buffer.height + h) continue;
+                    f.trapezoids.push_back({top, bottom, t.ileft, t.iright});
+                }
+            }
+        }
+        if (f.turnOffset) obj->offset_x = origin;
+    };
+    // A chart that places cell units itself projects on this thread.
+    if (converting || small)
+        for (Piece& piece : pieces) project(piece);
+    else
+        RunOnDrawingWorkers(pieces.size(), [&](std::size_t i, std::size_t) { project(pieces[i]); });
+
+    // Each band fills what meets its rows in the records' order.
+    std::vector<EdgeRows> tables(DrawingWorkerCount());
+    RunOnDrawingWorkers(bands, [&](std::size_t i, std::size_t worker) {
+        const int32_t from = bandStart(i), to = bandStart(i + 1);
+        PixelBuffer band = ViewOf(buffer);
+        band.pixels = buffer.pixels + std::ptrdiff_t(from - buffer.originY) * buffer.stride;
+        band.originY = from;
+        band.height = to - from;
+        EdgeRows& rows = tables[worker];
+        for (const Piece& piece : pieces) {
+            const AreaFill& f = fills[piece.fill];
+            for (const AreaFill::Trapezoid& t : f.trapezoids)
+                FillTrapezoidRows(f.vertices.data(), int(f.vertices.size()), t.left, t.right, t.top, t.bottom,
+                                  f.colour, band, f.Pattern(), rows);
+            if (piece.starts.empty()) continue;
+            for (uint32_t k = piece.starts[i]; k < piece.starts[i + 1]; ++k) {
+                const S52Pixel* v = &piece.triangles[3 * std::size_t(piece.order[k])];
+                FillTriangleRows(v[0], v[1], v[2], f.colour, band, f.Pattern(), rows);
+            }
+        }
+    });
 }

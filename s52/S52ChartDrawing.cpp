@@ -6,7 +6,9 @@ void S52LookupSource::ClearTextList() { lib_.ClearPlacedTexts(); }
 
 void S52LookupSource::RenderObjectLines(ObjRazRules& rules, int priority) { lib_.AssignLinePriority(rules, priority); }
 
-void S52LookupSource::RenderAreaToPixels(ObjRazRules& rules, const ChartViewPort& vp, AreaFillTarget& target)
+namespace {
+
+PixelBuffer BufferOf(const AreaFillTarget& target)
 {
     PixelBuffer buffer;
     buffer.pixels = target.pixels;
@@ -18,7 +20,22 @@ void S52LookupSource::RenderAreaToPixels(ObjRazRules& rules, const ChartViewPort
     buffer.width = target.width;
     buffer.height = target.height;
     buffer.depth = target.depth;
+    return buffer;
+}
+
+} // namespace
+
+void S52LookupSource::RenderAreaToPixels(ObjRazRules& rules, const ChartViewPort& vp, AreaFillTarget& target)
+{
+    PixelBuffer buffer = BufferOf(target);
     lib_.DrawAreaFills(rules, vp, buffer);
+}
+
+void S52LookupSource::RenderAreasToPixels(std::span<ObjRazRules* const> records, const ChartViewPort& vp,
+                                          AreaFillTarget& target)
+{
+    PixelBuffer buffer = BufferOf(target);
+    lib_.DrawAreaFillsInBands(records, vp, buffer);
 }
 
 void S52LookupSource::RenderObjectToCanvas(gfx::Canvas& canvas, ObjRazRules& rules, const ChartViewPort& vp)

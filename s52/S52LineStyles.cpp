@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 namespace {
 
@@ -55,13 +56,25 @@ double S52plib::EmphasisFactor(const ChartViewPort& vp) const
 std::vector<std::vector<S52Pixel>> S52plib::ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp,
                                                              bool& plainList) const
 {
+    LinePoints flat;
+    ObjectLinePoints(rules, vp, plainList, flat);
     std::vector<std::vector<S52Pixel>> lines;
+    for (std::size_t k = 0; k < flat.starts.size(); ++k)
+        lines.emplace_back(flat.points.begin() + std::ptrdiff_t(flat.starts[k]), flat.points.begin() + std::ptrdiff_t(flat.End(k)));
+    return lines;
+}
+
+void S52plib::ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp, bool& plainList,
+                               LinePoints& lines) const
+{
+    lines.points.clear();
+    lines.starts.clear();
     plainList = false;
     const S57Obj* obj = rules.obj;
-    if (!obj) return lines;
+    if (!obj) return;
     const s57chart* chart = obj->chart_ctx ? obj->chart_ctx->chart : nullptr;
     if (!obj->lsindex.empty()) {
-        if (!chart) return lines;
+        if (!chart) return;
         const int priority = CurrentPriority(rules);
         auto node = [&](int32_t id, S52Pixel& out) {
             if (id == 0) return false;
@@ -83,30 +96,31 @@ std::vector<std::vector<S52Pixel>> S52plib::ObjectLinePoints(const ObjRazRules& 
             S52Pixel first, last;
             const bool hasFirst = node(obj->lsindex[i], first);
             const bool hasLast = node(obj->lsindex[i + 2], last);
-            std::vector<S52Pixel> line;
             const bool both = hasFirst && hasLast;
-            if (both) line.push_back(first);
+            if (!both && d == 0) continue;
+            lines.starts.push_back(lines.points.size());
+            if (both) lines.points.push_back(first);
             for (std::size_t k = 0; k < d; ++k)
-                line.push_back(GeoToPixel(rules, edge->pPoints[2 * k + 1], edge->pPoints[2 * k], vp));
-            if (both) line.push_back(last);
-            if (!line.empty()) lines.push_back(std::move(line));
+                lines.points.push_back(GeoToPixel(rules, edge->pPoints[2 * k + 1], edge->pPoints[2 * k], vp));
+            if (both) lines.points.push_back(last);
         }
-        return lines;
+        return;
     }
     // Area outlines without edges: each contour closed on its first point.
     auto addContour = [&](const double* xy, std::size_t n) {
         if (n == 0) return;
-        std::vector<S52Pixel> line(n + 1);
-        GeoToPixels(rules, xy, line.data(), int(n), vp);
-        line[n] = line[0];
-        lines.push_back(std::move(line));
+        const std::size_t at = lines.points.size();
+        lines.starts.push_back(at);
+        lines.points.resize(at + n + 1);
+        GeoToPixels(rules, xy, lines.points.data() + at, int(n), vp);
+        lines.points[at + n] = lines.points[at];
     };
     // A tessellation made here carries no contour points (SENC areas have
     // edges); then the next source is tried.
     if (obj->tess) {
         for (const std::vector<double>& contour : obj->tess->ContourVertices())
             addContour(contour.data(), contour.size() / 2);
-        if (!lines.empty()) return lines;
+        if (!lines.starts.empty()) return;
     }
     if (obj->trap_tess) {
         // Tessellated first: that turns the contours round, and the outline
@@ -123,16 +137,15 @@ std::vector<std::vector<S52Pixel>> S52plib::ObjectLinePoints(const ObjRazRules& 
                 at += std::size_t(n);
             }
         }
-        return lines;
+        return;
     }
     const std::size_t n = std::min<std::size_t>(std::size_t(std::max(obj->point_count, 0)), obj->line_points.size() / 2);
     if (n > 0) {
         plainList = true;
-        std::vector<S52Pixel> line(n);
-        GeoToPixels(rules, obj->line_points.data(), line.data(), int(n), vp);
-        lines.push_back(std::move(line));
+        lines.starts.push_back(0);
+        lines.points.resize(n);
+        GeoToPixels(rules, obj->line_points.data(), lines.points.data(), int(n), vp);
     }
-    return lines;
 }
 
 bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, const ChartViewPort& vp)
@@ -162,9 +175,18 @@ bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::strin
     std::vector<gfx::PointF>& ends = LineEnds;
     ends.clear();
     const bool solid = &stroke == &none;
+    // A segment wholly beyond the target's clip by more than its width
+    // leaves it alone (a strip drawn after a move of the view clips to it).
+    const gfx::RectF clip = target.ClipBounds();
+    const float reach = float(width) + 2;
+    const auto beyond = [&](int x0, int y0, int x1, int y1) {
+        return float(std::max(x0, x1)) < clip.left - reach || float(std::min(x0, x1)) > clip.right + reach ||
+               float(std::max(y0, y1)) < clip.top - reach || float(std::min(y0, y1)) > clip.bottom + reach;
+    };
     const auto add = [&](int x0, int y0, int x1, int y1) {
         DrawnExtent.Widen(x0, y0);
         DrawnExtent.Widen(x1, y1);
+        if (beyond(x0, y0, x1, y1)) return;
         if (solid && !ends.empty()) {
             const gfx::PointF a = ends[ends.size() - 2], b = ends.back();
             // Plain lists are not clipped: products in 64 bits.
@@ -179,7 +201,10 @@ bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::strin
         ends.push_back({float(x1), float(y1)});
     };
     bool plain = false;
-    for (const std::vector<S52Pixel>& line : ObjectLinePoints(rules, vp, plain)) {
+    ObjectLinePoints(rules, vp, plain, LinePixels);
+    for (std::size_t k = 0; k < LinePixels.starts.size(); ++k) {
+        const std::span<const S52Pixel> line(LinePixels.points.data() + LinePixels.starts[k],
+                                             LinePixels.End(k) - LinePixels.starts[k]);
         if (plain) {  // not clipped: every segment, joints of a point included
             if (!line.empty()) DrawnExtent.Widen(line[0].x, line[0].y);
             for (std::size_t i = 1; i < line.size(); ++i) add(line[i - 1].x, line[i - 1].y, line[i].x, line[i].y);

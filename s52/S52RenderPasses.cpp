@@ -96,16 +96,24 @@ int S52plib::AssignLinePriority(ObjRazRules& rules, int priority)
 
 int S52plib::DrawAreaFills(ObjRazRules& rules, const ChartViewPort& vp, PixelBuffer& buffer)
 {
-    if (!PassesPreamble(rules, vp, false)) return 0;
-    auto fill = [&](const _Rules* rule) {
-        if (rule->kind == RuleKind::AC)
-            FillAreaColour(rules, rule->ArgumentText(), vp, buffer);
-        else if (rule->kind == RuleKind::AP)
-            FillAreaPattern(rules, *rule, vp, buffer);
+    return ForEachAreaFill(rules, vp, [&](const _Rules& rule) {
+        if (rule.kind == RuleKind::AC)
+            FillAreaColour(rules, rule.ArgumentText(), vp, buffer);
+        else
+            FillAreaPattern(rules, rule, vp, buffer);
+    });
+}
+
+bool S52plib::ForEachAreaFill(ObjRazRules& rules, const ChartViewPort& vp,
+                              const std::function<void(const _Rules&)>& fill)
+{
+    if (!PassesPreamble(rules, vp, false)) return false;
+    const auto each = [&](const _Rules* rule) {
+        if (rule->kind == RuleKind::AC || rule->kind == RuleKind::AP) fill(*rule);
     };
     for (const _Rules* rule = rules.LUP->rules.get(); rule; rule = rule->next) {
         if (rule->kind != RuleKind::CS) {
-            fill(rule);
+            each(rule);
             continue;
         }
         if (!rules.obj->cs_rules_added) {
@@ -115,11 +123,11 @@ int S52plib::DrawAreaFills(ObjRazRules& rules, const ChartViewPort& vp, PixelBuf
         }
         const _Rules* chain = ConditionalChain(rules);
         if (chain && PassesDisplayFilter(&rules, vp)) {
-            for (const _Rules* r = chain; r; r = r->next) fill(r);
+            for (const _Rules* r = chain; r; r = r->next) each(r);
             break;
         }
     }
-    return 1;
+    return true;
 }
 
 int S52plib::DrawObject(gfx::Canvas& target, ObjRazRules& rules, const ChartViewPort& vp)
@@ -168,20 +176,25 @@ int S52plib::DrawObjectRules(gfx::Canvas& target, ObjRazRules& rules, const Char
     return 1;
 }
 
+PixelBuffer* S52plib::PatternRaster(S52Pattern& pattern)
+{
+    // Built once per pattern and colour table.
+    auto* raster = pattern.renderCacheKind == 4 ? static_cast<PatternRasterCache*>(pattern.renderCache.get()) : nullptr;
+    if (!raster || raster->colourTable != ColourTableIndex) {
+        auto made = std::make_shared<PatternRasterCache>();
+        made->raster = CreatePatternRaster(pattern, false);
+        made->colourTable = ColourTableIndex;
+        pattern.renderCache = made;
+        pattern.renderCacheKind = 4;
+        raster = made.get();
+    }
+    return raster->raster.get();
+}
+
 bool S52plib::FillAreaPattern(ObjRazRules& rules, const _Rules& rule, const ChartViewPort& vp, PixelBuffer& buffer)
 {
     S52Pattern* pattern = rule.razRule;
     if (!pattern) return false;
-    // Built once per pattern and colour table.
-    auto* raster = pattern->renderCacheKind == 4 ? static_cast<PatternRasterCache*>(pattern->renderCache.get()) : nullptr;
-    if (!raster || raster->colourTable != ColourTableIndex) {
-        auto made = std::make_shared<PatternRasterCache>();
-        made->raster = CreatePatternRaster(*pattern, false);
-        made->colourTable = ColourTableIndex;
-        pattern->renderCache = made;
-        pattern->renderCacheKind = 4;
-        raster = made.get();
-    }
-    if (raster->raster) FillAreaPatternRaster(rules, *raster->raster, vp, buffer);
+    if (PixelBuffer* raster = PatternRaster(*pattern)) FillAreaPatternRaster(rules, *raster, vp, buffer);
     return true;
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <memory>
 #include <string>
@@ -64,6 +65,8 @@ public:
     void ClearTextList() override;
     void RenderObjectLines(ObjRazRules& rules, int priority) override;
     void RenderAreaToPixels(ObjRazRules& rules, const ChartViewPort& vp, AreaFillTarget& target) override;
+    void RenderAreasToPixels(std::span<ObjRazRules* const> records, const ChartViewPort& vp,
+                             AreaFillTarget& target) override;
     void RenderObjectToCanvas(gfx::Canvas& canvas, ObjRazRules& rules, const ChartViewPort& vp) override;
 
 private:
@@ -211,6 +214,13 @@ public:
     int DrawSymbolizedPolyline(gfx::Canvas& target, const S52RgbColour& colour, const S52Pixel* points, int count,
                                float symbolLength, float factor, const S52LineStyle& style, const ChartViewPort& vp);
     // Each line of the object's geometry as pixels.
+    struct LinePoints {
+        std::vector<S52Pixel> points;
+        std::vector<std::size_t> starts;  // each line's first point
+        std::size_t End(std::size_t k) const { return k + 1 < starts.size() ? starts[k + 1] : points.size(); }
+    };
+    // The same into one list of points, its lines where starts say.
+    void ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp, bool& plainList, LinePoints& lines) const;
     std::vector<std::vector<S52Pixel>> ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp,
                                                         bool& plainList) const;
 
@@ -229,6 +239,16 @@ public:
     // Passes over the rule chains (the chart calls them per priority).
     int AssignLinePriority(ObjRazRules& rules, int priority);
     int DrawAreaFills(ObjRazRules& rules, const ChartViewPort& vp, PixelBuffer& buffer);
+    // The fills of every record, in order, as DrawAreaFills gives them: the
+    // buffer's rows cut into bands filled on worker threads.
+    void DrawAreaFillsInBands(std::span<ObjRazRules* const> records, const ChartViewPort& vp, PixelBuffer& buffer);
+    // Calls fill with each AC and AP rule of the object that shows; false
+    // when it does not.
+    bool ForEachAreaFill(ObjRazRules& rules, const ChartViewPort& vp, const std::function<void(const _Rules&)>& fill);
+    // A pattern's raster for the colour table, made on first use.
+    PixelBuffer* PatternRaster(S52Pattern& pattern);
+    // Whether a small-scale view shows the area a second time a turn east.
+    bool ShowsAreaTwice(const ObjRazRules& rules, const ChartViewPort& vp) const;
     int DrawObject(gfx::Canvas& target, ObjRazRules& rules, const ChartViewPort& vp);
     int DrawObjectRules(gfx::Canvas& target, ObjRazRules& rules, const ChartViewPort& vp);
     void DrawRule(gfx::Canvas& target, ObjRazRules& rules, const _Rules& rule, const ChartViewPort& vp);
@@ -246,10 +266,9 @@ public:
     // DynamicLookups by class, DISC and instruction text.
     std::map<std::tuple<std::string, int32_t, std::wstring>, LUPrec*> DynamicLookupIndex;
 
-    struct {
-        std::vector<int32_t> left, right;  // span ends per buffer row
-    } EdgeTables;
+    EdgeRows EdgeTables;
     std::vector<gfx::PointF> LineEnds;  // a simple line's segments, stroked at once
+    LinePoints LinePixels;              // a simple line's points
     std::vector<S52Text*> TextObjList;  // placed this redraw, not owned
     std::map<int32_t, std::string> AttributeDecodeCache;
     float ViewOpacity = 1.0f;

@@ -2,6 +2,7 @@
 // A record of a chart's rule lists: one object with its look-up record.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class S57Obj;
@@ -69,6 +70,12 @@ public:
     virtual void RenderAreaToPixels(ObjRazRules& rules, const ChartViewPort& vp, AreaFillTarget& target)
     {
         (void)rules, (void)vp, (void)target;
+    }
+    // The same for each record in turn.
+    virtual void RenderAreasToPixels(std::span<ObjRazRules* const> records, const ChartViewPort& vp,
+                                     AreaFillTarget& target)
+    {
+        for (ObjRazRules* r : records) RenderAreaToPixels(*r, vp, target);
     }
     // Boundaries, lines, symbols and texts.
     virtual void RenderObjectToCanvas(gfx::Canvas& canvas, ObjRazRules& rules, const ChartViewPort& vp)

@@ -1,5 +1,6 @@
 // Drawing an S-57 chart: look-up refresh, line priorities, the fill bitmap
 // and the object pass, and the copy of the view into the region.
+#include "core/DrawingWorkers.h"
 #include "core/Projections.h"
 #include "core/Viewport.h"
 #include "platform/gfx/Canvas.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,22 @@ RegionRect DrawnRect(const gfx::Canvas& target, const ChartViewPort& vp, ChartVi
     part.box.Set(std::max(double(view.YToLat(y1)), vp.box.minLat), std::max(west, vp.box.minLon),
                  std::min(double(view.YToLat(y0)), vp.box.maxLat), std::min(east, vp.box.maxLon));
     return {left, top, right - left, bottom - top};
+}
+
+// Below this many pixels a step runs on one thread: waking the others
+// costs more than it saves.
+constexpr std::size_t kBandedPixels = std::size_t(1) << 19;
+
+// Bands of rows of a bitmap cleared at once.
+std::size_t RowBands(gfx::SizeU size)
+{
+    return std::size_t(size.width) * size.height < kBandedPixels ? 1 : std::clamp<std::size_t>(size.height / 64, 1, 16);
+}
+
+std::pair<uint32_t, uint32_t> RowBand(gfx::SizeU size, std::size_t i)
+{
+    const std::size_t n = RowBands(size);
+    return {uint32_t(size.height * i / n), uint32_t(size.height * (i + 1) / n)};
 }
 
 }  // namespace
@@ -298,7 +316,10 @@ int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, cons
     } else if (fills && fills.PixelSize().width == size.width && fills.PixelSize().height == size.height) {
         gfx::PixelLock lock(fills);
         if (lock.Data())
-            for (uint32_t y = 0; y < size.height; ++y) std::memset(lock.Row(y), 0, 4 * std::size_t(size.width));
+            RunOnDrawingWorkers(RowBands(size), [&](std::size_t i, std::size_t) {
+                const auto [from, to] = RowBand(size, i);
+                for (uint32_t y = from; y < to; ++y) std::memset(lock.Row(y), 0, 4 * std::size_t(size.width));
+            });
     } else {
         fills = gfx::Bitmap::Create(size);
     }
@@ -308,18 +329,27 @@ int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, cons
             gfx::PixelLock lock(fills);
             fill.pixels = lock.Data();
             fill.stride = int32_t(lock.Stride());
-            if (fill.pixels)
+            if (fill.pixels) {
+                static std::vector<ObjRazRules*> areas;
+                areas.clear();
                 for (int p = 0; p < RulePriorities; ++p)
-                    for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(areaKind)]; r;) {
-                        ObjRazRules* next = r->next;
+                    for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(areaKind)]; r; r = r->next) {
                         r->sm_transform_parms = vp_transform;
-                        lookups->RenderAreaToPixels(*r, vp, fill);
-                        r = next;
+                        areas.push_back(r);
                     }
+                lookups->RenderAreasToPixels(areas, vp, fill);
+            }
         }
-        target.DrawBitmap(fills, gfx::RectF{float(rect.x), float(rect.y), float(rect.x + rect.width),
-                                            float(rect.y + rect.height)},
-                          vp.opacity, gfx::Interpolation::Linear);
+        // Painted a band of the target's rows a thread where the bitmap's
+        // pixels are the target's (scaled, its samples could shift by a
+        // rounding between bands).
+        const gfx::RectF to{float(rect.x), float(rect.y), float(rect.x + rect.width), float(rect.y + rect.height)};
+        const bool banded = target.DeviceScale() == 1.0f &&
+                            std::size_t(rect.width) * std::size_t(rect.height) >= kBandedPixels;
+        gfx::CanvasBands bands(target, banded ? DrawingWorkerCount() : 1);
+        RunOnDrawingWorkers(bands.Count(), [&](std::size_t i, std::size_t) {
+            bands.Band(i).DrawBitmap(fills, to, vp.opacity, gfx::Interpolation::Linear);
+        });
     }
     for (int p = 0; p < RulePriorities; ++p)
         for (int kind : {areaKind, 2, pointKind})

@@ -36,6 +36,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 // Map frames of the compositor over the shipped coastline cells around
 // Brittany, with the grid, the toolbars, the time bar and the panels:
@@ -402,12 +403,56 @@ bool ShowCell(S57View& view)
     return true;
 }
 
+// To compare the pictures of two builds: CORVANE_BENCH_S57_VIEWS_DIR names a
+// folder that takes the cell at a few views, each composed whole or moved
+// with its strips drawn, as view-NN.png.
+void WriteS57Views()
+{
+    const char* folder = std::getenv("CORVANE_BENCH_S57_VIEWS_DIR");
+    if (!folder)
+        return;
+    ViewUpdateInputs inputs;
+    inputs.measureMemory = false;
+    int n = 0;
+    const auto frame = [&] {
+        PartialRenderRequested = false;
+        RenderFrame();
+        char name[32];
+        std::snprintf(name, sizeof name, "view-%02d.png", n++);
+        MainRenderContext.Target.TargetBitmap().WritePng(std::filesystem::path(folder) / name);
+    };
+    const auto pan = [&](double dx, double dy) {
+        MainViewport.TransX += dx;
+        MainViewport.TransY += dy;
+        UpdateViewport(MainViewport, inputs);
+        MainViewport.ViewMoved = true;
+        frame();
+    };
+    frame();
+    for (int k = 0; k < 3; ++k) {
+        ZoomStep(true, false);
+        frame();
+        pan(100, 0);
+        pan(-37, 53);
+    }
+    for (int k = 0; k < 5; ++k) {
+        ZoomStep(false, false);
+        frame();
+        pan(-211, -90);
+    }
+}
+
 void S57Frame(benchmark::State& state, bool zoom)
 {
     static S57View view;
     if (!ShowCell(view)) {
         state.SkipWithError("no real S-57 cell US4MD81M beside the repository");
         return;
+    }
+    static bool viewsWritten = false;
+    if (!std::exchange(viewsWritten, true)) {
+        WriteS57Views();
+        ShowCell(view);
     }
     S57Frames& timing = zoom ? afterZoom : afterPan;
     bool forth = true, firstFrame = true;

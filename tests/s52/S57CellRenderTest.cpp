@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 using namespace render_test;
 
@@ -247,4 +248,86 @@ TEST(S52CellRender, DangersInsideTheSafetyContourInSafeWaterAreIsolatedDangers)
     EXPECT_EQ(all, int(dangers.size()));
     EXPECT_GE(isolated["WRECKS"], 3);
     EXPECT_GE(isolated["OBSTRN"], 3);
+}
+
+// The real cell's area fills made in bands of rows on several threads give
+// the bytes of the fills made one record at a time: across the whole cell,
+// zoomed in on its middle, and in a strip of columns a moved view uncovers.
+TEST(S52CellRender, TheRealCellsFillsInBandsAreThoseMadeOneRecordAtATime)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    const std::filesystem::path catalogue = CORVANE_SOURCE_DIR "/Data/Enc";
+    InitS57ClassRegistrar(catalogue);
+    render_test::UseTestDepths();
+    TempFolder senc("s52senc");
+    S52plib lib(catalogue / "S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    UseDayChart(lib);
+    std::unique_ptr<ChartBase> base = OpenCellChart(lib, RealDataFile("s57/US4MD81M/US4MD81M.000"), senc.path());
+    ASSERT_TRUE(base);
+    auto& chart = static_cast<s57chart&>(*base);
+    ChartExtent extent;
+    ASSERT_TRUE(chart.GetChartExtent(extent));
+    const double lat = (extent.southLat + extent.northLat) / 2, lon = (extent.westLon + extent.eastLon) / 2;
+
+    constexpr int w = 640, h = 480;
+    struct Case {
+        const char* what;
+        double across;  // degrees of longitude across the view
+        int left, width;  // the buffer's columns
+    };
+    for (const Case& c : {Case{"the whole cell", extent.eastLon - extent.westLon, 0, w},
+                          Case{"zoomed in", (extent.eastLon - extent.westLon) / 6, 0, w},
+                          Case{"a strip", (extent.eastLon - extent.westLon) / 3, 517, 100}}) {
+        SCOPED_TRACE(c.what);
+        ChartViewPort vp;
+        vp.centreLat = lat;
+        vp.centreLon = lon;
+        double e = 0, n = 0;
+        LatLonToSimpleMercator(lat, lon + c.across / 2, lat, lon, e, n);
+        vp.viewScalePpm = (w / 2) / e;
+        vp.pixWidth = w;
+        vp.pixHeight = h;
+        vp.rect = {0, 0, w, h};
+        vp.box.Set(lat - c.across / 2, lon - c.across / 2, lat + c.across / 2, lon + c.across / 2);
+        vp.valid = vp.valid2 = true;
+        vp.chartScale = 40000;
+        // A whole render first: the look-ups, priorities and view transform.
+        gfx::Canvas target(gfx::Bitmap::Create({w, h}));
+        target.BeginDraw();
+        ASSERT_TRUE(RenderS57ChartRegion(chart, target, vp, VOSKRegion(0, 0, w, h)));
+        target.EndDraw();
+
+        std::vector<ObjRazRules*> areas;
+        const std::size_t kind = lib.Lookups().BoundaryStyle() == 'O' ? 4 : 3;
+        for (const auto& lists : chart.rule_lists)
+            for (ObjRazRules* r = lists[kind]; r; r = r->next) {
+                r->sm_transform_parms = chart.vp_transform;
+                areas.push_back(r);
+            }
+        ASSERT_GT(areas.size(), 100u);
+        const auto fill = [&](bool bands) {
+            std::vector<uint8_t> pixels(std::size_t(c.width) * h * 4);
+            AreaFillTarget t;
+            t.pixels = pixels.data();
+            t.left = t.originX = c.left;
+            t.right = c.left + c.width - 1;
+            t.stride = c.width * 4;
+            t.width = c.width;
+            t.height = h;
+            if (bands)
+                lib.Lookups().RenderAreasToPixels(areas, vp, t);
+            else
+                for (ObjRazRules* r : areas) lib.Lookups().RenderAreaToPixels(*r, vp, t);
+            return pixels;
+        };
+        const std::vector<uint8_t> one = fill(false), banded = fill(true);
+        std::set<uint32_t> colours;
+        for (std::size_t i = 0; i + 3 < one.size(); i += 4)
+            colours.insert(uint32_t(one[i]) | uint32_t(one[i + 1]) << 8 | uint32_t(one[i + 2]) << 16);
+        EXPECT_GE(colours.size(), 3u);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < one.size(); ++i) differing += one[i] != banded[i];
+        EXPECT_EQ(differing, 0u);
+    }
 }
