@@ -14,6 +14,7 @@
 #include "navobjects/Route.h"
 #include "navobjects/ShapeList.h"
 #include "nmea/NmeaHandler.h"
+#include "options/NmeaPageParts.h"
 #include "platform/ui/PostToUi.h"
 #include "platform/ui/UiTimers.h"
 #include "render/RepeaterPanel.h"
@@ -101,6 +102,7 @@ void InputsStopped()
     if (ToolbarButton* b = MainButton(L"Man Over Board")) b->Enabled = false;
     for (int dialog : {621, 601, 602})
         if (DialogIsOpen(dialog)) CloseDialog(dialog);
+    EmptyNmeaMonitors();
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ std::function<void(const std::string& text)> NmeaMonitorSinks[2];
 
 namespace {
 
+wxTextCtrl* MonitorFields[2] = {};
+
 bool Recording() { return BoatPages.live && BoatPages.live->recorder.IsRecording(); }
 
 void RecordClicked(OptionsPage& page, const PageRow&)
@@ -89,6 +91,7 @@ wxTextCtrl* AddNmeaMonitor(OptionsPage& page, int id, int input, std::function<v
                                    page.ConvertDialogToPixels(wxSize(300, 80)),
                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     PlaceBesideLabel(page, labelId, monitor);
+    MonitorFields[input] = monitor;
     NmeaMonitorSinks[input] = [monitor, onText = std::move(onText)](const std::string& text) {
         if (onText)
             onText();
@@ -96,11 +99,21 @@ wxTextCtrl* AddNmeaMonitor(OptionsPage& page, int id, int input, std::function<v
     };
     // The sink goes with the page.
     monitor->Bind(wxEVT_DESTROY, [monitor, input](wxWindowDestroyEvent& e) {
-        if (e.GetWindow() == monitor)
+        if (e.GetWindow() == monitor) {
             NmeaMonitorSinks[input] = {};
+            if (MonitorFields[input] == monitor)
+                MonitorFields[input] = nullptr;
+        }
         e.Skip();
     });
     return monitor;
+}
+
+void EmptyNmeaMonitors()
+{
+    for (wxTextCtrl* monitor : MonitorFields)
+        if (monitor && !monitor->IsEmpty())
+            monitor->ChangeValue("");
 }
 
 void ShowMonitorText(wxTextCtrl* monitor, const std::string& text)
