@@ -4,8 +4,17 @@ namespace {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-void CollectLines(NmeaMonitor& monitor, std::string_view block)
+void CollectLines(NmeaMonitor& monitor, std::string_view received)
 {
+    // The unfinished line of the last block goes before this one.
+    std::string joined;
+    std::string_view block = received;
+    if (!monitor.unfinished.empty()) {
+        joined = std::move(monitor.unfinished);
+        joined.append(received);
+        block = joined;
+    }
+    monitor.unfinished.clear();
     size_t begin = 0;
     while (begin < block.size()) {
         size_t end = block.find('\n', begin);
@@ -13,14 +22,16 @@ void CollectLines(NmeaMonitor& monitor, std::string_view block)
         if (!ended) end = block.size();
         const std::string_view line = block.substr(begin, end - begin);
         begin = end + 1;
-        if (line.size() <= 6) continue;
         size_t start = line.find('$');
         if (start == std::string_view::npos) start = line.find('!');
-        if (start == std::string_view::npos) continue;
-        // The line ends at its CR, or at an LF alone; a line cut between
-        // two blocks is not shown. Lines are kept with their CR.
-        const size_t cr = line.find('\r', start);
-        if (cr == std::string_view::npos && !ended) continue;
+        // The line ends at its CR, or at an LF alone. A line the block
+        // cuts before its end waits for the rest. Lines are kept with their CR.
+        const size_t cr = start == std::string_view::npos ? std::string_view::npos : line.find('\r', start);
+        if (!ended && cr == std::string_view::npos) {
+            if (line.size() < NmeaMonitorLineLimit) monitor.unfinished.assign(line);
+            continue;
+        }
+        if (line.size() <= 6 || start == std::string_view::npos) continue;
         const std::string_view piece = line.substr(start, cr == std::string_view::npos ? std::string_view::npos
                                                                                        : cr - start + 1);
         if (piece.size() < 6) continue;

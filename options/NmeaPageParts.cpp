@@ -21,7 +21,7 @@ std::function<void(const std::string& text)> NmeaMonitorSinks[2];
 
 namespace {
 
-wxTextCtrl* monitorBoxes[2] = {};
+wxTextCtrl* MonitorFields[2] = {};
 
 bool Recording() { return BoatPages.live && BoatPages.live->recorder.IsRecording(); }
 
@@ -91,17 +91,18 @@ wxTextCtrl* AddNmeaMonitor(OptionsPage& page, int id, int input, std::function<v
                                    page.ConvertDialogToPixels(wxSize(300, 80)),
                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     PlaceBesideLabel(page, labelId, monitor);
+    MonitorFields[input] = monitor;
     NmeaMonitorSinks[input] = [monitor, onText = std::move(onText)](const std::string& text) {
         if (onText)
             onText();
         ShowMonitorText(monitor, text);
     };
-    monitorBoxes[input] = monitor;
     // The sink goes with the page.
     monitor->Bind(wxEVT_DESTROY, [monitor, input](wxWindowDestroyEvent& e) {
         if (e.GetWindow() == monitor) {
             NmeaMonitorSinks[input] = {};
-            monitorBoxes[input] = nullptr;
+            if (MonitorFields[input] == monitor)
+                MonitorFields[input] = nullptr;
         }
         e.Skip();
     });
@@ -110,9 +111,9 @@ wxTextCtrl* AddNmeaMonitor(OptionsPage& page, int id, int input, std::function<v
 
 void EmptyNmeaMonitors()
 {
-    for (wxTextCtrl* box : monitorBoxes)
-        if (box)
-            box->ChangeValue("");
+    for (wxTextCtrl* monitor : MonitorFields)
+        if (monitor && !monitor->IsEmpty())
+            monitor->ChangeValue("");
 }
 
 void ShowMonitorText(wxTextCtrl* monitor, const std::string& text)

@@ -25,6 +25,8 @@ void PlaceBesideLabel(OptionsPage& page, int labelId, wxWindow* control);
 // page exists the input's blocks of `input` (0 serial, 1 network) reach it.
 wxTextCtrl* AddNmeaMonitor(OptionsPage& page, int id, int input, std::function<void()> onText);
 void ShowMonitorText(wxTextCtrl* monitor, const std::string& text);
+// The monitors of the open pages emptied: no input receives any more.
+void EmptyNmeaMonitors();
 
 // Connect's caption: entry 118 while receiving (or open), else 117.
 void SetConnectCaption(OptionsPage& page, int id, bool connected);
@@ -42,5 +44,3 @@ void StopSimulationForConnect();
 // The monitors of the open pages, set by AddNmeaMonitor: index 0 serial,
 // 1 network; empty while the page does not exist.
 extern std::function<void(const std::string& text)> NmeaMonitorSinks[2];
-// Both monitors of the open pages emptied (the input has stopped).
-void EmptyNmeaMonitors();

@@ -42,6 +42,26 @@ TEST(NmeaMonitor, Modes)
     EXPECT_EQ(scroll.text.substr(0, Rmc1.size()), Rmc1) << "cut at a line start";
 }
 
+TEST(NmeaMonitor, ASentenceInPiecesShowsOnceWhole)
+{
+    // A serial port hands over a few bytes at a time.
+    NmeaMonitor table;
+    const std::string stream = Gga1 + Rmc1 + Gga1;
+    std::string text;
+    for (size_t at = 0; at < stream.size(); at += 6) {
+        text = FilterNmeaMonitorText(table, stream.substr(at, 6), true, false);
+        if (at + 6 < Gga1.size() - 1) {
+            EXPECT_EQ(text, "") << "nothing before the first line's CR";
+        }
+    }
+    EXPECT_EQ(text, Gga1 + Rmc1);
+
+    // An unfinished line that never ends is dropped at its limit.
+    NmeaMonitor noise;
+    FilterNmeaMonitorText(noise, "$GPRMC," + std::string(NmeaMonitorLineLimit, '1'), true, false);
+    EXPECT_EQ(FilterNmeaMonitorText(noise, "2*00\r\n" + Gga1, true, false), Gga1);
+}
+
 TEST(NmeaRecorder, WholeStreamWithoutExclusions)
 {
     TempHome home;
