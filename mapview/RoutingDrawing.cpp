@@ -164,8 +164,10 @@ void LineBatch::Flush()
 
 void DrawStrokesInBands(const gfx::StrokeRecord& record, gfx::Canvas& canvas)
 {
-    // A band a thread: each band costs every stroke that meets it a call.
-    record.DrawInBands(canvas, ParallelWorkerCount(64), [](std::size_t n, const auto& fn) { ParallelFor(n, fn); });
+    // Two bands a thread: the solid lines without antialiasing are written
+    // straight into the picture, and a band's rows stay in the processor's
+    // cache; each band costs the other strokes that meet it a call.
+    record.DrawInBands(canvas, 2 * ParallelWorkerCount(64), [](std::size_t n, const auto& fn) { ParallelFor(n, fn); });
 }
 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,
