@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -233,6 +234,49 @@ TEST_P(CanvasAtDpi, LinearGradientRunsBetweenItsPoints)
 
 INSTANTIATE_TEST_SUITE_P(Dpi, CanvasAtDpi, ::testing::Values(1.0f, 1.5f));
 
+namespace {
+
+// A picture drawn twice over white, under the case's clip and transform:
+// once written (`write`), once stroked by cairo (`stroke`); the pixels the
+// stroke inked and those where the two differ.
+struct DrawnCase {
+    const char* what;
+    float scale;
+    std::optional<RectF> clip;
+    Matrix3x2 transform;
+};
+struct Difference {
+    std::size_t inked = 0, differing = 0;
+};
+Difference WrittenAgainstStroked(const DrawnCase& c, uint32_t dips, const std::function<void(Canvas&)>& write,
+                                 const std::function<void(Canvas&)>& stroke)
+{
+    const uint32_t size = uint32_t(float(dips) * c.scale);
+    Canvas written(Bitmap::Create({size, size}, c.scale)), stroked(Bitmap::Create({size, size}, c.scale));
+    for (Canvas* canvas : {&written, &stroked}) {
+        canvas->BeginDraw();
+        canvas->Clear({1, 1, 1, 1});
+        if (c.clip)
+            canvas->PushAxisAlignedClip(*c.clip, AntialiasMode::Aliased);
+        canvas->SetTransform(c.transform);
+        (canvas == &written ? write : stroke)(*canvas);
+        canvas->SetTransform({});
+        if (c.clip)
+            canvas->PopAxisAlignedClip();
+        canvas->EndDraw();
+    }
+    Difference d;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const uint32_t a = stroked.TargetBitmap().PixelAt(x, y), b = written.TargetBitmap().PixelAt(x, y);
+            d.inked += a != kWhite;
+            d.differing += a != b;
+        }
+    return d;
+}
+
+}  // namespace
+
 // Hairlines written pixel by pixel cover what the unantialiased stroke of
 // each line alone covers, but for pixels whose centres lie on the band's
 // edge: every direction and length, lines that leave the target far away,
@@ -252,39 +296,20 @@ TEST(Canvas, HairlinesCoverThePixelsOfTheUnantialiasedStroke)
                              {118, 118}, {125, 130}};  // leaves the target
     ends.insert(ends.end(), std::begin(others), std::end(others));
     const Brush brush = Brush::Solid({0.2f, 0.4f, 0.6f, 1});
-    struct Case { const char* what; std::optional<RectF> clip; Matrix3x2 transform; };
-    const Case cases[] = {{"whole target", {}, {}},
-                          {"clipped", RectF{20, 30, 75, 90}, {}},
-                          {"moved", {}, Matrix3x2::Translation(-7, 11)}};
-    for (const Case& c : cases) {
+    const DrawnCase cases[] = {{"whole target", 1, {}, {}},
+                               {"clipped", 1, RectF{20, 30, 75, 90}, {}},
+                               {"moved", 1, {}, Matrix3x2::Translation(-7, 11)}};
+    for (const DrawnCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Canvas written(Bitmap::Create({120, 120})), stroked(Bitmap::Create({120, 120}));
-        for (Canvas* canvas : {&written, &stroked}) {
-            canvas->BeginDraw();
-            canvas->Clear({1, 1, 1, 1});
-            if (c.clip)
-                canvas->PushAxisAlignedClip(*c.clip, AntialiasMode::Aliased);
-            canvas->SetTransform(c.transform);
-            if (canvas == &written) {
-                canvas->DrawHairlines(ends, brush);
-            } else {
-                canvas->SetAntialiasMode(AntialiasMode::Aliased);
+        const Difference d = WrittenAgainstStroked(
+            c, 120, [&](Canvas& canvas) { canvas.DrawHairlines(ends, brush); },
+            [&](Canvas& canvas) {
+                canvas.SetAntialiasMode(AntialiasMode::Aliased);
                 for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
-                    canvas->DrawLine(ends[i], ends[i + 1], brush, 1.0f);
-            }
-            if (c.clip)
-                canvas->PopAxisAlignedClip();
-            canvas->EndDraw();
-        }
-        std::size_t inked = 0, differing = 0;
-        for (uint32_t y = 0; y < 120; ++y)
-            for (uint32_t x = 0; x < 120; ++x) {
-                const uint32_t a = stroked.TargetBitmap().PixelAt(x, y), b = written.TargetBitmap().PixelAt(x, y);
-                inked += a != kWhite;
-                differing += a != b;
-            }
-        EXPECT_GT(inked, 500u);
-        EXPECT_LE(differing * 100, inked) << differing << " of " << inked;
+                    canvas.DrawLine(ends[i], ends[i + 1], brush, 1.0f);
+            });
+        EXPECT_GT(d.inked, 500u);
+        EXPECT_LE(d.differing * 100, d.inked) << d.differing << " of " << d.inked;
     }
 }
 
@@ -328,31 +353,25 @@ TEST(Canvas, WrittenAliasedStrokesGiveTheStrokersPixels)
     }
     const Brush pen = Brush::Solid({0.2f, 0.4f, 0.6f, 1}), other = Brush::Solid({0.7f, 0.1f, 0.1f, 1});
     EXPECT_FALSE(Canvas::WritesAliased(Brush::Solid({0.2f, 0.4f, 0.6f, 0.5f}), 1.0f));
-    struct Case { const char* what; float scale; std::optional<RectF> clip; Matrix3x2 transform; };
-    const Case cases[] = {{"whole target", 1, {}, {}},
-                          {"clipped", 1, RectF{20, 30, 75, 90}, {}},
-                          {"moved", 1, {}, Matrix3x2::Translation(-7.25f, 11.5f)},
-                          {"at 144 DPI", 1.5f, RectF{10, 10, 100, 110}, {}}};
-    for (const Case& c : cases) {
+    const DrawnCase cases[] = {{"whole target", 1, {}, {}},
+                               {"clipped", 1, RectF{20, 30, 75, 90}, {}},
+                               {"moved", 1, {}, Matrix3x2::Translation(-7.25f, 11.5f)},
+                               {"at 144 DPI", 1.5f, RectF{10, 10, 100, 110}, {}}};
+    for (const DrawnCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const uint32_t size = uint32_t(120 * c.scale);
-        Canvas written(Bitmap::Create({size, size}, c.scale)), stroked(Bitmap::Create({size, size}, c.scale));
-        for (Canvas* canvas : {&written, &stroked}) {
-            canvas->BeginDraw();
-            canvas->Clear({1, 1, 1, 1});
-            if (c.clip)
-                canvas->PushAxisAlignedClip(*c.clip, AntialiasMode::Aliased);
-            canvas->SetTransform(c.transform);
-            if (canvas == &written) {
+        const Difference d = WrittenAgainstStroked(
+            c, 120,
+            [&](Canvas& canvas) {
                 const Canvas::AliasedStroke strokes[] = {{lines, &pen, 1.0f, false}, {polylines, &pen, 1.0f, true},
                                                          {std::span(polylines).first(6), &other, 2.0f, true}};
-                EXPECT_TRUE(canvas->WriteAliasedStrokes(points, strokes));
-            } else {
-                canvas->SetAntialiasMode(AntialiasMode::Aliased);
+                EXPECT_TRUE(canvas.WriteAliasedStrokes(points, strokes));
+            },
+            [&](Canvas& canvas) {
+                canvas.SetAntialiasMode(AntialiasMode::Aliased);
                 std::vector<PointF> ends;
                 for (const auto& [begin, end] : lines)
                     ends.insert(ends.end(), {points[begin], points[end - 1]});
-                canvas->DrawLines(ends, pen, 1.0f);
+                canvas.DrawLines(ends, pen, 1.0f);
                 const StrokeStyle bevel(StrokeStyleProperties{.lineJoin = LineJoin::Bevel, .dashes = {}});
                 for (const auto& [brush, width, count] :
                      {std::tuple{&pen, 1.0f, polylines.size()}, std::tuple{&other, 2.0f, std::size_t(6)}}) {
@@ -363,25 +382,13 @@ TEST(Canvas, WrittenAliasedStrokesGiveTheStrokersPixels)
                         path.AddLines(std::span<const PointF>(points).subspan(begin + 1, end - begin - 1));
                         path.EndFigure(FigureEnd::Open);
                     }
-                    canvas->DrawGeometry(path, *brush, width, bevel);
+                    canvas.DrawGeometry(path, *brush, width, bevel);
                 }
-            }
-            canvas->SetTransform({});
-            if (c.clip)
-                canvas->PopAxisAlignedClip();
-            canvas->EndDraw();
-        }
-        std::size_t inked = 0, differing = 0;
-        for (uint32_t y = 0; y < size; ++y)
-            for (uint32_t x = 0; x < size; ++x) {
-                const uint32_t a = stroked.TargetBitmap().PixelAt(x, y), b = written.TargetBitmap().PixelAt(x, y);
-                inked += a != kWhite;
-                differing += a != b;
-            }
-        EXPECT_GT(inked, 600u);
+            });
+        EXPECT_GT(d.inked, 600u);
         // Where the stroker's own corners of a sharp turn or a flat end
         // decide, a pixel may differ.
-        EXPECT_LE(differing * 200, inked) << differing << " of " << inked;
+        EXPECT_LE(d.differing * 200, d.inked) << d.differing << " of " << d.inked;
     }
 }
 
