@@ -259,7 +259,13 @@ void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometr
 // A window coordinate on the rasteriser's grid of 1/256 DIP, rounded from
 // the double: a move of the view by whole pixels then moves every end by
 // exactly as much, and the kept picture moved matches the one drawn there.
-float OnGrid(double v) { return float(std::nearbyint(v * 256.0) / 256.0); }
+float OnGrid(double v)
+{
+    // Rounded halves to even without a library call, as nearbyint does (the
+    // values stay far below 2^51).
+    constexpr double magic = 6755399441055744.0;  // 1.5 * 2^52
+    return float(((v * 256.0 + magic) - magic) / 256.0);
+}
 
 // Whether the view runs past the 180th meridian: steps may then be drawn a
 // turn of the earth away, depending on where the view stands.

@@ -69,6 +69,24 @@ bool NearSegment(gfx::PointF a, gfx::PointF b, gfx::PointF q, float tolerance)
     return ex * ex + ey * ey <= tolerance * tolerance;
 }
 
+// Whether every point lies within `tolerance` of the segment a-b, as
+// NearSegment finds it for each, without stopping at the first far one (the
+// loop runs on the vector unit).
+bool AllNearSegment(gfx::PointF a, gfx::PointF b, const std::vector<gfx::PointF>& points, float tolerance)
+{
+    const float vx = b.x - a.x, vy = b.y - a.y;
+    const float length2 = vx * vx + vy * vy;
+    const float tolerance2 = tolerance * tolerance;
+    bool all = true;
+    for (const gfx::PointF& q : points) {
+        const float wx = q.x - a.x, wy = q.y - a.y;
+        const float t = length2 > 0 ? std::clamp((wx * vx + wy * vy) / length2, 0.0f, 1.0f) : 0.0f;
+        const float ex = wx - t * vx, ey = wy - t * vy;
+        all &= ex * ex + ey * ey <= tolerance2;
+    }
+    return all;
+}
+
 }  // namespace
 
 LineBatch::LineBatch(gfx::Canvas& canvas, gfx::StrokeRecord* record, bool leaveOut)
@@ -130,8 +148,8 @@ void LineBatch::Add(gfx::PointF from, gfx::PointF to, const gfx::Brush& brush, f
         // The joint goes when the line from the one before to the new end
         // passes it, and every joint it stands for, within a sixteenth of a
         // pixel.
-        const auto near = [&](gfx::PointF q) { return NearSegment(before, to, q, tolerance_); };
-        if (dropped_.size() < MaxDropped && near(last) && std::all_of(dropped_.begin(), dropped_.end(), near)) {
+        if (dropped_.size() < MaxDropped && NearSegment(before, to, last, tolerance_) &&
+            AllNearSegment(before, to, dropped_, tolerance_)) {
             dropped_.push_back(last);
             points_.back() = to;
             return;
@@ -164,8 +182,10 @@ void LineBatch::Flush()
 
 void DrawStrokesInBands(const gfx::StrokeRecord& record, gfx::Canvas& canvas)
 {
-    // A band a thread: each band costs every stroke that meets it a call.
-    record.DrawInBands(canvas, ParallelWorkerCount(64), [](std::size_t n, const auto& fn) { ParallelFor(n, fn); });
+    // Two bands a thread: the solid lines without antialiasing are written
+    // straight into the picture, and a band's rows stay in the processor's
+    // cache; each band costs the other strokes that meet it a call.
+    record.DrawInBands(canvas, 2 * ParallelWorkerCount(64), [](std::size_t n, const auto& fn) { ParallelFor(n, fn); });
 }
 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,

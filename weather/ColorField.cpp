@@ -40,6 +40,16 @@ ColorFieldBox GridScreenBox(const Viewport& view, const GribGrid& grid)
 
 gfx::Bitmap FillColorField(const Viewport& view, const ColorFieldBox& box, const ColorSampler& sample)
 {
+    return FillColorField(view, box, [&sample](float lon, float lat, std::size_t) { return sample(lon, lat); });
+}
+
+std::size_t ColorFieldBlocks(const ColorFieldBox& box)
+{
+    return box.width < 2 || box.height < 2 ? 0 : std::size_t(box.width / 2) * std::size_t(box.height / 2);
+}
+
+gfx::Bitmap FillColorField(const Viewport& view, const ColorFieldBox& box, const NumberedColorSampler& sample)
+{
     if (box.width < 2 || box.height < 2)
         return {};
     gfx::Bitmap bitmap = gfx::Bitmap::Create({uint32_t(box.width), uint32_t(box.height)});
@@ -58,7 +68,8 @@ gfx::Bitmap FillColorField(const Viewport& view, const ColorFieldBox& box, const
             auto* lower = reinterpret_cast<uint32_t*>(lock.Row(r + 1));
             for (uint32_t b = 0; b < blockColumns; ++b) {
                 const uint32_t c = b * 2;
-                const uint32_t word = Premultiply(sample(view.XToLon(box.left + c), lat));
+                const uint32_t word =
+                    Premultiply(sample(view.XToLon(box.left + c), lat, row * std::size_t(blockColumns) + b));
                 upper[c] = upper[c + 1] = lower[c] = lower[c + 1] = word;
             }
         });

@@ -8,6 +8,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "weather/GribGrid.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -33,6 +34,12 @@ using ColorSampler = std::function<uint32_t(float lon, float lat)>;
 // stays transparent. Empty when the box is smaller than 2 x 2 or the bitmap
 // cannot be made.
 gfx::Bitmap FillColorField(const Viewport& view, const ColorFieldBox& box, const ColorSampler& sample);
+// The same with the block's number (row by row, blockColumns(box) a row)
+// given to the sampler.
+using NumberedColorSampler = std::function<uint32_t(float lon, float lat, std::size_t block)>;
+gfx::Bitmap FillColorField(const Viewport& view, const ColorFieldBox& box, const NumberedColorSampler& sample);
+// The blocks of the box's bitmap.
+std::size_t ColorFieldBlocks(const ColorFieldBox& box);
 
 // Draws the bitmap into the box with the view's weather opacity.
 void DrawColorField(RenderContext& rc, const Viewport& view, const ColorFieldBox& box, const gfx::Bitmap& bitmap);

@@ -5,6 +5,7 @@
 #include "weather/WeatherColorClasses.h"
 #include "weather/WindGrib.h"
 
+#include <cmath>
 #include <cstdio>
 
 struct ScalarLayer {
@@ -118,7 +119,52 @@ void WindGrib::DrawScalar(RenderContext& rc, const Viewport& view, double time, 
     const ColorFieldBox box = GridScreenBox(view, steps[size_t(step)].grid);
     if (!bitmap || layerKeys_[size_t(L.layer)] != key.Value()) {
         bitmap.Reset();
-        bitmap = FillColorField(view, box, sample);
+        if (shared && !wind) {
+            // The blocks' values at the two steps are kept: the next time
+            // between them costs a weighing a block.
+            PictureKey blocks;
+            blocks.Add(LoadCount());
+            blocks.Add(timeShift);
+            blocks.Add(intensityFactor);
+            blocks.Add(secondFactor);
+            blocks.Add(L.field);
+            blocks.Add(step);
+            for (double d : {view.Zoom, view.TransX, view.TransY})
+                blocks.Add(d);
+            for (int i : {view.ClientWidth, view.ClientHeight, box.width, box.height})
+                blocks.Add(i);
+            for (float f : {view.DpiX, view.DpiY, box.left, box.top})
+                blocks.Add(f);
+            StepBlockValues& kept = stepBlocks_;
+            const std::size_t count = ColorFieldBlocks(box);
+            const bool known = kept.key == blocks.Value() && kept.known.size() == count;
+
+            if (!known) {
+                kept.key = 0;
+                kept.at.assign(count, 0);
+                kept.next.assign(count, 0);
+                kept.known.assign(count, 0);
+            }
+            const double span = stepTimes[size_t(step) + 1] - stepTimes[size_t(step)];
+            const double w = span > 0 ? (time - stepTimes[size_t(step)]) / span : 0.0;
+            const bool whole = L.field == kFieldCloud || L.field == kFieldHumidity;
+            bitmap = FillColorField(view, box, [&](float lon, float lat, std::size_t block) {
+                if (!known)
+                    kept.known[block] = FieldAtStep(L.field, kWind, lon, lat, step, kept.at[block]) &&
+                                        FieldAtStep(L.field, kWind, lon, lat, step + 1, kept.next[block]);
+                if (!kept.known[block])
+                    return colorTables.NoDataColor;
+                // As FieldBetweenSteps weighs them.
+                const double a = kept.at[block], b = kept.next[block];
+                double v = a + (b - a) * w;
+                if (whole)
+                    v = std::trunc(v);
+                return colorTables.WeatherColorTable[size_t(L.colors + L.classOf(v))];
+            });
+            kept.key = bitmap ? blocks.Value() : 0;
+        } else {
+            bitmap = FillColorField(view, box, sample);
+        }
         layerKeys_[size_t(L.layer)] = key.Value();
     }
     DrawColorField(rc, view, box, bitmap);

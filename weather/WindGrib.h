@@ -154,6 +154,15 @@ public:
                  kLayerPressure, kLayerCount };
     std::array<gfx::Bitmap, kLayerCount> layerBitmaps;
     std::array<std::uint64_t, kLayerCount> layerKeys_{};  // what each bitmap was filled from
+    // A scalar field's values at the blocks of its last colour bitmap, at a
+    // step and the next: a time between the same steps weighs them again
+    // without asking the grid.
+    struct StepBlockValues {
+        std::uint64_t key = 0;
+        std::vector<double> at, next;
+        std::vector<char> known;  // both values there
+    };
+    StepBlockValues stepBlocks_;
 
     std::array<uint8_t, kFlagCount> flags{};
     WeatherColorTables colorTables;

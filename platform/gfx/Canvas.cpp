@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -557,6 +558,300 @@ void Canvas::DrawHairlines(std::span<const PointF> ends, const Brush& brush)
         bottom = std::max({bottom, ay + 1, by + 1});
     }
     MarkWritten(d, left, top, right, bottom);
+}
+
+namespace {
+
+// A device point on the stroker's grid of 1/256 pixel, in those units.
+struct FixedPoint {
+    int64_t x, y;
+};
+
+// Rounded to the nearest unit, halves to even, as cairo's conversion does
+// (without a library call; the values stay far below 2^51).
+int64_t ToFixed(double v)
+{
+    constexpr double magic = 6755399441055744.0;  // 1.5 * 2^52
+    return int64_t((v * 256.0 + magic) - magic);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// The pixels of unantialiased strokes: written straight into the image's
+// rows, each marked with its stroke's number, so that the one-pixel gaps
+// the scan conversion closes between a stroke's own spans are found after it.
+class StrokePixels {
+public:
+    StrokePixels(uint32_t* pixels, std::ptrdiff_t stride, int64_t left, int64_t top, int64_t right, int64_t bottom)
+        : pixels_(pixels), stride_(stride), left_(left), top_(top), right_(right), bottom_(bottom),
+          width_(right - left + 1), marks_(std::size_t(width_) * std::size_t(bottom - top), 0)
+    {
+    }
+
+    void Begin(uint32_t word)
+    {
+        word_ = word;
+        ends_.clear();
+        if (++number_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0);
+            number_ = 1;
+        }
+    }
+
+    // Columns `from` to `to` (excluded) of the row, cut to the clip as the
+    // scan conversion cuts its edges: a span beside the clip is an empty one
+    // at its edge, still closing a gap of one pixel there.
+    void Add(int64_t row, int64_t from, int64_t to)
+    {
+        const int64_t a = std::clamp(from, left_, right_), b = std::clamp(to, left_, right_);
+        if (a < b) {
+            std::fill_n(Mark(row, a), b - a, number_);
+            std::fill_n(pixels_ + row * stride_ + a, b - a, word_);
+            box_.left = std::min(box_.left, a);
+            box_.right = std::max(box_.right, b);
+            box_.top = std::min(box_.top, row);
+            box_.bottom = std::max(box_.bottom, row + 1);
+        } else if (a == right_) {
+            *Mark(row, right_) = number_;
+        }
+        if (b < right_)
+            ends_.push_back({row, b});
+    }
+
+    // The stroke's gaps of one pixel between two of its spans in a row closed.
+    void End()
+    {
+        for (const auto& [row, x] : ends_) {
+            const uint16_t* mark = Mark(row, x);
+            if (mark[0] != number_ && mark[1] == number_) {
+                pixels_[row * stride_ + x] = word_;
+                box_.left = std::min(box_.left, x);
+                box_.right = std::max(box_.right, x + 1);
+            }
+        }
+    }
+
+    struct Box {
+        int64_t left, top, right, bottom;
+    };
+    Box Written() const { return box_; }
+    int64_t Top() const { return top_; }
+    int64_t Bottom() const { return bottom_; }
+
+private:
+    // A row's marks run over the clip's columns and one right of it.
+    uint16_t* Mark(int64_t row, int64_t x)
+    {
+        return marks_.data() + std::size_t(row - top_) * std::size_t(width_) + std::size_t(x - left_);
+    }
+
+    uint32_t* pixels_;
+    std::ptrdiff_t stride_;
+    int64_t left_, top_, right_, bottom_, width_;
+    std::vector<uint16_t> marks_;
+    uint16_t number_ = 0;
+    uint32_t word_ = 0;
+    std::vector<std::pair<int64_t, int64_t>> ends_;  // row, column after a span
+    Box box_{right_, bottom_, left_, top_};
+};
+
+// The floor of a double far inside the range of int64_t.
+int64_t Floor(double v)
+{
+    const auto t = int64_t(v);
+    return double(t) > v ? t - 1 : t;
+}
+
+// The rows of the convex polygon, as the unantialiased scan conversion
+// finds them: an edge meets the rows whose top plus 129/256 lies in its
+// rows (its low end excluded), at the column it has 127/256 below their
+// top, rounded down on the grid; a span takes the pixels from the rounded
+// crossing of its left edge to that of its right, a crossing rounded to the
+// nearest pixel edge, halves down.
+void ConvexSpans(const FixedPoint* v, int n, StrokePixels& out)
+{
+    int64_t yMin = v[0].y, yMax = v[0].y;
+    for (int i = 1; i < n; ++i) {
+        yMin = std::min(yMin, v[i].y);
+        yMax = std::max(yMax, v[i].y);
+    }
+    // Rows with yMin < row * 256 + 129 <= yMax.
+    const int64_t first = std::max(out.Top(), FloorDiv(yMin + 127, 256));
+    const int64_t last = std::min(out.Bottom(), FloorDiv(yMax + 127, 256));
+    for (int64_t row = first; row < last; ++row) {
+        const int64_t sample = row * 256 + 127, edge = row * 256 + 129;
+        int64_t xl = std::numeric_limits<int64_t>::max(), xr = std::numeric_limits<int64_t>::min();
+        for (int i = 0; i < n; ++i) {
+            FixedPoint a = v[i], b = v[i + 1 < n ? i + 1 : 0];
+            if (a.y == b.y)
+                continue;
+            if (a.y > b.y)
+                std::swap(a, b);
+            if (edge <= a.y || edge > b.y)
+                continue;
+            // The quotient of integers far below 2^53: the double's floor is
+            // the exact one.
+            const int64_t x = a.x + Floor(double((sample - a.y) * (b.x - a.x)) / double(b.y - a.y));
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+        }
+        if (!(xl < xr))
+            continue;
+        const int64_t from = FloorDiv(xl + 127, 256), to = FloorDiv(xr + 127, 256);
+        if (from < to)
+            out.Add(row, from, to);
+    }
+}
+
+}  // namespace
+
+bool Canvas::WritesAliased(const Brush& brush, float width)
+{
+    return brush.GetKind() == Brush::Kind::Solid && brush.GetColor().a * brush.Opacity() >= 1.0f && width > 0 &&
+           width < 1e4f;
+}
+
+bool Canvas::WriteAliasedStrokes(std::span<const PointF> points, std::span<const AliasedStroke> strokes)
+{
+    if (!cr_)
+        return false;
+    for (const AliasedStroke& stroke : strokes)
+        if (!stroke.brush || !WritesAliased(*stroke.brush, stroke.width))
+            return false;
+    cairo_surface_t* surface = cairo_get_group_target(cr_);
+    double scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (surface != target_.Native() || !(scaleX > 0) || scaleX != scaleY || offsetX != std::floor(offsetX) ||
+        offsetY != std::floor(offsetY) || (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) ||
+        transform_.m11 != 1 || transform_.m12 != 0 || transform_.m21 != 0 || transform_.m22 != 1)
+        return false;
+    const double scale = scaleX;
+    // The clip in the image's pixels: one rectangle on whole pixels.
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    cairo_rectangle_list_t* rects = cairo_copy_clip_rectangle_list(cr_);
+    bool one = rects->status == CAIRO_STATUS_SUCCESS && rects->num_rectangles == 1;
+    if (one) {
+        const cairo_rectangle_t& r = rects->rectangles[0];
+        const double l = (r.x + transform_.dx) * scale + offsetX, t = (r.y + transform_.dy) * scale + offsetY;
+        const double rr = l + r.width * scale, b = t + r.height * scale;
+        const auto whole = [](double v) { return std::fabs(v - std::nearbyint(v)) < 1e-6 && std::fabs(v) < 1e9; };
+        one = whole(l) && whole(t) && whole(rr) && whole(b);
+        left = std::max<int64_t>(int64_t(std::nearbyint(l)), 0);
+        top = std::max<int64_t>(int64_t(std::nearbyint(t)), 0);
+        right = std::min<int64_t>(int64_t(std::nearbyint(rr)), cairo_image_surface_get_width(surface));
+        bottom = std::min<int64_t>(int64_t(std::nearbyint(b)), cairo_image_surface_get_height(surface));
+    }
+    cairo_rectangle_list_destroy(rects);
+    if (!one)
+        return false;
+    const auto device = [&](PointF p) {
+        return FixedPoint{ToFixed((double(p.x) + transform_.dx) * scale + offsetX),
+                          ToFixed((double(p.y) + transform_.dy) * scale + offsetY)};
+    };
+    // Lines along the axes alone, with mitred joints, are boxes to the
+    // stroker: filled as they are, without closing gaps. Far beyond the
+    // target a line is left to the stroker.
+    const float limit = 1e6f;
+    std::vector<char> boxes(strokes.size(), 0);
+    for (std::size_t k = 0; k < strokes.size(); ++k) {
+        boxes[k] = !strokes[k].bevelled;
+        for (const auto& [begin, end] : strokes[k].figures) {
+            if (end > points.size() || end < begin + 2)
+                continue;
+            if (end - begin > 2 && !strokes[k].bevelled)
+                return false;
+            for (std::size_t i = begin; i < end; ++i)
+                if (!(std::fabs(points[i].x) < limit && std::fabs(points[i].y) < limit))
+                    return false;
+            for (std::size_t i = begin + 1; boxes[k] && i < end; ++i) {
+                const FixedPoint a = device(points[i - 1]), b = device(points[i]);
+                boxes[k] = a.x == b.x || a.y == b.y;
+            }
+        }
+    }
+    if (left >= right || top >= bottom)
+        return true;
+    cairo_surface_flush(surface);
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    if (!pixels)
+        return false;
+    const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface) / 4;
+    StrokePixels out(pixels, stride, left, top, right, bottom);
+    for (std::size_t k = 0; k < strokes.size(); ++k) {
+        const AliasedStroke& stroke = strokes[k];
+        const Color c = stroke.brush->GetColor();
+        out.Begin(0xFF000000u | ColourByte(c.r) << 16 | ColourByte(c.g) << 8 | ColourByte(c.b));
+        const double half = double(stroke.width) * scale / 2;
+        const int64_t halfFixed = ToFixed(half);
+        for (const auto& [begin, end] : stroke.figures) {
+            if (end > points.size() || end < begin + 2)
+                continue;
+            // Beside the rows the figure draws nothing.
+            float y0 = points[begin].y, y1 = y0;
+            for (std::size_t i = begin + 1; i < end; ++i) {
+                y0 = std::min(y0, points[i].y);
+                y1 = std::max(y1, points[i].y);
+            }
+            const double d0 = (double(y0) + transform_.dy) * scale + offsetY - half - 1;
+            const double d1 = (double(y1) + transform_.dy) * scale + offsetY + half + 1;
+            if (d1 < double(top) || d0 > double(bottom))
+                continue;
+            if (boxes[k]) {
+                const FixedPoint a = device(points[begin]), b = device(points[begin + 1]);
+                const int64_t x0 = a.y == b.y ? std::min(a.x, b.x) : a.x - halfFixed;
+                const int64_t x1 = a.y == b.y ? std::max(a.x, b.x) : a.x + halfFixed;
+                const int64_t yt = a.y == b.y ? a.y - halfFixed : std::min(a.y, b.y);
+                const int64_t yb = a.y == b.y ? a.y + halfFixed : std::max(a.y, b.y);
+                const int64_t from = FloorDiv(x0 + 127, 256), to = FloorDiv(x1 + 127, 256);
+                const int64_t last = std::min(bottom, FloorDiv(yb + 127, 256));
+                for (int64_t row = std::max(top, FloorDiv(yt + 127, 256)); from < to && row < last; ++row)
+                    out.Add(row, from, to);
+                continue;
+            }
+            FixedPoint a = device(points[begin]);
+            // Whether a line was drawn before, and its offset to its left.
+            bool joined = false;
+            FixedPoint offset{};
+            for (std::size_t i = begin + 1; i < end; ++i) {
+                const FixedPoint b = device(points[i]);
+                const int64_t dx = b.x - a.x, dy = b.y - a.y;
+                if (dx == 0 && dy == 0)
+                    continue;  // no direction: neither a line nor a joint
+                const double length = std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
+                const FixedPoint n{ToFixed(-double(dy) / length * half), ToFixed(double(dx) / length * half)};
+                const FixedPoint band[4] = {{a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}, {b.x - n.x, b.y - n.y},
+                                            {a.x - n.x, a.y - n.y}};
+                ConvexSpans(band, 4, out);
+                if (joined) {
+                    // The bevel on the outer side of the turn: the side away
+                    // from the one the new line turns to.
+                    const int64_t cross = offset.x * n.y - offset.y * n.x;
+                    const int64_t sign = cross > 0 ? -1 : 1;
+                    if (cross != 0) {
+                        const FixedPoint bevel[3] = {a, {a.x + sign * offset.x, a.y + sign * offset.y},
+                                                     {a.x + sign * n.x, a.y + sign * n.y}};
+                        ConvexSpans(bevel, 3, out);
+                    }
+                }
+                joined = end - begin > 2;
+                offset = n;
+                a = b;
+            }
+        }
+        if (!boxes[k])
+            out.End();
+    }
+    const StrokePixels::Box w = out.Written();
+    if (w.left < w.right && w.top < w.bottom)  // in the surface's device space, before its offset
+        cairo_surface_mark_dirty_rectangle(surface, int(w.left - int64_t(offsetX)), int(w.top - int64_t(offsetY)),
+                                           int(w.right - w.left), int(w.bottom - w.top));
+    return true;
 }
 
 void Canvas::FillPolygon(std::span<const PointF> points, const Brush& brush, FillMode mode)

@@ -87,6 +87,22 @@ public:
     // the pixels are written straight into the target (dense outlines cost
     // the stroker about a microsecond a segment); otherwise stroked.
     void DrawHairlines(std::span<const PointF> ends, const Brush& brush);
+    // Solid strokes without antialiasing, with flat ends, one after the
+    // other: each of the figures (begin, end) of the points, a line or a
+    // polyline whose joints are bevelled when `bevelled` (else mitred, lines
+    // alone). The pixels are those the unantialiased stroke gives, written
+    // straight into an image target under one clip rectangle on whole
+    // pixels, the transform a move and every colour opaque, and true; else
+    // nothing is drawn and false.
+    struct AliasedStroke {
+        std::span<const std::pair<std::size_t, std::size_t>> figures;
+        const Brush* brush;
+        float width;
+        bool bevelled;
+    };
+    bool WriteAliasedStrokes(std::span<const PointF> points, std::span<const AliasedStroke> strokes);
+    // Whether such a stroke may be written so.
+    static bool WritesAliased(const Brush& brush, float width);
 
     // The source rectangle is in the bitmap's DIP (its whole area when
     // omitted) and is stretched onto the destination. A small whole bitmap at

@@ -25,10 +25,15 @@ void StrokeRecord::AddFigure(std::size_t begin, std::size_t end)
     figures_.push_back({begin, end, top, bottom});
 }
 
+namespace {
+
+const StrokeStyle solid;
+
+}  // namespace
+
 void StrokeRecord::AddLines(std::span<const PointF> ends, const Brush& brush, float width, const StrokeStyle* style,
                             AntialiasMode mode)
 {
-    static const StrokeStyle solid;
     const std::size_t first = figures_.size(), base = points_.size();
     points_.insert(points_.end(), ends.begin(), ends.end());
     for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
@@ -50,17 +55,18 @@ void StrokeRecord::Draw(Canvas& canvas, float top, float bottom) const
 {
     std::vector<PointF> pairs;
     const AntialiasMode before = canvas.GetAntialiasMode();
-    for (const Stroke& stroke : strokes_) {
-        // Beyond this a line's stroke, its joints and ends leave the rows
-        // alone. A polyline that meets them goes whole: cut, its pixels
-        // might change.
+    // Beyond this a line's stroke, its joints and ends leave the rows alone.
+    // A polyline that meets them goes whole: cut, its pixels might change.
+    const auto meets = [&](const Stroke& stroke, const Figure& figure) {
         const float margin = stroke.width + 2;
-        const float low = top - margin, high = bottom + margin;
+        return !(figure.bottom < top - margin || figure.top > bottom + margin);
+    };
+    const auto stroke = [&](const Stroke& stroke) {
         pairs.clear();
         PathGeometry polylines;
         for (std::size_t f = stroke.figures; f < stroke.figuresEnd; ++f) {
             const Figure& figure = figures_[f];
-            if (figure.bottom < low || figure.top > high)
+            if (!meets(stroke, figure))
                 continue;
             if (stroke.style || figure.end - figure.begin == 2) {
                 pairs.push_back(points_[figure.begin]);
@@ -72,11 +78,11 @@ void StrokeRecord::Draw(Canvas& canvas, float top, float bottom) const
             polylines.EndFigure(FigureEnd::Open);
         }
         if (pairs.empty() && !polylines)
-            continue;
+            return;
         canvas.SetAntialiasMode(stroke.mode);
         if (stroke.style) {
             canvas.DrawLines(pairs, stroke.brush, stroke.width, *stroke.style);
-            continue;
+            return;
         }
         // Lone lines go in one stroke, longer polylines in another.
         canvas.DrawLines(pairs, stroke.brush, stroke.width);
@@ -84,7 +90,49 @@ void StrokeRecord::Draw(Canvas& canvas, float top, float bottom) const
         static const StrokeStyle bevel(StrokeStyleProperties{.lineJoin = LineJoin::Bevel, .dashes = {}});
         if (polylines)
             canvas.DrawGeometry(polylines, stroke.brush, stroke.width, bevel);
+    };
+    // Runs of solid strokes without antialiasing are written straight into
+    // the target where it allows, each as two strokes as above.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<std::size_t> runStrokes, ranges;  // each written stroke's lines, then its polylines
+    const auto writeRun = [&] {
+        if (runStrokes.empty())
+            return;
+        std::vector<Canvas::AliasedStroke> written;
+        for (std::size_t r = 0; r < runStrokes.size(); ++r) {
+            const Stroke& s = strokes_[runStrokes[r]];
+            for (int part = 0; part < 2; ++part) {
+                const std::size_t from = ranges[3 * r + std::size_t(part)], to = ranges[3 * r + std::size_t(part) + 1];
+                if (from < to)
+                    written.push_back({std::span(spans).subspan(from, to - from), &s.brush, s.width, part == 1});
+            }
+        }
+        if (!canvas.WriteAliasedStrokes(points_, written))
+            for (std::size_t index : runStrokes)
+                stroke(strokes_[index]);
+        runStrokes.clear();
+        ranges.clear();
+        spans.clear();
+    };
+    for (std::size_t index = 0; index < strokes_.size(); ++index) {
+        const Stroke& s = strokes_[index];
+        if (s.mode != AntialiasMode::Aliased || (s.style && s.style != &solid) || !Canvas::WritesAliased(s.brush, s.width)) {
+            writeRun();
+            stroke(s);
+            continue;
+        }
+        runStrokes.push_back(index);
+        ranges.push_back(spans.size());
+        for (std::size_t f = s.figures; f < s.figuresEnd; ++f)
+            if (figures_[f].end - figures_[f].begin == 2 && meets(s, figures_[f]))
+                spans.emplace_back(figures_[f].begin, figures_[f].end);
+        ranges.push_back(spans.size());
+        for (std::size_t f = s.figures; f < s.figuresEnd; ++f)
+            if (figures_[f].end - figures_[f].begin > 2 && meets(s, figures_[f]))
+                spans.emplace_back(figures_[f].begin, figures_[f].end);
+        ranges.push_back(spans.size());
     }
+    writeRun();
     canvas.SetAntialiasMode(before);
 }
 

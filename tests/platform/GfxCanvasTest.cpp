@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace gfx;
@@ -232,6 +234,49 @@ TEST_P(CanvasAtDpi, LinearGradientRunsBetweenItsPoints)
 
 INSTANTIATE_TEST_SUITE_P(Dpi, CanvasAtDpi, ::testing::Values(1.0f, 1.5f));
 
+namespace {
+
+// A picture drawn twice over white, under the case's clip and transform:
+// once written (`write`), once stroked by cairo (`stroke`); the pixels the
+// stroke inked and those where the two differ.
+struct DrawnCase {
+    const char* what;
+    float scale;
+    std::optional<RectF> clip;
+    Matrix3x2 transform;
+};
+struct Difference {
+    std::size_t inked = 0, differing = 0;
+};
+Difference WrittenAgainstStroked(const DrawnCase& c, uint32_t dips, const std::function<void(Canvas&)>& write,
+                                 const std::function<void(Canvas&)>& stroke)
+{
+    const uint32_t size = uint32_t(float(dips) * c.scale);
+    Canvas written(Bitmap::Create({size, size}, c.scale)), stroked(Bitmap::Create({size, size}, c.scale));
+    for (Canvas* canvas : {&written, &stroked}) {
+        canvas->BeginDraw();
+        canvas->Clear({1, 1, 1, 1});
+        if (c.clip)
+            canvas->PushAxisAlignedClip(*c.clip, AntialiasMode::Aliased);
+        canvas->SetTransform(c.transform);
+        (canvas == &written ? write : stroke)(*canvas);
+        canvas->SetTransform({});
+        if (c.clip)
+            canvas->PopAxisAlignedClip();
+        canvas->EndDraw();
+    }
+    Difference d;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const uint32_t a = stroked.TargetBitmap().PixelAt(x, y), b = written.TargetBitmap().PixelAt(x, y);
+            d.inked += a != kWhite;
+            d.differing += a != b;
+        }
+    return d;
+}
+
+}  // namespace
+
 // Hairlines written pixel by pixel cover what the unantialiased stroke of
 // each line alone covers, but for pixels whose centres lie on the band's
 // edge: every direction and length, lines that leave the target far away,
@@ -251,39 +296,99 @@ TEST(Canvas, HairlinesCoverThePixelsOfTheUnantialiasedStroke)
                              {118, 118}, {125, 130}};  // leaves the target
     ends.insert(ends.end(), std::begin(others), std::end(others));
     const Brush brush = Brush::Solid({0.2f, 0.4f, 0.6f, 1});
-    struct Case { const char* what; std::optional<RectF> clip; Matrix3x2 transform; };
-    const Case cases[] = {{"whole target", {}, {}},
-                          {"clipped", RectF{20, 30, 75, 90}, {}},
-                          {"moved", {}, Matrix3x2::Translation(-7, 11)}};
-    for (const Case& c : cases) {
+    const DrawnCase cases[] = {{"whole target", 1, {}, {}},
+                               {"clipped", 1, RectF{20, 30, 75, 90}, {}},
+                               {"moved", 1, {}, Matrix3x2::Translation(-7, 11)}};
+    for (const DrawnCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Canvas written(Bitmap::Create({120, 120})), stroked(Bitmap::Create({120, 120}));
-        for (Canvas* canvas : {&written, &stroked}) {
-            canvas->BeginDraw();
-            canvas->Clear({1, 1, 1, 1});
-            if (c.clip)
-                canvas->PushAxisAlignedClip(*c.clip, AntialiasMode::Aliased);
-            canvas->SetTransform(c.transform);
-            if (canvas == &written) {
-                canvas->DrawHairlines(ends, brush);
-            } else {
-                canvas->SetAntialiasMode(AntialiasMode::Aliased);
+        const Difference d = WrittenAgainstStroked(
+            c, 120, [&](Canvas& canvas) { canvas.DrawHairlines(ends, brush); },
+            [&](Canvas& canvas) {
+                canvas.SetAntialiasMode(AntialiasMode::Aliased);
                 for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
-                    canvas->DrawLine(ends[i], ends[i + 1], brush, 1.0f);
-            }
-            if (c.clip)
-                canvas->PopAxisAlignedClip();
-            canvas->EndDraw();
+                    canvas.DrawLine(ends[i], ends[i + 1], brush, 1.0f);
+            });
+        EXPECT_GT(d.inked, 500u);
+        EXPECT_LE(d.differing * 100, d.inked) << d.differing << " of " << d.inked;
+    }
+}
+
+// Unantialiased solid strokes written straight into the target against
+// cairo's strokes of the same figures: lines along the axes and slanted,
+// polylines with bevelled joints, sharp turns and steps shorter than a
+// pixel, lines a pixel or two apart (whose one-pixel gaps the scan
+// conversion closes), at 96 and 144 DPI, clipped and moved. A translucent
+// pen is left to cairo.
+TEST(Canvas, WrittenAliasedStrokesGiveTheStrokersPixels)
+{
+    std::vector<PointF> points;
+    std::vector<std::pair<std::size_t, std::size_t>> lines, polylines;
+    uint32_t seed = 84;
+    const auto next = [&seed](float low, float high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * float(seed >> 8) / float(1u << 24);
+    };
+    const auto grid = [](float v) { return std::nearbyint(v * 256) / 256; };
+    for (int k = 0; k < 40; ++k) {  // lone lines, some along an axis, some in parallel pairs
+        const float x = grid(next(-5, 125)), y = grid(next(-5, 125)), a = next(0, 6.3f), l = next(0, 40);
+        const float dx = k % 5 == 0 ? l : grid(l * std::cos(a)), dy = k % 5 == 0 ? 0 : grid(l * std::sin(a));
+        for (const float apart : {0.0f, k % 3 == 0 ? grid(next(1.2f, 2.6f)) : -1.0f}) {
+            if (apart < 0)
+                continue;
+            const float ox = grid(-std::sin(a) * apart), oy = grid(std::cos(a) * apart);
+            lines.emplace_back(points.size(), points.size() + 2);
+            points.push_back({x + ox, y + oy});
+            points.push_back({x + ox + dx, y + oy + dy});
         }
-        std::size_t inked = 0, differing = 0;
-        for (uint32_t y = 0; y < 120; ++y)
-            for (uint32_t x = 0; x < 120; ++x) {
-                const uint32_t a = stroked.TargetBitmap().PixelAt(x, y), b = written.TargetBitmap().PixelAt(x, y);
-                inked += a != kWhite;
-                differing += a != b;
-            }
-        EXPECT_GT(inked, 500u);
-        EXPECT_LE(differing * 100, inked) << differing << " of " << inked;
+    }
+    for (int k = 0; k < 30; ++k) {  // polylines, long steps and steps under a pixel
+        const std::size_t begin = points.size();
+        PointF p{grid(next(0, 120)), grid(next(0, 120))};
+        const float reach = k % 2 ? 9.0f : 1.2f;
+        for (int i = 0; i < 14; ++i) {
+            points.push_back(p);
+            p = {grid(p.x + next(-reach, reach)), grid(p.y + next(-reach, reach))};
+        }
+        polylines.emplace_back(begin, points.size());
+    }
+    const Brush pen = Brush::Solid({0.2f, 0.4f, 0.6f, 1}), other = Brush::Solid({0.7f, 0.1f, 0.1f, 1});
+    EXPECT_FALSE(Canvas::WritesAliased(Brush::Solid({0.2f, 0.4f, 0.6f, 0.5f}), 1.0f));
+    const DrawnCase cases[] = {{"whole target", 1, {}, {}},
+                               {"clipped", 1, RectF{20, 30, 75, 90}, {}},
+                               {"moved", 1, {}, Matrix3x2::Translation(-7.25f, 11.5f)},
+                               {"at 144 DPI", 1.5f, RectF{10, 10, 100, 110}, {}}};
+    for (const DrawnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Difference d = WrittenAgainstStroked(
+            c, 120,
+            [&](Canvas& canvas) {
+                const Canvas::AliasedStroke strokes[] = {{lines, &pen, 1.0f, false}, {polylines, &pen, 1.0f, true},
+                                                         {std::span(polylines).first(6), &other, 2.0f, true}};
+                EXPECT_TRUE(canvas.WriteAliasedStrokes(points, strokes));
+            },
+            [&](Canvas& canvas) {
+                canvas.SetAntialiasMode(AntialiasMode::Aliased);
+                std::vector<PointF> ends;
+                for (const auto& [begin, end] : lines)
+                    ends.insert(ends.end(), {points[begin], points[end - 1]});
+                canvas.DrawLines(ends, pen, 1.0f);
+                const StrokeStyle bevel(StrokeStyleProperties{.lineJoin = LineJoin::Bevel, .dashes = {}});
+                for (const auto& [brush, width, count] :
+                     {std::tuple{&pen, 1.0f, polylines.size()}, std::tuple{&other, 2.0f, std::size_t(6)}}) {
+                    PathGeometry path;
+                    for (std::size_t f = 0; f < count; ++f) {
+                        const auto [begin, end] = polylines[f];
+                        path.BeginFigure(points[begin], FigureBegin::Hollow);
+                        path.AddLines(std::span<const PointF>(points).subspan(begin + 1, end - begin - 1));
+                        path.EndFigure(FigureEnd::Open);
+                    }
+                    canvas.DrawGeometry(path, *brush, width, bevel);
+                }
+            });
+        EXPECT_GT(d.inked, 600u);
+        // Where the stroker's own corners of a sharp turn or a flat end
+        // decide, a pixel may differ.
+        EXPECT_LE(d.differing * 200, d.inked) << d.differing << " of " << d.inked;
     }
 }
 

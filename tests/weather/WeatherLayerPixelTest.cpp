@@ -36,6 +36,63 @@ struct Probe {
 
 }  // namespace
 
+// A pressure that moves between the steps: each time between the same two
+// steps, after another one, and each time between the next two, fills the
+// blocks as a layer that has drawn nothing before.
+TEST(WeatherLayerPixels, ATimeBetweenTheSameStepsFillsTheBlocksAsAFreshLayerDoes)
+{
+    GribFolder dir;
+    std::vector<FieldMessage> messages;
+    for (int h : {0, 6, 12}) {
+        const double shift = h;
+        for (FieldMessage m : WindAndPressure(
+                 [shift](double lon, double lat) { return 100000 + 900 * std::sin((lon + shift) / 2) * std::cos(lat / 3); },
+                 {h}))
+            messages.push_back(m);
+    }
+    ASSERT_TRUE(MakeFieldFile(dir, "moving.grb2", kEurope, messages));
+    WindGrib kept;
+    ASSERT_TRUE(LoadWind(kept, dir / "moving.grb2"));
+    const Viewport view = ViewAt(400, 300, 10, 50, 15);
+    {
+        const auto draw = &WindGrib::DrawPressure;
+        const auto layer = WindGrib::kLayerPressure;
+        for (const int minutes : {60, 61, 240, 300, 420, 60}) {
+            SCOPED_TRACE(minutes);
+            const double time = Day(5, 12) + minutes / 1440.0;
+            WindGrib fresh;
+            ASSERT_TRUE(LoadWind(fresh, dir / "moving.grb2"));
+            for (WindGrib* g : {&kept, &fresh}) {
+                RenderContext& rc = BeginFrame(400, 300);
+                (g->*draw)(rc, view, time);
+                rc.Target.EndDraw();
+            }
+            const gfx::Bitmap &a = kept.layerBitmaps[layer], &b = fresh.layerBitmaps[layer];
+            ASSERT_TRUE(a && b);
+            ASSERT_EQ(a.PixelSize().width, b.PixelSize().width);
+            std::size_t differing = 0, colours = 0;
+            for (uint32_t y = 0; y < a.PixelSize().height; ++y)
+                for (uint32_t x = 0; x < a.PixelSize().width; ++x) {
+                    differing += a.PixelAt(x, y) != b.PixelAt(x, y);
+                    colours += x > 0 && a.PixelAt(x, y) != a.PixelAt(x - 1, y);
+                }
+            EXPECT_EQ(differing, 0u);
+            EXPECT_GT(colours, 50u) << "the field has its classes";
+            // Each block the class of the pressure at its corner at that time.
+            const ColorFieldBox box = GridScreenBox(view, kept.steps[0].grid);
+            for (int c : {0, 40, 150, 250})
+                for (int r : {0, 60, 200}) {
+                    double p = 0;
+                    ASSERT_TRUE(fresh.PressureBetweenSteps(view.XToLon(box.left + c), view.YToLat(box.top + r), time, p,
+                                                          fresh.TimeStepIndex(time)));
+                    EXPECT_EQ(a.PixelAt(uint32_t(c), uint32_t(r)),
+                              Premultiply(kept.colorTables.WeatherColorTable[size_t(kPressureColors + PressureClass(p))]))
+                        << c << "," << r;
+                }
+        }
+    }
+}
+
 // 1000 hPa plus one a degree east: each block takes its class at its
 // top-left pixel, premultiplied, and shows through the weather opacity.
 TEST(WeatherLayerPixels, PressureBlocksArePremultipliedClassesOfTheirCorner)
