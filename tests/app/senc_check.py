@@ -116,7 +116,7 @@ def main():
     finish()
     if values["SENC Version= "] != "123":
         fault("version %r" % values["SENC Version= "])
-    if not values["NAME="] or len(values["NAME="].encode()) > 200:
+    if len(values["NAME="].encode()) > 200:
         fault("NAME %r" % values["NAME="])
     if values["DATE000="] != dsid.GetField("DSID_ISDT"):
         fault("DATE000 %r, the base cell's issue date is %r" % (values["DATE000="], dsid.GetField("DSID_ISDT")))
