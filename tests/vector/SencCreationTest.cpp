@@ -342,22 +342,34 @@ TEST_F(SencCreation, NationalNamesOfLexicalLevelOneAreWrittenAsUtf8)
     EXPECT_NE(senc.Read("NOCOVR01.S57").find("  NOBJNM (S) = R\xC3\xBCgen\n"), std::string::npos);
 }
 
-// A producer's cell with its updates: areas tessellated on every core give
-// the file that one area at a time gives, byte for byte.
-TEST(SencCreationRealCell, AreasTessellatedAheadGiveTheSameFile)
-{
-    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
-    ASSERT_FALSE(GeneratedCells().empty());  // loads the S-57 catalogue
+// The producer's cell US4MD81M with its three updates and its text files.
+class SencCreationRealCell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.003");
+        ASSERT_FALSE(GeneratedCells().empty());  // loads the S-57 catalogue
+        for (const auto& entry : fs::directory_iterator(RealDataFile("s57/US4MD81M")))
+            fs::copy_file(entry.path(), cells / entry.path().filename());
+    }
+    // Its SENC file; empty when the build failed.
+    std::string Build()
+    {
+        auto chart = CellChart(cells / "US4MD81M.000");
+        if (!chart || chart->WriteSENC(cells / "US4MD81M.000", senc / "US4MD81M.S57") != 0) return "";
+        return senc.Read("US4MD81M.S57");
+    }
     TempFolder cells{"cells"}, senc{"senc"};
-    for (const auto& entry : fs::directory_iterator(RealDataFile("s57/US4MD81M")))
-        fs::copy_file(entry.path(), cells / entry.path().filename());
+};
+
+// Areas tessellated on every core give the file that one area at a time
+// gives, byte for byte.
+TEST_F(SencCreationRealCell, AreasTessellatedAheadGiveTheSameFile)
+{
     std::string built[2];
     for (unsigned threads : {1u, 0u}) {
         SetSencBuildThreads(threads);
-        auto chart = CellChart(cells / "US4MD81M.000");
-        ASSERT_TRUE(chart);
-        EXPECT_EQ(chart->WriteSENC(cells / "US4MD81M.000", senc / "US4MD81M.S57"), 0);
-        built[threads == 0] = senc.Read("US4MD81M.S57");
+        built[threads == 0] = Build();
     }
     SetSencBuildThreads(0);
     ASSERT_GT(built[0].size(), 100000u);
@@ -365,20 +377,13 @@ TEST(SencCreationRealCell, AreasTessellatedAheadGiveTheSameFile)
     EXPECT_TRUE(built[0] == built[1]) << "sizes " << built[0].size() << " and " << built[1].size();
 }
 
-// Every record of a producer's cell with its updates reads back into an
-// object whose attributes are OGR's fields as the record's types give them
-// and whose position or vertices are OGR's in chart metres.
-TEST(SencCreationRealCell, EveryRecordReadsBackWithOgrsAttributesAndGeometry)
+// Every record of the cell reads back into an object whose attributes are
+// OGR's fields as the record's types give them and whose position or
+// vertices are OGR's in chart metres.
+TEST_F(SencCreationRealCell, EveryRecordReadsBackWithOgrsAttributesAndGeometry)
 {
-    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.003");
-    ASSERT_FALSE(GeneratedCells().empty());  // loads the S-57 catalogue
-    TempFolder cells{"cells"}, senc{"senc"};
-    for (const auto& entry : fs::directory_iterator(RealDataFile("s57/US4MD81M")))
-        fs::copy_file(entry.path(), cells / entry.path().filename());
-    auto chart = CellChart(cells / "US4MD81M.000");
-    ASSERT_TRUE(chart);
-    ASSERT_EQ(chart->WriteSENC(cells / "US4MD81M.000", senc / "US4MD81M.S57"), 0);
-    const std::string file = senc.Read("US4MD81M.S57");
+    const std::string file = Build();
+    ASSERT_FALSE(file.empty());
 
     S57CellSource source;
     ASSERT_TRUE(source.Open(cells / "US4MD81M.000", true));
