@@ -90,6 +90,9 @@ s57chart::s57chart()
 {
     chartType = ChartTypeS57;
     chartFamily = ChartFamilyVector;
+    nativeScale = 1;  // until the cell's header is read
+    depthUnits = DepthMetres;
+    depthUnitText = L"METERS";
 }
 
 s57chart::~s57chart()

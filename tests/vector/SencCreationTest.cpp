@@ -1,5 +1,8 @@
 #include "S57CellFixtures.h"
 #include "support/RealData.h"
+#include "core/Projections.h"
+#include "core/TextConversions.h"
+#include "vector/S57CellSource.h"
 #include "vector/SencStream.h"
 #include "vector/TestLookups.h"
 #include "vector/s57chart.h"
@@ -339,25 +342,104 @@ TEST_F(SencCreation, NationalNamesOfLexicalLevelOneAreWrittenAsUtf8)
     EXPECT_NE(senc.Read("NOCOVR01.S57").find("  NOBJNM (S) = R\xC3\xBCgen\n"), std::string::npos);
 }
 
-// A producer's cell with its updates: areas tessellated on every core give
-// the file that one area at a time gives, byte for byte.
-TEST(SencCreationRealCell, AreasTessellatedAheadGiveTheSameFile)
-{
-    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
-    ASSERT_FALSE(GeneratedCells().empty());  // loads the S-57 catalogue
+// The producer's cell US4MD81M with its three updates and its text files.
+class SencCreationRealCell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.003");
+        ASSERT_FALSE(GeneratedCells().empty());  // loads the S-57 catalogue
+        for (const auto& entry : fs::directory_iterator(RealDataFile("s57/US4MD81M")))
+            fs::copy_file(entry.path(), cells / entry.path().filename());
+    }
+    // Its SENC file; empty when the build failed.
+    std::string Build()
+    {
+        auto chart = CellChart(cells / "US4MD81M.000");
+        if (!chart || chart->WriteSENC(cells / "US4MD81M.000", senc / "US4MD81M.S57") != 0) return "";
+        return senc.Read("US4MD81M.S57");
+    }
     TempFolder cells{"cells"}, senc{"senc"};
-    for (const auto& entry : fs::directory_iterator(RealDataFile("s57/US4MD81M")))
-        fs::copy_file(entry.path(), cells / entry.path().filename());
+};
+
+// Areas tessellated on every core give the file that one area at a time
+// gives, byte for byte.
+TEST_F(SencCreationRealCell, AreasTessellatedAheadGiveTheSameFile)
+{
     std::string built[2];
     for (unsigned threads : {1u, 0u}) {
         SetSencBuildThreads(threads);
-        auto chart = CellChart(cells / "US4MD81M.000");
-        ASSERT_TRUE(chart);
-        EXPECT_EQ(chart->WriteSENC(cells / "US4MD81M.000", senc / "US4MD81M.S57"), 0);
-        built[threads == 0] = senc.Read("US4MD81M.S57");
+        built[threads == 0] = Build();
     }
     SetSencBuildThreads(0);
     ASSERT_GT(built[0].size(), 100000u);
     EXPECT_EQ(built[0].find("UPDT=3\n") != std::string::npos, true);
     EXPECT_TRUE(built[0] == built[1]) << "sizes " << built[0].size() << " and " << built[1].size();
+}
+
+// Every record of the cell reads back into an object whose attributes are
+// OGR's fields as the record's types give them and whose position or
+// vertices are OGR's in chart metres.
+TEST_F(SencCreationRealCell, EveryRecordReadsBackWithOgrsAttributesAndGeometry)
+{
+    const std::string file = Build();
+    ASSERT_FALSE(file.empty());
+
+    S57CellSource source;
+    ASSERT_TRUE(source.Open(cells / "US4MD81M.000", true));
+    int records = 0, points = 0, lines = 0;
+    for (const auto& f : source.FeaturesInFileOrder()) {
+        const OGRGeometry* g = f->GetGeometryRef();
+        if (!g) continue;
+        const std::string first = std::string("OGRFeature(") + f->GetDefnRef()->GetName() + "):" +
+                                  std::to_string(f->GetFID());
+        const auto obj = RecordObject(file, first);
+        ASSERT_TRUE(obj) << first;
+        ++records;
+        std::vector<std::pair<std::string, std::wstring>> wanted;
+        for (int i = 8; i < f->GetFieldCount(); ++i) {
+            const OGRFieldDefn* d = f->GetFieldDefnRef(i);
+            const std::string name = d->GetNameRef(), text = f->GetFieldAsString(i);
+            const char type = OGRFieldDefn::GetFieldTypeName(d->GetType())[0];
+            if (!f->IsFieldSetAndNotNull(i) || text.empty() || name.size() != 6 || name == "SORDAT" ||
+                name == "SORIND" || (type != 'I' && type != 'R' && type != 'S'))
+                continue;
+            char value[64];
+            if (type == 'I') std::snprintf(value, sizeof value, "%d", std::atoi(text.c_str()));
+            if (type == 'R') std::snprintf(value, sizeof value, "%g", double(std::strtof(text.c_str(), nullptr)));
+            wanted.emplace_back(name, type == 'S' ? Utf8ToWide(text) : Utf8ToWide(value));
+        }
+        if (wkbFlatten(g->getGeometryType()) == wkbPoint && obj->GetAttributeIndex("QUALTY") >= 0)
+            wanted.emplace_back("QUALTY", obj->GetAttrValueAsString("QUALTY"));
+        ASSERT_EQ(obj->attr_count, int32_t(wanted.size())) << first;
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+            EXPECT_EQ(obj->attr_acronyms.substr(k * 6, 6), wanted[k].first) << first;
+            EXPECT_EQ(obj->GetAttrValueAsString(wanted[k].first), wanted[k].second) << first << " " << wanted[k].first;
+        }
+        double e = 0, n = 0;
+        if (g->getGeometryType() == wkbPoint) {
+            ++points;
+            LatLonToSimpleMercator(g->toPoint()->getY(), g->toPoint()->getX(), RefLat, RefLon, e, n);
+            EXPECT_EQ(obj->pos_x, double(float(e))) << first;
+            EXPECT_EQ(obj->pos_y, double(float(n))) << first;
+            EXPECT_EQ(obj->bbox_valid, 0) << first;
+        } else if (g->getGeometryType() == wkbLineString) {
+            ++lines;
+            const auto* line = g->toLineString();
+            ASSERT_EQ(obj->point_count, line->getNumPoints()) << first;
+            for (int i = 0; i < line->getNumPoints(); ++i) {
+                LatLonToSimpleMercator(float(line->getY(i)), float(line->getX(i)), RefLat, RefLon, e, n);
+                EXPECT_EQ(obj->line_points[2 * std::size_t(i)], double(float(e))) << first;
+                EXPECT_EQ(obj->line_points[2 * std::size_t(i) + 1], double(float(n))) << first;
+            }
+            int references = 0;
+            if (f->IsFieldSetAndNotNull(f->GetFieldIndex("NAME_RCID")))
+                f->GetFieldAsIntegerList("NAME_RCID", &references);
+            EXPECT_EQ(obj->lsindex_count, references) << first;
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_GT(records, 7000);
+    EXPECT_GT(points, 500);
+    EXPECT_GT(lines, 1000);
 }
