@@ -126,7 +126,10 @@ bool OpenLogAsRouting()
         low = {std::min(low.lon, p.position.lon), std::min(low.lat, p.position.lat)};
         high = {std::max(high.lon, p.position.lon), std::max(high.lat, p.position.lat)};
     }
-    FitViewToBox(low, high);
+    // A boat at her mooring, or one that sails a meridian or a parallel,
+    // gives no box to fit: her track is centred at the present zoom.
+    if (!FitViewToBox(low, high))
+        CentreViewOn({(low.lon + high.lon) / 2, (low.lat + high.lat) / 2});
     SelectedTrackPoint = 0;
     ProgramLog::Line("NMEA log opened: " + PathToText(log) + ", " + std::to_string(routing.track.size()) +
                      " points, " + std::to_string(routing.aisTargets.size()) + " AIS targets");

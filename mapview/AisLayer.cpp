@@ -1,5 +1,6 @@
 #include "mapview/AisLayer.h"
 
+#include "core/NavData.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
 #include "render/RenderContext.h"
@@ -18,6 +19,9 @@ AisView AisViewOf(const Viewport& v)
     AisView a;
     a.pointToScreen = [&v](double latitude, double longitude, gfx::PointF& p) {
         return v.PointToScreen({float(longitude), float(latitude)}, p.x, p.y);
+    };
+    a.segmentToScreen = [&v](double lat1, double lon1, double lat2, double lon2, gfx::PointF& p, gfx::PointF& q) {
+        return v.SegmentToScreen({float(lon1), float(lat1)}, {float(lon2), float(lat2)}, p.x, p.y, q.x, q.y);
     };
     a.scaleDenominator = v.ScaleDenominator;
     a.pixelsPerMetre = v.DipsPerMetre;
@@ -130,8 +134,13 @@ void DrawAisTargets(RenderContext& rc, const std::map<std::uint32_t, AisTarget>&
     rc.Target.SetTransform(gfx::Matrix3x2());
     rc.Target.DrawBitmap(picture.canvas.TargetBitmap(), gfx::PointF{0, 0});
     rc.Target.SetTransform(saved);
-    if (const auto selected = targets.find(SelectedAisMmsi); selected != targets.end())
-        selected->second.Draw(rc, view, true);
+    // The selected one with its CPA lines, from the own boat now.
+    if (const auto selected = targets.find(SelectedAisMmsi); selected != targets.end()) {
+        AisTarget shown = selected->second;
+        if (const NavData* own = MapSources.ownBoat ? MapSources.ownBoat() : nullptr)
+            shown.ComputeCpa(*own);
+        shown.Draw(rc, view, true);
+    }
 }
 
 void DrawAisTargets(RenderContext& rc)

@@ -274,7 +274,9 @@ void AisTarget::ComputeCpa(const NavData& own)
     const double ownLat = own.MapCentre.lat, ownLon = own.MapCentre.lon;
     double t = 0.0;
     if (std::fabs(r) >= 1e-6) {
-        const float ex = float(double(longitude) - ownLon) * 60.0f * 1852.0f;
+        // The short way round, also across the antimeridian.
+        const double dlon = std::remainder(double(longitude) - ownLon, 360.0);
+        const float ex = float(dlon) * 60.0f * 1852.0f;
         const float ey = float(double(latitude) - ownLat) * 60.0f * 1852.0f;
         const double dx = double(ex) * std::cos(ownLat * nav::DegToRad);
         const double dy = double(ey);

@@ -82,7 +82,11 @@ void DrawCpaLines(const AisTarget& t, RenderContext& rc, const AisView& v)
     if (std::fabs(t.ownLatitude) <= 0.1 && std::fabs(t.ownLongitude) <= 0.1) return;  // never computed
     auto segment = [&](double lat1, double lon1, double lat2, double lon2) {
         PointF a, b;
-        if (!v.pointToScreen || !v.pointToScreen(lat1, lon1, a) || !v.pointToScreen(lat2, lon2, b)) return;
+        if (v.segmentToScreen) {
+            if (!v.segmentToScreen(lat1, lon1, lat2, lon2, a, b)) return;
+        } else if (!v.pointToScreen || !v.pointToScreen(lat1, lon1, a) || !v.pointToScreen(lat2, lon2, b)) {
+            return;
+        }
         rc.Target.DrawLine(a, b, rc.Orange, 3);
         rc.Target.FillEllipse({b, 5, 5}, rc.Orange);
     };

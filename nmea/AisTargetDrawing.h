@@ -12,6 +12,11 @@
 struct AisView {
     // Screen point of a position; false outside the view.
     std::function<bool(double latitude, double longitude, gfx::PointF& point)> pointToScreen;
+    // Screen ends of a segment with at least one end in the view (or
+    // crossing it); false when it lies wholly outside. Without it both ends
+    // must be in the view.
+    std::function<bool(double lat1, double lon1, double lat2, double lon2, gfx::PointF& a, gfx::PointF& b)>
+        segmentToScreen;
     double scaleDenominator = 0;   // the view's 1:N
     double pixelsPerMetre = 0;
     double vectorFactor = 0;       // pixels per knot: LengthArrow minutes of run

@@ -3,14 +3,17 @@
 // map fits the log's track and replays the AIS targets it heard at the
 // displayed step of the time bar, End moving the replay to the last step.
 #include "FileBoxRun.h"
+#include "RealNmeaFeed.h"
 #include "ScreenText.h"
 #include "nmea/AisEncoder.h"
+#include "support/RealData.h"
 #include "support/ShellCommand.h"
 
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <numbers>
+#include <sstream>
 
 namespace {
 
@@ -90,6 +93,14 @@ protected:
                 sea = c, most = n;
         return Count(shot, x - 25, y - 25, x + 25, y + 25, [sea](uint32_t c) { return c != sea; });
     }
+    // The view saved at the end of the run.
+    void ReadSavedView()
+    {
+        const std::string config = ReadFile(data_ / "Config" / "Config.ini");
+        zoom_ = std::atof(IniValue(config, "Map", "Zoom").c_str());
+        transX_ = std::atof(IniValue(config, "Map", "TransX").c_str());
+        transY_ = std::atof(IniValue(config, "Map", "TransY").c_str());
+    }
     double zoom_ = 0, transX_ = 0, transY_ = 0;
 };
 
@@ -132,10 +143,7 @@ TEST_F(NmeaLogReplayRun, AStoredLogReplaysItsAisTargetsOnTheTimeBar)
         opened = opened || (e.rfind("NMEA log opened: ", 0) == 0 && e.find(", 150 points, 2 AIS targets") != e.npos);
     EXPECT_TRUE(opened) << ReadFile(log_);
     // The view the log was fitted to, as saved at the end.
-    const std::string config = ReadFile(data_ / "Config" / "Config.ini");
-    zoom_ = std::atof(IniValue(config, "Map", "Zoom").c_str());
-    transX_ = std::atof(IniValue(config, "Map", "TransX").c_str());
-    transY_ = std::atof(IniValue(config, "Map", "TransY").c_str());
+    ReadSavedView();
     ASSERT_GT(zoom_, 2000) << "the view was not fitted to the track";
 
     // The first step: the early target only; the last: the late one only.
@@ -143,6 +151,93 @@ TEST_F(NmeaLogReplayRun, AStoredLogReplaysItsAisTargetsOnTheTimeBar)
     EXPECT_LT(InkAround(first, Late), 5) << "the late target before it was heard";
     EXPECT_LT(InkAround(last, Early), 5) << "the early target after its life";
     EXPECT_GT(InkAround(last, Late), 40) << "no late target at the last step";
+}
+
+// A real boat's log recorded at her berth in Harlingen: every RMC gives the
+// same longitude, so there is no box to fit. The view comes to her berth
+// all the same, and the AIS targets replayed around her are on the map.
+TEST_F(NmeaLogReplayRun, ABoatsLogRecordedAtHerBerthIsShownWhereSheLies)
+{
+    if (!ToolExists("xdotool") || !ToolExists("gpsdecode"))
+        GTEST_SKIP() << "xdotool or gpsdecode is not installed";
+    SKIP_WITHOUT_REAL_DATA("nmea/signalk_nais400-merrimac.log");
+    const std::string log = ReadFile(RealDataFile("nmea/signalk_nais400-merrimac.log"));
+    // Her berth as the log's RMC sentences give it.
+    Place berth{0, 0};
+    int fixes = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("$GPRMC,", 0) == 0 && NmeaField(line, 2) == "A") {
+            const std::string lat = NmeaField(line, 3), lon = NmeaField(line, 5);
+            berth.lat += std::stod(lat.substr(0, 2)) + std::stod(lat.substr(2)) / 60;
+            berth.lon += std::stod(lon.substr(0, 3)) + std::stod(lon.substr(3)) / 60;
+            ++fixes;
+        }
+    ASSERT_GT(fixes, 10);
+    berth = {berth.lat / fixes, berth.lon / fixes};
+
+    ProvideBorderlessRun(1000, 6000, 52000, "[BoatData]\nLon=-20\nLat=40\nNMEATimeStep=1\n[AIS]\nTimeLife=5\n");
+    std::filesystem::create_directories(data_ / "Traces");
+    std::filesystem::copy_file(RealDataFile("nmea/signalk_nais400-merrimac.log"), data_ / "Traces" / "Berth.log");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto scratch = home_.path();
+    const WindowBox options = OnBoatPage(d, 700, 460, 4, {"Tab", "space"}, scratch);
+    ASSERT_FALSE(options.id.empty()) << Output();
+    ASSERT_FALSE(FindWindow(d, "NMEA log file", scratch).id.empty()) << "no open box\n" << Output();
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", "Berth.log"}));
+    ASSERT_TRUE(ConfirmBox(d, "NMEA log file", scratch));
+    for (int i = 0; i < 50 && WindowShown(d, "Options", scratch); ++i)
+        std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1250", "500"}));
+    const Picture shot = SettledScreenshot(d, scratch / "berth.ppm");
+    ASSERT_TRUE(shot.Valid());
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    bool opened = false;
+    for (const auto& e : LogEvents(log_))
+        opened = opened || e.rfind("NMEA log opened: ", 0) == 0;
+    ASSERT_TRUE(opened) << ReadFile(log_);
+
+    // Her berth on the map window (1200 x 800 at (100, 60)), well inside it.
+    ReadSavedView();
+    const double m = std::log(std::tan(std::numbers::pi / 4 + berth.lat * std::numbers::pi / 360)) * 180 /
+                     std::numbers::pi;
+    const double x = berth.lon * zoom_ + transX_, y = transY_ - m * zoom_;
+    EXPECT_GT(x, 300);
+    EXPECT_LT(x, 1100);
+    EXPECT_GT(y, 150);
+    EXPECT_LT(y, 750) << "the view stays away from her berth at " << berth.lat << ", " << berth.lon;
+
+    // A vessel moored near her, heard in the log's first minutes (gpsdecode),
+    // is drawn at the first step.
+    std::string vdm;
+    std::istringstream again(log);
+    for (std::string line; std::getline(again, line);)
+        if (line.rfind("!AIVDM", 0) == 0)
+            vdm += line + "\n";
+    const std::optional<std::string> decoded = CommandOutputWithInput("gpsdecode -j", vdm);
+    ASSERT_TRUE(decoded);
+    int drawn = 0, near = 0;
+    std::istringstream json(*decoded);
+    for (std::string j; std::getline(json, j) && near < 40;) {
+        const auto number = [&](const std::string& key) {
+            const std::size_t at = j.find("\"" + key + "\":");
+            return at == std::string::npos ? NAN : std::atof(j.c_str() + at + key.size() + 3);
+        };
+        const double type = number("type"), lat = number("lat"), lon = number("lon"), speed = number("speed");
+        if (!(type >= 1 && type <= 3) || !(speed == 0) || !(std::fabs(lat - berth.lat) < 0.01) ||
+            !(std::fabs(lon - berth.lon) < 0.02))
+            continue;
+        ++near;
+        drawn += InkAround(shot, {lat, lon}) > 20;
+    }
+    ASSERT_GT(near, 0);
+    EXPECT_GT(drawn, 0) << near << " vessels moored near her, none drawn";
 }
 
 // A log of depths and AIS reports only, no RMC: the user is told in a box

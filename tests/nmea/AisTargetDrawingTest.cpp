@@ -26,6 +26,12 @@ protected:
             p = {float((lon + 3.2) * 1000.0 + 100.0), float((48.1 - lat) * 1000.0 + 100.0)};
             return p.x >= 0 && p.x < 200 && p.y >= 0 && p.y < 200;
         };
+        // The map view's rule: a segment is drawn when one end is in the view.
+        view.segmentToScreen = [this](double lat1, double lon1, double lat2, double lon2, gfx::PointF& a,
+                                      gfx::PointF& b) {
+            const bool inA = view.pointToScreen(lat1, lon1, a), inB = view.pointToScreen(lat2, lon2, b);
+            return inA || inB;
+        };
         view.scaleDenominator = 50000;
         view.vectorFactor = 5;
         view.pixelsPerMetre = 0.5;
@@ -141,6 +147,28 @@ TEST_F(AisDrawing, HullOutlineAndSelection)
     crossing.ComputeCpa(own);
     ASSERT_TRUE(crossing.cpaValid);
     EXPECT_GT(Ink(crossing, true), before);
+}
+
+TEST_F(AisDrawing, CpaLinesRunOffTheView)
+{
+    // East at 12 kn towards an own boat at rest 0.05 degree east of the view's
+    // edge: the target's predicted point lies outside the view.
+    AisTarget t = Vessel(48.1f, -3.15f);
+    t.trueHeading = 90;
+    t.speedOverGround = 12;
+    NavData own;
+    own.MapCentre = {-3.05f, 48.095f};
+    t.ComputeCpa(own);
+    ASSERT_TRUE(t.cpaValid);
+    ASSERT_GT(t.targetLongitudeAtTcpa, -3.1);
+    Ink(t, true);
+    int orange = 0;
+    for (uint32_t x = 172; x < 200; ++x)
+        for (uint32_t y = 96; y < 106; ++y) {
+            const uint32_t c = Pixel(x, y);
+            orange += ((c >> 16) & 0xFF) > 0xD0 && ((c >> 8) & 0xFF) > 0x70 && ((c >> 8) & 0xFF) < 0xC0 && (c & 0xFF) < 0x50;
+        }
+    EXPECT_GT(orange, 40) << "the CPA line from the target to the view's edge";
 }
 
 // Busy waters are drawn as a set: the plain vessels from pictures made once

@@ -1,5 +1,6 @@
 // AIS targets: the description tables, the update rules and the closest
 // point of approach against a direct search along both tracks.
+#include "core/GeoOracle.h"
 #include "core/NavData.h"
 #include "core/NavMath.h"
 #include "nmea/AisTables.h"
@@ -282,4 +283,68 @@ TEST(AisTarget, ClosestApproachNotComputed)
     t.ComputeRangeBearing(own);
     EXPECT_NEAR(t.range, GreatCircleDistance(-3.0f, 47.0f, -3.0f, 47.1f) / 1852.0, 1e-12);
     EXPECT_NEAR(t.bearing, 0.0, 1e-9);
+}
+
+// Range and bearing on the sphere of the WGS 84 major axis, the predicted
+// positions on the ellipsoid, each as GeodSolve computes them.
+TEST(AisTarget, RangeBearingAndPredictedPositionsMatchGeodSolve)
+{
+    struct Case {
+        double ownLat, ownLon, ownCog, ownSog;
+        double lat, lon, cog, sog;
+    };
+    const Case cases[] = {
+        {47.0, -3.0, 0, 6, 47.0, -2.9, 270, 10},     {47.0, -3.0, 45, 7, 47.05, -2.95, 180, 12},
+        {-33.8, 151.3, 120, 15, -33.9, 151.5, 300, 20}, {60.1, 24.9, 250, 9, 60.0, 24.5, 80, 14},
+        {10.0, 179.9, 90, 8, 10.05, -179.95, 270, 11},  // across the antimeridian
+    };
+    std::string inverse, direct;
+    std::vector<AisTarget> targets;
+    for (const Case& c : cases) {
+        NavData own;
+        own.MapCentre = {float(c.ownLon), float(c.ownLat)};
+        own.COG.value = c.ownCog;
+        own.SOG.value = c.ownSog;
+        AisTarget t = AisTarget::ForMmsi(227000001);
+        t.Update(ClassA(227000001, 0, c.lat, c.lon, int(c.sog * 10), int(c.cog * 10)), 1.0);
+        t.ComputeRangeBearing(own);
+        t.ComputeCpa(own);
+        ASSERT_TRUE(t.cpaValid);
+        const double hours = t.TCPA / 60.0;
+        char line[200];
+        std::snprintf(line, sizeof line, "%.9f %.9f %.9f %.9f\n", double(own.MapCentre.lat), double(own.MapCentre.lon),
+                      double(t.latitude), double(t.longitude));
+        inverse += line;
+        std::snprintf(line, sizeof line, "%.9f %.9f %.9f %.6f\n%.9f %.9f %.9f %.6f\n", double(own.MapCentre.lat),
+                      double(own.MapCentre.lon), c.ownCog, hours * c.ownSog * 1852.0, double(t.latitude),
+                      double(t.longitude), double(t.courseOverGround), hours * t.speedOverGround * 1852.0);
+        direct += line;
+        targets.push_back(t);
+    }
+    const auto sphere = geooracle::Run("GeodSolve", "-i -e 6378137 0 -p 6", inverse);
+    const auto ellipsoid = geooracle::Run("GeodSolve", "-p 6", direct);
+    if (!sphere || !ellipsoid) GTEST_SKIP() << "GeodSolve not installed";
+    ASSERT_EQ(sphere->size(), targets.size());
+    ASSERT_EQ(ellipsoid->size(), 2 * targets.size());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(i);
+        const AisTarget& t = targets[i];
+        const auto v = geooracle::Numbers((*sphere)[i]);  // azi1 azi2 s12
+        ASSERT_EQ(v.size(), 3u);
+        EXPECT_NEAR(t.range, v[2] / 1852.0, 1e-6 * v[2] / 1852.0 + 1e-4);
+        EXPECT_NEAR(std::remainder(t.bearing - v[0], 360.0), 0.0, 1e-5);
+        const auto o = geooracle::Numbers((*ellipsoid)[2 * i]), p = geooracle::Numbers((*ellipsoid)[2 * i + 1]);
+        ASSERT_GE(o.size(), 2u);
+        ASSERT_GE(p.size(), 2u);
+        EXPECT_NEAR(t.ownLatitudeAtTcpa, o[0], 2e-7);
+        EXPECT_NEAR(std::remainder(t.ownLongitudeAtTcpa - o[1], 360.0), 0.0, 2e-7);
+        EXPECT_NEAR(t.targetLatitudeAtTcpa, p[0], 2e-7);
+        EXPECT_NEAR(std::remainder(t.targetLongitudeAtTcpa - p[1], 360.0), 0.0, 2e-7);
+        double tcpa = 0, cpa = 0;
+        const Case& c = cases[i];
+        SearchClosest(c.ownLat, c.ownLon, c.ownCog, c.ownSog, t.latitude, t.longitude, t.courseOverGround,
+                      t.speedOverGround, tcpa, cpa);
+        EXPECT_NEAR(t.TCPA, tcpa, 0.01 * std::fabs(tcpa) + 0.1) << "the plane approximation of the relative motion";
+        EXPECT_NEAR(t.CPA, cpa, 0.01);
+    }
 }
