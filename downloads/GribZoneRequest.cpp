@@ -1,14 +1,9 @@
 #include "downloads/GribZoneRequest.h"
 
 #include "downloads/GribsConfig.h"
+#include "platform/DesktopOpener.h"
 
-#include <chrono>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -92,20 +87,5 @@ std::string MailRequestUrl(const std::string& address, const std::string& text)
 
 bool OpenMailRequest(const std::string& url, const std::string& launcher)
 {
-    if (url.rfind("mailto:", 0) != 0)
-        return false;
-    std::string program = launcher, argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return false;
-    // The launcher hands the URL on and ends; a mail program it starts
-    // runs on its own. It is waited for at most ten seconds.
-    for (int i = 0; i < 500; ++i) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return url.rfind("mailto:", 0) == 0 && OpenWithDesktop(url, launcher);
 }

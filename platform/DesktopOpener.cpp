@@ -10,15 +10,15 @@
 
 extern char** environ;
 
-bool OpenWithDesktop(const std::filesystem::path& file)
+bool OpenWithDesktop(const std::string& target, const std::string& launcher)
 {
-    std::string program = "xdg-open", argument = file.string();
+    std::string program = launcher, argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = -1;
     if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
         return false;
-    // The opener hands the file to a viewer and ends; the viewer runs on
-    // its own.
+    // The opener hands the target on (to a viewer, a mail program) and
+    // ends; what it starts runs on its own.
     for (int i = 0; i < 500; ++i) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
