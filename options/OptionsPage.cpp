@@ -262,6 +262,19 @@ void OptionsPage::Build()
     SetSizer(root);
 }
 
+void OptionsPage::NarrowSwatch(int id, int widthDlu)
+{
+    auto* swatch = dynamic_cast<wxBitmapButton*>(Control(id));
+    if (!swatch)
+        return;
+    swatch->SetBitmapLabel(SwatchBitmap(0, ConvertDialogToPixels(wxSize(widthDlu, 8))));
+    swatch->InvalidateBestSize();
+    swatch->SetMinSize(wxDefaultSize);
+    if (const PageRow* row = Row(id))
+        if (const Setting* setting = RowSetting(*row))
+            ShowRow(*row, *setting);
+}
+
 void OptionsPage::Spin(int id, int delta, std::size_t spin)
 {
     const auto it = rowOf_.find(id);

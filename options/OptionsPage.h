@@ -41,6 +41,10 @@ public:
     void ShowSetting(const Setting& setting);
     void ShowAll();
 
+    // The swatch `id` with a bar `widthDlu` dialog units wide in place of
+    // the usual 50 (where a column must fit the page).
+    void NarrowSwatch(int id, int widthDlu);
+
 private:
     void Build();
     void ShowRow(const PageRow& row, const Setting& setting);

@@ -238,6 +238,9 @@ wxWindow* MakeWindowsPage(wxWindow* parent)
         ResetPanelLayout();
         Redraw();
     });
+    // The panels' bar is shorter than the others so that the third column
+    // (language, panels, format) stays inside the page.
+    page->NarrowSwatch(1427, 30);
     // Root items: the loose rows, then the seven boxes in the order above.
     ArrangeInColumns(page, {0, 3, 5});
     return page;

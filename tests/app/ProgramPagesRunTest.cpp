@@ -108,3 +108,47 @@ TEST_F(ProgramRun, TheHelpPageShowsTheVersionWithoutTheVersionKeys)
 }
 
 } // namespace
+
+// The windows and toolbars page in English: its third column (language,
+// panels, format) stays inside the page, the panels' swatch whole.
+TEST_F(ProgramRun, TheWindowsPageKeepsItsThirdColumnInsideThePage)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideLaterRun(WindowKeys() + "[Toolbars]\nColorPanels=255\n");  // red
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const WindowBox dialog = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << Output();
+    std::this_thread::sleep_for(500ms);
+    Click(d, dialog, 39, 259);  // the Options category: its first page
+    std::this_thread::sleep_for(500ms);
+    const Picture page = SettledScreenshot(d, scratch / "windows.ppm");
+    ASSERT_TRUE(page.Valid());
+
+    int left = page.width, right = -1, rows = 0;
+    for (int y = dialog.y; y < dialog.y + dialog.height; ++y) {
+        bool row = false;
+        for (int x = dialog.x; x < dialog.x + dialog.width; ++x) {
+            const Rgb c = Channels(page.At(x, y));
+            if (c.r > 200 && c.g < 40 && c.b < 40) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                row = true;
+            }
+        }
+        rows += row;
+    }
+    ASSERT_GE(right, 0) << "no red swatch on the page";
+    EXPECT_GE(rows, 8);
+    // The bar, its button, the group box and the page's own frame lie
+    // left of the dialog's edge: the bar ends well inside it.
+    EXPECT_LT(right, dialog.x + dialog.width - 20 * dialog.width / 567) << "bar " << left << ".." << right << " in dialog "
+                                                         << dialog.x << "+" << dialog.width;
+    EXPECT_GE(right - left + 1, 25 * dialog.width / 567);
+    Click(d, dialog, 534, 294);  // Close
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
