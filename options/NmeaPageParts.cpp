@@ -11,6 +11,10 @@
 #include "options/OptionsState.h"
 #include "shellstate/ShellState.h"
 
+#include <algorithm>
+
+#include <wx/control.h>
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
@@ -46,7 +50,9 @@ std::vector<PageRow> RecordRows()
 {
     return {
         {.kind = RowKind::Button, .id = 1067, .entry = 632, .caption = L"Record NMEA", .onChange = RecordClicked},
-        {.kind = RowKind::Label, .id = 3212},
+        // The log's path beside the button: a long one would widen the
+        // label column and push the page's controls off it.
+        {.kind = RowKind::Label, .id = 3212, .sameLine = true},
     };
 }
 
@@ -135,10 +141,23 @@ void SetConnectCaption(OptionsPage& page, int id, bool connected)
 void ShowRecordState(OptionsPage& page)
 {
     const bool on = Recording();
-    if (wxWindow* button = page.Control(1067))
-        SetControlText(button, LanguageTable.Wide(on ? 633 : 632));
-    if (wxWindow* path = page.Control(3212))
-        SetControlText(path, on ? BoatPages.live->recorder.Path().wstring() : std::wstring());
+    if (wxWindow* button = page.Control(1067)) {
+        const std::wstring start = LanguageTable.Wide(632), stop = LanguageTable.Wide(633);
+        SetControlText(button, on ? stop : start);
+        // As wide for both captions: the page's columns stay where they are.
+        const int frame = button->GetBestSize().x - button->GetTextExtent(wxString(on ? stop : start)).x;
+        const int text = std::max(button->GetTextExtent(wxString(start)).x, button->GetTextExtent(wxString(stop)).x);
+        button->SetMinSize(wxSize(frame + text, -1));
+    }
+    if (wxWindow* path = page.Control(3212)) {
+        const std::wstring full = on ? BoatPages.live->recorder.Path().wstring() : std::wstring();
+        wxClientDC dc(path);
+        dc.SetFont(path->GetFont());
+        SetControlText(path, wxControl::Ellipsize(wxString(full), dc, wxELLIPSIZE_MIDDLE,
+                                                  page.ConvertDialogToPixels(wxSize(300, 0)).x)
+                                 .ToStdWstring());
+        path->SetToolTip(wxString(full));
+    }
 }
 
 OptionsPage* OpenOptionsPage(int templateId)

@@ -9,6 +9,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ui {
@@ -16,6 +17,35 @@ namespace {
 std::function<int(const std::wstring&, const std::wstring&, BoxKind)> handler;
 std::vector<wxMessageDialog*> openBoxes;  // a box can open over another
 bool ending = false;
+
+const char* IconName(BoxKind kind)
+{
+    switch (kind) {
+    case BoxKind::Error: return "dialog-error";
+    case BoxKind::Information: return "dialog-information";
+    case BoxKind::Question: return "dialog-question";
+    case BoxKind::Warning: return "dialog-warning";
+    }
+    return "dialog-error";
+}
+
+// GTK 3 no longer draws a message box's icon by itself: the box gets the
+// theme's icon of its kind once the toolkit has made it.
+void GiveIcon(wxMessageDialog* box, BoxKind kind)
+{
+    if (std::find(openBoxes.begin(), openBoxes.end(), box) == openBoxes.end())
+        return;
+    GtkWidget* widget = box->GetHandle();
+    if (!widget || !GTK_IS_MESSAGE_DIALOG(widget))
+        return;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (gtk_message_dialog_get_image(GTK_MESSAGE_DIALOG(widget)))
+        return;
+    GtkWidget* image = gtk_image_new_from_icon_name(IconName(kind), GTK_ICON_SIZE_DIALOG);
+    gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(widget), image);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gtk_widget_show(image);
+}
 }
 
 int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKind kind)
@@ -35,6 +65,8 @@ int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKin
     }
     wxMessageDialog box(MainFrameWindow(), wxString(text), wxString(caption), style);
     openBoxes.push_back(&box);
+    wxMessageDialog* shown = &box;
+    wxTheApp->CallAfter([shown, kind] { GiveIcon(shown, kind); });
     const int answer = box.ShowModal();  // the toolkit's own dialog loop
     openBoxes.pop_back();
     switch (answer) {

@@ -149,6 +149,79 @@ TEST_F(BoatPagesRun, TheNetworkPageButtonShowsAConnectionTheServerEnded)
 
 // An address typed into the Wi-Fi page and not yet taken by the toolkit
 // (no Enter, no change of focus) is the one Connect calls, and it is
+
+// Recording from the network page: the file's name shows on the page and
+// the page's controls stay where they were.
+TEST_F(BoatPagesRun, RecordingKeepsTheNetworkPagesControlsInPlace)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    ProvideLaterRun(WindowKeys("[Wifi]\nIP0=127\nIP1=0\nIP2=0\nIP3=1\nUDP=1\nPort=" + std::to_string(port) + "\n"));
+    std::filesystem::create_directories(data_ / "Traces");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto scratch = home_.path();
+    const WindowBox options = OnBoatPage(d, 700, 460, 3, {"alt+c"}, scratch);
+    ASSERT_FALSE(options.id.empty()) << Output();
+    const std::string feed = FixAt4830N00415W("084.4");
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(SendDatagram(port, feed));
+        std::this_thread::sleep_for(250ms);
+    }
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    ASSERT_TRUE(before.Valid());
+
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 117, 123)) && XDoTool(d, {"click", "1"}));  // Record NMEA
+    const WindowBox list = FindWindow(d, "Select parameters to export", scratch);
+    ASSERT_FALSE(list.id.empty()) << "no sentence list\n" << Output();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(list.x + list.width - 64),
+                            std::to_string(list.y + list.height - 27)}) &&
+                XDoTool(d, {"click", "1"}));  // OK
+    ASSERT_FALSE(FindWindow(d, "NMEA log file", scratch).id.empty()) << "no save box";
+    std::this_thread::sleep_for(1500ms);
+    for (int attempt = 0; attempt < 3 && WindowShown(d, "NMEA log file", scratch); ++attempt) {
+        ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+        for (int i = 0; i < 20 && WindowShown(d, "NMEA log file", scratch); ++i)
+            std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_FALSE(WindowShown(d, "NMEA log file", scratch));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(SendDatagram(port, feed));
+        std::this_thread::sleep_for(250ms);
+    }
+    const Picture recording = SettledScreenshot(d, scratch / "recording.ppm");
+    ASSERT_TRUE(recording.Valid());
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    const WindowBox again = OnBoatPage(d, 700, 460, 3, {}, scratch);
+    ASSERT_FALSE(again.id.empty()) << Output();
+    std::this_thread::sleep_for(1s);
+    const Picture reopened = SettledScreenshot(d, scratch / "reopened.ppm");
+    ASSERT_TRUE(reopened.Valid());
+    // The address, port and protocol rows, between the Connect and Record
+    // buttons: the same pixels while recording, and once the dialog is
+    // opened again with the log's long path on the page.
+    const int left = options.x + options.width / 5, right = options.x + options.width * 95 / 100;
+    const int top = options.y + options.height / 5, bottom = options.y + options.height * 2 / 5;
+    EXPECT_LT(Differing(before, recording, left, top, right, bottom), 50);
+    EXPECT_LT(Differing(before, reopened, left, top, right, bottom), 50);
+
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(again, 117, 123)) && XDoTool(d, {"click", "1"}));  // Stop recording
+    std::this_thread::sleep_for(1s);
+    const Picture stopped = SettledScreenshot(d, scratch / "stopped.ppm");
+    ASSERT_TRUE(stopped.Valid());
+    EXPECT_LT(Differing(before, stopped, left, top, right, bottom), 50);
+    ASSERT_TRUE(CloseOptionsDialog(d, again));
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+    bool logged = false;
+    for (const auto& e : std::filesystem::directory_iterator(data_ / "Traces"))
+        logged = logged || (e.path().extension() == ".txt" && std::filesystem::file_size(e.path()) > 0);
+    EXPECT_TRUE(logged) << "no log written";
+}
+
 // written to Config.ini.
 TEST_F(BoatPagesRun, ConnectCallsTheAddressTheWiFiPageShows)
 {

@@ -152,3 +152,48 @@ TEST_F(ProgramRun, TheWindowsPageKeepsItsThirdColumnInsideThePage)
     Click(d, dialog, 534, 294);  // Close
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
+
+// The window-frame button asks with the question icon; No leaves the
+// dialog open and the frame key unwritten.
+TEST_F(ProgramRun, TheWindowFrameQuestionShowsItsIconAndNoChangesNothing)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideLaterRun(WindowKeys("Borderless=1\n"));
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const WindowBox dialog = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << Output();
+    std::this_thread::sleep_for(500ms);
+    Click(d, dialog, 39, 259);  // the Options category: its first page
+    const std::vector<std::string> before = WindowIds(d, "^Corvane$", scratch);
+    Click(d, dialog, 283, 257);  // "With title"
+    WindowBox box;
+    const std::string text = NewMessageBoxText(d, scratch, before, box);
+    ASSERT_FALSE(box.id.empty()) << "no question box";
+    EXPECT_NE(text.find("nextstart"), std::string::npos) << text;
+
+    const Picture shot = SettledScreenshot(d, scratch / "question.ppm");
+    ASSERT_TRUE(shot.Valid());
+    int blue = 0;  // the theme's question mark is drawn on blue
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width / 4; ++x) {
+            const Rgb c = Channels(shot.At(x, y));
+            blue += c.b > c.r + 60 && c.b > 120;
+        }
+    EXPECT_GT(blue, 100);
+
+    // No: the left button of the box's bottom row.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(box.x + box.width / 4), std::to_string(box.y + box.height - 12)}));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(800ms);
+    EXPECT_FALSE(WindowIds(d, "^Options$", scratch).empty()) << "the options dialog closed on No";
+    Click(d, dialog, 534, 294);  // Close
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+    const auto config = ReadWithConfigParser(data_ / "Config" / "Config.ini");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->at({"Windows", "Borderless"}), "1");
+}
