@@ -9,7 +9,6 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace ui {
@@ -33,8 +32,6 @@ const char* IconName(BoxKind kind)
 // theme's icon of its kind once the toolkit has made it.
 void GiveIcon(wxMessageDialog* box, BoxKind kind)
 {
-    if (std::find(openBoxes.begin(), openBoxes.end(), box) == openBoxes.end())
-        return;
     GtkWidget* widget = box->GetHandle();
     if (!widget || !GTK_IS_MESSAGE_DIALOG(widget))
         return;
@@ -65,9 +62,24 @@ int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKin
     }
     wxMessageDialog box(MainFrameWindow(), wxString(text), wxString(caption), style);
     openBoxes.push_back(&box);
-    wxMessageDialog* shown = &box;
-    wxTheApp->CallAfter([shown, kind] { GiveIcon(shown, kind); });
+    // A GLib idle of its own, run by the box's loop once the box is made:
+    // the program's pending events wait for the box to close as before.
+    struct IconRequest {
+        wxMessageDialog* box;
+        BoxKind kind;
+        bool done;
+    } request{&box, kind, false};
+    const guint source = g_idle_add(
+        [](gpointer data) -> gboolean {
+            auto* r = static_cast<IconRequest*>(data);
+            GiveIcon(r->box, r->kind);
+            r->done = true;
+            return G_SOURCE_REMOVE;
+        },
+        &request);
     const int answer = box.ShowModal();  // the toolkit's own dialog loop
+    if (!request.done)
+        g_source_remove(source);
     openBoxes.pop_back();
     switch (answer) {
     case wxID_YES: return BoxYes;
