@@ -5,6 +5,7 @@
 #include "ProgramRunFixture.h"
 #include "vector/S57CellFixtures.h"
 
+#include "support/RealData.h"
 #include "support/ShellCommand.h"
 
 namespace {
@@ -64,6 +65,60 @@ TEST_F(ProgramRun, AnS57FolderAddedOnTheVectorPageIsBuiltUnderTheCreateDatabaseW
     Stop(pid);
     EXPECT_EQ(code, 0) << Output();
     EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Map", "VectorActive"), "1");
+}
+
+// Real producers' cells (the presentation test chart's four and the NOAA
+// cell with its updates) added on the vector page: the chart list the
+// program writes holds, record by record and field by field, what OGR reads
+// from each cell.
+TEST_F(ProgramRun, TheChartListBuiltFromRealCellsHoldsWhatOgrReadsFromThem)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.003");
+    SKIP_WITHOUT_REAL_DATA("s57/ECDIS_Chart_1/AA5C1MNS.000");
+    const std::filesystem::path charts = home_.path() / "EncCharts";
+    std::filesystem::create_directories(charts);
+    std::vector<std::string> cells;
+    for (const char* name : {"AA5C1AB1", "AA5C1CDE", "AA5C1HIO", "AA5C1MNS"}) {
+        std::filesystem::copy_file(RealDataFile(std::string("s57/ECDIS_Chart_1/") + name + ".000"),
+                                   charts / (std::string(name) + ".000"));
+        cells.push_back((charts / (std::string(name) + ".000")).string());
+    }
+    for (const char* name : {"US4MD81M.000", "US4MD81M.001", "US4MD81M.002", "US4MD81M.003", "US4MD81A.TXT"})
+        std::filesystem::copy_file(RealDataFile(std::string("s57/US4MD81M/") + name), charts / name);
+    cells.push_back((charts / "US4MD81M.000").string());
+    ProvideLaterRun(WindowKeys("Borderless=0\n[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"));
+
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    WindowBox dialog;
+    const WindowBox folders = OpenChartFolderDialog(d, scratch, 168, 40, "Folders of S57 charts", dialog);
+    ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
+    ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/EncCharts/", data_ / "Config" / "DirS57.xml"));
+    const std::filesystem::path database = data_ / "Config" / "DatabaseS57";
+    ASSERT_TRUE(CloseFolderDialog(d, folders));
+    for (int i = 0; i < 600 && !std::filesystem::exists(database); ++i) std::this_thread::sleep_for(100ms);
+    int absent = 0;
+    for (int i = 0; i < 600 && absent < 2; ++i) {
+        absent = WindowIds(d, "^Create Database$", scratch).empty() ? absent + 1 : 0;
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(CloseOptionsDialog(d, dialog));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    ASSERT_TRUE(std::filesystem::exists(database)) << Output();
+
+    std::string command = "/usr/bin/python3 -B '" CORVANE_SOURCE_DIR "/tests/app/s57_database_check.py' '" +
+                          database.string() + "'";
+    for (const std::string& cell : cells) command += " '" + cell + "'";
+    int status = -1;
+    const std::string report = CommandOutput(command + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(report, "ok 5\n");
 }
 
 // A build the program was killed in left its hidden work folder in the
