@@ -13,6 +13,29 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
+// In the started program: Tab, the Chart picture, the vector page's S-57
+// folder dialog, where ~/EncCharts/ is added. The options window and the
+// folder dialog stay open; `folders` is empty when the dialog did not open.
+bool AddEncChartsFolder(const std::string& d, const std::filesystem::path& home, const std::filesystem::path& data,
+                        WindowBox& options, WindowBox& folders)
+{
+    folders = OpenChartFolderDialog(d, home, 168, 40, "Folders of S57 charts", options);
+    return !folders.id.empty() &&
+           AddFolderInFolderDialog(d, folders, "~/EncCharts/", data / "Config" / "DirS57.xml");
+}
+
+// Waits until the build window is gone: absent in two searches in a row,
+// as one search can miss a window that is still there.
+bool BuildWindowGone(const std::string& d, const std::filesystem::path& home, int tries)
+{
+    int absent = 0;
+    for (int i = 0; i < tries && absent < 2; ++i) {
+        absent = WindowIds(d, "^Create Database$", home).empty() ? absent + 1 : 0;
+        std::this_thread::sleep_for(100ms);
+    }
+    return WindowIds(d, "^Create Database$", home).empty();
+}
+
 TEST_F(ProgramRun, AnS57FolderAddedOnTheVectorPageIsBuiltUnderTheCreateDatabaseWindow)
 {
     if (!ToolExists("xdotool"))
@@ -30,11 +53,10 @@ TEST_F(ProgramRun, AnS57FolderAddedOnTheVectorPageIsBuiltUnderTheCreateDatabaseW
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
-    WindowBox dialog;
-    const WindowBox folders = OpenChartFolderDialog(d, scratch, 168, 40, "Folders of S57 charts", dialog);
-    ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
+    WindowBox dialog, folders;
+    ASSERT_TRUE(AddEncChartsFolder(d, scratch, data_, dialog, folders))
+        << (folders.id.empty() ? VisibleWindowNames(d, scratch) : "the chooser did not take the folder");
     const std::filesystem::path list = data_ / "Config" / "DirS57.xml";
-    ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/EncCharts/", list)) << "the chooser did not take the folder";
     EXPECT_NE(ReadFile(list).find(charts.string() + "/"), std::string::npos) << ReadFile(list);
 
     // Close: the build window shows while the database is written, then goes.
@@ -47,14 +69,7 @@ TEST_F(ProgramRun, AnS57FolderAddedOnTheVectorPageIsBuiltUnderTheCreateDatabaseW
             std::this_thread::sleep_for(50ms);
     }
     EXPECT_TRUE(shown) << "no build window\n" << Output();
-    // Gone means absent in two searches in a row: one search can miss a
-    // window that is still there.
-    int absent = 0;
-    for (int i = 0; i < 300 && absent < 2; ++i) {
-        absent = WindowIds(d, "^Create Database$", scratch).empty() ? absent + 1 : 0;
-        std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_TRUE(WindowIds(d, "^Create Database$", scratch).empty()) << "the build window stayed";
+    EXPECT_TRUE(BuildWindowGone(d, scratch, 300)) << "the build window stayed";
     ASSERT_TRUE(std::filesystem::exists(database)) << Output();
     EXPECT_GT(std::filesystem::file_size(database), 0u);
     EXPECT_NE(ReadFile(database).find("HARBOR01"), std::string::npos);
@@ -94,18 +109,12 @@ TEST_F(ProgramRun, TheChartListBuiltFromRealCellsHoldsWhatOgrReadsFromThem)
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
-    WindowBox dialog;
-    const WindowBox folders = OpenChartFolderDialog(d, scratch, 168, 40, "Folders of S57 charts", dialog);
-    ASSERT_FALSE(folders.id.empty()) << VisibleWindowNames(d, scratch);
-    ASSERT_TRUE(AddFolderInFolderDialog(d, folders, "~/EncCharts/", data_ / "Config" / "DirS57.xml"));
+    WindowBox dialog, folders;
+    ASSERT_TRUE(AddEncChartsFolder(d, scratch, data_, dialog, folders)) << VisibleWindowNames(d, scratch);
     const std::filesystem::path database = data_ / "Config" / "DatabaseS57";
     ASSERT_TRUE(CloseFolderDialog(d, folders));
     for (int i = 0; i < 600 && !std::filesystem::exists(database); ++i) std::this_thread::sleep_for(100ms);
-    int absent = 0;
-    for (int i = 0; i < 600 && absent < 2; ++i) {
-        absent = WindowIds(d, "^Create Database$", scratch).empty() ? absent + 1 : 0;
-        std::this_thread::sleep_for(100ms);
-    }
+    EXPECT_TRUE(BuildWindowGone(d, scratch, 600)) << "the build window stayed";
     ASSERT_TRUE(CloseOptionsDialog(d, dialog));
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
