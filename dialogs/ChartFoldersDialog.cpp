@@ -1,6 +1,7 @@
 #include "dialogs/ChartFoldersDialog.h"
 
 #include "core/ChartFolderLists.h"
+#include "core/LanguageTable.h"
 #include "core/TextConversions.h"
 #include "dialogs/MessageDialogs.h"
 #include "platform/ui/FolderChooser.h"
@@ -178,7 +179,8 @@ void CreateDatabaseProgress(int index, int count, const std::wstring& path)
 {
     if (!BuildWindow)
         return;
-    BuildText->SetLabel(wxString(path));
+    // The last call, past the last cell, says the build has ended.
+    BuildText->SetLabel(wxString(index >= count && path.empty() ? LanguageTable.Wide(BuildEndedLine) : path));
     BuildGauge->SetRange(std::max(1, count));
     BuildGauge->SetValue(std::clamp(index, 0, std::max(1, count)));
     PaintBuildWindow();

@@ -22,7 +22,9 @@ bool RemoveChartFolders(std::vector<std::string>& folders, std::vector<int> indi
 bool RunChartFoldersDialog(wxWindow* owner, int templateId);
 
 // Window 634, "Create Database": modeless over the owner while a database
-// is built; it shows each cell as the build reaches it.
+// is built; it shows each cell as the build reaches it, and after the last
+// one (index = count, no path) the language line that the build has ended.
+inline constexpr int BuildEndedLine = 894;
 void ShowCreateDatabaseWindow(wxWindow* owner);
 void CreateDatabaseProgress(int index, int count, const std::wstring& path);
 void HideCreateDatabaseWindow();

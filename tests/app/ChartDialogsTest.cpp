@@ -16,6 +16,7 @@
 #include "core/LanguageTable.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
+#include "dialogs/ChartFoldersDialog.h"
 #include "dialogs/TileMapsDialog.h"
 #include "dialogs/VectorChartDialog.h"
 #include "platform/ui/PostToUi.h"
@@ -93,6 +94,29 @@ TEST_F(ChartDialogsTest, TheVectorChartWindowOpensRedrawsAndCloses)
 
     CloseDialog(633);
     EXPECT_FALSE(DialogIsOpen(633));
+}
+
+// The build window names each cell as the build reaches it; past the last
+// one it says the build has ended, its gauge full.
+TEST_F(ChartDialogsTest, TheCreateDatabaseWindowSaysWhenTheBuildHasEnded)
+{
+    ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "English"));
+    ShowCreateDatabaseWindow(frame_);
+    wxWindow* window = CreateDatabaseWindow();
+    ASSERT_NE(window, nullptr);
+    auto* text = dynamic_cast<wxStaticText*>(window->FindWindow(3316));
+    auto* gauge = dynamic_cast<wxGauge*>(window->FindWindow(2402));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(gauge, nullptr);
+    CreateDatabaseProgress(1, 3, L"/charts/CELL0002.000");
+    EXPECT_EQ(text->GetLabel(), "/charts/CELL0002.000");
+    EXPECT_EQ(gauge->GetValue(), 1);
+    CreateDatabaseProgress(3, 3, L"");
+    EXPECT_EQ(text->GetLabel(), "The chart database is built.");
+    EXPECT_EQ(gauge->GetValue(), 3);
+    EXPECT_EQ(gauge->GetRange(), 3);
+    HideCreateDatabaseWindow();
+    EXPECT_EQ(CreateDatabaseWindow(), nullptr);
 }
 
 TEST_F(ChartDialogsTest, TheTileMapsWindowFillsTheCacheWithTheBoxOfTheMap)

@@ -9,6 +9,7 @@
 #include "ToolbarLayout.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -125,6 +126,67 @@ TEST_F(PlexaChartRun, TheRightButtonsChartListShowsTheChartHighlighted)
             EXPECT_NEAR(int((c >> shift) & 0xFF), int((p.colour >> shift) & 0xFF), 3)
                 << p.lon << "," << p.lat << ": " << std::hex << c;
         EXPECT_EQ(after.At(x, y), shown.At(x, y)) << "the highlight goes with the box";
+    }
+}
+
+// The quarter chart (1:2,000,000) is drawn while the view's scale lies
+// between about 1:167,000 and 1:4,000,000 (near 3e8 / zoom here); beyond
+// either end the raster button leaves the map as the base map drew it.
+TEST_F(PlexaChartRun, TheChartIsDrawnOnlyInsideItsScaleWindow)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideChartRun();
+    struct Case {
+        double zoom;
+        bool drawn;
+    };
+    const Case cases[] = {{1500, true}, {2200, false}, {90, true}, {60, false}};
+    const double lon = 2.5, lat = 45.5;
+    const std::string& d = display_.Name();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        const double transX = 600 - lon * c.zoom, transY = 400 + MercatorY(lat) * c.zoom;
+        std::ostringstream map;
+        map.precision(12);
+        map << "Zoom=" << c.zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\nTypeRaster=1\n";
+        config = WindowKeys("Borderless=0\n") + "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n" +
+                 "[Gshhs]\nColorSea=3368601\n[Map]\nOpacityRaster=1\n" + map.str();
+        WriteRunConfig(config);
+        const WidgetRect button = MainToolbarOnScreen(config)[MainBtnRasterChart];
+        ASSERT_GT(button.right, button.left);
+        const pid_t pid = StartToLoop();
+        ASSERT_GT(pid, 0) << Output();
+        // A point of the upper left tile in the view.
+        const double probeLon = lon - 18 / c.zoom, probeLat = lat + 18 / c.zoom;
+        const int x = 100 + int(probeLon * c.zoom + transX), y = 60 + int(transY - MercatorY(probeLat) * c.zoom);
+        const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
+        ASSERT_TRUE(before.Valid());
+        const int bx = (button.left + button.right) / 2, by = (button.top + button.bottom) / 2;
+        Picture after;
+        if (c.drawn) {
+            after = ClickThenSettled(d, bx, by, x, y, before, home_.path() / "after.ppm");
+        } else {
+            ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(bx), std::to_string(by)}));
+            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+            std::this_thread::sleep_for(3s);
+            after = SettledScreenshot(d, home_.path() / "after.ppm");
+        }
+        Finish(pid);
+        ASSERT_TRUE(after.Valid());
+        EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Map", "RasterActive"), "1");
+        // The map below the bars and above the status strip.
+        long changed = 0;
+        for (int py = 60 + 130; py < 60 + 760; ++py)
+            for (int px = 100 + 20; px < 100 + 1180; ++px)
+                changed += after.At(px, py) != before.At(px, py);
+        if (c.drawn) {
+            EXPECT_EQ(after.At(x, y), 0xC82828u) << std::hex << after.At(x, y);
+            EXPECT_GT(changed, 5000);
+        } else {
+            EXPECT_EQ(changed, 0);
+        }
     }
 }
 
