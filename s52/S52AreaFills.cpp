@@ -23,21 +23,34 @@ uint32_t ColourWord(const S52RgbColour& c, bool swap)
     return (255u << 24) | (r << 16) | (uint32_t(c.g) << 8) | b;
 }
 
-// Writes the x of an edge for each of its rows inside the table's rows, in
-// 16.16 fixed point (64-bit, so large coordinates keep their precision).
+// Writes the x of an edge at the middle of each of its rows inside the
+// table's rows, in 24.8 fixed point (stepped in 64-bit 16.16, so large
+// coordinates keep their precision).
 void EdgeInto(std::vector<int32_t>& table, int32_t firstRow, S52Pixel from, S52Pixel to)
 {
     const int32_t rows = int32_t(table.size());
     const int32_t y0 = std::max(from.y, firstRow), y1 = std::min(to.y, firstRow + rows - 1);
     if (y0 > y1) return;
+    constexpr int64_t limit = int64_t(1) << 30;  // far beyond any buffer, inside 32 bits
     if (to.y == from.y) {
-        table[std::size_t(y0 - firstRow)] = from.x;
+        table[std::size_t(y0 - firstRow)] = int32_t(std::clamp(int64_t(from.x) << 8, -limit, limit));
         return;
     }
     const int64_t step = (int64_t(to.x - from.x) << 16) / (to.y - from.y);
-    const int64_t start = int64_t(from.x) << 16;
+    const int64_t start = (int64_t(from.x) << 16) + step / 2;
     for (int32_t y = y0; y <= y1; ++y)
-        table[std::size_t(y - firstRow)] = int32_t((start + step * (y - from.y)) >> 16);
+        table[std::size_t(y - firstRow)] = int32_t(std::clamp((start + step * (y - from.y)) >> 8, -limit, limit));
+}
+
+// The columns whose middles lie between two edge x in 24.8 fixed point,
+// the left one included: a pixel on an edge shared by two triangles is
+// filled by one of them.
+bool SpanColumns(int32_t a, int32_t b, int32_t& first, int32_t& last)
+{
+    if (a > b) std::swap(a, b);
+    first = (a - 128 + 255) >> 8;
+    last = ((b - 128 + 255) >> 8) - 1;
+    return first <= last;
 }
 
 bool PointInRect(S52Pixel p, int32_t l, int32_t t, int32_t r, int32_t b)
@@ -123,13 +136,15 @@ void FillTriangleRows(S52Pixel a, S52Pixel b, S52Pixel c, const S52RgbColour* co
     EdgeInto(tables.right, buffer.originY, top, mid);
     EdgeInto(tables.right, buffer.originY, mid, bottom);
 
-    // The bottom row is left out, so triangles sharing an edge row fill it once.
+    // Rows and columns are sampled at their middles; the bottom row is left
+    // out, so triangles sharing an edge row fill it once.
     const int32_t y0 = std::max(top.y, buffer.originY);
     const int32_t y1 = std::min(bottom.y, buffer.originY + buffer.height);
     for (int32_t y = y0; y < y1; ++y) {
-        int32_t l = tables.left[std::size_t(y - buffer.originY)];
-        int32_t r = tables.right[std::size_t(y - buffer.originY)];
-        if (l > r) std::swap(l, r);
+        int32_t l, r;
+        if (!SpanColumns(tables.left[std::size_t(y - buffer.originY)], tables.right[std::size_t(y - buffer.originY)],
+                         l, r))
+            continue;
         if (r < buffer.left || l > buffer.right) continue;
         WriteSpan(buffer, y, std::max(l, buffer.left), std::min(r, buffer.right), colour, pattern);
     }

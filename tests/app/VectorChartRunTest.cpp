@@ -67,8 +67,9 @@ TEST_F(ProgramRun, AnS57CellIsOpenedThroughItsSencCache)
 
 // A land area whose southern edge is a saw of 1500 teeth 8 pixels wide
 // (3000 turns in latitude, which the tessellator takes in pieces): its fill
-// covers what GDAL burns of the polygon OGR reads from the cell, and the
-// sea beyond the teeth stays sea.
+// covers what GDAL burns of the polygon OGR reads from the cell, the sea
+// between the teeth stays sea, and the narrow teeth are no fatter than
+// GDAL's.
 TEST_F(ProgramRun, ALandAreaWithASawToothCoastIsFilledAsGdalRasterizesIt)
 {
     if (!ToolExists("xdotool"))
@@ -100,25 +101,29 @@ TEST_F(ProgramRun, ALandAreaWithASawToothCoastIsFilledAsGdalRasterizesIt)
     ASSERT_TRUE(shot.Valid());
 
     // LANDA of the default depth style, below the toolbars and above the
-    // status strip. The map draws the teeth in steps of several rows, so
-    // the sea is checked below their tips only.
-    const auto compare = [&](int top, long& in, long& wrongIn, long& out, long& wrongOut) {
+    // status strip; `margin` pixels either side of GDAL's edge not checked.
+    const auto compare = [&](int top, int bottom, int margin, long& in, long& wrongIn, long& out, long& wrongOut) {
         std::ostringstream command;
         command.precision(12);
         command << "/usr/bin/python3 '" CORVANE_SOURCE_DIR "/tests/app/s57_area_pixels.py' '" << cell.string()
-                << "' LNDARE " << zoom << " " << transX << " " << transY << " 20 " << top << " 1180 760 '"
-                << (home_.path() / "after.ppm").string() << "' 100 60 199 187 132 2";
+                << "' LNDARE " << zoom << " " << transX << " " << transY << " 20 " << top << " 1180 " << bottom
+                << " '" << (home_.path() / "after.ppm").string() << "' 100 60 199 187 132 " << margin;
         std::istringstream result(CommandOutput(command.str()));
         result >> in >> wrongIn >> out >> wrongOut;
     };
-    long inside = 0, wrongInside = -1, outside = 0, wrongOutside = -1, unused = 0;
-    compare(120, inside, wrongInside, unused, unused);
-    const int tips = int(transY - MercatorY(49.995) * zoom) + 4;
-    compare(tips, unused, unused, outside, wrongOutside);
+    long inside = 0, wrongInside = -1, outside = 0, wrongOutside = -1;
+    compare(120, 760, 2, inside, wrongInside, outside, wrongOutside);
     EXPECT_GT(inside, 100000);
     EXPECT_GT(outside, 100000);
     EXPECT_EQ(wrongInside, 0) << "of " << inside << " pixels inside the land";
-    EXPECT_EQ(wrongOutside, 0) << "of " << outside << " pixels of sea below the teeth";
+    EXPECT_EQ(wrongOutside, 0) << "of " << outside << " pixels of sea";
+    // The band of the teeth, half land: as much of it filled as GDAL
+    // burns (each tooth is a triangle 8 pixels wide and some 60 rows tall).
+    const int base = int(transY - MercatorY(50.0) * zoom), tips = int(transY - MercatorY(49.995) * zoom);
+    compare(base + 1, tips, 0, inside, wrongInside, outside, wrongOutside);
+    const long filled = inside - wrongInside + wrongOutside;
+    EXPECT_GT(inside, 20000);
+    EXPECT_NEAR(double(filled) / double(inside), 1.0, 0.03) << filled << " pixels of the teeth filled, GDAL " << inside;
     ::kill(pid, SIGTERM);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
     Stop(pid);

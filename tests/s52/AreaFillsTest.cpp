@@ -331,3 +331,55 @@ TEST(S52AreaFills, AnAreaWithoutTrianglesFillsItsTrapezoids)
     EXPECT_FALSE(b.Filled(20, 35));
     EXPECT_FALSE(b.Filled(20, 5));
 }
+
+// Narrow triangles (saw teeth, slivers of every slope) fill the pixels whose
+// middles they hold, as GDAL burns them: no tip held a row too long, no
+// column too many.
+TEST(S52AreaFills, NarrowTrianglesFillThePixelsGdalBurns)
+{
+    if (!ToolExists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    Library l;
+    S52RgbColour red;
+    red.r = 255;
+    const int W = 200, H = 90;
+    std::vector<Polygon> triangles;
+    for (int k = 0; k < 12; ++k)  // teeth 8 pixels wide, 62 rows tall
+        triangles.push_back({{2 + 8 * k, 2}, {6 + 8 * k, 64}, {10 + 8 * k, 2}});
+    triangles.push_back({{110, 3}, {113, 85}, {114, 3}});     // a steep sliver
+    triangles.push_back({{120, 10}, {198, 14}, {121, 12}});   // a flat one
+    triangles.push_back({{125, 30}, {190, 80}, {127, 33}});   // a diagonal one
+    triangles.push_back({{150, 20}, {151, 70}, {150, 70}});   // one pixel wide at its base
+    Buffer b(0, 0, W, H);
+    for (const Polygon& t : triangles) l.lib->FillTriangle(t[0], t[1], t[2], &red, b.pb, nullptr);
+
+    TempFolder tmp("s52narrow");
+    std::ostringstream script;
+    script << "from osgeo import gdal, ogr\ngdal.PushErrorHandler('CPLQuietErrorHandler')\n"
+              "ds = gdal.GetDriverByName('MEM').Create('', " << W << ", " << H << ", 1, gdal.GDT_Byte)\n"
+              "ds.SetGeoTransform((0, 1, 0, 0, 0, 1))\n"
+              "src = ogr.GetDriverByName('Memory').CreateDataSource('m')\n"
+              "layer = src.CreateLayer('p')\n";
+    for (const Polygon& t : triangles) {
+        script << "f = ogr.Feature(layer.GetLayerDefn())\nf.SetGeometry(ogr.CreateGeometryFromWkt('POLYGON((";
+        for (std::size_t i = 0; i <= t.size(); ++i) script << (i ? "," : "") << t[i % 3].x << " " << t[i % 3].y;
+        script << "))'))\nlayer.CreateFeature(f)\n";
+    }
+    script << "gdal.RasterizeLayer(ds, [1], layer, burn_values=[1])\n"
+              "a = ds.GetRasterBand(1).ReadRaster()\n"
+              "print('\\n'.join(''.join('1' if a[y * " << W << " + x] else '0' for x in range(" << W
+           << ")) for y in range(" << H << ")))\n";
+    tmp.Write("rasterize.py", script.str());
+    const std::vector<std::string> rows = SplitLines(CommandOutput("/usr/bin/python3 " + (tmp / "rasterize.py").string()));
+    ASSERT_EQ(rows.size(), std::size_t(H));
+    int theirs = 0, ours = 0, differing = 0;
+    std::string first;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool t = rows[std::size_t(y)][std::size_t(x)] == '1', o = b.Filled(x, y);
+            theirs += t;
+            ours += o;
+            if (t != o && differing++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+        }
+    EXPECT_GT(theirs, 2000);
+    EXPECT_LE(differing, 2) << ours << " pixels filled, GDAL " << theirs << "; first differing at " << first;
+}
