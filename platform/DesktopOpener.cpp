@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-bool OpenWithDesktop(const std::string& target, const std::string& launcher)
+bool OpenWithDesktop(const std::string& target, const std::string& launcher, std::chrono::milliseconds patience)
 {
     std::string program = launcher, argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -19,7 +19,8 @@ bool OpenWithDesktop(const std::string& target, const std::string& launcher)
         return false;
     // The opener hands the target on (to a viewer, a mail program) and
     // ends; what it starts runs on its own.
-    for (int i = 0; i < 500; ++i) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < until) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid)
