@@ -9,10 +9,13 @@
 #include "options/OptionsShell.h"
 #include "options/PageCommands.h"
 #include "platform/DesktopOpener.h"
+#include "platform/ui/PostToUi.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <thread>
 
 namespace {
 
@@ -37,11 +40,13 @@ void Open(HelpDocument document)
         OptionsShell.openDocument(PathToWide(file));
         return;
     }
-    // No opener, no viewer for PDF files or no such file: the box names it.
-    // A viewer xdg-open runs itself holds it until closed: the page waits
-    // only as long as a refusal takes.
-    if (!OpenWithDesktop(file, std::chrono::seconds(2)))
-        PageMessage(LanguageTable.Wide(kNoOpenerLine) + L"\n" + PathToWide(file), 0);
+    // Outside a desktop session xdg-open runs the viewer itself until it is
+    // closed: the opener is waited for off the window's thread. No opener,
+    // no viewer for PDF files or no such file: the box names it.
+    std::thread([file] {
+        if (!OpenWithDesktop(file))
+            ui::PostToUi([file] { PageMessage(LanguageTable.Wide(kNoOpenerLine) + L"\n" + PathToWide(file), 0); });
+    }).detach();
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-bool OpenWithDesktop(const std::string& target, const std::string& launcher, std::chrono::milliseconds patience)
+bool OpenWithDesktop(const std::string& target, const std::string& launcher)
 {
     std::string program = launcher, argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -19,8 +19,7 @@ bool OpenWithDesktop(const std::string& target, const std::string& launcher, std
         return false;
     // The opener hands the target on (to a viewer, a mail program) and
     // ends; what it starts runs on its own.
-    const auto until = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < until) {
+    for (int i = 0; i < 500; ++i) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid)
