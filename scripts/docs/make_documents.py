@@ -155,7 +155,18 @@ class Writer:
     def heading(self, text, size, before=10):
         self.room(before + size * 1.4 + 60)  # never alone at a page's foot
         self.y += before
-        self.line(text, size, bold=True)
+        self.font(size, bold=True)
+        words, current = [w for w in text.split(' ') if w], ''
+        for word in words:  # wrapped in the bold face it is drawn with
+            trial = (current + ' ' + word).strip()
+            if self.c.text_extents(trial).x_advance > WIDTH - 2 * MARGIN and current:
+                self.line(current, size, bold=True)
+                self.font(size, bold=True)
+                current = word
+            else:
+                current = trial
+        if current:
+            self.line(current, size, bold=True)
         self.y += size * 0.4
 
     def picture(self, name, caption):
@@ -428,11 +439,11 @@ def licences(path, sources):
                 first=170)
     w.heading('Shipped data', 15)
     for block in sources.read_text(encoding='utf-8').split('\n\n'):
-        text = ' '.join(block.split())
+        text = re.sub(r'`([^`]*)`', r'\1', ' '.join(block.split()))
         if text.startswith('#'):
             w.heading(text.lstrip('# '), 12)
         elif text:
-            w.paragraph(re.sub(r'`([^`]*)`', r'\1', text), 9)
+            w.paragraph(text, 9)
     w.finish()
 
 

@@ -4,7 +4,7 @@
 Each scene starts the built Corvane (build/Corvane, or CORVANE_BINARY) on a
 virtual display (Xvfb) with a fresh home of its own, on the shipped Data/
 folder and on files this script writes itself (a GRIB file written with
-ecCodes' grib_filter, a short NMEA log), drives it with xdotool as a user
+ecCodes' grib_filter, an MBTiles package written by GDAL), drives it with xdotool as a user
 would and keeps a screenshot (ImageMagick's import) in scripts/docs/pictures/.
 made.txt there records what the pictures were taken from, so that a test
 can tell when they are older than this script.
@@ -242,6 +242,38 @@ def route_file(target):
                       '<rtept lat="43.4" lon="-9.5"/><rtept lat="48.1" lon="-5.3"/></rte></gpx>\n')
 
 
+def mbtiles_file(target):
+    """A made-up chart of the approaches of Brest (5.4 W to 4 W, 47.9 to
+    48.6 N): depths shaded in blue under a grid of tenths of a degree,
+    written as an MBTiles package by GDAL with its lower zooms."""
+    import numpy
+    from osgeo import gdal, osr
+    w, h, lon0, lon1, lat0, lat1 = 1200, 800, -5.4, -4.0, 47.9, 48.6
+    tif = str(target) + '.tif'
+    ds = gdal.GetDriverByName('GTiff').Create(tif, w, h, 3, gdal.GDT_Byte)
+    ds.SetGeoTransform((lon0, (lon1 - lon0) / w, 0, lat1, 0, -(lat1 - lat0) / h))
+    wgs84 = osr.SpatialReference()
+    wgs84.ImportFromEPSG(4326)
+    ds.SetProjection(wgs84.ExportToWkt())
+    y, x = numpy.mgrid[0:h, 0:w]
+    lon, lat = lon0 + x * (lon1 - lon0) / w, lat1 - y * (lat1 - lat0) / h
+    depth = 40 + 30 * numpy.sin(lon * 7) + 25 * numpy.cos(lat * 9)
+    bands = [numpy.clip(200 - depth, 120, 230), numpy.clip(225 - depth * 0.5, 170, 240), numpy.full((h, w), 245.0)]
+    grid = (numpy.abs((lon * 10) % 1) < 0.004) | (numpy.abs((lat * 10) % 1) < 0.006)
+    for band, value in zip(bands, (90, 90, 140)):
+        band[grid] = value
+    for k, band in enumerate(bands):
+        ds.GetRasterBand(k + 1).WriteArray(band.astype(numpy.uint8))
+    ds = None
+    gdal.Translate(str(target), tif, format='MBTiles')
+    os.unlink(tif)
+    gdal.Open(str(target), gdal.GA_Update).BuildOverviews('AVERAGE', [2, 4, 8])
+    (target.parent.parent / 'Config').mkdir(parents=True, exist_ok=True)
+    (target.parent.parent / 'Config' / 'MBTiles.xml').write_text(
+        '<?xml version="1.0"?>\n<Charts creator="Corvane" xmlns:corvane="https://corvane.org/xml/1">\n'
+        '\t<dir path="%s/" />\n</Charts>\n' % target.parent)
+
+
 def boat_file(target):
     target.write_text('[Boat]\nEngine=0\n')
 
@@ -330,20 +362,32 @@ def tides(display):
         run.close()
 
 
+def mbtiles(display):
+    """The MBTiles button of the main bar over a package of the user's."""
+    run = Run(display, WINDOW + BARS + view(-4.7, 48.25, 250), {'Tiles/Brest.mbtiles': mbtiles_file})
+    try:
+        run.click(862, 23)  # MBTiles charts
+        time.sleep(3)
+        run.move(600, 790)
+        run.shot('mbtiles')
+    finally:
+        run.close()
+
+
 def simulation(display):
     """"Start Simulation" on the "Log NMEA" page: the simulated boat and its repeaters."""
     run = Run(display, WINDOW + BARS + view(-5, 47.5, 60), WEATHER)
     try:
         box = run.options(3, 4)
         run.dialog_point(box, 122, 184)  # Start Simulation
-        time.sleep(8)
+        time.sleep(15)
         run.shot('simulation')
     finally:
         run.close()
 
 
 SCENES = {'first-start': first_start, 'weather': weather, 'options': options_pages, 'routing': routing,
-          'tides': tides, 'simulation': simulation}
+          'tides': tides, 'mbtiles': mbtiles, 'simulation': simulation}
 
 
 def fingerprint():

@@ -288,3 +288,47 @@ TEST_F(Manuals, ThePicturesAreInTheManualsAndTakenByThePicturesScriptAsItStands)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Manuals, TheLicencesNameEveryDebianPackageAndEveryShippedDataSource)
+{
+    const std::wstring text = Flat(PdfLines(File("Licenses.pdf")));
+    ASSERT_GT(text.size(), 2000u);
+    int packages = 0;
+    for (const auto& list : std::filesystem::directory_iterator(kSource / "scripts/packages")) {
+        std::istringstream lines(ReadText(list.path()));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream names(line.substr(0, line.find('#')));
+            for (std::string name; names >> name; ++packages)
+                EXPECT_NE(text.find(L" " + Utf8ToWide(name) + L" "), std::wstring::npos)
+                    << name << " of " << list.path().filename() << " is not in Licenses.pdf";
+        }
+    }
+    EXPECT_GT(packages, 50);
+    // Every heading of Data/SOURCES.md, its backquotes dropped.
+    std::istringstream sources(ReadText(kSource / "Data/SOURCES.md"));
+    for (std::string line; std::getline(sources, line);) {
+        if (line.rfind("#", 0) != 0)
+            continue;
+        std::string heading = line.substr(line.find_first_not_of("# "));
+        std::erase(heading, '`');
+        EXPECT_NE(text.find(Utf8ToWide(heading)), std::wstring::npos) << heading << " is not in Licenses.pdf";
+    }
+}
+
+TEST_F(Manuals, TheVersionHistoryTellsTheLatestChange)
+{
+    int status = -1;
+    std::string subject = CommandOutput("git -C '" + kSource.string() + "' log -1 --no-merges --format=%s 2>/dev/null", &status);
+    if (status != 0 || subject.empty())
+        GTEST_SKIP() << "not a git checkout";
+    while (!subject.empty() && subject.back() == '\n')
+        subject.pop_back();
+    const std::wstring text = Flat(PdfLines(File("Version history.pdf")));
+    // Its first words: a long subject wraps onto the next line.
+    const std::wstring start = Utf8ToWide(subject).substr(0, 40);
+    EXPECT_NE(text.find(start), std::wstring::npos) << subject;
+}
+
+} // namespace
