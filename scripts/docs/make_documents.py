@@ -83,8 +83,6 @@ def missing_list():
             items.append(current)
         elif current is not None and line.startswith('  ') and line.strip():
             current.append(line.strip())
-        elif not line.strip():
-            current = None if items and current is None else current
     return [re.sub(r'`([^`]*)`', r'\1', ' '.join(i)) for i in items]
 
 

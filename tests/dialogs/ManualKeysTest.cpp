@@ -66,23 +66,21 @@ const Manual kManuals[] = {
       "Répétiteurs", "Enregistrement et relecture", "Simulation"}},
 };
 
-// The lines of a PDF's text as laid out on its pages.
+// The lines of a PDF's text as laid out on its pages; the first line of a
+// page starts with a form feed.
 std::vector<std::wstring> PdfLines(const std::filesystem::path& pdf)
 {
     std::istringstream text(CommandOutput("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' - 2>/dev/null"));
     std::vector<std::wstring> lines;
-    for (std::string line; std::getline(text, line);) {
-        if (!line.empty() && line[0] == '\f')
-            line.erase(0, 1);
+    for (std::string line; std::getline(text, line);)
         lines.push_back(Utf8ToWide(line));
-    }
     return lines;
 }
 
 std::wstring Trimmed(const std::wstring& s)
 {
-    const auto first = s.find_first_not_of(L" \t");
-    return first == std::wstring::npos ? std::wstring() : s.substr(first, s.find_last_not_of(L" \t") - first + 1);
+    const auto first = s.find_first_not_of(L" \t\f");
+    return first == std::wstring::npos ? std::wstring() : s.substr(first, s.find_last_not_of(L" \t\f") - first + 1);
 }
 
 // The text as one line, its line breaks as blanks and runs of blanks as one.
@@ -105,6 +103,21 @@ std::wstring Escaped(const std::wstring& s)
 {
     static const std::wregex special(LR"([.^$|()\[\]{}*+?\\])");
     return std::regex_replace(s, special, LR"(\$&)");
+}
+
+// The items of the README's "What Corvane does not do yet".
+int ReadmeMissingItems()
+{
+    std::istringstream readme(ReadText(kSource / "README.md"));
+    int items = 0;
+    bool inside = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("## ", 0) == 0)
+            inside = line == "## What Corvane does not do yet";
+        else if (inside)
+            items += line.rfind("- ", 0) == 0;
+    }
+    return items;
 }
 
 class Manuals : public ::testing::Test {
@@ -155,12 +168,12 @@ TEST_F(Manuals, EachManualHoldsItsChaptersInOrderAndItsSections)
         std::set<std::wstring> headings;
         for (const std::wstring& line : lines)
             headings.insert(Flat({line}));
-        // A chapter starts a page as "N. Title"; the contents list them too.
+        // A chapter starts a page as "N. Title" (the contents list them too).
         std::size_t after = 0;
         for (std::size_t k = 0; k < m.chapters.size(); ++k) {
             const std::wstring heading = std::to_wstring(k + 1) + L". " + Utf8ToWide(m.chapters[k]);
             std::size_t at = after;
-            while (at < lines.size() && Flat({lines[at]}) != heading)
+            while (at < lines.size() && !(lines[at].rfind(L"\f", 0) == 0 && Flat({lines[at]}) == heading))
                 ++at;
             EXPECT_LT(at, lines.size()) << m.file << ": no chapter \"" << WideToUtf8(heading) << "\" after line "
                                         << after;
@@ -169,6 +182,13 @@ TEST_F(Manuals, EachManualHoldsItsChaptersInOrderAndItsSections)
         }
         for (const char* section : m.sections)
             EXPECT_TRUE(headings.count(Utf8ToWide(section))) << m.file << ": no section \"" << section << "\"";
+
+        // The last chapter says each item of the README's list of what the
+        // program does not do yet.
+        int items = 0;
+        for (std::size_t k = after; k < lines.size(); ++k)
+            items += Flat({lines[k]}).rfind(L"\u2022 ", 0) == 0;
+        EXPECT_EQ(items, ReadmeMissingItems()) << m.file;
     }
 }
 
