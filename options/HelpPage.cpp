@@ -7,11 +7,15 @@
 #include "core/Viewport.h"
 #include "options/OptionsPage.h"
 #include "options/OptionsShell.h"
+#include "options/PageCommands.h"
+#include "platform/DesktopOpener.h"
+#include "platform/ui/PostToUi.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
+
+#include <thread>
 
 namespace {
 
@@ -27,14 +31,22 @@ std::wstring MemoryText()
            LanguageTable.Wide(48) + L" : \t" + std::to_wstring(AvailablePhysicalMB) + L" MB";
 }
 
+constexpr int kNoOpenerLine = 1111;
+
 void Open(HelpDocument document)
 {
-    const std::wstring path = PathToWide(HelpDocumentPath(document, ProgramFolder, LanguageName));
-    // A missing file or viewer: the page shows nothing of its own.
-    if (OptionsShell.openDocument)
-        OptionsShell.openDocument(path);
-    else
-        wxLaunchDefaultApplication(wxString(path));
+    const std::filesystem::path file = HelpDocumentPath(document, ProgramFolder, LanguageName);
+    if (OptionsShell.openDocument) {
+        OptionsShell.openDocument(PathToWide(file));
+        return;
+    }
+    // Outside a desktop session xdg-open runs the viewer itself until it is
+    // closed: the opener is waited for off the window's thread. No opener,
+    // no viewer for PDF files or no such file: the box names it.
+    std::thread([file] {
+        if (!OpenWithDesktop(file))
+            ui::PostToUi([file] { PageMessage(LanguageTable.Wide(kNoOpenerLine) + L"\n" + PathToWide(file), 0); });
+    }).detach();
 }
 
 } // namespace

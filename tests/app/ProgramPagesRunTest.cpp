@@ -1,12 +1,15 @@
 // The Options category in the running program, driven by xdotool on a
 // virtual display: the button size of the windows and toolbars page moves
 // the toolbar at once and reaches Config.ini, the night display of the time
-// page tints the map.
+// page tints the map; the help page's manual button hands the program
+// folder's manual to the desktop's opener.
 #include "ProgramRunFixture.h"
 #include "ScreenText.h"
 #include "app/FirstRun.h"
 #include "support/ShellCommand.h"
 #include "support/ConfigParser.h"
+
+#include <fstream>
 
 namespace {
 
@@ -105,6 +108,68 @@ TEST_F(ProgramRun, TheHelpPageShowsTheVersionWithoutTheVersionKeys)
     EXPECT_NE(text.find("Version " + version + "." + padded), std::string::npos) << text;
     Click(d, dialog, 534, 294);  // Close
     EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+// The manual button of the help page with a stand-in opener on PATH that
+// notes what it is given: the program folder's manual of the language; with
+// no opener at all, a box names the file.
+TEST_F(ProgramRun, TheManualButtonHandsTheManualToTheDesktopsOpener)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    struct Case {
+        const char* language;
+        bool opener;
+        const char* file;
+    };
+    ProvideRunFolder();
+    for (const Case c : {Case{"English", true, "Manual.pdf"}, Case{"French", true, "Manuel.pdf"},
+                         Case{"English", false, "Manual.pdf"}}) {
+        SCOPED_TRACE(std::string(c.language) + (c.opener ? " with an opener" : " without an opener"));
+        const std::filesystem::path& scratch = home_.path();
+        const std::filesystem::path bin = scratch / "bin", opener = bin / "xdg-open";
+        std::filesystem::create_directories(bin);
+        std::filesystem::remove(opener);
+        std::filesystem::remove(scratch / "opened.txt");
+        if (c.opener) {
+            std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$HOME/opened.txt\"\n";
+            std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        }
+        WriteRunConfig(WindowKeys(std::string("Language=") + c.language + "\n"));
+        // Without the stand-in nothing on PATH opens files (the real xdg-open
+        // is in /usr/bin).
+        const std::string path = c.opener ? bin.string() + ":/usr/bin:/bin" : bin.string();
+        const pid_t pid = StartToLoop(std::vector<std::string>{"PATH=" + path});
+        ASSERT_GT(pid, 0) << Output();
+        const std::string& d = display_.Name();
+        const WindowBox dialog = OptionsFromMap(d, scratch);
+        ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << Output();
+        std::this_thread::sleep_for(500ms);
+        Click(d, dialog, 39, 259);  // the Options category
+        Click(d, dialog, 527, 16);  // its help page
+        std::this_thread::sleep_for(500ms);
+        const std::vector<std::string> before = WindowIds(d, "^Corvane$", scratch);
+        Click(d, dialog, 319, 107);  // Manual
+        WindowBox box;
+        if (c.opener) {
+            for (int i = 0; i < 50 && !std::filesystem::exists(scratch / "opened.txt"); ++i)
+                std::this_thread::sleep_for(100ms);
+            EXPECT_EQ(ReadFile(scratch / "opened.txt"), (std::filesystem::path(CORVANE_SOURCE_DIR) / c.file).string());
+        } else {
+            const std::string text = NewMessageBoxText(d, scratch, before, box);
+            EXPECT_NE(text.find("couldopenthefile"), std::string::npos) << text;
+            const std::string file = FlatText((std::filesystem::path(CORVANE_SOURCE_DIR) / c.file).string());
+            EXPECT_NE(text.find(file), std::string::npos) << file << " not in " << text;
+            EXPECT_FALSE(std::filesystem::exists(scratch / "opened.txt"));
+            if (!box.id.empty()) {
+                XDoTool(d, {"windowfocus", "--sync", box.id});
+                XDoTool(d, {"key", "Return"});
+            }
+        }
+        Click(d, dialog, 534, 294);  // Close
+        ASSERT_EQ(Terminate(pid), 0) << Output();
+        std::filesystem::remove(log_);
+    }
 }
 
 } // namespace
