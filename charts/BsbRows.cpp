@@ -11,6 +11,8 @@
 #include "core/FileNames.h"
 
 #include <algorithm>
+#include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -31,6 +33,16 @@ bool ReadRun(const std::uint8_t* bytes, std::size_t size, std::size_t& pos, int 
         count = std::min((count << 7) | (b & 0x7F), kCountLimit);
     }
     return true;
+}
+
+// A run's pixels; long runs as blocks (wchar_t is 32 bits here).
+inline void FillPixels(std::uint32_t* out, std::int64_t n, std::uint32_t colour)
+{
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+    if (n >= 16)
+        std::wmemset(reinterpret_cast<wchar_t*>(out), wchar_t(colour), std::size_t(n));
+    else
+        for (std::int64_t i = 0; i < n; ++i) out[i] = colour;
 }
 
 // The row number at the start of a row; false when the bytes end inside it.
@@ -195,11 +207,29 @@ bool Bsb::DecodeRow(std::uint32_t* out, int row, int x0, int x1)
     while (runs.column < x1) {
         const std::int64_t c = runs.column;
         const std::uint32_t colour = palette[runs.Next(x1)];
-        if (runs.column > x0)
-            std::fill(out + (std::max<std::int64_t>(c, x0) - x0), out + (std::min<std::int64_t>(runs.column, x1) - x0),
-                      colour);
+        if (runs.column > x0) {
+            const std::int64_t from = std::max<std::int64_t>(c, x0), to = std::min<std::int64_t>(runs.column, x1);
+            FillPixels(out + (from - x0), to - from, colour);
+        }
     }
     return true;
+}
+
+const std::uint8_t* Bsb::RowIndexes(int row)
+{
+    if (row < 0 || row >= int(rowCache.size())) return nullptr;
+    RowCacheEntry& entry = rowCache[row];
+    if (!entry.indexes.empty()) return entry.indexes.data();
+    if (!entry.valid && !LoadRow(row)) return nullptr;
+    entry.indexes.resize(std::size_t(rasterWidth));
+    std::uint8_t* out = entry.indexes.data();
+    RunWalk runs(entry, entry.tiles.front(), bitsPerPixel);
+    while (runs.column < rasterWidth) {
+        const std::int64_t c = runs.column;
+        const int index = runs.Next(rasterWidth);
+        std::memset(out + c, index, std::size_t(std::min<std::int64_t>(runs.column, rasterWidth) - c));
+    }
+    return out;
 }
 
 bool Bsb::SampleRow(std::uint32_t* out, int row, const std::int64_t* columns, int n)
@@ -212,12 +242,11 @@ bool Bsb::SampleRow(std::uint32_t* out, int row, const std::int64_t* columns, in
     std::fill(out, out + a, 0u);
     std::fill(out + b, out + n, 0u);
     if (a >= b) return true;
-    const RowCacheEntry& entry = rowCache[row];
-    RunWalk runs(entry, entry.TileFor(int(columns[a])), bitsPerPixel);
-    for (int i = a; i < b;) {
-        const std::uint32_t colour = palette[runs.Next(rasterWidth)];
-        while (i < b && columns[i] < runs.column) out[i++] = colour;
-    }
+    if (columns[b - 1] - columns[a] == b - 1 - a)  // side by side: whole runs at a time
+        return DecodeRow(out + a, row, int(columns[a]), int(columns[b - 1]) + 1);
+    const std::uint8_t* indexes = RowIndexes(row);
+    if (!indexes) return false;
+    for (int i = a; i < b; ++i) out[i] = palette[indexes[columns[i]]];
     return true;
 }
 
