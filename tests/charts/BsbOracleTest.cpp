@@ -1,6 +1,8 @@
-// BSB/KAP charts of our own writer read by us and by GDAL's BSB driver
-// (python3-gdal, gdaltransform), and georeferences against PROJ.
+// BSB/KAP charts of our own writer and NOAA's real charts read by us and by
+// GDAL's BSB driver (python3-gdal, gdaltransform), and georeferences against
+// PROJ.
 #include "BsbFixtures.h"
+#include "support/RealData.h"
 #include "support/ShellCommand.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,9 @@ std::vector<int> OurIndexes(Bsb& chart)
     return out;
 }
 
+// Within the precision of the float a position is kept in.
+double FloatPrecision(double v) { return std::max(2e-6, std::fabs(v) * 6e-8); }
+
 void ExpectSameAsGdal(const std::filesystem::path& file, const TempFolder& folder, const std::string& label)
 {
     Bsb chart;
@@ -93,13 +98,13 @@ void ExpectSameAsGdal(const std::filesystem::path& file, const TempFolder& folde
     for (std::size_t i = 0; i < g.gcps.size(); ++i) {
         EXPECT_EQ(g.gcps[i].pixel, chart.refPoints[i].x) << label;
         EXPECT_EQ(g.gcps[i].line, chart.refPoints[i].y) << label;
-        EXPECT_NEAR(g.gcps[i].lat, chart.refPoints[i].lat, 2e-6) << label;
-        EXPECT_NEAR(g.gcps[i].lon, chart.refPoints[i].lon, 2e-6) << label;
+        EXPECT_NEAR(g.gcps[i].lat, chart.refPoints[i].lat, FloatPrecision(g.gcps[i].lat)) << label;
+        EXPECT_NEAR(g.gcps[i].lon, chart.refPoints[i].lon, FloatPrecision(g.gcps[i].lon)) << label;
     }
     ASSERT_EQ(g.cutline.size(), chart.plyPoints.size()) << label;
     for (std::size_t i = 0; i < g.cutline.size(); ++i) {
-        EXPECT_NEAR(g.cutline[i].first, chart.plyPoints[i].lon, 2e-6) << label;
-        EXPECT_NEAR(g.cutline[i].second, chart.plyPoints[i].lat, 2e-6) << label;
+        EXPECT_NEAR(g.cutline[i].first, chart.plyPoints[i].lon, FloatPrecision(g.cutline[i].first)) << label;
+        EXPECT_NEAR(g.cutline[i].second, chart.plyPoints[i].lat, FloatPrecision(g.cutline[i].second)) << label;
     }
     ASSERT_EQ(g.pixels.size(), std::size_t(chart.rasterWidth) * chart.rasterHeight) << label;
     const std::vector<int> ours = OurIndexes(chart);
@@ -297,6 +302,102 @@ TEST(BsbOracle, TransverseMercatorAndPolyconicChartsAgainstProj)
             EXPECT_NEAR(x, (projected[i].first - c.e0) / c.res, 0.05) << positions[i].first << " " << positions[i].second;
             EXPECT_NEAR(y, (c.n0 - projected[i].second) / c.res, 0.05) << positions[i].first << " " << positions[i].second;
         }
+    }
+}
+
+// --- NOAA's charts: Mercator, polyconic and Lambert conic ---
+
+const char* const kRealCharts[] = {"bsb/12205_7.KAP", "bsb/14771_1.KAP", "bsb/14988_2.KAP"};
+
+TEST(BsbOracle, TheRealChartsAreReadAsGdalReadsThem)
+{
+    if (!HaveGdalPython()) GTEST_SKIP() << "python3-gdal missing";
+    SKIP_WITHOUT_REAL_DATA("bsb");
+    TempFolder folder("bsb");
+    for (const char* file : kRealCharts) ExpectSameAsGdal(RealDataFile(file), folder, file);
+}
+
+// A view of the raster window around the chart's middle at f raster pixels
+// a view pixel, its source rectangle set by the georeference.
+struct RealWindow {
+    int width, height;
+    RegionRect source;
+};
+
+RealWindow PrepareMiddleView(Bsb& chart, double f, int width, int height)
+{
+    // The position of the middle pixel, by Newton steps from the extent's middle.
+    double lat = (chart.extentNorth + chart.extentSouth) / 2.0, lon = (chart.extentEast + chart.extentWest) / 2.0;
+    const double tx = chart.rasterWidth / 2.0, ty = chart.rasterHeight / 2.0, d = 1e-5;
+    for (int i = 0; i < 8; ++i) {
+        double x, y, xl, yl, xp, yp;
+        chart.LatLonToRasterPixel(lat, lon, x, y);
+        chart.LatLonToRasterPixel(lat, lon + d, xl, yl);
+        chart.LatLonToRasterPixel(lat + d, lon, xp, yp);
+        const double a = (xl - x) / d, b = (xp - x) / d, c = (yl - y) / d, e = (yp - y) / d, det = a * e - b * c;
+        lon += (e * (tx - x) - b * (ty - y)) / det;
+        lat += (-c * (tx - x) + a * (ty - y)) / det;
+    }
+    ChartViewPort vp;
+    vp.centreLat = lat;
+    vp.centreLon = lon;
+    vp.viewScalePpm = chart.rasterPixelsPerMetre / f;
+    vp.pixWidth = width;
+    vp.pixHeight = height;
+    vp.valid = true;
+    chart.PrepareView(vp);
+    chart.viewBuffer = gfx::Bitmap::Create({std::uint32_t(width), std::uint32_t(height)}, 1.0f, gfx::AlphaMode::Ignore);
+    return {width, height, chart.sourceRect};
+}
+
+TEST(BsbOracle, RefillsOfTheRealChartsShowGdalsPixels)
+{
+    if (!HaveGdalPython()) GTEST_SKIP() << "python3-gdal missing";
+    SKIP_WITHOUT_REAL_DATA("bsb");
+    TempFolder folder("bsb");
+    for (const char* file : kRealCharts) {
+        const GdalChart g = ReadWithGdal(RealDataFile(file), folder);
+        auto colour = [&](int x, int y) -> std::uint32_t {
+            if (x < 0 || y < 0 || x >= g.width || y >= g.height) return 0;
+            const kap::Colour& c = g.colours[std::uint8_t(g.pixels[std::size_t(y) * g.width + x])];
+            return std::uint32_t(c.r << 16 | c.g << 8 | c.b);
+        };
+        for (int f : {1, 2, 4})
+            for (bool smoothing : {false, true}) {
+                if (smoothing && f == 1) continue;
+                SCOPED_TRACE(std::string(file) + " at factor " + std::to_string(f) + (smoothing ? " smoothed" : ""));
+                Bsb chart;
+                ASSERT_TRUE(chart.Open(RealDataFile(file).string()) && chart.BuildRowIndex());
+                const RealWindow w = PrepareMiddleView(chart, f, std::min(900, g.width / f), std::min(700, g.height / f));
+                ASSERT_EQ(w.source.width, w.width * f);
+                // Twice: the second from the rows kept by the first.
+                for (int pass = 0; pass < 2; ++pass) {
+                    ASSERT_EQ(chart.RefillViewBuffer(w.source, {0, 0, w.width, w.height}, smoothing), 1);
+                    int differences = 0;
+                    for (int l = 0; l < w.height; ++l)
+                        for (int j = 0; j < w.width; ++j) {
+                            const int x = w.source.x + j * f, y = w.source.y + l * f;
+                            std::uint32_t expected = colour(x, y);
+                            if (smoothing) {
+                                unsigned r = 0, gr = 0, b = 0;
+                                for (int dy = 0; dy < f; ++dy)
+                                    for (int dx = 0; dx < f; ++dx) {
+                                        const std::uint32_t c = colour(x + dx, y + dy);
+                                        r += c >> 16;
+                                        gr += (c >> 8) & 0xFF;
+                                        b += c & 0xFF;
+                                    }
+                                const unsigned n = unsigned(f * f);
+                                expected = (r / n) << 16 | (gr / n) << 8 | b / n;
+                            }
+                            const std::uint32_t ours = chart.viewBuffer.PixelAt(j, l) & 0xFFFFFF;
+                            if (ours != expected && differences++ < 3)
+                                ADD_FAILURE() << "pass " << pass << " pixel " << j << "," << l << ": " << std::hex << ours
+                                              << " against GDAL's " << expected;
+                        }
+                    EXPECT_EQ(differences, 0) << "pass " << pass;
+                }
+            }
     }
 }
 
