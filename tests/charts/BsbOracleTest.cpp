@@ -307,6 +307,7 @@ TEST(BsbOracle, TransverseMercatorAndPolyconicChartsAgainstProj)
 
 // --- NOAA's charts: Mercator, polyconic and Lambert conic ---
 
+constexpr double kPixels = 1.0;  // GDAL fits its own polynomial to the reference points
 const char* const kRealCharts[] = {"bsb/12205_7.KAP", "bsb/14771_1.KAP", "bsb/14988_2.KAP"};
 
 TEST(BsbOracle, TheRealChartsAreReadAsGdalReadsThem)
@@ -398,6 +399,61 @@ TEST(BsbOracle, RefillsOfTheRealChartsShowGdalsPixels)
                     EXPECT_EQ(differences, 0) << "pass " << pass;
                 }
             }
+    }
+}
+
+TEST(BsbOracle, TheRealChartsMapPositionsAndPixelsAsGdalDoes)
+{
+    if (!ToolExists("gdaltransform")) GTEST_SKIP() << "gdaltransform missing";
+    SKIP_WITHOUT_REAL_DATA("bsb");
+    for (const char* file : kRealCharts) {
+        SCOPED_TRACE(file);
+        const std::string path = RealDataFile(file).string();
+        Bsb chart;
+        ASSERT_TRUE(chart.Open(path));
+        // Raster pixels on a grid over the chart, to positions by GDAL.
+        std::vector<std::pair<double, double>> pixels;
+        std::string input;
+        for (double fx : {0.1, 0.3, 0.5, 0.7, 0.9})
+            for (double fy : {0.1, 0.5, 0.9}) {
+                pixels.push_back({fx * chart.rasterWidth, fy * chart.rasterHeight});
+                input += std::to_string(pixels.back().first) + " " + std::to_string(pixels.back().second) + "\n";
+            }
+        const auto positions = Through("gdaltransform -t_srs EPSG:4326 '" + path + "'", input);
+        ASSERT_EQ(positions.size(), pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            double x, y;
+            chart.LatLonToRasterPixel(positions[i].second, positions[i].first, x, y);
+            EXPECT_NEAR(x, pixels[i].first, kPixels) << "position " << positions[i].first << " " << positions[i].second;
+            EXPECT_NEAR(y, pixels[i].second, kPixels) << "position " << positions[i].first << " " << positions[i].second;
+        }
+
+        // And back: view pixels of a view at the chart's own scale, centred
+        // on the raster's middle, to positions; GDAL's positions of the
+        // raster pixels under them.
+        ChartViewPort vp;
+        vp.centreLat = positions[7].second;
+        vp.centreLon = positions[7].first;
+        vp.viewScalePpm = chart.rasterPixelsPerMetre;
+        vp.pixWidth = 400;
+        vp.pixHeight = 300;
+        vp.valid = true;
+        chart.PrepareView(vp);
+        const std::pair<int, int> viewPixels[] = {{0, 0}, {200, 150}, {399, 299}, {37, 260}, {350, 20}};
+        input.clear();
+        for (const auto& [px, py] : viewPixels)
+            input += std::to_string(chart.sourceRect.x + px) + " " + std::to_string(chart.sourceRect.y + py) + "\n";
+        const auto where = Through("gdaltransform -t_srs EPSG:4326 '" + path + "'", input);
+        ASSERT_EQ(where.size(), std::size(viewPixels));
+        // A raster pixel in degrees of latitude and of longitude.
+        const double dLat = 1.0 / chart.rasterPixelsPerMetre / 111320.0;
+        const double dLon = dLat / std::cos(vp.centreLat * M_PI / 180.0);
+        for (std::size_t i = 0; i < where.size(); ++i) {
+            double lat, lon;
+            chart.ViewPixelToLatLon(vp, viewPixels[i].first, viewPixels[i].second, lat, lon);
+            EXPECT_NEAR(lon, where[i].first, kPixels * dLon) << "view pixel " << viewPixels[i].first << "," << viewPixels[i].second;
+            EXPECT_NEAR(lat, where[i].second, kPixels * dLat) << "view pixel " << viewPixels[i].first << "," << viewPixels[i].second;
+        }
     }
 }
 
