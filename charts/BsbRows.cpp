@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <emmintrin.h>
 
 namespace {
 
@@ -35,14 +36,22 @@ bool ReadRun(const std::uint8_t* bytes, std::size_t size, std::size_t& pos, int 
     return true;
 }
 
-// A run's pixels; long runs as blocks (wchar_t is 32 bits here).
+// A run's pixels, four at a time where the run is long enough (the last
+// four overlapping the ones before), very long runs as a block.
 inline void FillPixels(std::uint32_t* out, std::int64_t n, std::uint32_t colour)
 {
     static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
-    if (n >= 16)
-        std::wmemset(reinterpret_cast<wchar_t*>(out), wchar_t(colour), std::size_t(n));
-    else
+    if (n < 4) {
         for (std::int64_t i = 0; i < n; ++i) out[i] = colour;
+        return;
+    }
+    if (n >= 256) {
+        std::wmemset(reinterpret_cast<wchar_t*>(out), wchar_t(colour), std::size_t(n));
+        return;
+    }
+    const __m128i four = _mm_set1_epi32(int(colour));
+    for (std::int64_t i = 0; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 4), four);
 }
 
 // The row number at the start of a row; false when the bytes end inside it.
