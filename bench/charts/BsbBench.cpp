@@ -16,6 +16,7 @@
 #include "charts/Bsb.h"
 #include "core/Viewport.h"
 #include "platform/gfx/Canvas.h"
+#include "tests/support/ChartMiddle.h"
 #include "tests/support/KapWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -187,57 +188,39 @@ std::filesystem::path RealChart(const char* file)
     return std::filesystem::path(CORVANE_SOURCE_DIR).parent_path() / "shared" / "realdata" / "bsb" / file;
 }
 
-// A real chart opened, with the position of its middle raster pixel and the
-// raster pixels per degree of longitude there.
+// A real chart opened, with the position of its middle raster pixel.
 struct RealView {
     Bsb chart;
     bool ok = false;
-    double lat = 0.0, lon = 0.0, pixelsPerDegree = 0.0;
+    ChartMiddle middle;
+    double f = 1.0;
     int width = 0, height = 0;  // of the view, in window pixels
-    explicit RealView(const char* file, double f)
+    RealView(const char* file, double factor) : f(factor)
     {
         if (!chart.Open(RealChart(file).string()) || !chart.BuildRowIndex()) return;
-        // Newton steps from the extent's middle to the position of the
-        // raster's middle pixel.
-        lat = (chart.extentNorth + chart.extentSouth) / 2.0;
-        lon = (chart.extentEast + chart.extentWest) / 2.0;
-        const double tx = chart.rasterWidth / 2.0, ty = chart.rasterHeight / 2.0, d = 1e-5;
-        double a = 0, b = 0, c = 0, e = 0;
-        for (int i = 0; i < 8; ++i) {
-            double x, y, xl, yl, xp, yp;
-            chart.LatLonToRasterPixel(lat, lon, x, y);
-            chart.LatLonToRasterPixel(lat, lon + d, xl, yl);
-            chart.LatLonToRasterPixel(lat + d, lon, xp, yp);
-            a = (xl - x) / d, b = (xp - x) / d, c = (yl - y) / d, e = (yp - y) / d;  // d(x, y) / d(lon, lat)
-            const double det = a * e - b * c;
-            lon += (e * (tx - x) - b * (ty - y)) / det;
-            lat += (-c * (tx - x) + a * (ty - y)) / det;
-        }
-        pixelsPerDegree = std::hypot(a, c) / f;
+        middle = FindChartMiddle(chart);
         width = std::min(kViewWidth, int(chart.rasterWidth / f));
         height = std::min(kViewHeight, int(chart.rasterHeight / f));
         ok = true;
     }
-    ChartViewPort Record(double f) const
-    {
-        ChartViewPort vp;
-        vp.centreLat = lat;
-        vp.centreLon = lon;
-        vp.viewScalePpm = chart.rasterPixelsPerMetre / f;
-        vp.pixWidth = width;
-        vp.pixHeight = height;
-        vp.valid = true;
-        return vp;
-    }
+    ChartViewPort Record() const { return MiddleView(chart, middle, f, width, height); }
     WarpView Warp() const
     {
         WarpView w;
-        w.zoom = pixelsPerDegree;
-        w.transX = width / 2.0 - lon * w.zoom;
-        w.transY = height / 2.0 + MercatorY(lat) * w.zoom;
+        w.zoom = middle.pixelsPerDegree / f;
+        w.transX = width / 2.0 - middle.lon * w.zoom;
+        w.transY = height / 2.0 + MercatorY(middle.lat) * w.zoom;
         w.width = width;
         w.height = height;
         return w;
+    }
+    // The chart opened by GDAL too.
+    GDALDatasetH OpenWithGdal(benchmark::State& state, const char* file) const
+    {
+        GDALAllRegister();
+        GDALDatasetH ds = ok ? GDALOpen(RealChart(file).c_str(), GA_ReadOnly) : nullptr;
+        if (!ds) state.SkipWithError("GDAL cannot open the real chart");
+        return ds;
     }
 };
 
@@ -249,7 +232,7 @@ void BM_RealKapRefill(benchmark::State& state, const char* file, double f)
         state.SkipWithError("the real chart is not there");
         return;
     }
-    const ChartViewPort vp = v.Record(f);
+    const ChartViewPort vp = v.Record();
     v.chart.PrepareView(vp);
     v.chart.viewBuffer = gfx::Bitmap::Create({std::uint32_t(v.width), std::uint32_t(v.height)}, 1.0f,
                                              gfx::AlphaMode::Ignore);
@@ -267,7 +250,7 @@ void BM_RealKapWarp(benchmark::State& state, const char* file, double f)
         state.SkipWithError("the real chart is not there");
         return;
     }
-    v.chart.PrepareView(v.Record(f));
+    v.chart.PrepareView(v.Record());
     const WarpView w = v.Warp();
     std::vector<std::uint32_t> pixels(std::size_t(v.width) * v.height);
     for (auto _ : state) {
@@ -281,12 +264,8 @@ void BM_RealKapWarp(benchmark::State& state, const char* file, double f)
 void BM_RealGdalWindow(benchmark::State& state, const char* file, double f)
 {
     RealView v(file, f);
-    GDALAllRegister();
-    GDALDatasetH ds = v.ok ? GDALOpen(RealChart(file).c_str(), GA_ReadOnly) : nullptr;
-    if (!ds) {
-        state.SkipWithError("GDAL cannot open the real chart");
-        return;
-    }
+    GDALDatasetH ds = v.OpenWithGdal(state, file);
+    if (!ds) return;
     GDALRasterBandH band = GDALGetRasterBand(ds, 1);
     std::vector<std::uint8_t> out(std::size_t(v.width) * v.height);
     const int w = int(std::lround(v.width * f)), h = int(std::lround(v.height * f));
@@ -322,12 +301,8 @@ void BM_ViewPixelsWritten(benchmark::State& state, const char* file, double f)
 void BM_RealGdalWarp(benchmark::State& state, const char* file, double f)
 {
     RealView v(file, f);
-    GDALAllRegister();
-    GDALDatasetH ds = v.ok ? GDALOpen(RealChart(file).c_str(), GA_ReadOnly) : nullptr;
-    if (!ds) {
-        state.SkipWithError("GDAL cannot open the real chart");
-        return;
-    }
+    GDALDatasetH ds = v.OpenWithGdal(state, file);
+    if (!ds) return;
     const WarpView w = v.Warp();
     const double metres = 6378137.0 * M_PI / 180.0;
     const double west = -w.transX / w.zoom * metres, east = (w.width - w.transX) / w.zoom * metres;

@@ -2,6 +2,7 @@
 // GDAL's BSB driver (python3-gdal, gdaltransform), and georeferences against
 // PROJ.
 #include "BsbFixtures.h"
+#include "support/ChartMiddle.h"
 #include "support/RealData.h"
 #include "support/ShellCommand.h"
 
@@ -327,26 +328,7 @@ struct RealWindow {
 
 RealWindow PrepareMiddleView(Bsb& chart, double f, int width, int height)
 {
-    // The position of the middle pixel, by Newton steps from the extent's middle.
-    double lat = (chart.extentNorth + chart.extentSouth) / 2.0, lon = (chart.extentEast + chart.extentWest) / 2.0;
-    const double tx = chart.rasterWidth / 2.0, ty = chart.rasterHeight / 2.0, d = 1e-5;
-    for (int i = 0; i < 8; ++i) {
-        double x, y, xl, yl, xp, yp;
-        chart.LatLonToRasterPixel(lat, lon, x, y);
-        chart.LatLonToRasterPixel(lat, lon + d, xl, yl);
-        chart.LatLonToRasterPixel(lat + d, lon, xp, yp);
-        const double a = (xl - x) / d, b = (xp - x) / d, c = (yl - y) / d, e = (yp - y) / d, det = a * e - b * c;
-        lon += (e * (tx - x) - b * (ty - y)) / det;
-        lat += (-c * (tx - x) + a * (ty - y)) / det;
-    }
-    ChartViewPort vp;
-    vp.centreLat = lat;
-    vp.centreLon = lon;
-    vp.viewScalePpm = chart.rasterPixelsPerMetre / f;
-    vp.pixWidth = width;
-    vp.pixHeight = height;
-    vp.valid = true;
-    chart.PrepareView(vp);
+    chart.PrepareView(MiddleView(chart, FindChartMiddle(chart), f, width, height));
     chart.viewBuffer = gfx::Bitmap::Create({std::uint32_t(width), std::uint32_t(height)}, 1.0f, gfx::AlphaMode::Ignore);
     return {width, height, chart.sourceRect};
 }
