@@ -134,7 +134,8 @@ public:
     // raster); false when the row cannot be read.
     bool SampleRow(std::uint32_t* out, int row, const std::int64_t* columns, int n);
     // The colour index of each pixel of a row, decoded once and kept with
-    // the row; null when the row cannot be read.
+    // the row; null when the row cannot be read or is not kept so (too wide,
+    // or the chart's rows already hold their share of memory).
     const std::uint8_t* RowIndexes(int row);
     void DecodeRect(const RegionRect& rect, std::uint32_t* out, int step);
     void ReleaseRasterData();
@@ -254,4 +255,5 @@ private:
     BsbFile raster_;
     std::int64_t dataStart_ = 0;  // the first byte after the bits-per-pixel byte
     std::uint8_t shift_ = 0;      // 9 for a .NO1 file
+    std::size_t indexedBytes_ = 0;  // of the rows kept as colour indexes
 };

@@ -11,6 +11,7 @@
 #include "core/FileNames.h"
 
 #include <algorithm>
+#include <new>
 #include <cstring>
 #include <cwchar>
 #include <emmintrin.h>
@@ -18,6 +19,10 @@
 namespace {
 
 constexpr int kTileColumns = 512;
+// Rows kept as colour indexes, one byte a pixel: up to this width, and up
+// to this many bytes a chart.
+constexpr int kIndexedWidth = 1 << 16;
+constexpr std::size_t kIndexBudget = std::size_t(1) << 28;
 constexpr std::uint64_t kCountLimit = std::uint64_t(1) << 40;  // far past any width, far from overflow
 
 // The run at pos: its colour index and its count; pos moves past it. False
@@ -155,6 +160,7 @@ bool Bsb::BuildRowIndex()
         rowIndexBuilt = true;
     }
     rowCache.assign(std::size_t(rasterHeight), RowCacheEntry{});
+    indexedBytes_ = 0;
     readyToRender = true;
     return true;
 }
@@ -229,8 +235,16 @@ const std::uint8_t* Bsb::RowIndexes(int row)
     if (row < 0 || row >= int(rowCache.size())) return nullptr;
     RowCacheEntry& entry = rowCache[row];
     if (!entry.indexes.empty()) return entry.indexes.data();
+    // Rows of an absurd width, and rows past the budget, are walked run by
+    // run instead.
+    if (rasterWidth > kIndexedWidth || indexedBytes_ + std::size_t(rasterWidth) > kIndexBudget) return nullptr;
     if (!entry.valid && !LoadRow(row)) return nullptr;
-    entry.indexes.resize(std::size_t(rasterWidth));
+    try {
+        entry.indexes.resize(std::size_t(rasterWidth));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    indexedBytes_ += entry.indexes.size();
     std::uint8_t* out = entry.indexes.data();
     RunWalk runs(entry, entry.tiles.front(), bitsPerPixel);
     while (runs.column < rasterWidth) {
@@ -253,9 +267,16 @@ bool Bsb::SampleRow(std::uint32_t* out, int row, const std::int64_t* columns, in
     if (a >= b) return true;
     if (columns[b - 1] - columns[a] == b - 1 - a)  // side by side: whole runs at a time
         return DecodeRow(out + a, row, int(columns[a]), int(columns[b - 1]) + 1);
-    const std::uint8_t* indexes = RowIndexes(row);
-    if (!indexes) return false;
-    for (int i = a; i < b; ++i) out[i] = palette[indexes[columns[i]]];
+    if (const std::uint8_t* indexes = RowIndexes(row)) {
+        for (int i = a; i < b; ++i) out[i] = palette[indexes[columns[i]]];
+        return true;
+    }
+    const RowCacheEntry& entry = rowCache[row];
+    RunWalk runs(entry, entry.TileFor(int(columns[a])), bitsPerPixel);
+    for (int i = a; i < b;) {
+        const std::uint32_t colour = palette[runs.Next(rasterWidth)];
+        while (i < b && columns[i] < runs.column) out[i++] = colour;
+    }
     return true;
 }
 
@@ -283,6 +304,7 @@ void Bsb::ReleaseRasterData()
     warpValid = false;
     rowCache.clear();
     rowCache.shrink_to_fit();
+    indexedBytes_ = 0;
     readyToRender = false;
     cacheValid = false;
     raster_.Close();

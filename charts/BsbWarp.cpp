@@ -140,7 +140,8 @@ void Bsb::WarpIntoBuffer(std::uint32_t* pixels, int rowLength, const WarpView& w
         }
         // Blocks of columns, so that the raster rows a block reads stay few
         // (a skewed chart crosses many rows along a view row). Black outside
-        // the raster; a row that cannot be read leaves its pixels.
+        // the raster; a row that cannot be read leaves its pixels; a row not
+        // kept as colour indexes is read from its runs.
         for (int left = 0; left < width; left += kBlockColumns) {
             const int right = std::min(left + kBlockColumns, width);
             for (int py = top; py < bottom; ++py) {
@@ -157,7 +158,10 @@ void Bsb::WarpIntoBuffer(std::uint32_t* pixels, int rowLength, const WarpView& w
                         rowIndexes[i] = RowIndexes(rs[k]);
                         asked[i] = 1;
                     }
-                    if (rowIndexes[i]) out[k] = palette[rowIndexes[i][cs[k]]];
+                    if (rowIndexes[i])
+                        out[k] = palette[rowIndexes[i][cs[k]]];
+                    else
+                        DecodeRow(out + k, rs[k], cs[k], cs[k] + 1);
                 }
             }
         }
