@@ -51,8 +51,9 @@ struct RowTile {
 };
 
 struct RowCacheEntry {
-    std::vector<std::uint8_t> bytes;  // the row as stored, up to the next row
-    std::vector<RowTile> tiles;       // by tile, the first for tile 0
+    std::vector<std::uint8_t> bytes;    // the row as stored, up to the next row
+    std::vector<RowTile> tiles;         // by tile, the first for tile 0
+    std::vector<std::uint8_t> indexes;  // the colour index of each pixel, once the row is sampled
     bool valid = false;
     // The tile to start decoding column x from.
     const RowTile& TileFor(int x) const;
@@ -132,6 +133,10 @@ public:
     // The colours of a row at n columns in increasing order (0 outside the
     // raster); false when the row cannot be read.
     bool SampleRow(std::uint32_t* out, int row, const std::int64_t* columns, int n);
+    // The colour index of each pixel of a row, decoded once and kept with
+    // the row; null when the row cannot be read or is not kept so (too wide,
+    // or the chart's rows already hold their share of memory).
+    const std::uint8_t* RowIndexes(int row);
     void DecodeRect(const RegionRect& rect, std::uint32_t* out, int step);
     void ReleaseRasterData();
 
@@ -250,4 +255,5 @@ private:
     BsbFile raster_;
     std::int64_t dataStart_ = 0;  // the first byte after the bits-per-pixel byte
     std::uint8_t shift_ = 0;      // 9 for a .NO1 file
+    std::size_t indexedBytes_ = 0;  // of the rows kept as colour indexes
 };

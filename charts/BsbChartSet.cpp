@@ -165,8 +165,8 @@ void BsbChartSet::Render(gfx::Canvas& target, const ChartViewPort& vp, const Vie
         if (!chart.highlight) continue;
         for (VOSKRegionIterator it(chart.clipRegion); it.HaveRects(); it.Next()) {
             const RegionRect r = it.GetRect();
-            target.FillRectangle({r.x / sx, r.y / sy, (r.x + r.width - 1) / sx, (r.y + r.height - 1) / sy},
-                                 highlightBrush);
+            // Whole rectangles: the region's rectangles meet without seams.
+            target.FillRectangle({r.x / sx, r.y / sy, (r.x + r.width) / sx, (r.y + r.height) / sy}, highlightBrush);
         }
     }
 }

@@ -11,10 +11,18 @@
 #include "core/FileNames.h"
 
 #include <algorithm>
+#include <new>
+#include <cstring>
+#include <cwchar>
+#include <emmintrin.h>
 
 namespace {
 
 constexpr int kTileColumns = 512;
+// Rows kept as colour indexes, one byte a pixel: up to this width, and up
+// to this many bytes a chart.
+constexpr int kIndexedWidth = 1 << 16;
+constexpr std::size_t kIndexBudget = std::size_t(1) << 28;
 constexpr std::uint64_t kCountLimit = std::uint64_t(1) << 40;  // far past any width, far from overflow
 
 // The run at pos: its colour index and its count; pos moves past it. False
@@ -31,6 +39,24 @@ bool ReadRun(const std::uint8_t* bytes, std::size_t size, std::size_t& pos, int 
         count = std::min((count << 7) | (b & 0x7F), kCountLimit);
     }
     return true;
+}
+
+// A run's pixels, four at a time where the run is long enough (the last
+// four overlapping the ones before), very long runs as a block.
+inline void FillPixels(std::uint32_t* out, std::int64_t n, std::uint32_t colour)
+{
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+    if (n < 4) {
+        for (std::int64_t i = 0; i < n; ++i) out[i] = colour;
+        return;
+    }
+    if (n >= 256) {
+        std::wmemset(reinterpret_cast<wchar_t*>(out), wchar_t(colour), std::size_t(n));
+        return;
+    }
+    const __m128i four = _mm_set1_epi32(int(colour));
+    for (std::int64_t i = 0; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 4), four);
 }
 
 // The row number at the start of a row; false when the bytes end inside it.
@@ -134,6 +160,7 @@ bool Bsb::BuildRowIndex()
         rowIndexBuilt = true;
     }
     rowCache.assign(std::size_t(rasterHeight), RowCacheEntry{});
+    indexedBytes_ = 0;
     readyToRender = true;
     return true;
 }
@@ -195,11 +222,37 @@ bool Bsb::DecodeRow(std::uint32_t* out, int row, int x0, int x1)
     while (runs.column < x1) {
         const std::int64_t c = runs.column;
         const std::uint32_t colour = palette[runs.Next(x1)];
-        if (runs.column > x0)
-            std::fill(out + (std::max<std::int64_t>(c, x0) - x0), out + (std::min<std::int64_t>(runs.column, x1) - x0),
-                      colour);
+        if (runs.column > x0) {
+            const std::int64_t from = std::max<std::int64_t>(c, x0), to = std::min<std::int64_t>(runs.column, x1);
+            FillPixels(out + (from - x0), to - from, colour);
+        }
     }
     return true;
+}
+
+const std::uint8_t* Bsb::RowIndexes(int row)
+{
+    if (row < 0 || row >= int(rowCache.size())) return nullptr;
+    RowCacheEntry& entry = rowCache[row];
+    if (!entry.indexes.empty()) return entry.indexes.data();
+    // Rows of an absurd width, and rows past the budget, are walked run by
+    // run instead.
+    if (rasterWidth > kIndexedWidth || indexedBytes_ + std::size_t(rasterWidth) > kIndexBudget) return nullptr;
+    if (!entry.valid && !LoadRow(row)) return nullptr;
+    try {
+        entry.indexes.resize(std::size_t(rasterWidth));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    indexedBytes_ += entry.indexes.size();
+    std::uint8_t* out = entry.indexes.data();
+    RunWalk runs(entry, entry.tiles.front(), bitsPerPixel);
+    while (runs.column < rasterWidth) {
+        const std::int64_t c = runs.column;
+        const int index = runs.Next(rasterWidth);
+        std::memset(out + c, index, std::size_t(std::min<std::int64_t>(runs.column, rasterWidth) - c));
+    }
+    return out;
 }
 
 bool Bsb::SampleRow(std::uint32_t* out, int row, const std::int64_t* columns, int n)
@@ -212,6 +265,12 @@ bool Bsb::SampleRow(std::uint32_t* out, int row, const std::int64_t* columns, in
     std::fill(out, out + a, 0u);
     std::fill(out + b, out + n, 0u);
     if (a >= b) return true;
+    if (columns[b - 1] - columns[a] == b - 1 - a)  // side by side: whole runs at a time
+        return DecodeRow(out + a, row, int(columns[a]), int(columns[b - 1]) + 1);
+    if (const std::uint8_t* indexes = RowIndexes(row)) {
+        for (int i = a; i < b; ++i) out[i] = palette[indexes[columns[i]]];
+        return true;
+    }
     const RowCacheEntry& entry = rowCache[row];
     RunWalk runs(entry, entry.TileFor(int(columns[a])), bitsPerPixel);
     for (int i = a; i < b;) {
@@ -245,6 +304,7 @@ void Bsb::ReleaseRasterData()
     warpValid = false;
     rowCache.clear();
     rowCache.shrink_to_fit();
+    indexedBytes_ = 0;
     readyToRender = false;
     cacheValid = false;
     raster_.Close();

@@ -19,6 +19,8 @@ namespace {
 
 // Exact positions every this many columns, straight lines between.
 constexpr int kExactStep = 16;
+// The pixels are written in blocks of this many rows and columns.
+constexpr int kBandRows = 16, kBlockColumns = 64;
 
 double LonOfColumn(const WarpView& w, int px) { return ((px + 0.5) / w.dpiX - w.transX) / w.zoom; }
 
@@ -84,79 +86,84 @@ void Bsb::WarpIntoBuffer(std::uint32_t* pixels, int rowLength, const WarpView& w
     const int y0 = std::max(rect.y, 0), y1 = std::min(rect.y + rect.height, w.height);
     if (x0 >= x1 || y0 >= y1) return;
     const int width = x1 - x0;
-    const std::size_t n = std::size_t(width) * std::size_t(y1 - y0);
-    std::vector<std::int32_t> columns(n), rows(n);
+    const std::size_t band = std::size_t(std::min(kBandRows, y1 - y0)) * width;
+    std::vector<std::int32_t> columns(band), rows(band);
     std::vector<double> lons(std::size_t(width) + 1);
     for (int c = 0; c <= width; ++c) lons[std::size_t(c)] = LonOfColumn(w, x0 + c);
+    std::vector<const std::uint8_t*> rowIndexes;
+    std::vector<std::uint8_t> asked;
 
-    std::vector<std::int32_t> perRow(std::size_t(rasterHeight) + 1, 0);
-    for (int py = y0; py < y1; ++py) {
-        const double lat = LatOfRow(w, py);
-        std::int32_t* cs = columns.data() + std::size_t(py - y0) * width;
-        std::int32_t* rs = rows.data() + std::size_t(py - y0) * width;
-        auto exact = [&](int c, std::int32_t& col, std::int32_t& row) {
-            double x, y;
-            LatLonToRasterPixel(lat, Folded(lons[std::size_t(c)]), x, y);
-            col = Index(x, rasterWidth);
-            row = col < 0 ? -1 : Index(y, rasterHeight);
-        };
-        double ax, ay;
-        LatLonToRasterPixel(lat, Folded(lons[0]), ax, ay);
-        for (int c = 0; c < width;) {
-            const int next = std::min(c + kExactStep, width);
-            double bx, by;
-            LatLonToRasterPixel(lat, Folded(lons[std::size_t(next)]), bx, by);
-            if (Turn(lons[std::size_t(c)]) != Turn(lons[std::size_t(next)]) || !std::isfinite(ax + ay + bx + by)) {
-                // Across the fold the straight line means nothing.
-                for (int k = c; k < next; ++k) exact(k, cs[k], rs[k]);
-            } else {
-                const double sx = (bx - ax) / (next - c), sy = (by - ay) / (next - c);
-                for (int k = c; k < next; ++k) {
-                    const double t = k - c;
-                    cs[k] = Index(ax + sx * t, rasterWidth);
-                    rs[k] = cs[k] < 0 ? -1 : Index(ay + sy * t, rasterHeight);
+    for (int top = y0; top < y1; top += kBandRows) {
+        const int bottom = std::min(top + kBandRows, y1);
+        std::int32_t lowest = INT_MAX, highest = -1;
+        for (int py = top; py < bottom; ++py) {
+            const double lat = LatOfRow(w, py);
+            std::int32_t* cs = columns.data() + std::size_t(py - top) * width;
+            std::int32_t* rs = rows.data() + std::size_t(py - top) * width;
+            auto exact = [&](int c, std::int32_t& col, std::int32_t& row) {
+                double x, y;
+                LatLonToRasterPixel(lat, Folded(lons[std::size_t(c)]), x, y);
+                col = Index(x, rasterWidth);
+                row = col < 0 ? -1 : Index(y, rasterHeight);
+            };
+            double ax, ay;
+            LatLonToRasterPixel(lat, Folded(lons[0]), ax, ay);
+            for (int c = 0; c < width;) {
+                const int next = std::min(c + kExactStep, width);
+                double bx, by;
+                LatLonToRasterPixel(lat, Folded(lons[std::size_t(next)]), bx, by);
+                if (Turn(lons[std::size_t(c)]) != Turn(lons[std::size_t(next)]) || !std::isfinite(ax + ay + bx + by)) {
+                    // Across the fold the straight line means nothing.
+                    for (int k = c; k < next; ++k) exact(k, cs[k], rs[k]);
+                } else {
+                    const double sx = (bx - ax) / (next - c), sy = (by - ay) / (next - c);
+                    for (int k = c; k < next; ++k) {
+                        const double t = k - c;
+                        cs[k] = Index(ax + sx * t, rasterWidth);
+                        rs[k] = cs[k] < 0 ? -1 : Index(ay + sy * t, rasterHeight);
+                    }
+                }
+                c = next;
+                ax = bx;
+                ay = by;
+            }
+            for (int k = 0; k < width; ++k)
+                if (rs[k] >= 0) {
+                    lowest = std::min(lowest, rs[k]);
+                    highest = std::max(highest, rs[k]);
+                }
+        }
+        // The raster rows of the band, decoded as they are first needed.
+        if (highest >= lowest) {
+            rowIndexes.assign(std::size_t(highest - lowest) + 1, nullptr);
+            asked.assign(rowIndexes.size(), 0);
+        }
+        // Blocks of columns, so that the raster rows a block reads stay few
+        // (a skewed chart crosses many rows along a view row). Black outside
+        // the raster; a row that cannot be read leaves its pixels; a row not
+        // kept as colour indexes is read from its runs.
+        for (int left = 0; left < width; left += kBlockColumns) {
+            const int right = std::min(left + kBlockColumns, width);
+            for (int py = top; py < bottom; ++py) {
+                std::uint32_t* out = pixels + std::size_t(py) * rowLength + x0;
+                const std::int32_t* cs = columns.data() + std::size_t(py - top) * width;
+                const std::int32_t* rs = rows.data() + std::size_t(py - top) * width;
+                for (int k = left; k < right; ++k) {
+                    if (rs[k] < 0) {
+                        out[k] = 0;
+                        continue;
+                    }
+                    const std::size_t i = std::size_t(rs[k] - lowest);
+                    if (!asked[i]) {
+                        rowIndexes[i] = RowIndexes(rs[k]);
+                        asked[i] = 1;
+                    }
+                    if (rowIndexes[i])
+                        out[k] = palette[rowIndexes[i][cs[k]]];
+                    else
+                        DecodeRow(out + k, rs[k], cs[k], cs[k] + 1);
                 }
             }
-            c = next;
-            ax = bx;
-            ay = by;
-        }
-        for (int k = 0; k < width; ++k)
-            if (rs[k] >= 0) ++perRow[std::size_t(rs[k]) + 1];
-    }
-
-    // Pixels outside the raster are black; the others are grouped by raster
-    // row, so that each row is decoded once over the columns it gives.
-    for (int py = y0; py < y1; ++py) {
-        std::uint32_t* out = pixels + std::size_t(py) * rowLength + x0;
-        const std::int32_t* rs = rows.data() + std::size_t(py - y0) * width;
-        for (int k = 0; k < width; ++k)
-            if (rs[k] < 0) out[k] = 0;
-    }
-    for (std::size_t i = 1; i < perRow.size(); ++i) perRow[i] += perRow[i - 1];
-    const std::size_t mapped = std::size_t(perRow.back());
-    if (mapped == 0) return;
-    std::vector<std::uint32_t> order(mapped);
-    {
-        std::vector<std::int32_t> fill(perRow.begin(), perRow.end() - 1);
-        for (std::size_t i = 0; i < n; ++i)
-            if (rows[i] >= 0) order[std::size_t(fill[std::size_t(rows[i])]++)] = std::uint32_t(i);
-    }
-    std::vector<std::uint32_t> span;
-    for (int r = 0; r < rasterHeight; ++r) {
-        const std::size_t first = std::size_t(perRow[std::size_t(r)]), last = std::size_t(perRow[std::size_t(r) + 1]);
-        if (first == last) continue;
-        std::int32_t lo = INT_MAX, hi = INT_MIN;
-        for (std::size_t k = first; k < last; ++k) {
-            lo = std::min(lo, columns[order[k]]);
-            hi = std::max(hi, columns[order[k]]);
-        }
-        span.resize(std::size_t(hi - lo) + 1);
-        if (!DecodeRow(span.data(), r, lo, hi + 1)) continue;  // a row that cannot be read leaves its pixels
-        for (std::size_t k = first; k < last; ++k) {
-            const std::uint32_t i = order[k];
-            pixels[std::size_t(y0 + int(i / unsigned(width))) * rowLength + x0 + int(i % unsigned(width))] =
-                span[std::size_t(columns[i] - lo)];
         }
     }
 }

@@ -264,4 +264,65 @@ TEST_F(RealRasterCharts, EachChartAddedOnThePageIsDrawnAsGdalWarpsIt)
     }
 }
 
+// The map menu's chart list on the Lambert conic chart (a polygon slightly
+// off the window's axes, so its part of the view is a stack of many
+// rectangles): while its information shows, every pixel of the chart
+// inside its outline is under the red highlight, with no seam between the
+// rectangles.
+TEST_F(RealRasterCharts, TheHighlightOfAChartCoversAllOfItsPart)
+{
+    if (!ToolExists("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    SKIP_WITHOUT_REAL_DATA("bsb/14988_2.KAP");
+    RealChart chart{"14988_2.KAP", -91.591, 48.124, 2.68, Coverage(RealDataFile("bsb/14988_2.KAP"))};
+    ASSERT_GE(chart.coverage.size(), 3u);
+    const std::filesystem::path folder = home_.path() / "Charts";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink(RealDataFile("bsb/14988_2.KAP"), folder / chart.file);
+    const MapView v = chart.Native();
+    ProvideLaterRun(Config(v));
+    std::ofstream(data_ / "Config" / "DirBsb.xml")
+        << "<?xml version=\"1.0\"?>\n<Charts creator=\"Corvane\">\n\t<dir path=\"" << folder.string()
+        << "/\" />\n</Charts>\n";
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    Rest();
+    const Picture before = SettledScreenshot(d, home_.path() / "before.ppm");
+    const Picture shown = Toggle(RasterButton(v), before);
+    ASSERT_TRUE(shown.Valid());
+
+    // The menu's last item is the chart list; its first entry, the chart.
+    const ClientPointer pointer{d};
+    ASSERT_TRUE(pointer.OpenMenu(kLeft + kWidth / 2 + 150, kTop + kHeight / 2 + 150));
+    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
+    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "150", "Up", "Right", "Return"}));
+    const WindowBox box = FindWindow(d, "14988_2", home_.path());
+    ASSERT_FALSE(box.id.empty()) << "no information on the chart\n" << VisibleWindowNames(d, home_.path());
+    std::this_thread::sleep_for(500ms);
+    const Picture highlighted = SettledScreenshot(d, home_.path() / "highlighted.ppm");
+    XDoTool(d, {"key", "Return"});
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    ASSERT_TRUE(highlighted.Valid());
+
+    // Inside the outline (away from its edge) no pixel is as it was before
+    // the highlight: the box covers some, the red tint all the others.
+    std::vector<std::pair<double, double>> poly;
+    for (const auto& [lon, lat] : chart.coverage)
+        poly.push_back({lon * v.zoom + v.transX, v.transY - MercatorY(lat) * v.zoom});
+    int inside = 0, unchanged = 0, firstX = -1, firstY = -1;
+    for (int y = 80; y < kHeight - 40; ++y)
+        for (int x = 50; x < kWidth - 10; ++x) {
+            if (Inside(poly, x + 0.5, y + 0.5) <= 3) continue;
+            ++inside;
+            if (highlighted.At(kLeft + x, kTop + y) == shown.At(kLeft + x, kTop + y) && unchanged++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+        }
+    EXPECT_GT(inside, 100000);
+    EXPECT_EQ(unchanged, 0) << "of " << inside << ", the first at " << firstX << "," << firstY;
+}
+
 }  // namespace

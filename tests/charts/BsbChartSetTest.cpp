@@ -192,4 +192,45 @@ TEST(BsbChartSet, AWorldChartTakesTheWholeViewAndHiddenChartsGiveTheirRowsBack)
     EXPECT_EQ((RegionRect{x, y, width, height}), (RegionRect{0, 0, 400, 200}));
 }
 
+TEST(BsbChartSet, AHighlightedChartIsTintedOverAllOfItsPartOfTheView)
+{
+    Folder f;
+    // A chart over the whole view whose coverage is a triangle: its part of
+    // the view is a stack of many rectangles.
+    MercatorGrid g;
+    g.west = -6;
+    g.east = -3;
+    kap::Header h = bsbfix::MercatorHeader(g, 12);
+    h.scale = 50000;
+    h.ply = {{0, 0, 48.8, -5.4}, {0, 0, 48.8, -3.6}, {0, 0, 48.3, -4.5}};
+    kap::Save(f.charts + "triangle.kap", kap::File(h.Text(), kap::MakeImage(g.width, g.height, 5), 4));
+    BsbChartSet set(f.list, {f.charts}, false);
+    ASSERT_EQ(set.charts.size(), 1u);
+    SetView v(1);
+    set.SetViewPort(v.view, v.vp);
+    SetView at(NaturalScale(set));
+    set.charts[0]->highlight = true;
+    gfx::Bitmap target = gfx::Bitmap::Create({400, 200});
+    gfx::Canvas canvas(target);
+    canvas.BeginDraw();
+    canvas.Clear(gfx::Color::FromRgb(0x000000));
+    set.Render(canvas, at.vp, at.view, VOSKRegion(0, 0, 400, 200), gfx::Brush::Solid({1, 0, 0, 1}, 0.25f));
+    canvas.EndDraw();
+    const VOSKRegion& part = set.charts[0]->clipRegion;
+    ASSERT_GT(part.BoxCount(), 5);
+    const std::uint32_t c = bsbfix::PaletteColour(5);
+    const int tinted = int((c >> 16 & 0xFF) * 0.75 + 255 * 0.25);
+    int inside = 0, untinted = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) {
+            if (part.ODoPointIn(x, y) == VOSKRegion::Out) continue;
+            ++inside;
+            const int red = int(target.PixelAt(x, y) >> 16 & 0xFF);
+            if (std::abs(red - tinted) > 2 && untinted++ < 3)
+                ADD_FAILURE() << x << "," << y << ": red " << red << ", tinted " << tinted;
+        }
+    EXPECT_GT(inside, 5000);
+    EXPECT_EQ(untinted, 0) << "of " << inside;
+}
+
 }  // namespace

@@ -351,38 +351,49 @@ namespace {
 
 TEST(BsbDrawing, ThroughTheGeoreferenceEachPixelShowsItsRasterPixelAndPansKeepTheBuffer)
 {
-    const Chart c;
-    auto chart = c.Open(), fresh = c.Open();
-    ASSERT_TRUE(chart && fresh);
-    const int w = 120, h = 80;
-    ViewOf v(*chart, c.grid, 1.5, 300, 200, w, h);
-    gfx::Bitmap target = gfx::Bitmap::Create({std::uint32_t(w), std::uint32_t(h)});
-    gfx::Canvas canvas(target);
-    const VOSKRegion whole(0, 0, w, h);
-    canvas.BeginDraw();
-    EXPECT_EQ(chart->RenderWarped(canvas, v.vp, v.view, whole), 1);
-    EXPECT_EQ(chart->RenderWarped(canvas, v.vp, v.view, whole), 0);  // the same view: the kept pixels
-    // Each pixel from the raster pixel under its centre, where the grid puts it.
-    int agreeing = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const double lon = (x + 0.5 - v.view.TransX) / v.view.Zoom;
-            const double lat = InverseMercatorY((v.view.TransY - (y + 0.5)) / v.view.Zoom);
-            agreeing += (chart->viewBuffer.PixelAt(x, y) & 0xFFFFFF) ==
-                        c.Colour(int(std::floor(c.grid.X(lon))), int(std::floor(c.grid.Y(lat))));
-        }
-    EXPECT_GE(agreeing, w * h * 99 / 100);
-    // Pans by whole pixels (the last one beyond the buffer) give the pixels of
-    // a fresh drawing.
-    for (const auto& [dx, dy] : {std::pair{3, -2}, {-5, 7}, {0, 4}, {9, 0}, {-130, 0}}) {
-        v.view.TransX += dx;
-        v.view.TransY += dy;
+    struct Case {
+        const char* label;
+        int width, height;
+        double cx, cy;  // the view's middle, raster pixels
+    };
+    // The second chart is too wide for rows kept as colour indexes: its
+    // pixels come from the runs.
+    const Case cases[] = {{"600 x 400", 600, 400, 300, 200}, {"70000 x 60", 70000, 60, 69950, 30}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        const Chart c(k.width, k.height);
+        auto chart = c.Open(), fresh = c.Open();
+        ASSERT_TRUE(chart && fresh);
+        const int w = 120, h = 80;
+        ViewOf v(*chart, c.grid, 1.5, k.cx, k.cy, w, h);
+        gfx::Bitmap target = gfx::Bitmap::Create({std::uint32_t(w), std::uint32_t(h)});
+        gfx::Canvas canvas(target);
+        const VOSKRegion whole(0, 0, w, h);
+        canvas.BeginDraw();
         EXPECT_EQ(chart->RenderWarped(canvas, v.vp, v.view, whole), 1);
-        fresh->warpValid = false;
-        fresh->RenderWarped(canvas, v.vp, v.view, whole);
-        EXPECT_EQ(FirstDifference(chart->viewBuffer, fresh->viewBuffer), "") << dx << "," << dy;
+        EXPECT_EQ(chart->RenderWarped(canvas, v.vp, v.view, whole), 0);  // the same view: the kept pixels
+        // Each pixel from the raster pixel under its centre, where the grid puts it.
+        int agreeing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double lon = (x + 0.5 - v.view.TransX) / v.view.Zoom;
+                const double lat = InverseMercatorY((v.view.TransY - (y + 0.5)) / v.view.Zoom);
+                agreeing += (chart->viewBuffer.PixelAt(x, y) & 0xFFFFFF) ==
+                            c.Colour(int(std::floor(c.grid.X(lon))), int(std::floor(c.grid.Y(lat))));
+            }
+        EXPECT_GE(agreeing, w * h * 99 / 100);
+        // Pans by whole pixels (the last one beyond the buffer) give the pixels of
+        // a fresh drawing.
+        for (const auto& [dx, dy] : {std::pair{3, -2}, {-5, 7}, {0, 4}, {9, 0}, {-130, 0}}) {
+            v.view.TransX += dx;
+            v.view.TransY += dy;
+            EXPECT_EQ(chart->RenderWarped(canvas, v.vp, v.view, whole), 1);
+            fresh->warpValid = false;
+            fresh->RenderWarped(canvas, v.vp, v.view, whole);
+            EXPECT_EQ(FirstDifference(chart->viewBuffer, fresh->viewBuffer), "") << dx << "," << dy;
+        }
+        canvas.EndDraw();
     }
-    canvas.EndDraw();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// BSB/KAP charts of our own writer read by us and by GDAL's BSB driver
-// (python3-gdal, gdaltransform), and georeferences against PROJ.
+// BSB/KAP charts of our own writer and NOAA's real charts read by us and by
+// GDAL's BSB driver (python3-gdal, gdaltransform), and georeferences against
+// PROJ.
 #include "BsbFixtures.h"
+#include "support/ChartMiddle.h"
+#include "support/RealData.h"
 #include "support/ShellCommand.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +78,9 @@ std::vector<int> OurIndexes(Bsb& chart)
     return out;
 }
 
+// Within the precision of the float a position is kept in.
+double FloatPrecision(double v) { return std::max(2e-6, std::fabs(v) * 6e-8); }
+
 void ExpectSameAsGdal(const std::filesystem::path& file, const TempFolder& folder, const std::string& label)
 {
     Bsb chart;
@@ -93,13 +99,13 @@ void ExpectSameAsGdal(const std::filesystem::path& file, const TempFolder& folde
     for (std::size_t i = 0; i < g.gcps.size(); ++i) {
         EXPECT_EQ(g.gcps[i].pixel, chart.refPoints[i].x) << label;
         EXPECT_EQ(g.gcps[i].line, chart.refPoints[i].y) << label;
-        EXPECT_NEAR(g.gcps[i].lat, chart.refPoints[i].lat, 2e-6) << label;
-        EXPECT_NEAR(g.gcps[i].lon, chart.refPoints[i].lon, 2e-6) << label;
+        EXPECT_NEAR(g.gcps[i].lat, chart.refPoints[i].lat, FloatPrecision(g.gcps[i].lat)) << label;
+        EXPECT_NEAR(g.gcps[i].lon, chart.refPoints[i].lon, FloatPrecision(g.gcps[i].lon)) << label;
     }
     ASSERT_EQ(g.cutline.size(), chart.plyPoints.size()) << label;
     for (std::size_t i = 0; i < g.cutline.size(); ++i) {
-        EXPECT_NEAR(g.cutline[i].first, chart.plyPoints[i].lon, 2e-6) << label;
-        EXPECT_NEAR(g.cutline[i].second, chart.plyPoints[i].lat, 2e-6) << label;
+        EXPECT_NEAR(g.cutline[i].first, chart.plyPoints[i].lon, FloatPrecision(g.cutline[i].first)) << label;
+        EXPECT_NEAR(g.cutline[i].second, chart.plyPoints[i].lat, FloatPrecision(g.cutline[i].second)) << label;
     }
     ASSERT_EQ(g.pixels.size(), std::size_t(chart.rasterWidth) * chart.rasterHeight) << label;
     const std::vector<int> ours = OurIndexes(chart);
@@ -296,6 +302,139 @@ TEST(BsbOracle, TransverseMercatorAndPolyconicChartsAgainstProj)
             chart.LatLonToRasterPixel(positions[i].second, positions[i].first, x, y);
             EXPECT_NEAR(x, (projected[i].first - c.e0) / c.res, 0.05) << positions[i].first << " " << positions[i].second;
             EXPECT_NEAR(y, (c.n0 - projected[i].second) / c.res, 0.05) << positions[i].first << " " << positions[i].second;
+        }
+    }
+}
+
+// --- NOAA's charts: Mercator, polyconic and Lambert conic ---
+
+constexpr double kPixels = 1.0;  // GDAL fits its own polynomial to the reference points
+const char* const kRealCharts[] = {"bsb/12205_7.KAP", "bsb/14771_1.KAP", "bsb/14988_2.KAP"};
+
+TEST(BsbOracle, TheRealChartsAreReadAsGdalReadsThem)
+{
+    if (!HaveGdalPython()) GTEST_SKIP() << "python3-gdal missing";
+    SKIP_WITHOUT_REAL_DATA("bsb");
+    TempFolder folder("bsb");
+    for (const char* file : kRealCharts) ExpectSameAsGdal(RealDataFile(file), folder, file);
+}
+
+// A view of the raster window around the chart's middle at f raster pixels
+// a view pixel, its source rectangle set by the georeference.
+struct RealWindow {
+    int width, height;
+    RegionRect source;
+};
+
+RealWindow PrepareMiddleView(Bsb& chart, double f, int width, int height)
+{
+    chart.PrepareView(MiddleView(chart, FindChartMiddle(chart), f, width, height));
+    chart.viewBuffer = gfx::Bitmap::Create({std::uint32_t(width), std::uint32_t(height)}, 1.0f, gfx::AlphaMode::Ignore);
+    return {width, height, chart.sourceRect};
+}
+
+TEST(BsbOracle, RefillsOfTheRealChartsShowGdalsPixels)
+{
+    if (!HaveGdalPython()) GTEST_SKIP() << "python3-gdal missing";
+    SKIP_WITHOUT_REAL_DATA("bsb");
+    TempFolder folder("bsb");
+    for (const char* file : kRealCharts) {
+        const GdalChart g = ReadWithGdal(RealDataFile(file), folder);
+        auto colour = [&](int x, int y) -> std::uint32_t {
+            if (x < 0 || y < 0 || x >= g.width || y >= g.height) return 0;
+            const kap::Colour& c = g.colours[std::uint8_t(g.pixels[std::size_t(y) * g.width + x])];
+            return std::uint32_t(c.r << 16 | c.g << 8 | c.b);
+        };
+        for (int f : {1, 2, 4})
+            for (bool smoothing : {false, true}) {
+                if (smoothing && f == 1) continue;
+                SCOPED_TRACE(std::string(file) + " at factor " + std::to_string(f) + (smoothing ? " smoothed" : ""));
+                Bsb chart;
+                ASSERT_TRUE(chart.Open(RealDataFile(file).string()) && chart.BuildRowIndex());
+                const RealWindow w = PrepareMiddleView(chart, f, std::min(900, g.width / f), std::min(700, g.height / f));
+                ASSERT_EQ(w.source.width, w.width * f);
+                // Twice: the second from the rows kept by the first.
+                for (int pass = 0; pass < 2; ++pass) {
+                    ASSERT_EQ(chart.RefillViewBuffer(w.source, {0, 0, w.width, w.height}, smoothing), 1);
+                    int differences = 0;
+                    for (int l = 0; l < w.height; ++l)
+                        for (int j = 0; j < w.width; ++j) {
+                            const int x = w.source.x + j * f, y = w.source.y + l * f;
+                            std::uint32_t expected = colour(x, y);
+                            if (smoothing) {
+                                unsigned r = 0, gr = 0, b = 0;
+                                for (int dy = 0; dy < f; ++dy)
+                                    for (int dx = 0; dx < f; ++dx) {
+                                        const std::uint32_t c = colour(x + dx, y + dy);
+                                        r += c >> 16;
+                                        gr += (c >> 8) & 0xFF;
+                                        b += c & 0xFF;
+                                    }
+                                const unsigned n = unsigned(f * f);
+                                expected = (r / n) << 16 | (gr / n) << 8 | b / n;
+                            }
+                            const std::uint32_t ours = chart.viewBuffer.PixelAt(j, l) & 0xFFFFFF;
+                            if (ours != expected && differences++ < 3)
+                                ADD_FAILURE() << "pass " << pass << " pixel " << j << "," << l << ": " << std::hex << ours
+                                              << " against GDAL's " << expected;
+                        }
+                    EXPECT_EQ(differences, 0) << "pass " << pass;
+                }
+            }
+    }
+}
+
+TEST(BsbOracle, TheRealChartsMapPositionsAndPixelsAsGdalDoes)
+{
+    if (!ToolExists("gdaltransform")) GTEST_SKIP() << "gdaltransform missing";
+    SKIP_WITHOUT_REAL_DATA("bsb");
+    for (const char* file : kRealCharts) {
+        SCOPED_TRACE(file);
+        const std::string path = RealDataFile(file).string();
+        Bsb chart;
+        ASSERT_TRUE(chart.Open(path));
+        // Raster pixels on a grid over the chart, to positions by GDAL.
+        std::vector<std::pair<double, double>> pixels;
+        std::string input;
+        for (double fx : {0.1, 0.3, 0.5, 0.7, 0.9})
+            for (double fy : {0.1, 0.5, 0.9}) {
+                pixels.push_back({fx * chart.rasterWidth, fy * chart.rasterHeight});
+                input += std::to_string(pixels.back().first) + " " + std::to_string(pixels.back().second) + "\n";
+            }
+        const auto positions = Through("gdaltransform -t_srs EPSG:4326 '" + path + "'", input);
+        ASSERT_EQ(positions.size(), pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            double x, y;
+            chart.LatLonToRasterPixel(positions[i].second, positions[i].first, x, y);
+            EXPECT_NEAR(x, pixels[i].first, kPixels) << "position " << positions[i].first << " " << positions[i].second;
+            EXPECT_NEAR(y, pixels[i].second, kPixels) << "position " << positions[i].first << " " << positions[i].second;
+        }
+
+        // And back: view pixels of a view at the chart's own scale, centred
+        // on the raster's middle, to positions; GDAL's positions of the
+        // raster pixels under them.
+        ChartViewPort vp;
+        vp.centreLat = positions[7].second;
+        vp.centreLon = positions[7].first;
+        vp.viewScalePpm = chart.rasterPixelsPerMetre;
+        vp.pixWidth = 400;
+        vp.pixHeight = 300;
+        vp.valid = true;
+        chart.PrepareView(vp);
+        const std::pair<int, int> viewPixels[] = {{0, 0}, {200, 150}, {399, 299}, {37, 260}, {350, 20}};
+        input.clear();
+        for (const auto& [px, py] : viewPixels)
+            input += std::to_string(chart.sourceRect.x + px) + " " + std::to_string(chart.sourceRect.y + py) + "\n";
+        const auto where = Through("gdaltransform -t_srs EPSG:4326 '" + path + "'", input);
+        ASSERT_EQ(where.size(), std::size(viewPixels));
+        // A raster pixel in degrees of latitude and of longitude.
+        const double dLat = 1.0 / chart.rasterPixelsPerMetre / 111320.0;
+        const double dLon = dLat / std::cos(vp.centreLat * M_PI / 180.0);
+        for (std::size_t i = 0; i < where.size(); ++i) {
+            double lat, lon;
+            chart.ViewPixelToLatLon(vp, viewPixels[i].first, viewPixels[i].second, lat, lon);
+            EXPECT_NEAR(lon, where[i].first, kPixels * dLon) << "view pixel " << viewPixels[i].first << "," << viewPixels[i].second;
+            EXPECT_NEAR(lat, where[i].second, kPixels * dLat) << "view pixel " << viewPixels[i].first << "," << viewPixels[i].second;
         }
     }
 }

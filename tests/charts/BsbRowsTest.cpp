@@ -115,6 +115,16 @@ TEST(BsbRows, AVeryWideChartOfShortRowsCostsOnlyItsRuns)
     ASSERT_TRUE(f.chart.DecodeRow(near, 3, 0, 10));
     EXPECT_EQ(near[7], bsbfix::PaletteColour(bsbfix::Pattern(8, 4, 12).At(7, 3)));
     EXPECT_EQ(near[8], 0u);
+    // Sampled at scattered columns (a reduced view): from the runs, no row
+    // of two billion colour indexes.
+    const std::int64_t columns[] = {1, 3, 7, 8, 1000000000, 1999999999};
+    std::uint32_t sampled[6];
+    ASSERT_TRUE(f.chart.SampleRow(sampled, 2, columns, 6));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(sampled[i], columns[i] < 8 ? bsbfix::PaletteColour(bsbfix::Pattern(8, 4, 12).At(int(columns[i]), 2)) : 0u)
+            << columns[i];
+    EXPECT_EQ(f.chart.RowIndexes(2), nullptr);
+    EXPECT_TRUE(f.chart.rowCache[2].indexes.empty());
 }
 
 TEST(BsbRows, RectanglesOverTheRasterEdgesAreZeroOutside)
