@@ -1,5 +1,6 @@
 #include "vector/SimplifyPolyline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -43,6 +44,34 @@ void SimplifyPolyline(std::span<const double> xy, int start, int end, double tol
                 greatest = distance;
                 chosen = i;
                 beaten = SquareClearlyBelow(greatest);
+            }
+        }
+        if (chosen < 0 || !(greatest > tolerance)) continue;
+        kept.push_back(chosen);
+        pending.emplace_back(chosen, e);
+        pending.emplace_back(s, chosen);
+    }
+}
+
+void SimplifyPolylineByChord(std::span<const double> xy, int start, int end, double tolerance, std::vector<int>& kept)
+{
+    const auto x = [&](int i) { return xy[std::size_t(i) * 2]; };
+    const auto y = [&](int i) { return xy[std::size_t(i) * 2 + 1]; };
+    std::vector<std::pair<int, int>> pending{{start, end}};
+    while (!pending.empty()) {
+        const auto [s, e] = pending.back();
+        pending.pop_back();
+        if (e - s < 2) continue;
+        const double cx = x(e) - x(s), cy = y(e) - y(s), cc = cx * cx + cy * cy;
+        double greatest = -1.0;
+        int chosen = -1;
+        for (int i = s + 1; i < e; ++i) {
+            const double ux = x(i) - x(s), uy = y(i) - y(s);
+            const double f = cc > 0.0 ? std::clamp((ux * cx + uy * cy) / cc, 0.0, 1.0) : 0.0;
+            const double distance = std::hypot(ux - f * cx, uy - f * cy);
+            if (distance > greatest) {
+                greatest = distance;
+                chosen = i;
             }
         }
         if (chosen < 0 || !(greatest > tolerance)) continue;
