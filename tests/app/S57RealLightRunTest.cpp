@@ -7,6 +7,7 @@
 // against OGR's attributes of the objects at the light, with the meanings
 // of the cell's values from the catalogue tables.
 #include "HarbourCellRun.h"
+#include "ObjectsWindowText.h"
 #include "ToolbarLayout.h"
 
 #include "support/RealData.h"
@@ -140,25 +141,13 @@ TEST_F(S57RealLightRun, TheObjectsWindowDescribesTheObjectsAtTheLightAsOgrReadsT
     if (!ToolExists("xclip"))
         GTEST_SKIP() << "xclip is not installed";
     ASSERT_TRUE(ShowChart().Valid()) << "no chart drawn" << Output();
-    const std::string& d = display_.Name();
-    const ClientPointer pointer{d};
-    ASSERT_TRUE(pointer.OpenMenu(kLightX - 100, kLightY - 60));
-    ASSERT_TRUE(XDoTool(d, {"mousemove", "1590", "5"}));
-    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "100", "Up", "Return"}));
-    const WindowBox objects = FindWindow(d, "S57 Objects", home_.path());
+    WindowBox objects;
+    const std::string shown =
+        ObjectsWindowText(display_.Name(), kLightX - 100, kLightY - 60, "S57 Objects", home_.path(), objects);
     ASSERT_FALSE(objects.id.empty()) << "no S57 Objects window\n" << Output();
-    std::this_thread::sleep_for(500ms);
-    // The whole text selected and copied, as a user would.
-    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(objects.x + 60), std::to_string(objects.y + 60)}));
-    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
-    ASSERT_TRUE(XDoTool(d, {"key", "--delay", "200", "ctrl+a", "ctrl+c"}));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_FALSE(shown.empty()) << "nothing copied from the window";
     const std::filesystem::path text = home_.path() / "objects.txt";
     int status = -1;
-    CommandOutput("DISPLAY=" + d + " timeout 10 xclip -o -selection clipboard > '" + text.string() + "'", &status);
-    ASSERT_EQ(status, 0);
-    XDoTool(d, {"key", "Escape"});
-
     const std::string report = CommandOutput(Script("text", cell_) + " '" CORVANE_SOURCE_DIR "/Data/Enc' '" +
                                                  text.string() + "' 2>&1",
                                              &status);
