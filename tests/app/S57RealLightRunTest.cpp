@@ -5,7 +5,8 @@
 // light is held against the sectors OGR reads from the cell. The S57
 // Objects window opened there is copied to the clipboard and its text held
 // against OGR's attributes of the objects at the light, with the meanings
-// of the cell's values from the catalogue tables.
+// of the cell's values from the catalogue tables and the texts of its
+// description files.
 #include "HarbourCellRun.h"
 #include "ObjectsWindowText.h"
 #include "ToolbarLayout.h"
@@ -45,6 +46,10 @@ protected:
         cell_ = ProvideRealCellDatabase(home_.path(), data_);
         if (cell_.empty())
             return {};
+        // The description files beside it.
+        for (const char* name : {"US4MD81A.TXT", "US4MD81B.TXT", "US4MD81C.TXT", "US4MD81D.TXT", "US4MD81E.TXT",
+                                 "US4MD81F.TXT"})
+            std::filesystem::copy_file(RealDataFile(std::string("s57/US4MD81M/") + name), cell_.parent_path() / name);
         const std::string config = HarbourViewConfig(kZoom, kLon, kLat) + "[S57]\nShowLightSectors=1\n";
         const WidgetRect button = MainToolbarOnScreen(config)[MainBtnVectorChart];
         if (button.right <= button.left)

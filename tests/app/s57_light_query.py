@@ -10,11 +10,13 @@ catalogue tables.
       holds the S57 Objects text of TEXT_FILE against what the objects there
       must read: each object's block (class name, position, one line per
       attribute in the cell's order) and the light group, sector lights in
-      the order of their start bearing. Prints "ok <objects> <lights>" or
+      the order of their start bearing, and each TXTDSC line holding its
+      description file's text. Prints "ok <objects> <lights>" or
       the faults and exits 1.
 """
 import csv
 import math
+import os
 import re
 import sys
 
@@ -40,6 +42,18 @@ def objects_at(cell, lon, lat):
                 found.append(f)
     found.sort(key=lambda f: f.GetFID())
     return found
+
+
+def txtdsc_names(cell):
+    ds = gdal.OpenEx(cell, gdal.OF_VECTOR | gdal.OF_READONLY, allowed_drivers=["S57"], open_options=OPTIONS)
+    names = set()
+    for layer in (ds.GetLayer(i) for i in range(ds.GetLayerCount())):
+        if layer.GetName() in PRIMITIVES or layer.GetLayerDefn().GetFieldIndex("TXTDSC") < 0:
+            continue
+        for f in layer:
+            if f.IsFieldSetAndNotNull("TXTDSC"):
+                names.add(f.GetFieldAsString("TXTDSC"))
+    return names
 
 
 def attributes(f):
@@ -199,6 +213,21 @@ def text(cell, lon, lat, folder, path):
                 faults.append("no sector line under the light heading: %r" % lines[i + 2])
             if not "\n".join(lines[i + head:]).startswith(group):
                 faults.append("the lights read\n%s\nwhere\n%s\nbelongs" % ("\n".join(lines[i + head:]), group))
+    # A description file named by TXTDSC, beside the cell, reads as its
+    # lines joined (UTF-8, else ISO 8859-1).
+    folder_of_cell = os.path.dirname(cell)
+    descriptions = set()
+    for name in txtdsc_names(cell):
+        path = os.path.join(folder_of_cell, name)
+        if os.path.exists(path):
+            raw = open(path, "rb").read()
+            descriptions.add("".join((raw.decode("utf-8") if is_utf8(raw) else raw.decode("latin-1")).splitlines()))
+    shown_descriptions = [l[len("TXTDSC   \t"):] for l in lines if l.startswith("TXTDSC   \t")]
+    for d in shown_descriptions:
+        if d not in descriptions:
+            faults.append("TXTDSC line %r is no description file of the cell" % d[:200])
+    if descriptions and not shown_descriptions:
+        faults.append("no TXTDSC line")
     if faults:
         print("\n".join(faults))
         sys.exit(1)
