@@ -50,21 +50,7 @@ protected:
         for (const char* name : {"US4MD81A.TXT", "US4MD81B.TXT", "US4MD81C.TXT", "US4MD81D.TXT", "US4MD81E.TXT",
                                  "US4MD81F.TXT"})
             std::filesystem::copy_file(RealDataFile(std::string("s57/US4MD81M/") + name), cell_.parent_path() / name);
-        const std::string config = HarbourViewConfig(kZoom, kLon, kLat) + "[S57]\nShowLightSectors=1\n";
-        const WidgetRect button = MainToolbarOnScreen(config)[MainBtnVectorChart];
-        if (button.right <= button.left)
-            return {};
-        WriteRunConfig(config);
-        pid_ = StartToLoop();
-        if (pid_ <= 0)
-            return {};
-        const Picture before = SettledScreenshot(display_.Name(), home_.path() / "before.ppm");
-        if (!before.Valid())
-            return {};
-        const Picture chart = ClickThenSettled(display_.Name(), (button.left + button.right) / 2,
-                                               (button.top + button.bottom) / 2, 700, 460, before,
-                                               home_.path() / "chart.ppm");
-        return chart.rgb != before.rgb ? chart : Picture{};
+        return ShowVectorChart(HarbourViewConfig(kZoom, kLon, kLat) + "[S57]\nShowLightSectors=1\n");
     }
     std::filesystem::path cell_;
 };

@@ -145,43 +145,6 @@ std::vector<OGRPolygon> TrianglesOf(const PolyTessGeo& geo)
     return out;
 }
 
-// Areas of the triangles add up to the polygon's; their union differs from
-// it by a negligible area (no overlap, no gap).
-void ExpectCovers(const OGRPolygon& polygon, const std::vector<OGRPolygon>& triangles, const std::string& what)
-{
-    const double area = polygon.get_Area();
-    double sum = 0.0;
-    OGRMultiPolygon all;
-    for (const OGRPolygon& t : triangles) {
-        sum += t.get_Area();
-        all.addGeometry(&t);
-    }
-    EXPECT_NEAR(sum, area, area * 1e-9) << what;
-    std::unique_ptr<OGRGeometry> merged(all.UnionCascaded());
-    ASSERT_TRUE(merged) << what;
-    std::unique_ptr<OGRGeometry> diff(merged->SymDifference(&polygon));
-    ASSERT_TRUE(diff) << what;
-    EXPECT_LT(OGR_G_Area(OGRGeometry::ToHandle(diff.get())), area * 1e-9) << what;
-}
-
-TEST(Tessellation, BothPathsCoverEveryPolygonOfTheTable)
-{
-    if (!OGRGeometryFactory::haveGEOS()) GTEST_SKIP() << "OGR without GEOS";
-    for (const Shape& shape : Shapes()) {
-        for (bool flip : {false, true}) {
-            const auto polygon = ToOgr(shape.rings, flip);
-            for (bool internal : {false, true}) {
-                const std::string what = shape.name + (flip ? " reversed" : "") + (internal ? " internal" : " GLU");
-                const PolyTessGeo geo(polygon.get(), false, 0, 0, internal, 0.0);
-                ASSERT_EQ(geo.ErrorCode, PolyTessOk) << what;
-                ASSERT_TRUE(geo.m_bOK) << what;
-                // The primitives hold floats: compare with the float polygon.
-                ExpectCovers(*ToOgr(shape.rings, false, true), TrianglesOf(geo), what);
-            }
-        }
-    }
-}
-
 // The triangles' area and their union against the polygon's, each within
 // `relative` of the polygon's area.
 void ExpectCoversWithin(const OGRPolygon& polygon, const std::vector<OGRPolygon>& triangles, double relative,
@@ -200,6 +163,31 @@ void ExpectCoversWithin(const OGRPolygon& polygon, const std::vector<OGRPolygon>
     std::unique_ptr<OGRGeometry> diff(merged->SymDifference(&polygon));
     ASSERT_TRUE(diff) << what;
     EXPECT_LT(OGR_G_Area(OGRGeometry::ToHandle(diff.get())), area * relative) << what;
+}
+
+// Areas of the triangles add up to the polygon's; their union differs from
+// it by a negligible area (no overlap, no gap).
+void ExpectCovers(const OGRPolygon& polygon, const std::vector<OGRPolygon>& triangles, const std::string& what)
+{
+    ExpectCoversWithin(polygon, triangles, 1e-9, what);
+}
+
+TEST(Tessellation, BothPathsCoverEveryPolygonOfTheTable)
+{
+    if (!OGRGeometryFactory::haveGEOS()) GTEST_SKIP() << "OGR without GEOS";
+    for (const Shape& shape : Shapes()) {
+        for (bool flip : {false, true}) {
+            const auto polygon = ToOgr(shape.rings, flip);
+            for (bool internal : {false, true}) {
+                const std::string what = shape.name + (flip ? " reversed" : "") + (internal ? " internal" : " GLU");
+                const PolyTessGeo geo(polygon.get(), false, 0, 0, internal, 0.0);
+                ASSERT_EQ(geo.ErrorCode, PolyTessOk) << what;
+                ASSERT_TRUE(geo.m_bOK) << what;
+                // The primitives hold floats: compare with the float polygon.
+                ExpectCovers(*ToOgr(shape.rings, false, true), TrianglesOf(geo), what);
+            }
+        }
+    }
 }
 
 // Every area of the real cells, holes and all, on both paths, projected as
