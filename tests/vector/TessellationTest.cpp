@@ -192,7 +192,8 @@ TEST(Tessellation, BothPathsCoverEveryPolygonOfTheTable)
 
 // Every area of the real cells, holes and all, on both paths, projected as
 // the SENC file holds them: the triangles fill OGR's polygon of the
-// feature, no more, no less.
+// feature, no more, no less; simplified, they fill it but for a band of
+// the tolerance along its outline.
 TEST(Tessellation, BothPathsCoverEveryAreaOfTheRealCells)
 {
     if (!OGRGeometryFactory::haveGEOS()) GTEST_SKIP() << "OGR without GEOS";
@@ -211,6 +212,14 @@ TEST(Tessellation, BothPathsCoverEveryAreaOfTheRealCells)
             if (layer->GetExtent(&e, true) == OGRERR_NONE) box.Merge(e);
         }
         const double refLat = (box.MinY + box.MaxY) / 2, refLon = (box.MinX + box.MaxX) / 2;
+        // The SENC writer's outline tolerance: twice an eighth of the
+        // cell's scale over 4000, in metres.
+        OGRLayer* dsid = ds->GetLayerByName("DSID");
+        ASSERT_TRUE(dsid) << cell;
+        const std::unique_ptr<OGRFeature> head(dsid->GetNextFeature());
+        ASSERT_TRUE(head) << cell;
+        const double tolerance = 2.0 * head->GetFieldAsInteger("DSPM_CSCL") * 0.125 / 4000.0;
+        ASSERT_GT(tolerance, 0.01) << cell;
         for (OGRLayer* layer : ds->GetLayers())
             for (const auto& feature : *layer) {
                 const OGRGeometry* g = feature->GetGeometryRef();
@@ -241,6 +250,15 @@ TEST(Tessellation, BothPathsCoverEveryAreaOfTheRealCells)
                     // the area at worst, the 45 km tall variation area).
                     ExpectCoversWithin(metres, TrianglesOf(geo), 1e-3, what);
                 }
+                // With the outline simplified as the SENC writer asks, the
+                // fill moves by no more than the tolerance along the outline.
+                const PolyTessGeo simplified(polygon, true, refLat, refLon, false, tolerance);
+                ASSERT_EQ(simplified.ErrorCode, PolyTessOk);
+                double sum = 0.0;
+                for (const OGRPolygon& t : TrianglesOf(simplified)) sum += t.get_Area();
+                const double outline = metres.getExteriorRing()->get_Length();
+                EXPECT_NEAR(sum, metres.get_Area(), outline * tolerance + metres.get_Area() * 1e-3)
+                    << cell << " " << layer->GetName() << " " << feature->GetFID() << " simplified";
             }
     }
     EXPECT_GT(areas, 500);
