@@ -236,7 +236,7 @@ std::vector<int> KeptExterior(const std::vector<LonLat>& ring, double toleranceM
             xy.push_back(p.x);
             xy.push_back(p.y);
         }
-        SimplifyPolyline(xy, 1, c - 2, toleranceMeters / MetresPerDegreeOfArc, kept);
+        SimplifyPolylineByChord(xy, 1, c - 2, toleranceMeters / MetresPerDegreeOfArc, kept);
         std::sort(kept.begin(), kept.end());
         kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
     } else {

@@ -1,5 +1,6 @@
 #include "vector/SimplifyPolyline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -14,21 +15,36 @@ double SquareClearlyBelow(double distance)
     return distance * distance * (1.0 - 1e-9);
 }
 
+// Splits (start, end) at the point that `farthest` (s, e, distance out)
+// names, -1 for none, while its distance exceeds the tolerance; depth
+// first, the left part before the right one, on a stack of our own since a
+// long edge may split thousands of times on one side.
+template <class Farthest>
+void Split(int start, int end, double tolerance, std::vector<int>& kept, Farthest farthest)
+{
+    std::vector<std::pair<int, int>> pending{{start, end}};
+    while (!pending.empty()) {
+        const auto [s, e] = pending.back();
+        pending.pop_back();
+        if (e - s < 2) continue;
+        double greatest = 0.0;
+        const int chosen = farthest(s, e, greatest);
+        if (chosen < 0 || !(greatest > tolerance)) continue;
+        kept.push_back(chosen);
+        pending.emplace_back(chosen, e);
+        pending.emplace_back(s, chosen);
+    }
+}
+
 }  // namespace
 
 void SimplifyPolyline(std::span<const double> xy, int start, int end, double tolerance, std::vector<int>& kept)
 {
     const auto x = [&](int i) { return xy[std::size_t(i) * 2]; };
     const auto y = [&](int i) { return xy[std::size_t(i) * 2 + 1]; };
-    // Depth first, the left part before the right one; a stack of our own,
-    // since a long edge may split thousands of times on one side.
-    std::vector<std::pair<int, int>> pending{{start, end}};
-    while (!pending.empty()) {
-        const auto [s, e] = pending.back();
-        pending.pop_back();
-        if (e - s < 2) continue;
+    Split(start, end, tolerance, kept, [&](int s, int e, double& greatest) {
         const double wx = x(s) - x(e), wy = y(s) - y(e);
-        double greatest = 0.0, beaten = 0.0;
+        double beaten = 0.0;
         int chosen = -1;
         for (int i = s + 1; i < e; ++i) {
             const double ux = x(i) - x(s), uy = y(i) - y(s);
@@ -45,9 +61,26 @@ void SimplifyPolyline(std::span<const double> xy, int start, int end, double tol
                 beaten = SquareClearlyBelow(greatest);
             }
         }
-        if (chosen < 0 || !(greatest > tolerance)) continue;
-        kept.push_back(chosen);
-        pending.emplace_back(chosen, e);
-        pending.emplace_back(s, chosen);
-    }
+        return chosen;
+    });
+}
+
+void SimplifyPolylineByChord(std::span<const double> xy, int start, int end, double tolerance, std::vector<int>& kept)
+{
+    const auto x = [&](int i) { return xy[std::size_t(i) * 2]; };
+    const auto y = [&](int i) { return xy[std::size_t(i) * 2 + 1]; };
+    Split(start, end, tolerance, kept, [&](int s, int e, double& greatest) {
+        const double cx = x(e) - x(s), cy = y(e) - y(s), cc = cx * cx + cy * cy;
+        int chosen = -1;
+        for (int i = s + 1; i < e; ++i) {
+            const double ux = x(i) - x(s), uy = y(i) - y(s);
+            const double f = cc > 0.0 ? std::clamp((ux * cx + uy * cy) / cc, 0.0, 1.0) : 0.0;
+            const double distance = std::hypot(ux - f * cx, uy - f * cy);
+            if (chosen < 0 || distance > greatest) {
+                greatest = distance;
+                chosen = i;
+            }
+        }
+        return chosen;
+    });
 }

@@ -2,13 +2,15 @@
 // folder list, with [Map] TypeVector 1: the vector button shows the quilt (a
 // built-up area of scale D over the right of the window, a depth area of
 // scale A elsewhere), [Map] OutlinesVector adds D's cell outline in green,
-// the map menu's last item opens the S57 Objects window titled by the CM93
-// scale under the pointer, and the run leaves coverage caches in
+// the map menu's last item opens the S57 Objects window titled by the
+// current CM93 scale and describing the objects of the scale drawn under
+// the pointer, and the run leaves coverage caches in
 // <data folder>/CM93. A tree added on the vector charts page shows at once,
 // and takes the night colours when the user picks them there.
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
 #include "Cm93TreeRun.h"
+#include "ObjectsWindowText.h"
 #include "S52ColourTables.h"
 
 #include "core/Viewport.h"
@@ -78,12 +80,20 @@ TEST_F(ProgramRun, TheCm93TreeIsQuiltedOutlinedAndQueried)
         EXPECT_EQ(shot.At(inD, y), shot.At(inD + 150, y - 150)) << outlines;
 
         if (outlines == 1) {
-            // The objects under the pointer, in the window the scale names.
-            int textWidth = -1;
-            const WindowBox objects =
-                ObjectsWindowFromMapMenu(d, ClientX(1.15), 400, "Objects CM93\\.D - 2001-02-03", scratch, textWidth);
+            // The objects under the pointer, in the window the current
+            // scale names: D's town in D's part of the quilt, A's shoal in
+            // A's part, though D stays the current scale.
+            WindowBox objects;
+            const std::string inTown =
+                ObjectsWindowText(d, ClientX(1.15), 400, "Objects CM93\\.D - 2001-02-03", scratch, objects);
             ASSERT_FALSE(objects.id.empty()) << VisibleWindowNames(d, scratch) << Output();
-            EXPECT_GE(textWidth, 40) << "the window shows no text";
+            EXPECT_NE(inTown.find("Built-up area\nOBJNAM   \tPort town\n"), std::string::npos) << inTown;
+            EXPECT_EQ(inTown.find("Shoal"), std::string::npos) << inTown;
+            const std::string onShoal =
+                ObjectsWindowText(d, ClientX(0.95), 400, "Objects CM93\\.D - 2001-02-03", scratch, objects);
+            ASSERT_FALSE(objects.id.empty()) << VisibleWindowNames(d, scratch) << Output();
+            EXPECT_NE(onShoal.find("Depth area\nOBJNAM   \tShoal\n"), std::string::npos) << onShoal;
+            EXPECT_EQ(onShoal.find("Port town"), std::string::npos) << onShoal;
         }
         ::kill(pid, SIGTERM);
         EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();

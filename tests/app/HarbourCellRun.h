@@ -4,6 +4,7 @@
 // Config.ini lines that show the cell (4 W .. 3.9 W, 50 N .. 50.1 N) with
 // its middle at client (600, 400) of a 1200 x 800 window, vector charts on.
 #include "ProgramRunFixture.h"
+#include "ToolbarLayout.h"
 #include "support/RealData.h"
 #include "vector/S57CellFixtures.h"
 
@@ -89,6 +90,26 @@ protected:
     {
         EndProgram();
         ProgramRun::TearDown();
+    }
+    // The program started with `config` and the vector button pressed: the
+    // chart drawn, invalid when nothing was.
+    programrun::Picture ShowVectorChart(const std::string& config)
+    {
+        using namespace programrun;
+        const WidgetRect button = MainToolbarOnScreen(config)[MainBtnVectorChart];
+        if (button.right <= button.left)
+            return {};
+        WriteRunConfig(config);
+        pid_ = StartToLoop();
+        if (pid_ <= 0)
+            return {};
+        const Picture before = SettledScreenshot(display_.Name(), home_.path() / "before.ppm");
+        if (!before.Valid())
+            return {};
+        const Picture chart = ClickThenSettled(display_.Name(), (button.left + button.right) / 2,
+                                               (button.top + button.bottom) / 2, 700, 460, before,
+                                               home_.path() / "chart.ppm");
+        return chart.rgb != before.rgb ? chart : Picture{};
     }
 
     pid_t pid_ = -1;

@@ -33,20 +33,8 @@ protected:
         cell_ = ProvideRealCellDatabase(home_.path(), data_);
         if (cell_.empty())
             return {};
-        const std::string config = HarbourViewConfig(kZoom, kLon, kLat) + settings;
-        const WidgetRect button = MainToolbarOnScreen(config)[MainBtnVectorChart];
-        if (button.right <= button.left)
-            return {};
-        WriteRunConfig(config);
-        pid_ = StartToLoop();
-        if (pid_ <= 0)
-            return {};
-        const Picture before = SettledScreenshot(display_.Name(), home_.path() / "before.ppm");
-        if (!before.Valid())
-            return {};
-        chart_ = ClickThenSettled(display_.Name(), (button.left + button.right) / 2, (button.top + button.bottom) / 2,
-                                  700, 460, before, home_.path() / "chart.ppm");
-        return chart_.rgb != before.rgb ? chart_ : Picture{};
+        chart_ = ShowVectorChart(HarbourViewConfig(kZoom, kLon, kLat) + settings);
+        return chart_;
     }
     // The screen after the key, once it differs from the chart first drawn
     // (or holds still).

@@ -85,6 +85,123 @@ class Senc:
             fault("%s: %r where %r belongs" % (where, b, text))
 
 
+def dedup(points):
+    """A ring's points walked as given, less those within 1e-7 of the point
+    kept before them (the first against the ring's last)."""
+    kept = []
+    ref = points[-1]
+    for x, y in points:
+        if abs(x - ref[0]) <= 1e-7 and abs(y - ref[1]) <= 1e-7:
+            continue
+        kept.append((x, y))
+        ref = (x, y)
+    return kept
+
+
+def ring_points(ring, clockwise_first):
+    pts = [(ring.GetX(i), ring.GetY(i)) for i in range(ring.GetPointCount())]
+    twice = sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(pts, pts[1:] + pts[:1]))
+    if (twice < 0) == clockwise_first:
+        pts.reverse()
+    return pts
+
+
+def triangles_of(kind, xy):
+    n = len(xy)
+    if kind == 4:
+        return [(xy[i], xy[i + 1], xy[i + 2]) for i in range(0, n - 2, 3)]
+    if kind == 5:
+        # Every second triangle of a strip turns the other way.
+        return [(xy[i], xy[i + 1], xy[i + 2]) if i % 2 == 0 else (xy[i + 1], xy[i], xy[i + 2]) for i in range(n - 2)]
+    return [(xy[0], xy[i], xy[i + 1]) for i in range(1, n - 1)]
+
+
+def metres_polygon(rings):
+    poly = ogr.Geometry(ogr.wkbPolygon)
+    for pts in rings:
+        r = ogr.Geometry(ogr.wkbLinearRing)
+        for x, y in pts:
+            r.AddPoint_2D(x, y)
+        r.AddPoint_2D(*pts[0])
+        poly.AddGeometry(r)
+    return poly
+
+
+def check_tess(payload, g, lat0, lon0, lod, where, stats):
+    """The tessellation record of an area against OGR's polygon: extents,
+    contour counts, the first exterior vertex, the primitives' boxes, and
+    triangles that fill the polygon without gap or overlap."""
+    t = Senc(payload)
+    minx, maxx, miny, maxy = g.GetEnvelope()
+    props = t.line(where)
+    if props != "  POLYTESSGEOPROP %f %f %f %f" % (minx, miny, maxx, maxy):
+        fault("%s: %r, OGR's extents are %f %f %f %f" % (where, props, minx, miny, maxx, maxy))
+    rings = [g.GetGeometryRef(i) for i in range(g.GetGeometryCount())]
+    counts = t.line(where)
+    if counts != "Contours/nWKB %d 16" % len(rings):
+        fault("%s: %r for %d rings" % (where, counts, len(rings)))
+    exterior = dedup(ring_points(rings[0], True))
+    holes = [dedup(ring_points(r, False)) for r in rings[1:]]
+    nv = t.line(where).split(" ")
+    if nv[:2] != ["Contour", "nV"] or len(nv) != 2 + len(rings):
+        fault("%s: contour line %r for %d rings" % (where, " ".join(nv), len(rings)))
+        return
+    fed = int(nv[2])
+    simplified = fed != len(exterior)
+    if fed > len(exterior) or (simplified and (len(exterior) <= 5 or lod <= 0.01)) or fed < min(3, len(exterior)):
+        fault("%s: %d exterior vertices fed of %d" % (where, fed, len(exterior)))
+    if [int(v) for v in nv[3:]] != [len(h) for h in holes]:
+        fault("%s: hole counts %r, OGR's rings give %r" % (where, nv[3:], [len(h) for h in holes]))
+    e, n = t.unpack("2f", where)
+    x, y = project(f32(exterior[0][1]), f32(exterior[0][0]), lat0, lon0)
+    if (e, n) != (f32(x), f32(y)):
+        fault("%s: first exterior vertex (%.3f, %.3f), OGR's is (%.3f, %.3f)" % (where, e, n, x, y))
+    t.take(8, where)
+    t.expect(b"\n", where + " LF after the raw block")
+    triangles = []
+    while True:
+        if t.data[t.at:] == b"POLYEND\n":
+            break
+        kind, count = t.unpack("2I", where)
+        if kind not in (4, 5, 6) or count < 3:
+            fault("%s: primitive of type %d with %d vertices" % (where, kind, count))
+            return
+        xy = [t.unpack("2f", where) for _ in range(count)]
+        bx0, bx1, by0, by1 = t.unpack("4d", where)
+        # The box is in degrees: the vertices brought back lie in it.
+        for px, py in xy:
+            lon = lon0 + px / (RAD * R)
+            lat = math.degrees(2.0 * math.atan(math.exp((mercator_y(lat0) + py) / R)) - math.pi / 2.0)
+            if not (bx0 - 1e-5 <= lon <= bx1 + 1e-5 and by0 - 1e-5 <= lat <= by1 + 1e-5):
+                fault("%s: vertex at %.7f %.7f outside its primitive's box %r" % (where, lat, lon,
+                                                                                  (bx0, bx1, by0, by1)))
+                break
+        triangles += triangles_of(kind, xy)
+    poly = metres_polygon([[project(la, lo, lat0, lon0) for lo, la in ring] for ring in [exterior] + holes])
+    area = poly.GetArea()
+    tiles = ogr.Geometry(ogr.wkbMultiPolygon)
+    total = 0.0
+    for a, b, c in triangles:
+        # Signed: a triangle turned over would cancel another.
+        total += ((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1])) / 2.0
+        if a != b and b != c and a != c:
+            tiles.AddGeometry(metres_polygon([[a, b, c]]))
+    union = tiles.UnionCascaded() if tiles.GetGeometryCount() else ogr.Geometry(ogr.wkbPolygon)
+    gap = union.SymDifference(poly).GetArea() if union is not None else area
+    # Float metres move the outline by millimetres, a simplified exterior
+    # by about the tolerance.
+    perimeter = sum(poly.GetGeometryRef(i).Length() for i in range(poly.GetGeometryCount()))
+    slack = perimeter * (lod if simplified else 0.01)
+    if abs(abs(total) - area) > slack or gap > slack:
+        fault("%s: %d triangles of %.1f m2 (union differs by %.1f m2) for OGR's %.1f m2" %
+              (where, len(triangles), abs(total), gap, area))
+    stats["areas"] += 1
+    stats["triangles"] += len(triangles)
+    stats["m2"] += area
+    stats["gap"] += gap
+    stats["holes"] += len(holes)
+
+
 def ymd(text):
     return text if re.fullmatch(r"\d{8}", text or "") else None
 
@@ -181,6 +298,10 @@ def main():
     reference = "%g %g" % (lat0, lon0)
 
     counts = {"point": 0, "line": 0, "area": 0}
+    # The simplification tolerance of area outlines: twice the smallest
+    # usable scale (an eighth of the cell's) over 4000.
+    lod = 2.0 * int(values["SCALE="] or 0) * 0.125 / 4000.0
+    tess_stats = {"areas": 0, "holes": 0, "triangles": 0, "m2": 0.0, "gap": 0.0}
     for f in features:
         where = "feature %d" % f.GetFID()
         defn = f.GetDefnRef()
@@ -327,7 +448,7 @@ def main():
                 continue
             if "%s %s" % (m.group(2), m.group(3)) != reference:
                 fault("%s: tessellation reference %r" % (where, tess))
-            s.take(int(m.group(1)), where)
+            check_tess(s.take(int(m.group(1)), where), g, lat0, lon0, lod, where, tess_stats)
             check_references(False)
         else:
             wkb = g.ExportToWkb(ogr.wkbNDR)
@@ -382,6 +503,8 @@ def main():
     finish()
     print("ok %d %d %d %d %d %d" % (len(features), len(edges), len(node_order), counts["point"], counts["line"],
                                     counts["area"]))
+    print("tessellated %d areas with %d holes in %d triangles, %.0f m2, union off by %.1f m2" %
+          (tess_stats["areas"], tess_stats["holes"], tess_stats["triangles"], tess_stats["m2"], tess_stats["gap"]))
 
 
 main()

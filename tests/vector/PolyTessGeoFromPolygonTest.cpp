@@ -115,6 +115,46 @@ TEST(PolyTessGeoFromPolygon, ExteriorSimplifiedOnlyWithSixPointsAndATolerance)
     }
 }
 
+// The filled area of a tessellation, whatever its primitives.
+double FilledArea(const PolyTessGeo& geo)
+{
+    double area = 0.0;
+    for (const TrianglePrimitive& p : geo.m_ppg_head->primitives) {
+        const auto add = [&](int a, int b, int c) {
+            const float* v = p.vertices;
+            area += std::fabs((v[2 * b] - v[2 * a]) * (v[2 * c + 1] - v[2 * a + 1]) -
+                              (v[2 * c] - v[2 * a]) * (v[2 * b + 1] - v[2 * a + 1])) / 2;
+        };
+        for (int i = 0; i + 2 < p.vertex_count; i += p.type == 4 ? 3 : 1) {
+            if (p.type == 6) add(0, i + 1, i + 2);
+            else add(i, i + 1, i + 2);
+        }
+    }
+    return area;
+}
+
+// A square of 0.01 degrees whose ring starts at a corner with points a few
+// centimetres apart, as cells' rings often do where their edges meet: the
+// ring's two ends lie closer together than the tolerance, and the square
+// keeps its corners and its area.
+TEST(PolyTessGeoFromPolygon, ARingWhoseEndsLieCloseKeepsItsShapeWhenSimplified)
+{
+    const double side = 0.01, a = 1e-6;
+    Points ring{{0, 0}, {a, 0}, {2 * a, 0}};
+    for (int i = 1; i <= 100; ++i) ring.push_back({side * i / 100, 0});
+    for (int i = 1; i <= 100; ++i) ring.push_back({side, side * i / 100});
+    for (int i = 99; i >= 0; --i) ring.push_back({side * i / 100, side});
+    for (int i = 99; i >= 1; --i) ring.push_back({0, side * i / 100});
+    ring.push_back({0, a});
+    ring.push_back({0, 0});
+    const auto polygon = Polygon({ring});
+    const PolyTessGeo geo(polygon.get(), false, 0, 0, false, 5.0);
+    ASSERT_EQ(geo.ErrorCode, PolyTessOk);
+    EXPECT_GE(geo.m_ppg_head->pn_vertex[0], 6);
+    EXPECT_LE(geo.m_ppg_head->pn_vertex[0], 12);
+    EXPECT_NEAR(FilledArea(geo), side * side, side * side * 1e-3);
+}
+
 TEST(PolyTessGeoFromPolygon, ResultCodes)
 {
     PathGuard guard;

@@ -100,6 +100,8 @@ TEST(S57AttributeText, DecodesAndClassNames)
     const Case decodes[] = {
         {"COLOUR", 3, L"red"}, {"LITVIS", 7, L"obscured"}, {"EXCLIT", 3, L"fog light"},
         {"COLOUR", 99, L""},   {"ZZZZZZ", 1, L""},
+        // The one meaning of GDAL's table written in ISO 8859-1.
+        {"CATLIT", 16, L"moir\u00e9 effect"},
     };
     const NameCase names[] = {
         {"LIGHTS", L"Light", L"Lights"},

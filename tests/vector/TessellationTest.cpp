@@ -1,14 +1,19 @@
 // Polygon decomposition: our triangulation and the system tessellator
 // checked against GEOS (through OGR) on a table of polygons, the CM93
 // trapezoid spans against OGR's point-in-polygon test.
+#include "core/Projections.h"
 #include "vector/CM93Geometry.h"
 #include "vector/PolyTessGeo.h"
 #include "vector/TrapezoidGeo.h"
 #include "vector/TrapezoidatePolygon.h"
 #include "vector/TriangulatePolygon.h"
 
+#include "support/RealData.h"
+
+#include <gdal.h>
 #include <gtest/gtest.h>
 #include <ogr_api.h>
+#include <ogrsf_frmts.h>
 #include <ogr_geometry.h>
 
 #include <cmath>
@@ -140,9 +145,10 @@ std::vector<OGRPolygon> TrianglesOf(const PolyTessGeo& geo)
     return out;
 }
 
-// Areas of the triangles add up to the polygon's; their union differs from
-// it by a negligible area (no overlap, no gap).
-void ExpectCovers(const OGRPolygon& polygon, const std::vector<OGRPolygon>& triangles, const std::string& what)
+// The triangles' area and their union against the polygon's, each within
+// `relative` of the polygon's area.
+void ExpectCoversWithin(const OGRPolygon& polygon, const std::vector<OGRPolygon>& triangles, double relative,
+                        const std::string& what)
 {
     const double area = polygon.get_Area();
     double sum = 0.0;
@@ -151,12 +157,19 @@ void ExpectCovers(const OGRPolygon& polygon, const std::vector<OGRPolygon>& tria
         sum += t.get_Area();
         all.addGeometry(&t);
     }
-    EXPECT_NEAR(sum, area, area * 1e-9) << what;
+    EXPECT_NEAR(sum, area, area * relative) << what;
     std::unique_ptr<OGRGeometry> merged(all.UnionCascaded());
     ASSERT_TRUE(merged) << what;
     std::unique_ptr<OGRGeometry> diff(merged->SymDifference(&polygon));
     ASSERT_TRUE(diff) << what;
-    EXPECT_LT(OGR_G_Area(OGRGeometry::ToHandle(diff.get())), area * 1e-9) << what;
+    EXPECT_LT(OGR_G_Area(OGRGeometry::ToHandle(diff.get())), area * relative) << what;
+}
+
+// Areas of the triangles add up to the polygon's; their union differs from
+// it by a negligible area (no overlap, no gap).
+void ExpectCovers(const OGRPolygon& polygon, const std::vector<OGRPolygon>& triangles, const std::string& what)
+{
+    ExpectCoversWithin(polygon, triangles, 1e-9, what);
 }
 
 TEST(Tessellation, BothPathsCoverEveryPolygonOfTheTable)
@@ -175,6 +188,81 @@ TEST(Tessellation, BothPathsCoverEveryPolygonOfTheTable)
             }
         }
     }
+}
+
+// Every area of the real cells, holes and all, on both paths, projected as
+// the SENC file holds them: the triangles fill OGR's polygon of the
+// feature, no more, no less; simplified, they fill it but for a band of
+// the tolerance along its outline.
+TEST(Tessellation, BothPathsCoverEveryAreaOfTheRealCells)
+{
+    if (!OGRGeometryFactory::haveGEOS()) GTEST_SKIP() << "OGR without GEOS";
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    GDALAllRegister();
+    int areas = 0, holed = 0;
+    for (const char* cell : {"s57/US4MD81M/US4MD81M.000", "s57/AA500006/ENC_ROOT/AA500006.000"}) {
+        const char* drivers[] = {"S57", nullptr};
+        const char* options[] = {"UPDATES=APPLY", nullptr};
+        GDALDatasetUniquePtr ds(GDALDataset::Open(RealDataFile(cell).c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                                  drivers, options));
+        ASSERT_TRUE(ds) << cell;
+        OGREnvelope box;
+        for (OGRLayer* layer : ds->GetLayers()) {
+            OGREnvelope e;
+            if (layer->GetExtent(&e, true) == OGRERR_NONE) box.Merge(e);
+        }
+        const double refLat = (box.MinY + box.MaxY) / 2, refLon = (box.MinX + box.MaxX) / 2;
+        // The SENC writer's outline tolerance: twice an eighth of the
+        // cell's scale over 4000, in metres.
+        OGRLayer* dsid = ds->GetLayerByName("DSID");
+        ASSERT_TRUE(dsid) << cell;
+        const std::unique_ptr<OGRFeature> head(dsid->GetNextFeature());
+        ASSERT_TRUE(head) << cell;
+        const double tolerance = 2.0 * head->GetFieldAsInteger("DSPM_CSCL") * 0.125 / 4000.0;
+        ASSERT_GT(tolerance, 0.01) << cell;
+        for (OGRLayer* layer : ds->GetLayers())
+            for (const auto& feature : *layer) {
+                const OGRGeometry* g = feature->GetGeometryRef();
+                if (!g || wkbFlatten(g->getGeometryType()) != wkbPolygon) continue;
+                const OGRPolygon* polygon = g->toPolygon();
+                if (!polygon->getExteriorRing() || polygon->getExteriorRing()->getNumPoints() < 4) continue;
+                ++areas;
+                holed += polygon->getNumInteriorRings() > 0;
+                // The primitives hold float metres.
+                OGRPolygon metres;
+                for (const OGRLinearRing* ring : *polygon) {
+                    OGRLinearRing r;
+                    for (const OGRPoint& p : *ring) {
+                        double e = 0, n = 0;
+                        LatLonToSimpleMercator(p.getY(), p.getX(), refLat, refLon, e, n);
+                        r.addPoint(float(e), float(n));
+                    }
+                    metres.addRing(&r);
+                }
+                for (bool internal : {false, true}) {
+                    const std::string what = std::string(cell) + " " + layer->GetName() + " " +
+                                             std::to_string(feature->GetFID()) + (internal ? " internal" : " GLU");
+                    const PolyTessGeo geo(polygon, true, refLat, refLon, internal, 0.0);
+                    ASSERT_EQ(geo.ErrorCode, PolyTessOk) << what;
+                    // Split in degrees, drawn in metres: the Mercator's bend
+                    // moves a vertex off its neighbours' line by centimetres
+                    // over a few kilometres, so slivers may overlap (1e-4 of
+                    // the area at worst, the 45 km tall variation area).
+                    ExpectCoversWithin(metres, TrianglesOf(geo), 1e-3, what);
+                }
+                // With the outline simplified as the SENC writer asks, the
+                // fill moves by no more than the tolerance along the outline.
+                const PolyTessGeo simplified(polygon, true, refLat, refLon, false, tolerance);
+                ASSERT_EQ(simplified.ErrorCode, PolyTessOk);
+                double sum = 0.0;
+                for (const OGRPolygon& t : TrianglesOf(simplified)) sum += t.get_Area();
+                const double outline = metres.getExteriorRing()->get_Length();
+                EXPECT_NEAR(sum, metres.get_Area(), outline * tolerance + metres.get_Area() * 1e-3)
+                    << cell << " " << layer->GetName() << " " << feature->GetFID() << " simplified";
+            }
+    }
+    EXPECT_GT(areas, 500);
+    EXPECT_GT(holed, 20);
 }
 
 // Large polygons that the monotone split cannot take go to the system
