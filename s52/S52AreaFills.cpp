@@ -109,6 +109,7 @@ void WriteSpan(PixelBuffer& buffer, int32_t y, int32_t x0, int32_t x1, const S52
         d[0] = uint8_t(p[2] * a / 256);
         d[1] = uint8_t(p[1] * a / 256);
         d[2] = uint8_t(p[0] * a / 256);
+        d[3] = 255;  // opaque: over a pixel not yet filled the pattern covers, not adds
     }
 }
 

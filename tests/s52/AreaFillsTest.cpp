@@ -154,7 +154,7 @@ TEST(S52AreaFills, PatternPixelsAboveHalfAlphaAreScaled)
     l.lib->FillTriangle({0, 0}, {100, 0}, {0, 100}, nullptr, b.pb, &pattern);
     EXPECT_EQ(b.At(0, 0)[2], 1);  // alpha 128: left alone
     const uint8_t* p = b.At(1, 0);
-    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{50 * 129 / 256, 100 * 129 / 256, 200 * 129 / 256, 1}));
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{50 * 129 / 256, 100 * 129 / 256, 200 * 129 / 256, 255}));
     EXPECT_EQ(b.At(0, 1)[2], 199);  // 200 x 255 / 256
     EXPECT_EQ(b.At(1, 1)[0], 1);
 
