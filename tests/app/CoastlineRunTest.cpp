@@ -1,9 +1,9 @@
 // The shipped coastlines in the running program, with the lakes shown:
 // over the Great Lakes at the zoom of the low level, then one step out to
 // the crude level, the map's land and water agree with GMT's own reading
-// of the same shorelines (`gmt select`), lakes included, and no seam shows
-// where the cells meet.
+// of the same shorelines (`gmt select`), lakes included.
 #include "ProgramRunFixture.h"
+#include "ViewSteps.h"
 
 #include "support/ShellCommand.h"
 
@@ -111,26 +111,22 @@ TEST_F(ProgramRun, TheShippedCoastlinesWithTheirLakesAgreeWithGmtAtTwoLevels)
         return p.At(kLeft + kWidth / 2, kTop + kHeight / 2) == kLand;
     });
     ASSERT_TRUE(low.Valid());
-    const Agreement a = Compare(low, zoom, transX, transY, 12, 'l', scratch);
-    ASSERT_GT(a.compared, 3000);
-    EXPECT_GE(double(a.agreeing) / a.compared, 0.98) << a.agreeing << " of " << a.compared << " at level 1";
-    ASSERT_GT(a.lakes, 400);
-    EXPECT_GE(double(a.lakesBlue) / a.lakes, 0.97) << a.lakesBlue << " of " << a.lakes << " lake points";
+    auto check = [&](const Picture& shot, int step, char resolution, int lakes, double lakesShare) {
+        const Agreement a = Compare(shot, zoom, transX, transY, step, resolution, scratch);
+        ASSERT_GT(a.compared, 3000);
+        EXPECT_GE(double(a.agreeing) / a.compared, 0.98) << a.agreeing << " of " << a.compared << " at " << resolution;
+        ASSERT_GT(a.lakes, lakes);
+        EXPECT_GE(double(a.lakesBlue) / a.lakes, lakesShare) << a.lakesBlue << " of " << a.lakes << " lake points";
+    };
+    check(low, 12, 'l', 400, 0.97);
 
     // F6: one step out about the middle, to the crude level.
     XDoTool(d, {"key", "F6"});
-    const double c = 1 / 3.0;
-    zoom *= c;
-    transX = kWidth / 2 * (1 - c) + c * transX;
-    transY = kHeight / 2 * (1 - c) + c * transY;
+    StepOutAboutTheMiddle(3, kWidth, kHeight, zoom, transX, transY);
     const Picture crude =
         SettledScreenshotWhen(d, scratch / "crude.ppm", [&](const Picture& p) { return p.rgb != low.rgb; });
     ASSERT_TRUE(crude.Valid());
-    const Agreement b = Compare(crude, zoom, transX, transY, 6, 'c', scratch);
-    ASSERT_GT(b.compared, 3000);
-    EXPECT_GE(double(b.agreeing) / b.compared, 0.98) << b.agreeing << " of " << b.compared << " at level 0";
-    ASSERT_GT(b.lakes, 100);
-    EXPECT_GE(double(b.lakesBlue) / b.lakes, 0.95) << b.lakesBlue << " of " << b.lakes << " lake points";
+    check(crude, 6, 'c', 100, 0.95);
 
     ::kill(pid, SIGTERM);
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();

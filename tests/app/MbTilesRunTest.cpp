@@ -6,6 +6,7 @@
 // told once.
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
+#include "ViewSteps.h"
 
 #include "support/RealData.h"
 #include "support/ShellCommand.h"
@@ -143,10 +144,7 @@ TEST_F(ProgramRun, AMbTilesFolderWithADamagedPackageShowsTheValidOneAtTwoLevels)
     // larger than their images, the map showing no less than 170 degrees
     // across); the damaged package is not told again.
     XDoTool(d, {"key", "F6"});
-    const double c = 1 / 1.5;
-    zoom *= c;
-    transX = kWidth / 2 * (1 - c) + c * transX;
-    transY = kHeight / 2 * (1 - c) + c * transY;
+    StepOutAboutTheMiddle(1.5, kWidth, kHeight, zoom, transX, transY);
     const Picture atThree =
         SettledScreenshotWhen(d, scratch / "three.ppm", [&](const Picture& p) { return p.rgb != atFour.rgb; });
     ASSERT_TRUE(atThree.Valid());
