@@ -221,7 +221,10 @@ std::string ImportBathymetryGrid()
     RedrawMainWindow();
     std::filesystem::create_directories(BathyFolder, ec);
     const std::string title = chosen.stem().string();
-    const BathyStatus status = CurrentBathyGrid->ImportToDtm(chosen, BathyFolder / (title + ".dtm"));
+    CreateTimeBarProgress();
+    const BathyStatus status = CurrentBathyGrid->ImportToDtm(chosen, BathyFolder / (title + ".dtm"),
+                                                             [](int count) { SetTimeBarProgress(count); });
+    DestroyTimeBarProgress();
     TimeBar.visible = timeBar;
     BathymetryImportBusy = false;
     RedrawMainWindow();

@@ -123,8 +123,8 @@ void InstallChartPageServices()
 
     h.importCoastlineShapefile = [] {
         ui::FileChoice choice;
-        choice.title = L"Coastlines from OpenStreetMap";
-        choice.filterName = L"Shapefile (*.shp)";
+        choice.title = LanguageTable.Wide(829);
+        choice.filterName = L"Lines (*.shp)";
         choice.pattern = L"*.shp";
         choice.defaultExtension = L"shp";
         choice.folder = DownloadFolder;

@@ -59,11 +59,16 @@ CoastCellList& CoastlineBuilder::MakeCell(int i, int j)
     return *slot;
 }
 
-bool CoastlineBuilder::Build(const fs::path& shapefile, const fs::path& output, std::ostream& console)
+void CoastlineBuilder::MakeCells(const fs::path& shapefile, bool lakeSide, std::ostream& console)
 {
     records_.clear();
     for (auto& cell : cells_) cell.reset();
     ReadShp(shapefile, console);
+    // Lines are read turned round, land on their right; a lake shore is
+    // closed round the water on its other side (polygon rings run round
+    // what they hold either way).
+    if (lakeSide && readLines_)
+        for (ShapeRecord& record : records_) std::reverse(record.points.begin(), record.points.end());
     SortShapeRecords(console);
     DeleteAllCells(console);
     SetCellsFromShapes(console);
@@ -72,7 +77,23 @@ bool CoastlineBuilder::Build(const fs::path& shapefile, const fs::path& output, 
     CloseCells(console);
     RemoveEmptyContour(console);
     FillVoidCells(console);
+}
+
+bool CoastlineBuilder::Build(const fs::path& shapefile, const fs::path& output, std::ostream& console)
+{
+    MakeCells(shapefile, false, console);
     const bool written = WriteGshhsFile(output, console);
+    DeleteAllCells(console);
+    return written;
+}
+
+bool CoastlineBuilder::Build(const fs::path& shapefile, const fs::path& lakeShapefile, const fs::path& output,
+                             std::ostream& console)
+{
+    CoastlineBuilder lakes;
+    lakes.MakeCells(lakeShapefile, true, console);
+    MakeCells(shapefile, false, console);
+    const bool written = WriteGshhsFile(output, console, &lakes);
     DeleteAllCells(console);
     return written;
 }
@@ -87,6 +108,7 @@ bool CoastlineBuilder::ReadShp(const fs::path& shapefile, std::ostream& console)
     std::int32_t shapeType = 0;
     LittleEndianReader(std::span<const std::uint8_t>(header + 32, 4)).Get(shapeType);
     if (shapeType != 3 && shapeType != 5) return false;
+    readLines_ = shapeType == 3;
 
     std::vector<std::uint8_t> content;
     for (;;) {
@@ -313,18 +335,46 @@ void CoastlineBuilder::SetNegativeX(std::ostream& console)
                         if (v.lon <= 0.0f) v.lon += 360.0f;
 }
 
-bool CoastlineBuilder::WriteGshhsFile(const fs::path& output, std::ostream& console)
+namespace {
+
+std::int64_t ListBytes(const CoastCellList* list)
+{
+    std::int64_t size = 4;
+    if (list)
+        for (const CoastPolyline& line : *list) size += 8 + 16 * std::int64_t(line.size());
+    return size;
+}
+
+void PutList(LittleEndianWriter& w, const CoastCellList* list, int i)
+{
+    if (!list) {
+        w.Put(std::int32_t(0));
+        return;
+    }
+    w.Put(std::int32_t(list->size()));
+    for (const CoastPolyline& line : *list) {
+        w.Put(std::int32_t(0));
+        w.Put(std::int32_t(line.size()));
+        for (const LonLat& v : line) {
+            const float x = i >= 180 && v.lon <= 0.0f ? v.lon + 360.0f : v.lon;
+            w.Put(double(x) * 1000000.0);
+            w.Put(double(v.lat) * 1000000.0);
+        }
+    }
+}
+
+}  // namespace
+
+bool CoastlineBuilder::WriteGshhsFile(const fs::path& output, std::ostream& console, const CoastlineBuilder* lakes)
 {
     console << "WriteGshhsFile";
     // Sizes first, so the directory precedes the cells in one pass.
     std::vector<std::int64_t> sizes(CoastlineDirectoryEntries, 8);
     int withList = 0;
     for (std::size_t c = 0; c < cells_.size(); ++c) {
-        if (!cells_[c]) continue;
-        ++withList;
-        std::int64_t size = 8;
-        for (const CoastPolyline& line : *cells_[c]) size += 8 + 16 * std::int64_t(line.size());
-        sizes[c] = size;
+        const CoastCellList* lakeList = lakes ? lakes->cells_[c].get() : nullptr;
+        if (cells_[c]) ++withList;
+        sizes[c] = ListBytes(cells_[c].get()) + ListBytes(lakeList);
     }
     std::int64_t total = CoastlineFirstCellOffset;
     for (std::int64_t s : sizes) total += s;
@@ -352,22 +402,9 @@ bool CoastlineBuilder::WriteGshhsFile(const fs::path& output, std::ostream& cons
         for (std::size_t c = 0; c < cells_.size() && out; ++c) {
             bytes.assign(std::size_t(sizes[c]), 0);
             LittleEndianWriter w(bytes);
-            if (const CoastCellList* list = cells_[c].get()) {
-                const int i = int(c) / CoastlineLatCells;
-                w.Put(std::int32_t(list->size()));
-                for (const CoastPolyline& line : *list) {
-                    w.Put(std::int32_t(0));
-                    w.Put(std::int32_t(line.size()));
-                    for (const LonLat& v : line) {
-                        const float x = i >= 180 && v.lon <= 0.0f ? v.lon + 360.0f : v.lon;
-                        w.Put(double(x) * 1000000.0);
-                        w.Put(double(v.lat) * 1000000.0);
-                    }
-                }
-            } else {
-                w.Put(std::int32_t(0));
-            }
-            w.Put(std::int32_t(0));  // no lake rings
+            const int i = int(c) / CoastlineLatCells;
+            PutList(w, cells_[c].get(), i);
+            PutList(w, lakes ? lakes->cells_[c].get() : nullptr, i);
             out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
         out.flush();

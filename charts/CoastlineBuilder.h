@@ -50,6 +50,11 @@ public:
     // console. False when the output could not be written (the old file,
     // if any, is left as it was).
     bool Build(const std::filesystem::path& shapefile, const std::filesystem::path& output, std::ostream& console);
+    // The same with the lake rings of the cells built from a second
+    // shapefile, of lake shores (lines with land on their left, as the
+    // coastlines), cut, closed and filled the same way.
+    bool Build(const std::filesystem::path& shapefile, const std::filesystem::path& lakeShapefile,
+               const std::filesystem::path& output, std::ostream& console);
 
     // Appends the records of the shapefile (PolyLine or Polygon). False
     // when it cannot be opened or holds another shape type; a damaged
@@ -65,7 +70,10 @@ public:
     int RemoveEmptyContour(std::ostream& console);
     int FillVoidCells(std::ostream& console);
     bool FillVoidCell(int i, int j);
-    bool WriteGshhsFile(const std::filesystem::path& output, std::ostream& console);
+    // The cells' lists are the land rings; the lists of `lakes`, when
+    // given, the lake rings.
+    bool WriteGshhsFile(const std::filesystem::path& output, std::ostream& console,
+                        const CoastlineBuilder* lakes = nullptr);
 
     // The point where the segment a-b leaves the cell of a, on the first
     // border it crosses (a meridian when it leaves through a corner).
@@ -77,9 +85,13 @@ public:
     CoastCellList& MakeCell(int i, int j);
 
 private:
+    // ReadShp through FillVoidCells; `lakeSide` keeps the lines' right side
+    // (the water of a lake shore) as the inside of the rings.
+    void MakeCells(const std::filesystem::path& shapefile, bool lakeSide, std::ostream& console);
     void AddPiece(int i, int j, CoastPolyline&& piece, int& created);
 
     std::vector<ShapeRecord> records_;
+    bool readLines_ = false;  // the last shapefile read held PolyLines
     std::vector<std::unique_ptr<CoastCellList>> cells_;  // [i * 180 + j + 90]
 };
 

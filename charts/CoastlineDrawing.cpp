@@ -26,14 +26,11 @@ gfx::PointF ScreenOf(const CoastlineView& view, LonLat v)
     return {float(X), float(Y)};
 }
 
-// One path per ring list and cell; rings of fewer than three vertices are
-// not filled, and vertices falling on the point before them are dropped.
-void FillRings(gfx::Canvas& target, const CoastlineView& view, const CoastlineRingList& rings,
-               const gfx::Brush& brush)
+// Appends the rings of a list to the path; rings of fewer than three
+// vertices are not filled, and vertices falling on the point before them
+// are dropped. False when none was added.
+bool AddRings(gfx::PathGeometry& path, const CoastlineView& view, const CoastlineRingList& rings)
 {
-    if (rings.empty()) return;
-    gfx::PathGeometry path;
-    path.SetFillMode(gfx::FillMode::Winding);
     std::vector<gfx::PointF> points;
     bool any = false;
     for (const CoastlineRing& ring : rings) {
@@ -52,7 +49,7 @@ void FillRings(gfx::Canvas& target, const CoastlineView& view, const CoastlineRi
         path.EndFigure(gfx::FigureEnd::Closed);
         any = true;
     }
-    if (any) target.FillGeometry(path, brush);
+    return any;
 }
 
 // One line per ring edge that is not a cell-border edge.
@@ -110,21 +107,33 @@ void CoastlineReader::DrawCoastline(gfx::Canvas& target, const CoastlineView& vi
     });
 }
 
+// The land of all visible cells is one path, and their lakes another: cells
+// filled one by one would let the sea show through where two of them meet
+// between pixel centres, a grid of faint lines over the land.
+void CoastlineReader::FillCells(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land,
+                                const gfx::Brush& lakes)
+{
+    gfx::PathGeometry landPath, lakePath;
+    landPath.SetFillMode(gfx::FillMode::Winding);
+    lakePath.SetFillMode(gfx::FillMode::Winding);
+    bool anyLand = false, anyLake = false;
+    ForEachVisibleCell(view, [&](const CoastlineCell& cell) {
+        anyLand |= AddRings(landPath, view, cell.LandRings());
+        if (view.showLakes) anyLake |= AddRings(lakePath, view, cell.LakeRings());
+    });
+    if (anyLand) target.FillGeometry(landPath, land);
+    if (anyLake) target.FillGeometry(lakePath, lakes);
+}
+
 void CoastlineReader::FillLand(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land,
                                const gfx::Brush& sea)
 {
-    ForEachVisibleCell(view, [&](const CoastlineCell& cell) {
-        FillRings(target, view, cell.LandRings(), land);
-        if (view.showLakes) FillRings(target, view, cell.LakeRings(), sea);
-    });
+    FillCells(target, view, land, sea);
 }
 
 void CoastlineReader::FillLandPlain(gfx::Canvas& offscreen, const CoastlineView& view, const gfx::Brush& mask)
 {
-    ForEachVisibleCell(view, [&](const CoastlineCell& cell) {
-        FillRings(offscreen, view, cell.LandRings(), mask);
-        if (view.showLakes) FillRings(offscreen, view, cell.LakeRings(), mask);
-    });
+    FillCells(offscreen, view, mask, mask);
 }
 
 void CoastlineReader::DrawCoastline(RenderContext& rc, const Viewport& view, const gfx::Brush& coast)

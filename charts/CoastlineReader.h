@@ -85,9 +85,9 @@ public:
     bool CrossesLegPlain(LonLat previous, LonLat position);
     bool IsLandPlain(LonLat point);
 
-    // Drawing over the visible cells, cell by cell in loop order (land
-    // rings, then lake rings with showLakes); nothing without a file. The
-    // caller has begun drawing on the canvas.
+    // Drawing over the visible cells (land rings, then lake rings with
+    // showLakes); nothing without a file. The caller has begun drawing on
+    // the canvas.
     //   DrawCoastline: one 1-DIP line per ring edge that is not a cell-border edge.
     //   FillLand: land rings with the land brush, lake rings with the sea brush.
     //   FillLandPlain: both with the mask brush, for the land mask.
@@ -109,6 +109,7 @@ private:
     bool ForEachLegCell(LonLat previous, LonLat position, Visit&& visit);
     template <class Visit>
     void ForEachVisibleCell(const CoastlineView& view, Visit&& visit);
+    void FillCells(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land, const gfx::Brush& lakes);
     void CloseFile();
     void DropCells();
 

@@ -2,7 +2,9 @@
 // program: the bathymetry page's Convert button offers it in its file box,
 // the grid becomes a .dtm of the folder and the depth layer is shown; at
 // probed cells the map shows the band colour of the depth GDAL reads there
-// (gdallocationinfo), land where the grid is above the sea.
+// (gdallocationinfo), land where the grid is above the sea. A grid of
+// millions of values shows the progress bar over the time bar while it is
+// read.
 #include "FileBoxRun.h"
 #include "ProgramRunFixture.h"
 
@@ -97,6 +99,70 @@ TEST_F(ProgramRun, AnAsciiGridCopiedIntoTheBathyFolderIsImportedFromThePageAndDr
     EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
     Stop(pid);
     EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Bathymetry", "File"), "Iroise");
+}
+
+// Pixels of the progress bar's ground ([Toolbars] ColorTooltime0 by
+// default, 180 grey) on the time bar's row of the client.
+int ProgressGroundPixels(const Picture& shot)
+{
+    int n = 0;
+    for (int y = 60 + 30; y < 60 + 80; ++y)
+        for (int x = 100 + 150; x < 100 + 1050; ++x) n += shot.At(x, y) == 0xB4B4B4u;
+    return n;
+}
+
+TEST_F(ProgramRun, AGridOfMillionsOfValuesShowsTheProgressBarWhileItIsImported)
+{
+    if (!ToolExists("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ProvideLaterRun(ToolbarRunKeys(150, 600 + 4 * 150.0, 400 + MercatorY(48) * 150));
+    std::filesystem::create_directories(data_ / "Bathy");
+    const std::filesystem::path grid = data_ / "Bathy" / "Large.asc";
+    {
+        std::ofstream out(grid);
+        out << "ncols 3000\nnrows 2000\nxllcorner -6\nyllcorner 46\ncellsize 0.002\nNODATA_value -9999\n";
+        std::string row;
+        for (int c = 0; c < 3000; ++c) row += c % 10 == 9 ? "-12.25\n" : "-12.25 ";
+        for (int r = 0; r < 2000; ++r) out << row;
+    }
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    ASSERT_TRUE(before.Valid());
+    EXPECT_LT(ProgressGroundPixels(before), 100);
+    const WindowBox dialog = OpenChartCategory(d, scratch);
+    ASSERT_FALSE(dialog.id.empty()) << "no options dialog\n" << Output();
+    XDoTool(d, OptionsDialogPoint(dialog, 360, 16));
+    XDoTool(d, {"click", "1"});
+    std::this_thread::sleep_for(500ms);
+    XDoTool(d, OptionsDialogPoint(dialog, 446, 86));
+    XDoTool(d, {"click", "1"});
+    const char* title = "Data file from the EMODnet DTM";
+    ASSERT_FALSE(FindWindow(d, title, scratch).id.empty()) << "no file box\n" << VisibleWindowNames(d, scratch);
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "40", "Large.asc"}));
+    // Return until the box closes, looking at once after each.
+    for (int i = 0; i < 10 && WindowShown(d, title, scratch); ++i) {
+        XDoTool(d, {"key", "Return"});
+        std::this_thread::sleep_for(150ms);
+    }
+    // While the .dtm is not written yet, the grid is being read.
+    const std::filesystem::path dtm = data_ / "Bathy" / "Large.dtm";
+    int looks = 0, withBar = 0;
+    for (int i = 0; i < 300 && !std::filesystem::exists(dtm); ++i) {
+        const Picture shot = Screenshot(d, scratch / "during.ppm");
+        if (std::filesystem::exists(dtm)) break;
+        ++looks;
+        withBar += shot.Valid() && ProgressGroundPixels(shot) > 2000;
+    }
+    for (int i = 0; i < 100 && !std::filesystem::exists(dtm); ++i) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(std::filesystem::exists(dtm)) << Output();
+    ASSERT_GT(looks, 0) << "the grid was read before a look";
+    EXPECT_GE(withBar, 1) << "no progress bar in " << looks << " looks while the grid was read";
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // MBTiles packages in the running program: a folder holding a damaged
 // package beside a valid one, added on the raster chart page as a user
-// does. The MBTiles button shows the valid package's tiles as PIL decodes
-// them from the package, pixel for pixel at zoom level 4 and stretched onto
-// their place at level 3 after F6; the damaged one is named in one message,
+// does. The MBTiles button shows the valid package's tiles as GDAL draws
+// the package in Web Mercator, pixel for pixel at zoom level 4 and stretched
+// onto their place at level 3 after F6; the damaged one is named in one message,
 // told once.
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
+#include "ViewSteps.h"
 
 #include "support/RealData.h"
 #include "support/ShellCommand.h"
@@ -22,9 +23,10 @@ constexpr int kLeft = 100, kTop = 60, kWidth = 1200, kHeight = 800;
 constexpr int kMbTilesFoldersButtonY = 87;
 
 // Pixels of the tiles of level z wholly inside the map (away from the bars)
-// that match the package's tile images stretched onto their place (each
-// pixel's centre sampled between the four nearest image pixels, within 24
-// a channel), and all of them.
+// that match GDAL's picture of each tile's square stretched onto its place
+// (each pixel's centre sampled between the four nearest picture pixels,
+// within 24 a channel; where GDAL has nothing, not compared), and all the
+// pixels compared.
 std::pair<int, int> TilesAgreeing(const Picture& shot, const std::filesystem::path& package, int z, double zoom,
                                   double transX, double transY, const std::filesystem::path& scratch)
 {
@@ -44,14 +46,14 @@ std::pair<int, int> TilesAgreeing(const Picture& shot, const std::filesystem::pa
             const std::string tile = ReadFile(out);
             if (tile.empty()) continue;  // none in the package
             const std::size_t data = tile.find('\n') + 1;
-            if (tile.compare(0, data, "256 256\n") != 0 || tile.size() != data + 256 * 256 * 3) {
+            if (tile.compare(0, data, "256 256\n") != 0 || tile.size() != data + 256 * 256 * 4) {
                 ADD_FAILURE() << "tile " << z << "/" << column << "/" << row << " not of 256 x 256";
                 continue;
             }
             auto channel = [&](int x, int y, int c) {
                 x = std::clamp(x, 0, 255);
                 y = std::clamp(y, 0, 255);
-                return double(uint8_t(tile[data + (std::size_t(y) * 256 + x) * 3 + c]));
+                return double(uint8_t(tile[data + (std::size_t(y) * 256 + x) * 4 + c]));
             };
             for (int py = int(std::ceil(top)); py < int(top + size); ++py)
                 for (int px = int(std::ceil(left)); px < int(left + size); ++px) {
@@ -59,6 +61,9 @@ std::pair<int, int> TilesAgreeing(const Picture& shot, const std::filesystem::pa
                     const int x0 = int(std::floor(u)), y0 = int(std::floor(v));
                     const double fx = u - x0, fy = v - y0;
                     const uint32_t on = shot.At(kLeft + px, kTop + py);
+                    if (channel(x0, y0, 3) * channel(x0 + 1, y0, 3) * channel(x0, y0 + 1, 3) *
+                            channel(x0 + 1, y0 + 1, 3) == 0)
+                        continue;
                     bool near = true;
                     for (int c = 0; c < 3; ++c) {
                         const double expected =
@@ -139,10 +144,7 @@ TEST_F(ProgramRun, AMbTilesFolderWithADamagedPackageShowsTheValidOneAtTwoLevels)
     // larger than their images, the map showing no less than 170 degrees
     // across); the damaged package is not told again.
     XDoTool(d, {"key", "F6"});
-    const double c = 1 / 1.5;
-    zoom *= c;
-    transX = kWidth / 2 * (1 - c) + c * transX;
-    transY = kHeight / 2 * (1 - c) + c * transY;
+    StepOutAboutTheMiddle(1.5, kWidth, kHeight, zoom, transX, transY);
     const Picture atThree =
         SettledScreenshotWhen(d, scratch / "three.ppm", [&](const Picture& p) { return p.rgb != atFour.rgb; });
     ASSERT_TRUE(atThree.Valid());

@@ -1,10 +1,14 @@
 #include "charts/CoastlineBuilder.h"
 #include "charts/CoastlineReader.h"
 #include "CoastlineFixtures.h"
+#include "support/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -186,4 +190,85 @@ TEST(CoastlineBuilder, LandStaysOnTheLandSideOfTheInput)
                                            {20.2f, 31.5f, false},
                                            {22.7f, 31.5f, false}})
         EXPECT_EQ(reader.IsLand({c.lon, c.lat}), c.land) << c.lon << " " << c.lat;
+}
+
+// An island and a lake on it written by OGR as shore lines with land on
+// their left (as GMT dumps the land's and the lakes' shores): the written
+// cells hold the island as land rings and the lake as lake rings, the whole
+// cells inside either filled, each point where OGR places it.
+TEST(CoastlineBuilder, LakeShoresWrittenByOgrBecomeTheCellsLakeRings)
+{
+    if (CommandOutput("/usr/bin/python3 -c 'import osgeo.ogr' 2>&1") != "") GTEST_SKIP() << "no osgeo.ogr";
+    coastfix::Scratch dir;
+    const std::string script = R"(
+import sys
+from osgeo import ogr
+folder = sys.argv[1]
+island = [(3.5, 41.5), (9.5, 41.3), (9.7, 47.5), (3.3, 47.2), (3.5, 41.5)]
+lake = [(4.5, 42.5), (4.4, 46.6), (8.6, 46.4), (8.5, 42.6), (4.5, 42.5)]
+def write(name, points):
+    ds = ogr.GetDriverByName('ESRI Shapefile').CreateDataSource(folder + '/' + name + '.shp')
+    layer = ds.CreateLayer(name, geom_type=ogr.wkbLineString)
+    line = ogr.Geometry(ogr.wkbLineString)
+    for x, y in points: line.AddPoint_2D(x, y)
+    feature = ogr.Feature(layer.GetLayerDefn())
+    feature.SetGeometry(line)
+    layer.CreateFeature(feature)
+    ds = None
+def polygon(points):
+    ring = ogr.Geometry(ogr.wkbLinearRing)
+    for x, y in points: ring.AddPoint_2D(x, y)
+    p = ogr.Geometry(ogr.wkbPolygon)
+    p.AddGeometry(ring)
+    return p
+write('coast', island)
+write('lakes', lake)
+land, water = polygon(island), polygon(lake)
+for k in range(0, 70):
+    for m in range(0, 76):
+        x, y = 3.05 + k * 0.1, 41.05 + m * 0.09
+        p = ogr.CreateGeometryFromWkt('POINT (%r %r)' % (x, y))
+        # away from the shores, where float rounding could go either way
+        if land.Boundary().Distance(p) < 0.01 or water.Boundary().Distance(p) < 0.01: continue
+        print(x, y, 2 if water.Contains(p) else 1 if land.Contains(p) else 0)
+)";
+    std::ofstream(dir / "write.py") << script;
+    int status = 0;
+    const std::string points =
+        CommandOutput("/usr/bin/python3 '" + (dir / "write.py").string() + "' '" + dir.path().string() + "'", &status);
+    ASSERT_EQ(status, 0) << points;
+
+    CoastlineBuilder builder;
+    ASSERT_TRUE(builder.Build(dir / "coast.shp", dir / "lakes.shp", dir / "poly-h-1.dat", quiet));
+    CoastlineReader reader;
+    reader.Init(dir.path(), {});
+    reader.SetResolution(3);
+    ASSERT_TRUE(reader.HasFile());
+    auto inLake = [&](float x, float y) {
+        const CoastlineCell* cell = reader.GetCell(int(std::floor(x)), int(std::floor(y)));
+        bool inside = false;
+        for (const CoastlineRing& ring : cell->LakeRings())
+            for (std::size_t k = 0, m = ring.size() - 1; k < ring.size(); m = k++)
+                if ((ring[m].lat > y) != (ring[k].lat > y) &&
+                    (y - ring[k].lat) * (ring[m].lon - ring[k].lon) / (ring[m].lat - ring[k].lat) + ring[k].lon > x)
+                    inside = !inside;
+        return inside;
+    };
+    std::istringstream in(points);
+    int compared = 0, lakePoints = 0;
+    for (float x, y; in >> x >> y;) {
+        int kind = -1;
+        in >> kind;
+        ++compared;
+        lakePoints += kind == 2;
+        // Lakes lie in the land: its test takes no account of them.
+        EXPECT_EQ(reader.IsLand({x, y}), kind != 0) << x << " " << y;
+        EXPECT_EQ(inLake(x, y), kind == 2) << x << " " << y;
+    }
+    EXPECT_GT(compared, 4000);
+    EXPECT_GT(lakePoints, 1500);
+    // The lake's inner whole cells got squares of their own.
+    ASSERT_EQ(reader.GetCell(6, 44)->LakeRings().size(), 1u);
+    EXPECT_EQ(reader.GetCell(6, 44)->LakeRings()[0].size(), 4u);
+    EXPECT_TRUE(reader.GetCell(2, 44)->LakeRings().empty());
 }

@@ -230,3 +230,36 @@ TEST(CoastlineDrawing, TheShippedLowLevelShowsBrittany)
     EXPECT_TRUE(reader.IsLand({-1.68f, 48.11f}));
     EXPECT_FALSE(reader.IsLand({-5.5f, 47.5f}));
 }
+
+// Four whole-cell squares meeting at (6, 44), drawn antialiased with the
+// cell borders between pixel centres: the land is one colour across them.
+TEST(CoastlineDrawing, NoSeamShowsWhereLandCellsMeet)
+{
+    coastfix::Scratch dir;
+    CoastlineBuilder b;
+    for (int i : {5, 6})
+        for (int j : {43, 44})
+            b.MakeCell(i, j) = {{{i + 1.0f, j + 1.0f}, {i + 1.0f, float(j)}, {float(i), float(j)}, {float(i), j + 1.0f}}};
+    std::ostringstream console;
+    ASSERT_TRUE(b.WriteGshhsFile(dir / "poly-h-1.dat", console));
+    CoastlineReader reader;
+    reader.Init(dir.path(), {});
+    reader.SetResolution(3);
+    CoastlineView view = ViewFrom(5.2f, 44.6f, 1.6f, 1.2f);
+    view.transX += 0.37;
+    view.transY += 0.41;
+    gfx::Bitmap bitmap = gfx::Bitmap::Create({160, 160});
+    gfx::Canvas canvas(bitmap);
+    canvas.BeginDraw();
+    canvas.Clear(gfx::Color::FromColorRef(16773343));
+    reader.FillLand(canvas, view, gfx::Brush::Solid(gfx::Color::FromColorRef(10934749)),
+                    gfx::Brush::Solid(gfx::Color::FromColorRef(16773343)));
+    canvas.EndDraw();
+    const double x6 = 6.0 * view.zoom + view.transX, y44 = view.transY - Mercator(44.0) * view.zoom;
+    ASSERT_NE(x6 - std::floor(x6), 0.0);
+    ASSERT_NE(y44 - std::floor(y44), 0.0);
+    for (int d = -2; d <= 2; ++d) {
+        EXPECT_EQ(bitmap.PixelAt(std::uint32_t(x6 + d), 30), LandArgb) << "across 6 E, " << d;
+        EXPECT_EQ(bitmap.PixelAt(30, std::uint32_t(y44 + d)), LandArgb) << "across 44 N, " << d;
+    }
+}

@@ -46,7 +46,7 @@ TEST(CoastlineScript, OnlyAWholeLevelIsKeptAndAPartialOneIsBuiltAgain)
     ScriptRun run = BuildLevelC(dir.path());
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(ReadText(level), whole);
-    EXPECT_EQ(ReadText(stamp), std::to_string(whole.size()) + "\n");
+    EXPECT_EQ(ReadText(stamp), std::to_string(whole.size()) + " lakes\n");
     EXPECT_FALSE(fs::exists(dir / "poly-c-1.dat.part"));
     // Complete: nothing to do.
     const auto built = fs::last_write_time(level);
@@ -84,6 +84,6 @@ TEST(CoastlineScript, OnlyAWholeLevelIsKeptAndAPartialOneIsBuiltAgain)
     EXPECT_NE(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("did not run to its end"), std::string::npos) << run.output;
     EXPECT_EQ(ReadText(level), whole);
-    EXPECT_EQ(ReadText(stamp), std::to_string(whole.size()) + "\n");
+    EXPECT_EQ(ReadText(stamp), std::to_string(whole.size()) + " lakes\n");
     EXPECT_FALSE(fs::exists(dir / "poly-c-1.dat.part"));
 }
