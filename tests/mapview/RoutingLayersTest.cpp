@@ -678,6 +678,46 @@ TEST_F(RoutingLayersTest, APannedIsochronePictureIsTheOneDrawnWholeThere)
     }
 }
 
+// Straight rays of one pen, whose joints the batches drop: after a pan by
+// whole pixels the moved picture and its strips are, pixel for pixel, the
+// layer drawn whole there, however many of its steps beside the view the
+// whole drawing leaves out.
+TEST_F(RoutingLayersTest, APannedPictureOfStraightRaysIsTheOneDrawnWholeThere)
+{
+    MainViewport.Routing.ShowSegments = MainViewport.Routing.ShowIsochrones = true;
+    MainViewport.Routing.RenderMode = 1;
+    selectedPoint = -1;
+    const auto at = [](int ring, int ray) {
+        const double a = 2 * 3.141592653589793 * ray / 160, r = 0.05 * ring;
+        return LonLat{float(r * std::cos(a)), float(r * std::sin(a))};
+    };
+    for (int ring = 1; ring <= 120; ++ring) {
+        std::vector<RoutingPoint>& isochrone = results.allIsochrones.emplace_back();
+        std::vector<IsochroneSegment>& front = results.isochroneEdges.emplace_back();
+        for (int ray = 0; ray < 160; ++ray) {
+            const LonLat a = at(ring - 1, ray), b = at(ring, ray), c = at(ring, ray + 1);
+            isochrone.push_back(Step(a.lon, a.lat, b.lon, b.lat));
+            front.push_back({b.lon, b.lat, c.lon, c.lat});
+        }
+    }
+    results.Changed();
+    for (auto [dx, dy] : {std::pair{37.0, 0.0}, {0.0, -23.0}, {-61.0, 44.0}, {250.0, 180.0}}) {
+        Draw(DrawIsochronesAndSegments);
+        MainViewport.TransX += dx;
+        MainViewport.TransY += dy;
+        Refresh();
+        Draw(DrawIsochronesAndSegments);
+        const gfx::Bitmap moved = MainRenderContext.Target.TargetBitmap().Clone();
+        results.Changed();
+        Draw(DrawIsochronesAndSegments);
+        std::size_t differing = 0;
+        for (uint32_t y = 0; y < 600; ++y)
+            for (uint32_t x = 0; x < 800; ++x)
+                differing += moved.PixelAt(x, y) != Pixel(x, y);
+        EXPECT_EQ(differing, 0u) << dx << ", " << dy;
+    }
+}
+
 // A batch joins steps into polylines and drops the joints they pass within
 // a sixteenth of a pixel: the picture stays that of one line at a time, on
 // a curve and where a line turns back along itself.
