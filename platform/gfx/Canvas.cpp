@@ -757,6 +757,8 @@ bool Canvas::WriteEdgeAlignedRectangle(const RectF& r, const Brush& brush)
     const int64_t top = std::max(d.top, FloorDiv(y0, 256)), bottom = std::min(d.bottom, FloorDiv(y1 + 255, 256));
     for (int64_t y = top; y < bottom; ++y) {
         uint32_t* row = d.pixels + y * d.stride;
+        if (y + 16 < bottom)  // a column reads a line of memory a row: asked for ahead
+            __builtin_prefetch(row + 16 * d.stride + left, 1);
         const int64_t rowShare = rowsWhole ? 256 : share(y0, y1, y);
         for (int64_t x = left; x < right; ++x) {
             const int64_t a = columnsWhole ? rowShare : share(x0, x1, x);
