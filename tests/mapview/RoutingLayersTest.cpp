@@ -107,6 +107,29 @@ protected:
         EXPECT_TRUE(rc.Target.GetTransform().IsIdentity());
         rc.Target.EndDraw();
     }
+    // The isochrone layer drawn, the view moved by (dx, dy) and the layer
+    // drawn again (its picture moved, the strips drawn): that picture, the
+    // layer then drawn whole in the new view left on the target.
+    gfx::Bitmap PannedThenDrawnWhole(double dx, double dy)
+    {
+        Draw(DrawIsochronesAndSegments);
+        MainViewport.TransX += dx;
+        MainViewport.TransY += dy;
+        Refresh();
+        Draw(DrawIsochronesAndSegments);
+        gfx::Bitmap moved = MainRenderContext.Target.TargetBitmap().Clone();
+        results.Changed();
+        Draw(DrawIsochronesAndSegments);
+        return moved;
+    }
+    std::size_t DifferingFromTarget(const gfx::Bitmap& picture)
+    {
+        std::size_t differing = 0;
+        for (uint32_t y = 0; y < 600; ++y)
+            for (uint32_t x = 0; x < 800; ++x)
+                differing += picture.PixelAt(x, y) != Pixel(x, y);
+        return differing;
+    }
     // Two stored routings, the first selected: the second is the one its layer draws.
     StoredRouting& Other()
     {
@@ -661,19 +684,8 @@ TEST_F(RoutingLayersTest, APannedIsochronePictureIsTheOneDrawnWholeThere)
         double dx, dy;
     } cases[] = {{37, 0}, {0, -23}, {-61, 44}, {250, 180}, {0.5, 0}};
     for (const Case& c : cases) {
-        Draw(DrawIsochronesAndSegments);
-        MainViewport.TransX += c.dx;
-        MainViewport.TransY += c.dy;
-        Refresh();
-        Draw(DrawIsochronesAndSegments);
-        const gfx::Bitmap moved = MainRenderContext.Target.TargetBitmap().Clone();
-        results.Changed();
-        Draw(DrawIsochronesAndSegments);
-        std::size_t differing = 0;
-        for (uint32_t y = 0; y < 600; ++y)
-            for (uint32_t x = 0; x < 800; ++x)
-                differing += moved.PixelAt(x, y) != Pixel(x, y);
-        EXPECT_LT(differing, 40u) << c.dx << ", " << c.dy;
+        const gfx::Bitmap moved = PannedThenDrawnWhole(c.dx, c.dy);
+        EXPECT_LT(DifferingFromTarget(moved), 40u) << c.dx << ", " << c.dy;
         EXPECT_TRUE(SameInkWithinAPixel(MainRenderContext.Target.TargetBitmap(), moved)) << c.dx << ", " << c.dy;
     }
 }
@@ -701,21 +713,8 @@ TEST_F(RoutingLayersTest, APannedPictureOfStraightRaysIsTheOneDrawnWholeThere)
         }
     }
     results.Changed();
-    for (auto [dx, dy] : {std::pair{37.0, 0.0}, {0.0, -23.0}, {-61.0, 44.0}, {250.0, 180.0}}) {
-        Draw(DrawIsochronesAndSegments);
-        MainViewport.TransX += dx;
-        MainViewport.TransY += dy;
-        Refresh();
-        Draw(DrawIsochronesAndSegments);
-        const gfx::Bitmap moved = MainRenderContext.Target.TargetBitmap().Clone();
-        results.Changed();
-        Draw(DrawIsochronesAndSegments);
-        std::size_t differing = 0;
-        for (uint32_t y = 0; y < 600; ++y)
-            for (uint32_t x = 0; x < 800; ++x)
-                differing += moved.PixelAt(x, y) != Pixel(x, y);
-        EXPECT_EQ(differing, 0u) << dx << ", " << dy;
-    }
+    for (auto [dx, dy] : {std::pair{37.0, 0.0}, {0.0, -23.0}, {-61.0, 44.0}, {250.0, 180.0}})
+        EXPECT_EQ(DifferingFromTarget(PannedThenDrawnWhole(dx, dy)), 0u) << dx << ", " << dy;
 }
 
 // A batch joins steps into polylines and drops the joints they pass within
