@@ -30,13 +30,6 @@ struct GeoStep {
     std::int32_t pen;
 };
 
-// A step in the isochrones' order while the chains are found.
-struct ChainStep {
-    GeoStep step;
-    std::int32_t next = -1;  // the step that goes on from this one's end in one polyline
-    bool continues = false;  // drawn as the continuation of its parent
-};
-
 struct Pen {
     gfx::Brush brush;
     bool dotted;
@@ -181,33 +174,46 @@ void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry
             if (!s.dotted)
                 s.parent = ends[k - 1].Find(AsPoint(s.a));
     });
-    std::vector<ChainStep> steps;
     std::vector<std::int32_t> base(count + 1, 0);
     for (std::size_t k = 0; k < count; ++k)
         base[k + 1] = base[k] + std::int32_t(picked[k].size());
-    steps.reserve(std::size_t(base[count]));
+    const auto total = std::size_t(base[count]);
+    // The pens and the chains in order: each step's pen, the step that
+    // goes on from its end (-1 for none) and whether it goes on from its parent.
+    static std::vector<std::int32_t> pens, next, position;
+    static std::vector<char> continues;
+    pens.resize(total);
+    next.assign(total, -1);
+    continues.assign(total, 0);
     for (std::size_t k = 0; k < count; ++k)
-        for (const PickedStep& s : picked[k]) {
-            ChainStep step;
-            const std::int32_t pen = s.brush ? g.PenOf(*s.brush, s.dotted, 1.0f)
-                                             : g.PenOf(gfx::Brush::Solid(s.colour), s.dotted, 1.0f);
-            step.step = {s.a, s.b, 0, 0, pen};
-            const std::int32_t parent = s.parent >= 0 ? base[k - 1] + s.parent : -1;
-            if (parent >= 0 && steps[std::size_t(parent)].next < 0 && steps[std::size_t(parent)].step.pen == pen) {
-                steps[std::size_t(parent)].next = std::int32_t(steps.size());
-                step.continues = true;
+        for (std::size_t j = 0; j < picked[k].size(); ++j) {
+            const PickedStep& s = picked[k][j];
+            const auto index = std::size_t(base[k]) + j;
+            pens[index] = s.brush ? g.PenOf(*s.brush, s.dotted, 1.0f) : g.PenOf(gfx::Brush::Solid(s.colour), s.dotted, 1.0f);
+            if (s.parent < 0)
+                continue;
+            const auto parent = std::size_t(base[k - 1] + s.parent);
+            if (next[parent] < 0 && pens[parent] == pens[index]) {
+                next[parent] = std::int32_t(index);
+                continues[index] = 1;
             }
-            steps.push_back(step);
         }
-    g.steps.reserve(g.steps.size() + steps.size());
-    for (std::size_t first = 0; first < steps.size(); ++first) {
-        if (steps[first].continues)
-            continue;
-        for (auto i = std::int32_t(first); i >= 0; i = steps[std::size_t(i)].next) {
-            const GeoStep& s = steps[std::size_t(i)].step;
-            g.Add(s.a, s.b, s.pen);
+    // Each chain after the one before, from its first step on: the places
+    // found along the chains, the steps then put there on the workers.
+    position.resize(total);
+    std::size_t at = g.steps.size();
+    for (std::size_t first = 0; first < total; ++first)
+        if (!continues[first])
+            for (auto i = std::int32_t(first); i >= 0; i = next[std::size_t(i)])
+                position[std::size_t(i)] = std::int32_t(at++);
+    g.steps.resize(at);
+    RunOnDrawingWorkers(count, [&](std::size_t k, std::size_t) {
+        for (std::size_t j = 0; j < picked[k].size(); ++j) {
+            const PickedStep& s = picked[k][j];
+            const auto index = std::size_t(base[k]) + j;
+            g.steps[std::size_t(position[index])] = {s.a, s.b, 0, 0, pens[index]};
         }
-    }
+    });
 }
 
 int ThickFront(const RoutingResults& results)
