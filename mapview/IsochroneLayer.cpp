@@ -130,9 +130,8 @@ struct PickedStep {
 // Each step runs from its parent's end on the isochrone before: the steps
 // go out as one polyline per chain of parent and child of the same pen
 // (the first child of a point carries the chain on, the others start their
-// own), instead of a line each. The isochrones' points are read on the
-// workers, each isochrone's pens picked from the start of its sequence;
-// the pens and chains follow in order.
+// own), instead of a line each. The points are read once, isochrone by
+// isochrone; the chains are then laid out in small tables of links.
 void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry& g)
 {
     const SegmentColourOptions options = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
@@ -152,8 +151,9 @@ void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry
         picked.resize(count);
         ends.resize(count);
     }
-    RunOnDrawingWorkers(count, [&](std::size_t k, std::size_t) {
-        SegmentColourPicker picker(rc, options);
+    SegmentColourPicker picker(rc, options);
+    for (std::size_t k = 0; k < count; ++k) {
+        picker.Restart();
         std::vector<PickedStep>& out = picked[k];
         out.clear();
         ends[k].Reset(isochrones[k]->size());
@@ -162,18 +162,13 @@ void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry
             if (!p.kept || !picker.Pick(p, pen))
                 continue;
             const bool own = picker.OwnBrush(pen.brush);
+            const std::int32_t parent =
+                pen.dotted || firstOfList[k] ? -1 : ends[k - 1].Find(AsPoint(p.previousPositionDrawn));
             out.push_back({p.previousPositionDrawn, p.positionDrawn, own ? nullptr : pen.brush,
-                           own ? pen.brush->GetColor() : gfx::Color{}, -1, pen.dotted});
+                           own ? pen.brush->GetColor() : gfx::Color{}, parent, pen.dotted});
             ends[k].Add(AsPoint(p.positionDrawn), std::int32_t(out.size() - 1));
         }
-    });
-    RunOnDrawingWorkers(count, [&](std::size_t k, std::size_t) {
-        if (firstOfList[k])
-            return;
-        for (PickedStep& s : picked[k])
-            if (!s.dotted)
-                s.parent = ends[k - 1].Find(AsPoint(s.a));
-    });
+    }
     std::vector<std::int32_t> base(count + 1, 0);
     for (std::size_t k = 0; k < count; ++k)
         base[k + 1] = base[k] + std::int32_t(picked[k].size());
@@ -199,7 +194,7 @@ void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry
             }
         }
     // Each chain after the one before, from its first step on: the places
-    // found along the chains, the steps then put there on the workers.
+    // found along the chains, the steps then put there.
     position.resize(total);
     std::size_t at = g.steps.size();
     for (std::size_t first = 0; first < total; ++first)
@@ -207,13 +202,12 @@ void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry
             for (auto i = std::int32_t(first); i >= 0; i = next[std::size_t(i)])
                 position[std::size_t(i)] = std::int32_t(at++);
     g.steps.resize(at);
-    RunOnDrawingWorkers(count, [&](std::size_t k, std::size_t) {
+    for (std::size_t k = 0; k < count; ++k)
         for (std::size_t j = 0; j < picked[k].size(); ++j) {
             const PickedStep& s = picked[k][j];
             const auto index = std::size_t(base[k]) + j;
             g.steps[std::size_t(position[index])] = {s.a, s.b, 0, 0, pens[index]};
         }
-    });
 }
 
 int ThickFront(const RoutingResults& results)
