@@ -1,5 +1,6 @@
 #include "mapview/IsochroneLayer.h"
 
+#include "core/DrawingWorkers.h"
 #include "core/RoutingPoint.h"
 #include "core/Viewport.h"
 #include "core/WindColorScale.h"
@@ -27,13 +28,6 @@ struct GeoStep {
     LonLat a, b;
     double ya, yb;
     std::int32_t pen;
-};
-
-// A step in the isochrones' order while the chains are found.
-struct ChainStep {
-    GeoStep step;
-    std::int32_t next = -1;  // the step that goes on from this one's end in one polyline
-    bool continues = false;  // drawn as the continuation of its parent
 };
 
 struct Pen {
@@ -123,51 +117,97 @@ private:
     std::vector<std::pair<std::uint64_t, std::int32_t>> slots_;
 };
 
+// A kept step as its isochrone's pass finds it: its pen, and the step of
+// the isochrone before whose end it starts from (-1 for none).
+struct PickedStep {
+    LonLat a, b;
+    const gfx::Brush* brush;  // null: a solid one of `colour`
+    gfx::Color colour;
+    std::int32_t parent;
+    bool dotted;
+};
+
 // Each step runs from its parent's end on the isochrone before: the steps
 // go out as one polyline per chain of parent and child of the same pen
 // (the first child of a point carries the chain on, the others start their
-// own), instead of a line each.
+// own), instead of a line each. The points are read once, isochrone by
+// isochrone; the chains are then laid out in small tables of links.
 void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry& g)
 {
     const SegmentColourOptions options = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
                                                             SegmentColourOptions::Dotted::Mode10Only,
                                                             SegmentColourOptions::Contrast::None);
+    std::vector<const std::vector<RoutingPoint>*> isochrones;
+    std::vector<char> firstOfList;  // no isochrone before it
+    for (const auto* list : {&results.allIsochrones, &results.legIsochrones})
+        for (std::size_t k = 0; k < list->size(); ++k) {
+            isochrones.push_back(&(*list)[k]);
+            firstOfList.push_back(k == 0);
+        }
+    const std::size_t count = isochrones.size();
+    static std::vector<std::vector<PickedStep>> picked;  // their storage kept between routings
+    static std::vector<EndIndex> ends;
+    if (picked.size() < count) {
+        picked.resize(count);
+        ends.resize(count);
+    }
     SegmentColourPicker picker(rc, options);
-    std::vector<ChainStep> steps;
-    EndIndex before, current;
-    for (const auto* isochrones : {&results.allIsochrones, &results.legIsochrones}) {
-        before.Reset(0);
-        for (const std::vector<RoutingPoint>& isochrone : *isochrones) {
-            picker.Restart();
-            current.Reset(isochrone.size());
-            for (const RoutingPoint& p : isochrone) {
-                SegmentPen pen;
-                if (!p.kept || !picker.Pick(p, pen))
-                    continue;
-                ChainStep step;
-                step.step = {p.previousPositionDrawn, p.positionDrawn, 0, 0, g.PenOf(*pen.brush, pen.dotted, 1.0f)};
-                const auto index = std::int32_t(steps.size());
-                const std::int32_t parent = pen.dotted ? -1 : before.Find(AsPoint(p.previousPositionDrawn));
-                if (parent >= 0 && steps[std::size_t(parent)].next < 0 &&
-                    steps[std::size_t(parent)].step.pen == step.step.pen) {
-                    steps[std::size_t(parent)].next = index;
-                    step.continues = true;
-                }
-                current.Add(AsPoint(p.positionDrawn), index);
-                steps.push_back(step);
+    for (std::size_t k = 0; k < count; ++k) {
+        picker.Restart();
+        std::vector<PickedStep>& out = picked[k];
+        out.clear();
+        ends[k].Reset(isochrones[k]->size());
+        for (const RoutingPoint& p : *isochrones[k]) {
+            SegmentPen pen;
+            if (!p.kept || !picker.Pick(p, pen))
+                continue;
+            const bool own = picker.OwnBrush(pen.brush);
+            const std::int32_t parent =
+                pen.dotted || firstOfList[k] ? -1 : ends[k - 1].Find(AsPoint(p.previousPositionDrawn));
+            out.push_back({p.previousPositionDrawn, p.positionDrawn, own ? nullptr : pen.brush,
+                           own ? pen.brush->GetColor() : gfx::Color{}, parent, pen.dotted});
+            ends[k].Add(AsPoint(p.positionDrawn), std::int32_t(out.size() - 1));
+        }
+    }
+    std::vector<std::int32_t> base(count + 1, 0);
+    for (std::size_t k = 0; k < count; ++k)
+        base[k + 1] = base[k] + std::int32_t(picked[k].size());
+    const auto total = std::size_t(base[count]);
+    // The pens and the chains in order: each step's pen, the step that
+    // goes on from its end (-1 for none) and whether it goes on from its parent.
+    static std::vector<std::int32_t> pens, next, position;
+    static std::vector<char> continues;
+    pens.resize(total);
+    next.assign(total, -1);
+    continues.assign(total, 0);
+    for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t j = 0; j < picked[k].size(); ++j) {
+            const PickedStep& s = picked[k][j];
+            const auto index = std::size_t(base[k]) + j;
+            pens[index] = s.brush ? g.PenOf(*s.brush, s.dotted, 1.0f) : g.PenOf(gfx::Brush::Solid(s.colour), s.dotted, 1.0f);
+            if (s.parent < 0)
+                continue;
+            const auto parent = std::size_t(base[k - 1] + s.parent);
+            if (next[parent] < 0 && pens[parent] == pens[index]) {
+                next[parent] = std::int32_t(index);
+                continues[index] = 1;
             }
-            std::swap(before, current);
         }
-    }
-    g.steps.reserve(g.steps.size() + steps.size());
-    for (std::size_t first = 0; first < steps.size(); ++first) {
-        if (steps[first].continues)
-            continue;
-        for (auto i = std::int32_t(first); i >= 0; i = steps[std::size_t(i)].next) {
-            const GeoStep& s = steps[std::size_t(i)].step;
-            g.Add(s.a, s.b, s.pen);
+    // Each chain after the one before, from its first step on: the places
+    // found along the chains, the steps then put there.
+    position.resize(total);
+    std::size_t at = g.steps.size();
+    for (std::size_t first = 0; first < total; ++first)
+        if (!continues[first])
+            for (auto i = std::int32_t(first); i >= 0; i = next[std::size_t(i)])
+                position[std::size_t(i)] = std::int32_t(at++);
+    g.steps.resize(at);
+    for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t j = 0; j < picked[k].size(); ++j) {
+            const PickedStep& s = picked[k][j];
+            const auto index = std::size_t(base[k]) + j;
+            g.steps[std::size_t(position[index])] = {s.a, s.b, 0, 0, pens[index]};
         }
-    }
 }
 
 int ThickFront(const RoutingResults& results)
@@ -232,7 +272,7 @@ void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometr
     constexpr std::size_t RunsPerTask = 256;
     g.boxes.resize(runs);
     std::vector<char> wide((runs + RunsPerTask - 1) / RunsPerTask, 0);
-    ParallelFor(wide.size(), [&](std::size_t task, std::size_t) {
+    RunOnDrawingWorkers(wide.size(), [&](std::size_t task, std::size_t) {
         const std::size_t firstRun = task * RunsPerTask, lastRun = std::min(runs, firstRun + RunsPerTask);
         for (std::size_t run = firstRun; run < lastRun; ++run) {
             const std::size_t first = run * LayerGeometry::Run;
@@ -274,22 +314,21 @@ bool ViewWraps(const Viewport& v) { return !(v.West >= -180.0f && v.East <= 180.
 // The steps that may show in the clip, the front `thick` again 2 wide. Runs
 // wholly beside the clip are skipped where their boxes tell: when neither
 // the view nor a step crosses the 180th meridian, every step is drawn at
-// its own longitudes.
+// its own longitudes, and each run is batched on its own, so that its
+// strokes come out the same wherever the view stands and whichever runs
+// beside it are drawn; blocks of runs are then batched on the workers.
 void DrawGeometry(RenderContext& rc, const LayerGeometry& g, int thick, gfx::StrokeRecord& record)
 {
     const Viewport& v = MainViewport;
     const gfx::RectF clip = rc.Target.ClipBounds();
     const bool boxes = !g.wide && !ViewWraps(v);
     const double margin = 4;  // DIP, beyond the widest pen
-    // Where the picture moves with the view, each run is drawn whole or
-    // not at all and on its own, so that it comes out the same wherever
-    // the view stands.
-    LineBatch lines(rc.Target, &record, !boxes);
-    const auto draw = [&](std::size_t first, std::size_t last, const float* width) {
+    const auto draw = [&](LineBatch& lines, std::size_t first, std::size_t last, const float* width) {
         lines.Break();
         for (std::size_t i = first; i < last; ++i) {
             if (i % LayerGeometry::Run == 0 && boxes) {
                 lines.Break();
+                lines.Flush();
                 const LayerGeometry::Box& b = g.boxes[i / LayerGeometry::Run];
                 const double top = v.TransY - b.yMax * v.Zoom, bottom = v.TransY - b.yMin * v.Zoom;
                 const double left = b.lonMin * v.Zoom + v.TransX, right = b.lonMax * v.Zoom + v.TransX;
@@ -311,13 +350,34 @@ void DrawGeometry(RenderContext& rc, const LayerGeometry& g, int thick, gfx::Str
             lines.Add(on.a, on.b, pen.brush, width ? *width : pen.width, pen.dotted ? &rc.StrokeDot : nullptr);
         }
     };
-    draw(0, g.steps.size(), nullptr);
+    if (boxes) {
+        constexpr std::size_t RunsPerBlock = 16;
+        const std::size_t block = RunsPerBlock * LayerGeometry::Run;
+        const std::size_t blocks = (g.steps.size() + block - 1) / block;
+        static std::vector<gfx::StrokeRecord> parts;  // their storage kept between frames
+        if (parts.size() < blocks)
+            parts.resize(blocks);
+        const float scale = rc.Target.DeviceScale();
+        const gfx::AntialiasMode mode = rc.Target.GetAntialiasMode();
+        RunOnDrawingWorkers(blocks, [&](std::size_t k, std::size_t) {
+            parts[k].Clear();
+            LineBatch lines(parts[k], clip, scale, mode, false);
+            draw(lines, k * block, std::min(g.steps.size(), (k + 1) * block), nullptr);
+        });
+        for (std::size_t k = 0; k < blocks; ++k)
+            record.Append(parts[k]);
+    } else {
+        // Where the picture does not move with the view, the steps go in
+        // one batch, those beside the clip left out.
+        LineBatch lines(rc.Target, &record, true);
+        draw(lines, 0, g.steps.size(), nullptr);
+    }
     if (thick - 1 >= 0 && std::size_t(thick) < g.fronts.size()) {
+        LineBatch lines(rc.Target, &record, !boxes);
         const float two = 2.0f;
-        draw(g.fronts[std::size_t(thick - 1)], g.fronts[std::size_t(thick)], &two);
+        draw(lines, g.fronts[std::size_t(thick - 1)], g.fronts[std::size_t(thick)], &two);
     }
 }
-
 
 KeptPicture Kept;
 LayerGeometry Geometry;

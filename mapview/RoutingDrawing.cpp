@@ -1,5 +1,6 @@
 #include "mapview/RoutingDrawing.h"
 
+#include "core/DrawingWorkers.h"
 #include "core/RoutingPoint.h"
 #include "core/Viewport.h"
 #include "mapview/RoutingBarbs.h"
@@ -90,8 +91,15 @@ bool AllNearSegment(gfx::PointF a, gfx::PointF b, const std::vector<gfx::PointF>
 }  // namespace
 
 LineBatch::LineBatch(gfx::Canvas& canvas, gfx::StrokeRecord* record, bool leaveOut)
-    : canvas_(canvas), record_(record), clip_(canvas.ClipBounds()), leaveOut_(leaveOut),
+    : canvas_(&canvas), record_(record), clip_(canvas.ClipBounds()), leaveOut_(leaveOut),
       tolerance_(0.0625f / std::max(canvas.DeviceScale(), 0.01f))
+{
+}
+
+LineBatch::LineBatch(gfx::StrokeRecord& record, gfx::RectF clip, float deviceScale, gfx::AntialiasMode mode,
+                     bool leaveOut)
+    : canvas_(nullptr), record_(&record), mode_(mode), clip_(clip), leaveOut_(leaveOut),
+      tolerance_(0.0625f / std::max(deviceScale, 0.01f))
 {
 }
 
@@ -165,7 +173,7 @@ void LineBatch::Flush()
         return;
     gfx::StrokeRecord once;
     gfx::StrokeRecord& record = record_ ? *record_ : once;
-    const gfx::AntialiasMode mode = canvas_.GetAntialiasMode();
+    const gfx::AntialiasMode mode = canvas_ ? canvas_->GetAntialiasMode() : mode_;
     if (style_) {
         // A dot without antialiasing would vanish between pixel centres.
         record.AddLines(points_, brush_, width_, style_,
@@ -174,7 +182,7 @@ void LineBatch::Flush()
         record.AddPolylines(points_, starts_, brush_, width_, mode);
     }
     if (!record_)
-        once.Draw(canvas_, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
+        once.Draw(*canvas_, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
     points_.clear();
     starts_.clear();
     dropped_.clear();
@@ -185,7 +193,7 @@ void DrawStrokesInBands(const gfx::StrokeRecord& record, gfx::Canvas& canvas)
     // Two bands a thread: the solid lines without antialiasing are written
     // straight into the picture, and a band's rows stay in the processor's
     // cache; each band costs the other strokes that meet it a call.
-    record.DrawInBands(canvas, 2 * ParallelWorkerCount(64), [](std::size_t n, const auto& fn) { ParallelFor(n, fn); });
+    record.DrawInBands(canvas, 2 * ParallelWorkerCount(64), RunOnDrawingWorkers);
 }
 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,

@@ -55,6 +55,9 @@ public:
     // With a record the strokes go into it; `leaveOut` false draws every
     // line given, those beside the clip too.
     explicit LineBatch(gfx::Canvas& canvas, gfx::StrokeRecord* record = nullptr, bool leaveOut = true);
+    // Into the record alone, for a canvas with this clip, scale and mode:
+    // a batch that may run beside others on another thread.
+    LineBatch(gfx::StrokeRecord& record, gfx::RectF clip, float deviceScale, gfx::AntialiasMode mode, bool leaveOut);
     ~LineBatch() { Flush(); }
     LineBatch(const LineBatch&) = delete;
     LineBatch& operator=(const LineBatch&) = delete;
@@ -67,8 +70,9 @@ public:
     void Flush();
 
 private:
-    gfx::Canvas& canvas_;
+    gfx::Canvas* canvas_;  // null: the mode is mode_
     gfx::StrokeRecord* record_;
+    gfx::AntialiasMode mode_ = gfx::AntialiasMode::PerPrimitive;
     gfx::RectF clip_;  // lines wholly beside it are left out
     bool leaveOut_;
     bool broken_ = false;

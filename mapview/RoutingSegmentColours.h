@@ -46,6 +46,9 @@ public:
     void Restart();
     // True while mode 10 shows green.
     bool SailGreen() const { return sailGreen_; }
+    // Whether a pen's brush is the picker's own, coloured for that pick
+    // alone (modes 3 and 7): a solid one of full opacity.
+    bool OwnBrush(const gfx::Brush* brush) const { return brush == &computed_; }
 
 private:
     RenderContext& rc_;

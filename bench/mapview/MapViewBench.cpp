@@ -47,7 +47,7 @@
 // same frame without it, the ratio printed at the end, and the same frame
 // after a 100-pixel pan, a zoom step and a change of the routing; and complete frames
 // of an S-57 cell of a hydrographic office (a real one beside the
-// repository) after a zoom step, against a 50 ms limit, and after a
+// repository) after a zoom step, against a 33 ms limit, and after a
 // 100-pixel pan, against a 16 ms one.
 namespace {
 
@@ -302,12 +302,15 @@ void RoutingFrame(benchmark::State& state, RoutingCase c)
             forth = !forth;
         } else if (c == RoutingCase::AfterChange) {
             scene.results.Changed();
-        } else if (c == RoutingCase::AfterZoom) {
+        }
+        if (c == RoutingCase::AfterZoom) {
+            // The step draws its frame, as a key or the wheel does.
             ZoomStep(forth, false);
             forth = !forth;
+        } else {
+            PartialRenderRequested = false;
+            RenderFrame();
         }
-        PartialRenderRequested = false;
-        RenderFrame();
         timing.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++timing.frames;
         WriteFirstFrame("RoutingFrame-" + std::to_string(int(c)), firstFrame);
@@ -461,14 +464,14 @@ void S57Frame(benchmark::State& state, bool zoom)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (zoom) {
-            ZoomStep(forth, false);
+            ZoomStep(forth, false);  // it draws the frame
         } else {
             MainViewport.TransX += forth ? 100 : -100;
             UpdateViewport(MainViewport, inputs);
             MainViewport.ViewMoved = true;
+            PartialRenderRequested = false;
+            RenderFrame();
         }
-        PartialRenderRequested = false;
-        RenderFrame();
         timing.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++timing.frames;
         forth = !forth;

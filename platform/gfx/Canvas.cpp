@@ -329,6 +329,10 @@ void Canvas::FillRectangle(const RectF& r, const Brush& brush)
 {
     if (!cr_)
         return;
+    // Grid lines and bars: their partly covered rows or columns written
+    // straight into the target.
+    if (antialias_ == AntialiasMode::PerPrimitive && WriteEdgeAlignedRectangle(r, brush))
+        return;
     cairo_rectangle(cr_, r.left, r.top, r.Width(), r.Height());
     FillPath(brush, FillMode::Winding);
 }
@@ -707,7 +711,66 @@ void ConvexSpans(const FixedPoint* v, int n, StrokePixels& out)
     }
 }
 
+// The colour over what is there by `a` of 255, as cairo's spans of
+// partial coverage give it for an opaque colour.
+uint32_t Lerp(uint32_t src, uint32_t a, uint32_t dst)
+{
+    const auto mul = [](uint32_t x, uint32_t b) {
+        const uint32_t t = (x & 0xFF00FFu) * b + 0x7F007Fu;
+        return ((t + ((t >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    };
+    const auto add = [](uint32_t x, uint32_t y) {
+        uint32_t t = x + y;
+        t |= 0x1000100u - ((t >> 8) & 0xFF00FFu);
+        return t & 0xFF00FFu;
+    };
+    const uint32_t na = ~a & 0xFFu;
+    return add(mul(src, a), mul(dst, na)) | add(mul(src >> 8, a), mul(dst >> 8, na)) << 8;
+}
+
 }  // namespace
+
+bool Canvas::WriteEdgeAlignedRectangle(const RectF& r, const Brush& brush)
+{
+    if (!WritesAliased(brush, 1) || cairo_get_operator(cr_) != CAIRO_OPERATOR_OVER)
+        return false;
+    const float w = r.Width(), h = r.Height();
+    const float limit = 1e6f;
+    if (!(w > 0 && h > 0 && std::fabs(r.left) < limit && std::fabs(r.top) < limit && w < limit && h < limit))
+        return false;
+    DirectPixels d;
+    if (!WholePixelTarget(d))
+        return false;
+    // As the path goes to the rasteriser: the corner, then the sides added.
+    const int64_t x0 = ToFixed(double(r.left) + double(d.tx)), x1 = x0 + ToFixed(w);
+    const int64_t y0 = ToFixed(double(r.top) + double(d.ty)), y1 = y0 + ToFixed(h);
+    const bool rowsWhole = y0 % 256 == 0 && y1 % 256 == 0, columnsWhole = x0 % 256 == 0 && x1 % 256 == 0;
+    if (!rowsWhole && !columnsWhole)
+        return false;
+    const Color c = brush.GetColor();
+    const uint32_t word = 0xFF000000u | ColourByte(c.r) << 16 | ColourByte(c.g) << 8 | ColourByte(c.b);
+    // The covered part of pixel p along an axis, in 1/256.
+    const auto share = [](int64_t from, int64_t to, int64_t p) {
+        return std::min(to, (p + 1) * 256) - std::max(from, p * 256);
+    };
+    const int64_t left = std::max(d.left, FloorDiv(x0, 256)), right = std::min(d.right, FloorDiv(x1 + 255, 256));
+    const int64_t top = std::max(d.top, FloorDiv(y0, 256)), bottom = std::min(d.bottom, FloorDiv(y1 + 255, 256));
+    for (int64_t y = top; y < bottom; ++y) {
+        uint32_t* row = d.pixels + y * d.stride;
+        if (y + 16 < bottom)  // a column reads a line of memory a row: asked for ahead
+            __builtin_prefetch(row + 16 * d.stride + left, 1);
+        const int64_t rowShare = rowsWhole ? 256 : share(y0, y1, y);
+        for (int64_t x = left; x < right; ++x) {
+            const int64_t a = columnsWhole ? rowShare : share(x0, x1, x);
+            if (a >= 256)
+                row[x] = word;
+            else if (a > 0)
+                row[x] = Lerp(word, uint32_t(a), row[x]);
+        }
+    }
+    MarkWritten(d, left, top, right, bottom);
+    return true;
+}
 
 bool Canvas::WritesAliased(const Brush& brush, float width)
 {

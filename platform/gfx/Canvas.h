@@ -155,6 +155,9 @@ private:
         int64_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom excluded
     };
     bool WholePixelTarget(DirectPixels& out) const;
+    // A solid opaque rectangle with one pair of its edges on pixel edges,
+    // written as cairo's antialiased fill writes it; false where it is not one.
+    bool WriteEdgeAlignedRectangle(const RectF& rect, const Brush& brush);
     void MarkWritten(const DirectPixels& d, int64_t left, int64_t top, int64_t right, int64_t bottom);
     void ApplyState();
     void FillPath(const Brush& brush, FillMode mode);

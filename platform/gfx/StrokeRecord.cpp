@@ -51,6 +51,20 @@ void StrokeRecord::AddPolylines(std::span<const PointF> points, std::span<const 
     strokes_.push_back({brush, width, nullptr, mode, first, figures_.size()});
 }
 
+void StrokeRecord::Append(const StrokeRecord& other)
+{
+    const std::size_t figureBase = figures_.size(), pointBase = points_.size();
+    points_.insert(points_.end(), other.points_.begin(), other.points_.end());
+    figures_.reserve(figures_.size() + other.figures_.size());
+    for (const Figure& f : other.figures_)
+        figures_.push_back({f.begin + pointBase, f.end + pointBase, f.top, f.bottom});
+    for (const Stroke& s : other.strokes_) {
+        strokes_.push_back(s);
+        strokes_.back().figures += figureBase;
+        strokes_.back().figuresEnd += figureBase;
+    }
+}
+
 void StrokeRecord::Draw(Canvas& canvas, float top, float bottom) const
 {
     std::vector<PointF> pairs;

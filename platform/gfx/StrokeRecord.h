@@ -23,6 +23,8 @@ public:
     // with bevelled joints; those of two points are plain lines.
     void AddPolylines(std::span<const PointF> points, std::span<const std::size_t> starts, const Brush& brush,
                       float width, AntialiasMode mode);
+    // Another record's strokes after these, in their order.
+    void Append(const StrokeRecord& other);
     // The parts that may touch the rows from top to bottom (DIP).
     void Draw(Canvas& canvas, float top, float bottom) const;
     // Onto `count` bands of the canvas, each holding about as many points;

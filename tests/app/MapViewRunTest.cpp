@@ -9,8 +9,10 @@
 
 #include "core/Viewport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iomanip>
+#include <thread>
 
 namespace {
 
@@ -216,6 +218,41 @@ TEST_F(ProgramRun, FillingTheScreenAndBackLaysTheToolbarOutForEachSize)
         const auto [left, right] = run;
         EXPECT_NEAR((left + right) / 2.0, (step.field.left + step.field.right) / 2.0, 1.5) << left << " " << right;
         EXPECT_NEAR(right - left, step.field.right - step.field.left, 2);
+    }
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+// RENDER_PARTIAL in Define.ini marks each complete frame with a '+' on the
+// output: a zoom step (F7, then F6) composes the map in one complete frame,
+// which is the picture shown after it, not in two.
+TEST_F(ProgramRun, AZoomStepComposesOneCompleteFrame)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideLaterRun(ToolbarRunKeys(40, 600 + 3.0 * 40, 400 + MercatorY(48.0) * 40), "[Define]\nRENDER_PARTIAL=1\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const auto frames = [this] {
+        const std::string out = ReadFile(home_.path() / "output.txt");
+        return std::count(out.begin(), out.end(), '+');
+    };
+    // Over the map, away from the bars, the pointer still.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(kLeft + 700), std::to_string(kTop + 450)}));
+    Picture last = SettledScreenshot(d, home_.path() / "before.ppm");
+    ASSERT_TRUE(last.Valid());
+    for (const char* key : {"F7", "F6"}) {
+        SCOPED_TRACE(key);
+        std::this_thread::sleep_for(500ms);
+        const auto before = frames();
+        ASSERT_GT(before, 0) << Output();
+        ASSERT_TRUE(XDoTool(d, {"key", key}));
+        const Picture after = SettledScreenshotWhen(
+            d, home_.path() / (std::string(key) + ".ppm"), [&](const Picture& shot) { return shot.rgb != last.rgb; }, 15);
+        ASSERT_TRUE(after.Valid());
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(frames() - before, 1) << Output();
+        last = after;
     }
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }

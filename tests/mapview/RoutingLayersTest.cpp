@@ -107,6 +107,29 @@ protected:
         EXPECT_TRUE(rc.Target.GetTransform().IsIdentity());
         rc.Target.EndDraw();
     }
+    // The isochrone layer drawn, the view moved by (dx, dy) and the layer
+    // drawn again (its picture moved, the strips drawn): that picture, the
+    // layer then drawn whole in the new view left on the target.
+    gfx::Bitmap PannedThenDrawnWhole(double dx, double dy)
+    {
+        Draw(DrawIsochronesAndSegments);
+        MainViewport.TransX += dx;
+        MainViewport.TransY += dy;
+        Refresh();
+        Draw(DrawIsochronesAndSegments);
+        gfx::Bitmap moved = MainRenderContext.Target.TargetBitmap().Clone();
+        results.Changed();
+        Draw(DrawIsochronesAndSegments);
+        return moved;
+    }
+    std::size_t DifferingFromTarget(const gfx::Bitmap& picture)
+    {
+        std::size_t differing = 0;
+        for (uint32_t y = 0; y < 600; ++y)
+            for (uint32_t x = 0; x < 800; ++x)
+                differing += picture.PixelAt(x, y) != Pixel(x, y);
+        return differing;
+    }
     // Two stored routings, the first selected: the second is the one its layer draws.
     StoredRouting& Other()
     {
@@ -661,21 +684,37 @@ TEST_F(RoutingLayersTest, APannedIsochronePictureIsTheOneDrawnWholeThere)
         double dx, dy;
     } cases[] = {{37, 0}, {0, -23}, {-61, 44}, {250, 180}, {0.5, 0}};
     for (const Case& c : cases) {
-        Draw(DrawIsochronesAndSegments);
-        MainViewport.TransX += c.dx;
-        MainViewport.TransY += c.dy;
-        Refresh();
-        Draw(DrawIsochronesAndSegments);
-        const gfx::Bitmap moved = MainRenderContext.Target.TargetBitmap().Clone();
-        results.Changed();
-        Draw(DrawIsochronesAndSegments);
-        std::size_t differing = 0;
-        for (uint32_t y = 0; y < 600; ++y)
-            for (uint32_t x = 0; x < 800; ++x)
-                differing += moved.PixelAt(x, y) != Pixel(x, y);
-        EXPECT_LT(differing, 40u) << c.dx << ", " << c.dy;
+        const gfx::Bitmap moved = PannedThenDrawnWhole(c.dx, c.dy);
+        EXPECT_LT(DifferingFromTarget(moved), 40u) << c.dx << ", " << c.dy;
         EXPECT_TRUE(SameInkWithinAPixel(MainRenderContext.Target.TargetBitmap(), moved)) << c.dx << ", " << c.dy;
     }
+}
+
+// Straight rays of one pen, whose joints the batches drop: after a pan by
+// whole pixels the moved picture and its strips are, pixel for pixel, the
+// layer drawn whole there, however many of its steps beside the view the
+// whole drawing leaves out.
+TEST_F(RoutingLayersTest, APannedPictureOfStraightRaysIsTheOneDrawnWholeThere)
+{
+    MainViewport.Routing.ShowSegments = MainViewport.Routing.ShowIsochrones = true;
+    MainViewport.Routing.RenderMode = 1;
+    selectedPoint = -1;
+    const auto at = [](int ring, int ray) {
+        const double a = 2 * 3.141592653589793 * ray / 160, r = 0.05 * ring;
+        return LonLat{float(r * std::cos(a)), float(r * std::sin(a))};
+    };
+    for (int ring = 1; ring <= 120; ++ring) {
+        std::vector<RoutingPoint>& isochrone = results.allIsochrones.emplace_back();
+        std::vector<IsochroneSegment>& front = results.isochroneEdges.emplace_back();
+        for (int ray = 0; ray < 160; ++ray) {
+            const LonLat a = at(ring - 1, ray), b = at(ring, ray), c = at(ring, ray + 1);
+            isochrone.push_back(Step(a.lon, a.lat, b.lon, b.lat));
+            front.push_back({b.lon, b.lat, c.lon, c.lat});
+        }
+    }
+    results.Changed();
+    for (auto [dx, dy] : {std::pair{37.0, 0.0}, {0.0, -23.0}, {-61.0, 44.0}, {250.0, 180.0}})
+        EXPECT_EQ(DifferingFromTarget(PannedThenDrawnWhole(dx, dy)), 0u) << dx << ", " << dy;
 }
 
 // A batch joins steps into polylines and drops the joints they pass within

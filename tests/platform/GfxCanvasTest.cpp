@@ -1,4 +1,5 @@
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/PathGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,69 @@ TEST(Canvas, HairlinesCoverThePixelsOfTheUnantialiasedStroke)
 // pixel, lines a pixel or two apart (whose one-pixel gaps the scan
 // conversion closes), at 96 and 144 DPI, clipped and moved. A translucent
 // pen is left to cairo.
+// Rectangles with one pair of edges on pixel edges (grid lines, bars) at
+// parts of a pixel elsewhere, over a picture of many colours: filled as
+// cairo fills their path, partly covered pixels and all, over the target,
+// beside it, under a clip, a translation and at 144 DPI.
+TEST(Canvas, EdgeAlignedRectanglesAreFilledAsCairoFillsTheirPath)
+{
+    uint32_t seed = 84;
+    const auto next = [&seed](float low, float high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * float(seed >> 8) / float(1u << 24);
+    };
+    // On a grid the path's corners and the rectangle's sides reach alike.
+    const auto grid = [](float v) { return std::nearbyint(v * 128) / 128; };
+    std::vector<RectF> rects;
+    for (int k = 0; k < 120; ++k) {
+        const float at = grid(next(-3, 123)), width = k % 4 == 0 ? grid(next(0.05f, 3)) : 0.5f * float(1 + k % 4);
+        const float from = std::floor(next(-10, 100)), to = from + std::floor(next(1, 60));
+        rects.push_back(k % 2 ? RectF{at, from, at + width, to} : RectF{from, at, to, at + width});
+    }
+    const Brush brushes[] = {Brush::Solid({0.2f, 0.4f, 0.6f, 1}), Brush::Solid({0.93f, 0.11f, 0.52f, 1}),
+                             Brush::Solid({0, 0, 0, 1})};
+    const DrawnCase cases[] = {{"whole target", 1, {}, {}},
+                               {"clipped", 1, RectF{20, 30, 75, 90}, {}},
+                               {"moved", 1, {}, Matrix3x2::Translation(-7, 11)},
+                               {"moved by parts of a pixel", 1, {}, Matrix3x2::Translation(-7.25f, 11.5f)},
+                               {"at 144 DPI", 1.5f, RectF{10, 10, 100, 110}, {}}};
+    for (const DrawnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t size = uint32_t(120 * c.scale);
+        Canvas written(Bitmap::Create({size, size}, c.scale)), filled(Bitmap::Create({size, size}, c.scale));
+        for (Canvas* canvas : {&written, &filled}) {
+            canvas->BeginDraw();
+            canvas->Clear({1, 1, 1, 1});
+            for (int k = 0; k < 6; ++k)  // antialiased edges: many colours below
+                canvas->FillGeometry(PathGeometry::Ellipse({{20.0f * float(k), 60}, 37, 50}),
+                                     Brush::Solid({0.15f * float(k), 0.9f - 0.1f * float(k), 0.5f, 1}));
+            if (c.clip)
+                canvas->PushAxisAlignedClip(*c.clip, AntialiasMode::Aliased);
+            canvas->SetTransform(c.transform);
+            for (std::size_t k = 0; k < rects.size(); ++k) {
+                const Brush& brush = brushes[k % 3];
+                if (canvas == &written)
+                    canvas->FillRectangle(rects[k], brush);
+                else
+                    canvas->FillGeometry(PathGeometry::Rectangle(rects[k]), brush);
+            }
+            canvas->SetTransform({});
+            if (c.clip)
+                canvas->PopAxisAlignedClip();
+            canvas->EndDraw();
+        }
+        std::size_t differing = 0, blended = 0;
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x) {
+                const uint32_t a = filled.TargetBitmap().PixelAt(x, y);
+                differing += a != written.TargetBitmap().PixelAt(x, y);
+                blended += a != kWhite && a != 0xFF336699u && a != 0xFFED1C85u && a != 0xFF000000u;
+            }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(blended, 1000u);
+    }
+}
+
 TEST(Canvas, WrittenAliasedStrokesGiveTheStrokersPixels)
 {
     std::vector<PointF> points;
