@@ -1,12 +1,12 @@
 #include "mapview/RoutingDrawing.h"
 
+#include "core/DrawingWorkers.h"
 #include "core/RoutingPoint.h"
 #include "core/Viewport.h"
 #include "mapview/RoutingBarbs.h"
 #include "mapview/RoutingSegmentColours.h"
 #include "platform/gfx/Canvas.h"
 #include "render/RenderContext.h"
-#include "weather/ParallelFor.h"
 
 #include <algorithm>
 #include <functional>
@@ -185,7 +185,10 @@ void DrawStrokesInBands(const gfx::StrokeRecord& record, gfx::Canvas& canvas)
     // Two bands a thread: the solid lines without antialiasing are written
     // straight into the picture, and a band's rows stay in the processor's
     // cache; each band costs the other strokes that meet it a call.
-    record.DrawInBands(canvas, 2 * ParallelWorkerCount(64), [](std::size_t n, const auto& fn) { ParallelFor(n, fn); });
+    // The frame's kept threads: starting threads for each drawing would
+    // cost more than a strip of a moved picture.
+    record.DrawInBands(canvas, 2 * DrawingWorkerCount(),
+                       [](std::size_t n, const auto& fn) { RunOnDrawingWorkers(n, fn); });
 }
 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,
