@@ -7,7 +7,6 @@
 #include "mapview/RoutingSegmentColours.h"
 #include "platform/gfx/Canvas.h"
 #include "render/RenderContext.h"
-#include "weather/ParallelFor.h"
 
 #include <algorithm>
 #include <functional>

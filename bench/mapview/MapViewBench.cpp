@@ -15,6 +15,7 @@
 #include "core/RoutingConfig.h"
 #include "core/RoutingPoint.h"
 #include "mapview/ColourSettings.h"
+#include "mapview/FrameLayers.h"
 #include "mapview/LayerRegistrations.h"
 #include "mapview/RenderFrame.h"
 #include "render/DpiScale.h"
@@ -28,15 +29,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Map frames of the compositor over the shipped coastline cells around
 // Brittany, with the grid, the toolbars, the time bar and the panels:
@@ -62,6 +66,62 @@ void WriteFirstFrame(const std::string& name, bool& first)
 }
 
 const std::filesystem::path kSource = CORVANE_BENCH_SOURCE_DIR;
+
+// To see where a frame's time goes: with CORVANE_BENCH_STAGES set, the
+// mean time of each stage of the timed frames is printed at exit, a stage
+// running from one layer's call to the next ("before the layers": the view
+// moved or zoomed and the chart layer; the last background layer takes the
+// copy into the frame cache with it, the last overlay the frame's end).
+class FrameStages {
+public:
+    FrameStages(const char* what) : what_(what) {}
+    ~FrameStages()
+    {
+        if (frames_ == 0)
+            return;
+        std::vector<std::pair<double, std::string>> rows;
+        double total = 0;
+        for (const auto& [name, seconds] : seconds_) {
+            rows.push_back({seconds / double(frames_) * 1e3, name});
+            total += rows.back().first;
+        }
+        std::sort(rows.rbegin(), rows.rend());
+        std::printf("stages of %s (%lld frames, %.2f ms):", what_, frames_, total);
+        for (const auto& [ms, name] : rows)
+            if (ms >= 0.05)
+                std::printf(" %s %.2f;", name.c_str(), ms);
+        std::printf("\n");
+    }
+    void Begin()
+    {
+        if (!std::getenv("CORVANE_BENCH_STAGES"))
+            return;
+        stage_ = "before the layers";
+        last_ = std::chrono::steady_clock::now();
+        LayerCallObserver = [this](LayerId id) { Mark(LayerName(id)); };
+    }
+    void End()
+    {
+        if (!LayerCallObserver)
+            return;
+        Mark("");
+        ++frames_;
+        LayerCallObserver = nullptr;
+    }
+
+private:
+    void Mark(const char* next)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        seconds_[stage_] += std::chrono::duration<double>(now - last_).count();
+        stage_ = next, last_ = now;
+    }
+    const char* what_;
+    std::map<std::string, double> seconds_;
+    long long frames_ = 0;
+    std::string stage_;
+    std::chrono::steady_clock::time_point last_;
+};
 
 void Prepare(uint32_t width, uint32_t height, float dpi)
 {
@@ -292,8 +352,12 @@ void RoutingFrame(benchmark::State& state, RoutingCase c)
     inputs.measureMemory = false;
     bool forth = true, firstFrame = true;
     RoutingTiming& timing = framePair.times[int(c)];
+    static FrameStages stages[5] = {{"RoutingFrame/without_routing"}, {"RoutingFrame/with_routing"},
+                                    {"RoutingFrame/with_routing_after_pan"}, {"RoutingFrame/with_routing_after_change"},
+                                    {"RoutingFrame/with_routing_after_zoom"}};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        stages[int(c)].Begin();
         if (c == RoutingCase::AfterPan) {
             // As a drag of the map does.
             MainViewport.TransX += forth ? 100 : -100;
@@ -311,6 +375,7 @@ void RoutingFrame(benchmark::State& state, RoutingCase c)
             PartialRenderRequested = false;
             RenderFrame();
         }
+        stages[int(c)].End();
         timing.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++timing.frames;
         WriteFirstFrame("RoutingFrame-" + std::to_string(int(c)), firstFrame);
@@ -461,8 +526,10 @@ void S57Frame(benchmark::State& state, bool zoom)
     bool forth = true, firstFrame = true;
     ViewUpdateInputs inputs;
     inputs.measureMemory = false;
+    static FrameStages stages[2] = {{"S57Frame/after_pan"}, {"S57Frame/after_zoom"}};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        stages[zoom].Begin();
         if (zoom) {
             ZoomStep(forth, false);  // it draws the frame
         } else {
@@ -472,6 +539,7 @@ void S57Frame(benchmark::State& state, bool zoom)
             PartialRenderRequested = false;
             RenderFrame();
         }
+        stages[zoom].End();
         timing.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++timing.frames;
         forth = !forth;
