@@ -4,8 +4,9 @@
 // scale A elsewhere), [Map] OutlinesVector adds D's cell outline in green,
 // the map menu's last item opens the S57 Objects window titled by the CM93
 // scale under the pointer, and the run leaves coverage caches in
-// <data folder>/CM93. A tree added on the vector charts page shows at once,
-// and takes the night colours when the user picks them there.
+// <data folder>/CM93. Damaged cells of scale D are named in the log and
+// scale A shown in their place. A tree added on the vector charts page
+// shows at once, and takes the night colours when the user picks them there.
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
 #include "Cm93TreeRun.h"
@@ -14,6 +15,7 @@
 #include "core/Viewport.h"
 #include "support/ShellCommand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -102,6 +104,69 @@ TEST_F(ProgramRun, TheCm93TreeIsQuiltedOutlinedAndQueried)
         for (const auto& entry : std::filesystem::directory_iterator(data_ / "CM93"))
             caches += entry.is_regular_file() && entry.file_size() > 8;
     EXPECT_GE(caches, 2) << Output();
+}
+
+// Scale D's cell at the view cut short, and its sub-cell A pointing at an
+// edge it does not have: both are refused by name in the log, once however
+// often the view asks for them, and scale A is shown in their place.
+TEST_F(ProgramRun, DamagedCm93CellsAreRefusedInTheLogAndTheCoarserScaleShown)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideRunFolder();
+    const std::filesystem::path tree = home_.path() / "CM93 Charts";
+    WriteCm93Tree(tree);
+    const int index = GetCM93CellIndex(50.5, 1.5, CM93NativeScale('D'));
+    const std::filesystem::path cut = CM93CellPath(tree / "", index, 'D', '0'), sub = CM93CellPath(tree / "", index, 'D', 'A');
+    std::string bytes = ReadFile(cut);
+    ASSERT_GT(bytes.size(), 200u);
+    bytes.resize(bytes.size() - 7);
+    cm93test::WriteBytes(cut, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    cm93test::Cell wrong = cm93run::AreaCell(50, 1, 51, 2, cm93run::BUAARE);
+    wrong.objects[1].edges = {0, 5};
+    std::array<std::uint8_t, 256> identity{};
+    std::iota(identity.begin(), identity.end(), 0);
+    cm93test::WriteBytes(sub, cm93test::Encode(wrong.Plain(), identity));
+    ListCm93Folders(data_, {tree});
+
+    const WidgetRect button = MainToolbarOnScreen(TreeConfig(false))[MainBtnVectorChart];
+    ASSERT_GT(button.right, button.left);
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const int y = 60 + 400, inA = 100 + ClientX(0.95), inD = 100 + ClientX(1.15);
+    WriteRunConfig(TreeConfig(false));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    ASSERT_TRUE(before.Valid());
+    const Picture shot = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2, inD, y,
+                                          before, scratch / "map.ppm");
+    ASSERT_TRUE(shot.Valid());
+    // More frames that want scale D: the map dragged down a little, thrice.
+    for (int i = 0; i < 3; ++i) {
+        XDoTool(d, {"mousemove", std::to_string(inD), std::to_string(y)});
+        XDoTool(d, {"mousedown", "1"});
+        for (int step = 1; step <= 4; ++step) {
+            XDoTool(d, {"mousemove", std::to_string(inD), std::to_string(y + 5 * step)});
+            std::this_thread::sleep_for(50ms);
+        }
+        XDoTool(d, {"mouseup", "1"});
+        std::this_thread::sleep_for(300ms);
+    }
+    const Picture later = SettledScreenshot(d, scratch / "later.ppm");
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+
+    // Scale A's depth area on both sides of D's west edge.
+    EXPECT_NE(shot.At(inA, y), before.At(inA, y));
+    EXPECT_EQ(shot.At(inD, y), shot.At(inA, y)) << std::hex << shot.At(inD, y) << " " << shot.At(inA, y);
+    EXPECT_EQ(later.At(inD, y + 100), shot.At(inA, y));
+    const auto events = LogEvents(data_ / "Config" / "Log.txt");
+    const auto count = [&](const std::string& line) { return std::count(events.begin(), events.end(), line); };
+    EXPECT_EQ(count("CM93 cell refused: " + cut.string() + ": its size is not the sum of its prologue's lengths"), 1)
+        << ReadFile(data_ / "Config" / "Log.txt");
+    EXPECT_EQ(count("CM93 cell refused: " + sub.string() + ": an edge reference points beyond its vector records"), 1);
 }
 
 TEST_F(ProgramRun, ACm93FolderAddedOnTheVectorPageShowsItsChart)
