@@ -184,6 +184,7 @@ constexpr const char* kEdgeBeyond = "an edge reference points beyond its vector 
 constexpr const char* kRelatedBeyond = "a related object points beyond its object records";
 constexpr const char* kPointBeyond = "an object points beyond its point tables";
 constexpr const char* kShortRecord = "an object record is shorter than its parts";
+constexpr const char* kNoExtent = "its header's extent is not a number";
 
 struct Header {
     double eastMin = 0, northMin = 0, eastMax = 0, northMax = 0;
@@ -358,6 +359,9 @@ const char* ReadCM93CellBytes(std::span<const std::uint8_t> encoded, CM93CellBlo
 
     const std::span<const std::uint8_t> all(bytes);
     const Header h = ReadHeader(all.subspan(10));
+    // Every object of the cell would land nowhere.
+    for (const double v : {h.eastMin, h.northMin, h.eastMax, h.northMax})
+        if (!std::isfinite(v)) return kNoExtent;
     double eastRange = h.eastMax - h.eastMin;
     if (eastRange < 0) eastRange += FullCircle;
     block.x_rate = eastRange / 65535.0;

@@ -232,6 +232,8 @@ TEST_F(CM93CellFileTest, ReferencesOutsideTheirTablesFailTheRead)
         {[](Cell& c) { c.objects[3].point = 2; }, "an object points beyond its point tables"},
         {[](Cell& c) { c.objects[1].related = {4}; }, "a related object points beyond its object records"},
         {[](Cell& c) { c.edgeRefExtra = -1; }, "its tables run past its header's totals"},
+        {[](Cell& c) { c.northMax = std::nan(""); }, "its header's extent is not a number"},
+        {[](Cell& c) { c.eastMin = -HUGE_VAL; }, "its header's extent is not a number"},
     };
     const fs::path file = folder / "refs.D";
     for (const Case& c : cases) {
