@@ -5,8 +5,10 @@
 // the map menu's last item opens the S57 Objects window titled by the CM93
 // scale under the pointer, and the run leaves coverage caches in
 // <data folder>/CM93. Damaged cells of scale D are named in the log and
-// scale A shown in their place. A tree added on the vector charts page
-// shows at once, and takes the night colours when the user picks them there.
+// scale A shown in their place. A tree west of Greenwich with its
+// dictionary in a CM93ATTR folder is shown. A tree added on the vector
+// charts page shows at once, and takes the night colours when the user
+// picks them there.
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
 #include "Cm93TreeRun.h"
@@ -27,16 +29,16 @@ using namespace std::chrono_literals;
 // Centre (50.5 N, 1.05 E) at client (600, 400), at a zoom whose first pick
 // is scale D: lon 1 E, D's west edge, stands at client x 433.
 constexpr double Zoom = 3334, CentreLat = 50.5, CentreLon = 1.05;
-int ClientX(double lon) { return 600 + int(std::lround((lon - CentreLon) * Zoom)); }
+int ClientX(double lon, double centreLon = CentreLon) { return 600 + int(std::lround((lon - centreLon) * Zoom)); }
 
-std::string TreeConfig(bool outlines)
+std::string TreeConfig(bool outlines, double centreLon = CentreLon)
 {
     std::ostringstream config;
     config.precision(12);
     config << WindowKeys("Borderless=0\n")
            << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
            << "[Map]\nVectorActive=1\nTypeVector=1\nCM93nCharts=2\nDetailsCM93=0\nOutlinesVector=" << outlines
-           << "\nZoom=" << Zoom << "\nTransX=" << 600 - CentreLon * Zoom
+           << "\nZoom=" << Zoom << "\nTransX=" << 600 - centreLon * Zoom
            << "\nTransY=" << 400 + MercatorY(CentreLat) * Zoom << "\n";
     return config.str();
 }
@@ -167,6 +169,56 @@ TEST_F(ProgramRun, DamagedCm93CellsAreRefusedInTheLogAndTheCoarserScaleShown)
     EXPECT_EQ(count("CM93 cell refused: " + cut.string() + ": its size is not the sum of its prologue's lengths"), 1)
         << ReadFile(data_ / "Config" / "Log.txt");
     EXPECT_EQ(count("CM93 cell refused: " + sub.string() + ": an edge reference points beyond its vector records"), 1);
+}
+
+// A tree west of Greenwich laid out as the published ones: the dictionary
+// in the root's CM93ATTR folder beside the block 03901020 (which this disk
+// lists after CM93ATTR). Scale D's built-up area west of 1 W, scale A's
+// depth area east of it.
+TEST_F(ProgramRun, ACm93TreeWithItsDictionaryFolderWestOfGreenwichIsShown)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    using namespace cm93run;
+    ProvideRunFolder();
+    const std::filesystem::path tree = home_.path() / "CM93 Charts";
+    cm93test::WriteDictionary(tree / "CM93ATTR",
+                              {{"_m_sor", MSOR, "A"}, {"DEPARE", DEPARE, "A"}, {"BUAARE", BUAARE, "A"}},
+                              {{"RECDAT", RECDAT, "aSTRING"}, {"OBJNAM", OBJNAM, "aSTRING"}});
+    std::array<std::uint8_t, 256> identity{};
+    std::iota(identity.begin(), identity.end(), 0);
+    const auto put = [&](char letter, const cm93test::Cell& cell) {
+        const int index = GetCM93CellIndex(50.5, -1.5, CM93NativeScale(letter));
+        const std::filesystem::path file = CM93CellPath(tree / "", index, letter, '0');
+        EXPECT_EQ(file.parent_path().parent_path().filename(), "03901020");
+        cm93test::WriteBytes(file, cm93test::Encode(cell.Plain(), identity));
+    };
+    put('A', AreaCell(40, -20, 60, 0, DEPARE));
+    put('D', AreaCell(50, -2, 51, -1, BUAARE));
+    ListCm93Folders(data_, {tree});
+
+    constexpr double centre = -1.05;
+    const WidgetRect button = MainToolbarOnScreen(TreeConfig(false, centre))[MainBtnVectorChart];
+    ASSERT_GT(button.right, button.left);
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const int y = 60 + 400, inD = 100 + ClientX(-1.15, centre), inA = 100 + ClientX(-0.95, centre);
+    WriteRunConfig(TreeConfig(false, centre));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
+    ASSERT_TRUE(before.Valid());
+    const Picture shot = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2, inD, y,
+                                          before, scratch / "map.ppm");
+    ASSERT_TRUE(shot.Valid());
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    const auto tables = s52colours::ShippedTables();
+    EXPECT_EQ(shot.At(inD, y), s52colours::Pixel(s52colours::DayTable(tables).at("CHBRN")))
+        << std::hex << shot.At(inD, y) << "\n" << ReadFile(data_ / "Config" / "Log.txt");
+    EXPECT_NE(shot.At(inA, y), before.At(inA, y));
+    EXPECT_NE(shot.At(inA, y), shot.At(inD, y));
 }
 
 TEST_F(ProgramRun, ACm93FolderAddedOnTheVectorPageShowsItsChart)
