@@ -9,6 +9,7 @@
 // dictionary in a CM93ATTR folder is shown. A tree added on the vector
 // charts page shows at once, and takes the night colours when the user
 // picks them there.
+#include "HarbourCellRun.h"
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
 #include "Cm93TreeRun.h"
@@ -48,6 +49,25 @@ bool Greenish(uint32_t c)
     const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
     return g > r + 50 && g > b + 50;
 }
+
+// A run over the view of `config`, the vector button pressed: `before` the
+// press and the screen once it settled with the pointer at (x, y); the
+// program's pid goes to `pid_`.
+class Cm93Run : public EndedProgramRun {
+protected:
+    Picture ShownByTheVectorButton(const std::string& config, int x, int y, Picture& before)
+    {
+        const WidgetRect button = MainToolbarOnScreen(config)[MainBtnVectorChart];
+        WriteRunConfig(config);
+        pid_ = StartToLoop();
+        if (button.right <= button.left || pid_ <= 0)
+            return {};
+        const std::filesystem::path& scratch = home_.path();
+        before = SettledScreenshot(display_.Name(), scratch / "before.ppm");
+        return ClickThenSettled(display_.Name(), (button.left + button.right) / 2, (button.top + button.bottom) / 2, x,
+                                y, before, scratch / "map.ppm");
+    }
+};
 
 TEST_F(ProgramRun, TheCm93TreeIsQuiltedOutlinedAndQueried)
 {
@@ -111,7 +131,7 @@ TEST_F(ProgramRun, TheCm93TreeIsQuiltedOutlinedAndQueried)
 // Scale D's cell at the view cut short, and its sub-cell A pointing at an
 // edge it does not have: both are refused by name in the log, once however
 // often the view asks for them, and scale A is shown in their place.
-TEST_F(ProgramRun, DamagedCm93CellsAreRefusedInTheLogAndTheCoarserScaleShown)
+TEST_F(Cm93Run, DamagedCm93CellsAreRefusedInTheLogAndTheCoarserScaleShown)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
@@ -131,19 +151,11 @@ TEST_F(ProgramRun, DamagedCm93CellsAreRefusedInTheLogAndTheCoarserScaleShown)
     cm93test::WriteBytes(sub, cm93test::Encode(wrong.Plain(), identity));
     ListCm93Folders(data_, {tree});
 
-    const WidgetRect button = MainToolbarOnScreen(TreeConfig(false))[MainBtnVectorChart];
-    ASSERT_GT(button.right, button.left);
     const std::string& d = display_.Name();
-    const std::filesystem::path& scratch = home_.path();
     const int y = 60 + 400, inA = 100 + ClientX(0.95), inD = 100 + ClientX(1.15);
-    WriteRunConfig(TreeConfig(false));
-    const pid_t pid = StartToLoop();
-    ASSERT_GT(pid, 0) << Output();
-    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
-    ASSERT_TRUE(before.Valid());
-    const Picture shot = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2, inD, y,
-                                          before, scratch / "map.ppm");
-    ASSERT_TRUE(shot.Valid());
+    Picture before;
+    const Picture shot = ShownByTheVectorButton(TreeConfig(false), inD, y, before);
+    ASSERT_TRUE(before.Valid() && shot.Valid()) << Output();
     // More frames that want scale D: the map dragged down a little, thrice.
     for (int i = 0; i < 3; ++i) {
         XDoTool(d, {"mousemove", std::to_string(inD), std::to_string(y)});
@@ -155,10 +167,8 @@ TEST_F(ProgramRun, DamagedCm93CellsAreRefusedInTheLogAndTheCoarserScaleShown)
         XDoTool(d, {"mouseup", "1"});
         std::this_thread::sleep_for(300ms);
     }
-    const Picture later = SettledScreenshot(d, scratch / "later.ppm");
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
-    Stop(pid);
+    const Picture later = SettledScreenshot(d, home_.path() / "later.ppm");
+    EndProgram();
 
     // Scale A's depth area on both sides of D's west edge.
     EXPECT_NE(shot.At(inA, y), before.At(inA, y));
@@ -175,7 +185,7 @@ TEST_F(ProgramRun, DamagedCm93CellsAreRefusedInTheLogAndTheCoarserScaleShown)
 // in the root's CM93ATTR folder beside the block 03901020 (which this disk
 // lists after CM93ATTR). Scale D's built-up area west of 1 W, scale A's
 // depth area east of it.
-TEST_F(ProgramRun, ACm93TreeWithItsDictionaryFolderWestOfGreenwichIsShown)
+TEST_F(Cm93Run, ACm93TreeWithItsDictionaryFolderWestOfGreenwichIsShown)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
@@ -198,22 +208,11 @@ TEST_F(ProgramRun, ACm93TreeWithItsDictionaryFolderWestOfGreenwichIsShown)
     ListCm93Folders(data_, {tree});
 
     constexpr double centre = -1.05;
-    const WidgetRect button = MainToolbarOnScreen(TreeConfig(false, centre))[MainBtnVectorChart];
-    ASSERT_GT(button.right, button.left);
-    const std::string& d = display_.Name();
-    const std::filesystem::path& scratch = home_.path();
     const int y = 60 + 400, inD = 100 + ClientX(-1.15, centre), inA = 100 + ClientX(-0.95, centre);
-    WriteRunConfig(TreeConfig(false, centre));
-    const pid_t pid = StartToLoop();
-    ASSERT_GT(pid, 0) << Output();
-    const Picture before = SettledScreenshot(d, scratch / "before.ppm");
-    ASSERT_TRUE(before.Valid());
-    const Picture shot = ClickThenSettled(d, (button.left + button.right) / 2, (button.top + button.bottom) / 2, inD, y,
-                                          before, scratch / "map.ppm");
-    ASSERT_TRUE(shot.Valid());
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
-    Stop(pid);
+    Picture before;
+    const Picture shot = ShownByTheVectorButton(TreeConfig(false, centre), inD, y, before);
+    ASSERT_TRUE(before.Valid() && shot.Valid()) << Output();
+    EndProgram();
     const auto tables = s52colours::ShippedTables();
     EXPECT_EQ(shot.At(inD, y), s52colours::Pixel(s52colours::DayTable(tables).at("CHBRN")))
         << std::hex << shot.At(inD, y) << "\n" << ReadFile(data_ / "Config" / "Log.txt");
