@@ -85,20 +85,20 @@ int CountCm93CellFiles(const fs::path& folder)
 
 namespace {
 
-// The first entry of `folder` (in listing order) that `take` accepts.
+// The first entry of `folder` that `take` accepts, in the order Windows
+// lists them (not the file system's own, which puts a tree's CM93ATTR
+// folder before its blocks on some disks and not on others).
 template <class Pred> bool FirstEntry(const fs::path& folder, Pred take, std::string& name)
 {
     std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
-    if (ec) return false;
-    for (; it != end; it.increment(ec)) {
-        if (ec) return false;
-        const std::string n = it->path().filename().string();
+    if (!fs::is_directory(folder, ec)) return false;
+    std::vector<std::string> names;
+    ListEntriesNarrow(folder / "*", names);
+    for (const std::string& n : names)
         if (take(n)) {
             name = n;
             return true;
         }
-    }
     return false;
 }
 

@@ -139,8 +139,10 @@ struct Listed {
     std::string narrow;
 };
 
-// Entries of the pattern's folder matching its last part, folders or not.
-std::vector<Listed> List(const fs::path& pattern, bool folders)
+enum class Kinds { Files, Folders, Both };
+
+// Entries of the pattern's folder matching its last part, of those kinds.
+std::vector<Listed> List(const fs::path& pattern, Kinds kinds)
 {
     fs::path folder = pattern.parent_path();
     std::wstring filter = PathToWide(pattern.filename());
@@ -154,12 +156,13 @@ std::vector<Listed> List(const fs::path& pattern, bool folders)
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_directory(typeError) != folders)
+        const bool folder = it->is_directory(typeError);
+        if (kinds != Kinds::Both && folder != (kinds == Kinds::Folders))
             continue;
         Listed entry{PathToWide(it->path().filename()), it->path().filename().string()};
         if (!MatchesPattern(entry.wide, filter))
             continue;
-        if (!folders && entry.narrow == "Thumbs.db")
+        if (kinds == Kinds::Files && entry.narrow == "Thumbs.db")
             continue;
         found.push_back(std::move(entry));
     }
@@ -171,19 +174,25 @@ std::vector<Listed> List(const fs::path& pattern, bool folders)
 
 void ListSubfolders(const fs::path& pattern, std::vector<std::wstring>& names)
 {
-    for (auto& entry : List(pattern, true))
+    for (auto& entry : List(pattern, Kinds::Folders))
         names.push_back(std::move(entry.wide));
 }
 
 void ListFiles(const fs::path& pattern, std::vector<std::wstring>& names)
 {
-    for (auto& entry : List(pattern, false))
+    for (auto& entry : List(pattern, Kinds::Files))
         names.push_back(std::move(entry.wide));
 }
 
 void ListFilesNarrow(const fs::path& pattern, std::vector<std::string>& names)
 {
-    for (auto& entry : List(pattern, false))
+    for (auto& entry : List(pattern, Kinds::Files))
+        names.push_back(std::move(entry.narrow));
+}
+
+void ListEntriesNarrow(const fs::path& pattern, std::vector<std::string>& names)
+{
+    for (auto& entry : List(pattern, Kinds::Both))
         names.push_back(std::move(entry.narrow));
 }
 

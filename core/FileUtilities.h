@@ -38,6 +38,8 @@ void ListSubfolders(const std::filesystem::path& pattern, std::vector<std::wstri
 void ListFiles(const std::filesystem::path& pattern, std::vector<std::wstring>& names);
 // The same, as UTF-8 names.
 void ListFilesNarrow(const std::filesystem::path& pattern, std::vector<std::string>& names);
+// Folders and everything else together, as UTF-8 names.
+void ListEntriesNarrow(const std::filesystem::path& pattern, std::vector<std::string>& names);
 
 // Unpacking of downloaded GRIB files in place: folder/name.grb2.bz2 becomes
 // folder/name.grb2. Each acts only on its exact extension ("bz2", "gz",

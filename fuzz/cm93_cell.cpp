@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chart.dict = &dict;
     chart.lookups = &lookups;
     chart.nativeScale = 100000;
-    if (!ReadCM93CellBytes(std::span<const std::uint8_t>(data, size), chart.cell)) return 0;
+    if (ReadCM93CellBytes(std::span<const std::uint8_t>(data, size), chart.cell)) return 0;
     chart.ProcessVectorEdges();
     chart.ProcessMCOVRObjects(4201074, '0');
     chart.CreateObjChain(4201074, '0', 0.01);

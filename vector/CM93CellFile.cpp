@@ -176,6 +176,16 @@ std::span<const std::uint8_t> CM93CellBlock::AttributeBytes(const CM93ObjectReco
 
 namespace {
 
+// Why a file is refused, for the log.
+constexpr const char* kSize = "its size is not the sum of its prologue's lengths";
+constexpr const char* kCut = "it ends inside its tables";
+constexpr const char* kTotals = "its tables run past its header's totals";
+constexpr const char* kEdgeBeyond = "an edge reference points beyond its vector records";
+constexpr const char* kRelatedBeyond = "a related object points beyond its object records";
+constexpr const char* kPointBeyond = "an object points beyond its point tables";
+constexpr const char* kShortRecord = "an object record is shorter than its parts";
+constexpr const char* kNoExtent = "its header's extent is not a number";
+
 struct Header {
     double eastMin = 0, northMin = 0, eastMax = 0, northMax = 0;
     std::uint16_t vectorRecords = 0;
@@ -228,10 +238,10 @@ bool Fits(long long count, std::size_t bytesEach, std::size_t remaining)
     return count >= 0 && static_cast<unsigned long long>(count) <= remaining / bytesEach;
 }
 
-bool ReadGeometryRecords(LittleEndianReader& in, int count, long long totalPoints, std::size_t pointBytes,
+const char* ReadGeometryRecords(LittleEndianReader& in, int count, long long totalPoints, std::size_t pointBytes,
                          std::vector<CM93GeomDescriptor>& records, auto& points)
 {
-    if (!Fits(count, 2, in.Remaining()) || !Fits(totalPoints, pointBytes, in.Remaining())) return false;
+    if (!Fits(count, 2, in.Remaining()) || !Fits(totalPoints, pointBytes, in.Remaining())) return kCut;
     records.resize(count);
     points.reserve(static_cast<std::size_t>(totalPoints));
     for (int i = 0; i < count; ++i) {
@@ -239,26 +249,27 @@ bool ReadGeometryRecords(LittleEndianReader& in, int count, long long totalPoint
         d.index = i;
         in.Get(d.n_points);
         d.first = points.size();
-        if (!in.Ok() || static_cast<long long>(points.size()) + d.n_points > totalPoints) return false;
+        if (!in.Ok()) return kCut;
+        if (static_cast<long long>(points.size()) + d.n_points > totalPoints) return kTotals;
         for (int k = 0; k < d.n_points; ++k) {
             auto& p = points.emplace_back();
             in.Get(p.x);
             in.Get(p.y);
             if constexpr (requires { p.z; }) in.Get(p.z);
         }
-        if (!in.Ok()) return false;
+        if (!in.Ok()) return kCut;
     }
-    return true;
+    return nullptr;
 }
 
-bool ReadObject(LittleEndianReader& in, CM93CellBlock& block, long long edgeRefTotal, long long& relatedLeft,
+const char* ReadObject(LittleEndianReader& in, CM93CellBlock& block, long long edgeRefTotal, long long& relatedLeft,
                 std::size_t attributeTotal, CM93ObjectRecord& obj)
 {
     std::uint16_t length = 0;
     in.Get(obj.otype);
     in.Get(obj.geotype);
     in.Get(length);
-    if (!in.Ok()) return false;
+    if (!in.Ok()) return kCut;
     long long used = 4;
     switch (obj.geotype & 0x0f) {
     case 1:
@@ -269,20 +280,23 @@ bool ReadObject(LittleEndianReader& in, CM93CellBlock& block, long long edgeRefT
         obj.n_elements = 1;
         obj.geometry = index;
         const std::size_t limit = (obj.geotype & 0x0f) == 1 ? block.points2d.size() : block.records3d.size();
-        if (!in.Ok() || index >= limit) return false;
+        if (!in.Ok()) return kCut;
+        if (index >= limit) return kPointBeyond;
         break;
     }
     case 2:
     case 4: {
         in.Get(obj.n_elements);
         used += 2 + 2LL * obj.n_elements;
-        if (!in.Ok() || static_cast<long long>(block.edge_refs.size()) + obj.n_elements > edgeRefTotal) return false;
+        if (!in.Ok()) return kCut;
+        if (static_cast<long long>(block.edge_refs.size()) + obj.n_elements > edgeRefTotal) return kTotals;
         obj.geometry = block.edge_refs.size();
         for (int i = 0; i < obj.n_elements; ++i) {
             std::uint16_t ref = 0;
             in.Get(ref);
             const int vector = ref & 0x1fff;
-            if (!in.Ok() || vector >= block.vector_record_count) return false;
+            if (!in.Ok()) return kCut;
+            if (vector >= block.vector_record_count) return kEdgeBeyond;
             block.edge_refs.push_back({vector, static_cast<std::uint8_t>(ref >> 13)});
         }
         break;
@@ -295,11 +309,13 @@ bool ReadObject(LittleEndianReader& in, CM93CellBlock& block, long long edgeRefT
         in.Get(n);
         used += 1 + 2LL * n;
         relatedLeft -= n;
-        if (!in.Ok() || relatedLeft < 0) return false;
+        if (!in.Ok()) return kCut;
+        if (relatedLeft < 0) return kTotals;
         for (int i = 0; i < n; ++i) {
             std::uint16_t related = 0;
             in.Get(related);
-            if (!in.Ok() || related >= block.object_count) return false;
+            if (!in.Ok()) return kCut;
+            if (related >= block.object_count) return kRelatedBeyond;
         }
     }
     if (obj.geotype & 0x20) {
@@ -310,22 +326,23 @@ bool ReadObject(LittleEndianReader& in, CM93CellBlock& block, long long edgeRefT
     if (obj.geotype & 0x80) {
         in.Get(obj.n_attributes);
         used += 1;
-        if (!in.Ok() || length < used) return false;
+        if (!in.Ok()) return kCut;
+        if (length < used) return kShortRecord;
         obj.attribute_length = static_cast<std::size_t>(length - used);
         obj.attributes = block.attributes.size();
-        if (attributeTotal - block.attributes.size() < obj.attribute_length) return false;
+        if (attributeTotal - block.attributes.size() < obj.attribute_length) return kTotals;
         const std::span<const std::uint8_t> bytes = in.Take(obj.attribute_length);
-        if (!in.Ok()) return false;
+        if (!in.Ok()) return kCut;
         block.attributes.insert(block.attributes.end(), bytes.begin(), bytes.end());
     } else if (length < used) {
-        return false;
+        return kShortRecord;
     }
-    return in.Ok();
+    return in.Ok() ? nullptr : kCut;
 }
 
 }  // namespace
 
-bool ReadCM93CellBytes(std::span<const std::uint8_t> encoded, CM93CellBlock& block)
+const char* ReadCM93CellBytes(std::span<const std::uint8_t> encoded, CM93CellBlock& block)
 {
     const auto& table = CM93ByteTable();
     std::vector<std::uint8_t> bytes(encoded.size());
@@ -338,10 +355,13 @@ bool ReadCM93CellBytes(std::span<const std::uint8_t> encoded, CM93CellBlock& blo
     prologue.Get(len2);
     prologue.Get(len3);
     if (!prologue.Ok() || static_cast<long long>(len1) + len2 + len3 != static_cast<long long>(bytes.size()))
-        return false;
+        return kSize;
 
     const std::span<const std::uint8_t> all(bytes);
     const Header h = ReadHeader(all.subspan(10));
+    // Every object of the cell would land nowhere.
+    for (const double v : {h.eastMin, h.northMin, h.eastMax, h.northMax})
+        if (!std::isfinite(v)) return kNoExtent;
     double eastRange = h.eastMax - h.eastMin;
     if (eastRange < 0) eastRange += FullCircle;
     block.x_rate = eastRange / 65535.0;
@@ -358,32 +378,36 @@ bool ReadCM93CellBytes(std::span<const std::uint8_t> encoded, CM93CellBlock& blo
     const long long edgeRefTotal = static_cast<long long>(h.edgeRefs1) + h.edgeRefs2;
     if (!Fits(edgeRefTotal, 2, in.Remaining()) || !Fits(h.attributeBytes, 1, in.Remaining()) ||
         !Fits(h.objects, 4, in.Remaining()) || !Fits(h.relatedRefs, 2, in.Remaining()))
-        return false;
+        return kCut;
 
-    if (!ReadGeometryRecords(in, h.vectorRecords, h.vectorPoints, 4, block.vectors, block.vector_points)) return false;
-    if (!ReadGeometryRecords(in, h.records3d, h.points3d, 6, block.records3d, block.points3d)) return false;
-    if (!Fits(h.points2d, 4, in.Remaining())) return false;
+    if (const char* problem =
+            ReadGeometryRecords(in, h.vectorRecords, h.vectorPoints, 4, block.vectors, block.vector_points))
+        return problem;
+    if (const char* problem = ReadGeometryRecords(in, h.records3d, h.points3d, 6, block.records3d, block.points3d))
+        return problem;
+    if (!Fits(h.points2d, 4, in.Remaining())) return kCut;
     block.points2d.resize(h.points2d);
     for (CM93Point2& p : block.points2d) {
         in.Get(p.x);
         in.Get(p.y);
     }
-    if (!in.Ok()) return false;
+    if (!in.Ok()) return kCut;
 
     block.edge_refs.reserve(static_cast<std::size_t>(edgeRefTotal));
     block.attributes.reserve(static_cast<std::size_t>(h.attributeBytes));
     block.objects.resize(h.objects);
     long long relatedLeft = h.relatedRefs;
     for (CM93ObjectRecord& obj : block.objects)
-        if (!ReadObject(in, block, edgeRefTotal, relatedLeft, static_cast<std::size_t>(h.attributeBytes), obj))
-            return false;
-    return true;
+        if (const char* problem =
+                ReadObject(in, block, edgeRefTotal, relatedLeft, static_cast<std::size_t>(h.attributeBytes), obj))
+            return problem;
+    return nullptr;
 }
 
-bool ReadCM93CellFile(const fs::path& path, CM93CellBlock& block)
+const char* ReadCM93CellFile(const fs::path& path, CM93CellBlock& block)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes)) return false;
+    if (!ReadFileBytes(path, bytes)) return "it cannot be read";
     return ReadCM93CellBytes(bytes, block);
 }
 

@@ -90,11 +90,12 @@ struct CM93CellBlock {
     std::span<const std::uint8_t> AttributeBytes(const CM93ObjectRecord& record) const;
 };
 
-// The file at `path`, or already read bytes (still encoded). False when the
-// size is not the prologue's sum, a table would run past the file or a
-// reference points outside its table; the block then holds what was read.
-bool ReadCM93CellFile(const std::filesystem::path& path, CM93CellBlock& block);
-bool ReadCM93CellBytes(std::span<const std::uint8_t> encoded, CM93CellBlock& block);
+// The file at `path`, or already read bytes (still encoded). Null when
+// read; otherwise why not, in English (the size is not the prologue's sum,
+// a table would run past the file or a reference points outside its
+// table), and the block holds what was read.
+const char* ReadCM93CellFile(const std::filesystem::path& path, CM93CellBlock& block);
+const char* ReadCM93CellBytes(std::span<const std::uint8_t> encoded, CM93CellBlock& block);
 
 // One attribute of a record: its index byte and value bytes.
 struct CM93Attribute {

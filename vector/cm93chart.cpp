@@ -1,6 +1,7 @@
 #include "vector/cm93chart.h"
 
 #include "core/PolygonTests.h"
+#include "core/ProgramLog.h"
 #include "core/Projections.h"
 #include "core/TextConversions.h"
 #include "core/Viewport.h"
@@ -195,7 +196,11 @@ bool cm93chart::loadcell(int cellIndex, char key)
     if (file.empty()) return false;
     last_file_name = file;
     UnloadCell();
-    return ReadCM93CellFile(file, cell);
+    const char* problem = ReadCM93CellFile(file, cell);
+    // Tried again at each view that needs it, told once.
+    if (problem && refused_files.insert(file).second)
+        ProgramLog::Line("CM93 cell refused: " + file.string() + ": " + problem);
+    return !problem;
 }
 
 void cm93chart::UnloadCell() { cell.Clear(); }

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     double cell_size = 1.0;
     cm93covrset coverage_set;
     std::filesystem::path last_file_name;
+    // Files whose refusal was logged.
+    std::set<std::filesystem::path> refused_files;
     // The part of the window this scale draws in the composite's quilt.
     VOSKRegion render_region;
     std::vector<ChartPixel> point_buffer;

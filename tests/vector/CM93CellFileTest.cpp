@@ -113,7 +113,7 @@ TEST_F(CM93CellFileTest, GeneratedCellReadsBackThroughTheByteTable)
     WriteBytes(file, Encode(cell.Plain(), TestByteTable()));
 
     CM93CellBlock b;
-    ASSERT_TRUE(ReadCM93CellFile(file, b));
+    ASSERT_EQ(ReadCM93CellFile(file, b), nullptr);
     ASSERT_EQ(b.vectors.size(), 2u);
     EXPECT_EQ(b.vectors[1].index, 1);
     EXPECT_EQ(b.vector_points[b.vectors[1].first + 1].x, 0);
@@ -192,12 +192,12 @@ TEST_F(CM93CellFileTest, DamagedFilesAreRejectedWithoutCrashing)
     for (std::size_t n = 0; n < plain.size(); ++n) {
         WriteBytes(file, Encode(std::vector<std::uint8_t>(plain.begin(), plain.begin() + n), TestByteTable()));
         b.Clear();
-        EXPECT_FALSE(ReadCM93CellFile(file, b)) << n;
+        EXPECT_NE(ReadCM93CellFile(file, b), nullptr) << n;
     }
     std::vector<std::uint8_t> longer = plain;
     longer.push_back(0);
     WriteBytes(file, Encode(longer, TestByteTable()));
-    EXPECT_FALSE(ReadCM93CellFile(file, b));
+    EXPECT_NE(ReadCM93CellFile(file, b), nullptr);
 
     // Header fields set huge, the prologue still matching the size.
     auto patched = [&](std::size_t headerOffset, std::vector<std::uint8_t> value) {
@@ -215,22 +215,25 @@ TEST_F(CM93CellFileTest, DamagedFilesAreRejectedWithoutCrashing)
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         WriteBytes(file, Encode(damaged[i], TestByteTable()));
         b.Clear();
-        EXPECT_FALSE(ReadCM93CellFile(file, b)) << i;
+        EXPECT_NE(ReadCM93CellFile(file, b), nullptr) << i;
     }
 }
 
 TEST_F(CM93CellFileTest, ReferencesOutsideTheirTablesFailTheRead)
 {
+    // What is wrong, and what the refusal says for the log.
     struct Case {
-        const char* what;
         void (*damage)(Cell&);
+        const char* says;
     };
     const Case cases[] = {
-        {"edge beyond the vector records", [](Cell& c) { c.objects[1].edges[0] = 2; }},
-        {"2-D point beyond the table", [](Cell& c) { c.objects[0].point = 2; }},
-        {"3-D record beyond the table", [](Cell& c) { c.objects[3].point = 2; }},
-        {"related object beyond the records", [](Cell& c) { c.objects[1].related = {4}; }},
-        {"edge references beyond the header's total", [](Cell& c) { c.edgeRefExtra = -1; }},
+        {[](Cell& c) { c.objects[1].edges[0] = 2; }, "an edge reference points beyond its vector records"},
+        {[](Cell& c) { c.objects[0].point = 2; }, "an object points beyond its point tables"},
+        {[](Cell& c) { c.objects[3].point = 2; }, "an object points beyond its point tables"},
+        {[](Cell& c) { c.objects[1].related = {4}; }, "a related object points beyond its object records"},
+        {[](Cell& c) { c.edgeRefExtra = -1; }, "its tables run past its header's totals"},
+        {[](Cell& c) { c.northMax = std::nan(""); }, "its header's extent is not a number"},
+        {[](Cell& c) { c.eastMin = -HUGE_VAL; }, "its header's extent is not a number"},
     };
     const fs::path file = folder / "refs.D";
     for (const Case& c : cases) {
@@ -238,7 +241,8 @@ TEST_F(CM93CellFileTest, ReferencesOutsideTheirTablesFailTheRead)
         c.damage(cell);
         WriteBytes(file, Encode(cell.Plain(), TestByteTable()));
         CM93CellBlock b;
-        EXPECT_FALSE(ReadCM93CellFile(file, b)) << c.what;
+        const char* says = ReadCM93CellFile(file, b);
+        EXPECT_STREQ(says ? says : "read", c.says);
     }
 
     // A record length below its parts.
@@ -250,7 +254,8 @@ TEST_F(CM93CellFileTest, ReferencesOutsideTheirTablesFailTheRead)
     plain[at + 3] = 0;
     WriteBytes(file, Encode(plain, TestByteTable()));
     CM93CellBlock b;
-    EXPECT_FALSE(ReadCM93CellFile(file, b));
+    const char* says = ReadCM93CellFile(file, b);
+    EXPECT_STREQ(says ? says : "read", "an object record is shorter than its parts");
 }
 
 TEST_F(CM93CellFileTest, TransformAgreesWithProj)

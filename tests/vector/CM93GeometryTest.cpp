@@ -13,7 +13,7 @@ using cm93test::Object;
 CM93CellBlock Read(const Cell& cell)
 {
     CM93CellBlock b;
-    EXPECT_TRUE(ReadCM93CellBytes(cell.Plain(), b));
+    EXPECT_EQ(ReadCM93CellBytes(cell.Plain(), b), nullptr);
     return b;
 }
 

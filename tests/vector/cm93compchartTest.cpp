@@ -235,6 +235,16 @@ TEST(Cm93FolderCheck, FirstBlockAndScaleEntriesDecide)
         EXPECT_EQ(IsCM93ChartFolder(t.path()), c.tree) << c.what;
     }
     EXPECT_FALSE(IsCM93ChartFolder("/nonexistent/cm93"));
+
+    // A tree's dictionary folder CM93ATTR lists after its blocks, whatever
+    // order the disk keeps the names in.
+    for (const char* block : {"00300000", "02700000", "03901020", "04201074", "03900960", "02100000", "03300060",
+                              "04500120", "01500000", "03900000"}) {
+        TempFolder t("cm93root");
+        fs::create_directories(t / block / "D");
+        fs::create_directories(t / "CM93ATTR");
+        EXPECT_TRUE(IsCM93ChartFolder(t.path())) << block;
+    }
 }
 
 TEST_F(Cm93CompositeTest, ScaleChartsCacheTheirCoverageForTheNextRun)
