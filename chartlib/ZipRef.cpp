@@ -31,7 +31,9 @@ bool OutOfHandles(const zip_error_t& error)
 zip_t* OpenArchive(const std::string& path, bool writing, zip_error_t& error)
 {
     int code = 0;
-    zip_t* z = zip_open(path.c_str(), writing ? ZIP_CREATE : ZIP_RDONLY, &code);
+    // Written archives are built anew; libzip replaces the file only when it
+    // closes, so a failed write leaves the old one.
+    zip_t* z = zip_open(path.c_str(), writing ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_RDONLY, &code);
     zip_error_fini(&error);
     zip_error_init_with_code(&error, code);
     return z;

@@ -84,6 +84,40 @@ TEST_F(PlexaChartRun, APlexaChartListedInDirPlexaIsDrawnOnceTheRasterButtonIsOn)
     }
 }
 
+// Tiles of four PNG kinds (4-bit palette, 16-bit grey, 2-bit palette with a
+// half transparent colour, 16-bit RGB with alpha) come out in the colours
+// PIL decodes from the same tiles.
+TEST_F(PlexaChartRun, EveryKindOfTileIsDrawnInTheColourPilDecodes)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    config = ViewSettings("TypeRaster=1\nRasterActive=1\n");
+    ProvideLaterRun(config);
+    const std::filesystem::path charts = home_.path() / "Plexa Charts";
+    std::filesystem::create_directories(charts);
+    int status = -1;
+    std::istringstream pil(CommandOutput("/usr/bin/python3 '" CORVANE_SOURCE_DIR
+                                         "/tests/fixtures/make_plexa_chart.py' kinds '" +
+                                             (charts / "Kinds.plexa").string() + "'",
+                                         &status));
+    ASSERT_EQ(status, 0);
+    ListPlexaFolder(data_, charts);
+    std::vector<uint32_t> colours;
+    for (std::string word; pil >> word;)
+        colours.push_back(std::uint32_t(std::stoul(word, nullptr, 16)));
+    ASSERT_EQ(colours.size(), 4u);
+
+    pid_t pid = -1;
+    Picture before, shot;
+    ASSERT_TRUE(StartWithChartShown(pid, before, shot)) << Output();
+    Finish(pid);
+    const std::pair<double, double> middles[] = {{2.3, 45.7}, {2.7, 45.7}, {2.3, 45.3}, {2.7, 45.3}};
+    for (int i = 0; i < 4; ++i) {
+        const auto [x, y] = Screen(middles[i].first, middles[i].second);
+        EXPECT_EQ(shot.At(x, y), colours[std::size_t(i)]) << "tile " << i << ": " << std::hex << shot.At(x, y);
+    }
+}
+
 // The right button's chart list offers the chart; chosen, its information
 // box comes up over the chart drawn with the red highlight, which goes once
 // the box is closed.

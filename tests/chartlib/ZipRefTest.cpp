@@ -1,3 +1,4 @@
+#include "chartlib/GenericStream.h"
 #include "chartlib/LibrarySeams.h"
 #include "chartlib/PlexaChart.h"
 #include "chartlib/ZipRef.h"
@@ -118,4 +119,33 @@ TEST_F(ArchiveCache, OutOfFileHandlesClosesIdleArchivesFirst)
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << released;
     }
+}
+
+TEST_F(ArchiveCache, AnArchiveOpenedForWritingIsBuiltAnew)
+{
+    const auto path = WriteArchive(folder / "w.plexa", {{"index", "DRVL old\r\n"}, {"old.png", "stale"}});
+    ZipRef* ref = ZipRefAcquire(path.string());
+    zip_t* archive = ref->GetArchive(true);
+    ASSERT_NE(archive, nullptr);
+    GenericStream stream;
+    ASSERT_TRUE(stream.Open(archive, "index", true));
+    ASSERT_EQ(stream.Printf("DRVL new\r\n"), 10);
+    ASSERT_TRUE(stream.Close());
+    ref->Release();
+    EXPECT_FALSE(ref->IsOpen());
+
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(z, nullptr) << error;
+    std::vector<std::string> names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        names.push_back(zip_get_name(z, static_cast<zip_uint64_t>(i), 0));
+    char text[16] = {};
+    zip_file_t* entry = zip_fopen(z, "index", 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(zip_fread(entry, text, sizeof text - 1), 10);
+    zip_fclose(entry);
+    zip_close(z);
+    EXPECT_EQ(names, std::vector<std::string>{"index"});
+    EXPECT_STREQ(text, "DRVL new\r\n");
 }
