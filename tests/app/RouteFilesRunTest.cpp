@@ -108,7 +108,8 @@ TEST_F(ProgramRun, ARouteThatOgr2ogrWroteIsImportedIntoTheRouteFile)
     if (!ToolExists("xdotool") || !ToolExists("ogr2ogr"))
         GTEST_SKIP() << "xdotool or ogr2ogr is not installed";
     ProvideBorderlessRun(2000, 8600, 110200);
-    const std::filesystem::path csv = home_.path() / "leg.csv", file = home_.path() / "ogr_route.gpx";
+    std::filesystem::create_directories(data_ / "Routes");
+    const std::filesystem::path csv = home_.path() / "leg.csv", file = data_ / "Routes" / "Passage.gpx";
     std::ofstream(csv) << "name,WKT\nLeg,\"LINESTRING (-4.2 48.05,-3.9 48.0,-3.8 47.9)\"\n";
     ASSERT_EQ(gpxtools::RunTool("ogr2ogr -f GPX -nlt LINESTRING -lco FORCE_GPX_ROUTE=YES -oo GEOM_POSSIBLE_NAMES=WKT " +
                                 gpxtools::Q(file) + " " + gpxtools::Q(csv))
@@ -129,10 +130,8 @@ TEST_F(ProgramRun, ARouteThatOgr2ogrWroteIsImportedIntoTheRouteFile)
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     const WindowBox box = FindWindow(d, "Import a route", home_.path());
     ASSERT_FALSE(box.id.empty()) << "no file box\n" << Output();
-    std::this_thread::sleep_for(800ms);
-    ASSERT_TRUE(XDoTool(d, {"windowfocus", "--sync", box.id}));
-    ASSERT_TRUE(XDoTool(d, {"key", "ctrl+l"}));
-    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", file.string()}));
+    std::this_thread::sleep_for(1000ms);  // the box takes the keys once it is drawn
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", "Passage.gpx"}));  // the box opens in Routes
     ASSERT_TRUE(ConfirmBox(d, "Import a route", home_.path()));
     std::this_thread::sleep_for(800ms);
 
