@@ -280,7 +280,7 @@ bool AppInitialise()
         SayUnreadableMarkFiles();
         Log("MarkMgr");
         if (!TheUserMarks.Load(MarksGpxFile))
-            SetDamagedGpxAside(MarksGpxFile, 1092);
+            SetDamagedUserFileAside(MarksGpxFile, 1092);
         Log("MarkUser");
     }
     { StepTimer t(StepCities); LoadPlaceNamesAtStart(); }
@@ -306,7 +306,7 @@ bool AppInitialise()
     {
         StepTimer t(StepRoute);
         if (!UserRoute.ReadGpx(RouteFile))
-            SetDamagedGpxAside(RouteFile, 1095);
+            SetDamagedUserFileAside(RouteFile, 1095);
         UserRoute.ComputeLegs(CurrentRoutingConfig, RoutingCoastlines);
         Log("Route");
     }
@@ -316,6 +316,8 @@ bool AppInitialise()
         Log("Barriers");
     }
     DrawingObjects = std::make_unique<ShapeList>(ObjectsFile);
+    if (DrawingObjects->LoadFailed)
+        SetDamagedUserFileAside(ObjectsFile, 1112);
 
     int screenWidth = 0, screenHeight = 0;
     if (MainWindow)

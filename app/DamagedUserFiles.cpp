@@ -7,7 +7,7 @@
 #include "core/ProgramLog.h"
 #include "navobjects/GpxFileSets.h"
 
-void SetDamagedGpxAside(const std::filesystem::path& file, int titleLine)
+void SetDamagedUserFileAside(const std::filesystem::path& file, int titleLine)
 {
     const std::filesystem::path aside = SetDamagedFileAside(file);
     ProgramLog::Line("Damaged file: " + PathToText(file) + (aside.empty() ? "" : " kept as " + PathToText(aside)));

@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -214,12 +215,16 @@ std::unique_ptr<Shape> ReadObject(pugi::xml_node node)
 
 } // namespace
 
-void ShapeList::Load()
+bool ShapeList::Load()
 {
     pugi::xml_document doc;
-    if (!doc.load_file(FilePath.c_str())) return;
+    if (!doc.load_file(FilePath.c_str()) || std::strcmp(doc.document_element().name(), "Objects") != 0) {
+        std::error_code ec;
+        return !std::filesystem::exists(FilePath, ec);
+    }
     for (pugi::xml_node node : doc.child("Objects").children("Object"))
         if (auto shape = ReadObject(node)) Shapes.push_back(std::move(shape));
+    return true;
 }
 
 bool ShapeList::Save() const

@@ -4,7 +4,7 @@
 
 std::unique_ptr<ShapeList> DrawingObjects;
 
-ShapeList::ShapeList(const std::filesystem::path& path) : FilePath(path) { Load(); }
+ShapeList::ShapeList(const std::filesystem::path& path) : FilePath(path) { LoadFailed = !Load(); }
 
 void ShapeList::Add(std::unique_ptr<Shape> shape)
 {

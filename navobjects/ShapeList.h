@@ -17,6 +17,8 @@ public:
     std::vector<std::unique_ptr<Shape>> Shapes;
     int SelectedIndex = -1;
     std::filesystem::path FilePath;
+    // The file was there at the construction but could not be read.
+    bool LoadFailed = false;
 
     // Reads the file (nothing when it is missing or broken).
     explicit ShapeList(const std::filesystem::path& path);
@@ -62,7 +64,8 @@ public:
     // All objects with MarksShow, else only the electronic bearing lines.
     void Draw(RenderContext& rc, const Viewport& view, const ShapeDrawInputs& inputs);
 
-    void Load();
+    // False when the file is there but is not an objects file.
+    bool Load();
     // Rewrites the file through a temporary file; false, with the old file
     // kept, when that fails.
     bool Save() const;

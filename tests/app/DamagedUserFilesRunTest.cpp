@@ -1,4 +1,4 @@
-// A marks file or a route file damaged on disk: at the start a box names
+// A marks, route or drawing objects file damaged on disk: at the start a box names
 // each and the path it was set aside to, so the next save cannot write over
 // what is left of it; the file's bytes are kept whole.
 #include "ProgramRunFixture.h"
@@ -6,12 +6,14 @@
 
 #include "support/ShellCommand.h"
 
+#include <map>
+
 namespace {
 
 using namespace programrun;
 using namespace std::chrono_literals;
 
-TEST_F(ProgramRun, ADamagedMarksOrRouteFileIsNamedAndSetAsideAtTheStart)
+TEST_F(ProgramRun, ADamagedMarksRouteOrObjectsFileIsNamedAndSetAsideAtTheStart)
 {
     if (!ToolExists("xdotool") || !ToolExists("tesseract"))
         GTEST_SKIP() << "xdotool or tesseract is not installed";
@@ -21,15 +23,20 @@ TEST_F(ProgramRun, ADamagedMarksOrRouteFileIsNamedAndSetAsideAtTheStart)
                               "<wpt lat=\"47.5\" lon=\"-3.1\"><name>Mooring</name></wpt>\n<wpt lat=\"47.6";
     const std::string route = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><rte><rtept lat=\"47.6\" lon=\"-4.3\"/>"
                               "<rtept lat=\"49.0\"";
+    const std::string objects = "<?xml version=\"1.0\"?>\n<Objects creator=\"Corvane\">\n\t<Object>\n"
+                                "\t\t<Type>circle</Type>\n\t\t<Lon0>-3.5";
     const std::filesystem::path config = data_ / "Config";
     std::ofstream(config / "Marks.gpx", std::ios::binary) << marks;
     std::ofstream(config / "Route.gpx", std::ios::binary) << route;
+    std::ofstream(config / "Objects.xml", std::ios::binary) << objects;
 
     const pid_t pid = Start();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     std::vector<std::string> seen;
-    for (const char* kind : {"marks", "route"}) {
+    const std::map<std::string, std::string> files{
+        {"marks", "marks.gpx"}, {"route", "route.gpx"}, {"drawingobjects", "objects.xml"}};
+    for (const char* kind : {"marks", "route", "drawingobjects"}) {
         SCOPED_TRACE(kind);
         // The splash is titled alike, and a box may be caught before its text
         // is drawn: read again until the text is there.
@@ -45,7 +52,7 @@ TEST_F(ProgramRun, ADamagedMarksOrRouteFileIsNamedAndSetAsideAtTheStart)
             std::this_thread::sleep_for(700ms);
         }
         ASSERT_FALSE(box.id.empty()) << "nothing told\n" << VisibleWindowNames(d, home_.path()) << Output();
-        const std::string file = std::string(kind) == "marks" ? "marks.gpx" : "route.gpx";
+        const std::string& file = files.at(kind);
         EXPECT_NE(text.find("the" + std::string(kind) + "filecannotberead"), std::string::npos) << text;
         EXPECT_NE(text.find(file + ".damaged"), std::string::npos) << text;
         seen.push_back(box.id);
@@ -56,6 +63,7 @@ TEST_F(ProgramRun, ADamagedMarksOrRouteFileIsNamedAndSetAsideAtTheStart)
     ASSERT_EQ(Terminate(pid), 0) << Output();
     EXPECT_EQ(ReadFile(config / "Marks.gpx.damaged"), marks);
     EXPECT_EQ(ReadFile(config / "Route.gpx.damaged"), route);
+    EXPECT_EQ(ReadFile(config / "Objects.xml.damaged"), objects);
     EXPECT_NE(ReadFile(log_).find("Damaged file: " + (config / "Marks.gpx").string() + " kept as "), std::string::npos);
 }
 

@@ -1,6 +1,8 @@
 // The route menu of the running program, driven by xdotool: "Avoid land"
 // clears a route drawn across Finistère of land, and "Export the route"
-// writes it as GPX through the file box.
+// writes it as GPX through the file box; and "Load..." of the route page
+// imports a route that ogr2ogr wrote.
+#include "FileBoxRun.h"
 #include "ProgramRunFixture.h"
 #include "support/GpxTools.h"
 #include "support/ShellCommand.h"
@@ -97,4 +99,50 @@ TEST_F(ProgramRun, TheRouteMenuAvoidsLandAndExportsTheRoute)
     ASSERT_EQ(babel.size(), route.size());
     EXPECT_NEAR(babel[1].lon, route[1].first, 1e-5);
     EXPECT_NE(ReadFile(file).find("<name>passage</name>"), std::string::npos);
+}
+
+// A route ogr2ogr wrote, imported through the route page's "Load..." and its
+// file box: Route.gpx then holds its points, as ogrinfo reads both files.
+TEST_F(ProgramRun, ARouteThatOgr2ogrWroteIsImportedIntoTheRouteFile)
+{
+    if (!ToolExists("xdotool") || !ToolExists("ogr2ogr"))
+        GTEST_SKIP() << "xdotool or ogr2ogr is not installed";
+    ProvideBorderlessRun(2000, 8600, 110200);
+    std::filesystem::create_directories(data_ / "Routes");
+    const std::filesystem::path csv = home_.path() / "leg.csv", file = data_ / "Routes" / "Passage.gpx";
+    std::ofstream(csv) << "name,WKT\nLeg,\"LINESTRING (-4.2 48.05,-3.9 48.0,-3.8 47.9)\"\n";
+    ASSERT_EQ(gpxtools::RunTool("ogr2ogr -f GPX -nlt LINESTRING -lco FORCE_GPX_ROUTE=YES -oo GEOM_POSSIBLE_NAMES=WKT " +
+                                gpxtools::Q(file) + " " + gpxtools::Q(csv))
+                  .status,
+              0);
+    const auto written = gpxtools::OgrPoints(file, "route_points");
+    ASSERT_EQ(written.size(), 3u);
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+
+    const WindowBox options = OptionsFromMap(d, home_.path());
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 39, 120)));  // the Route picture
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 112, 41)));  // "Load..."
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    const WindowBox box = FindWindow(d, "Import a route", home_.path());
+    ASSERT_FALSE(box.id.empty()) << "no file box\n" << Output();
+    std::this_thread::sleep_for(1000ms);  // the box takes the keys once it is drawn
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", "Passage.gpx"}));  // the box opens in Routes
+    ASSERT_TRUE(ConfirmBox(d, "Import a route", home_.path()));
+    std::this_thread::sleep_for(800ms);
+
+    const auto route = gpxtools::OgrPoints(data_ / "Config" / "Route.gpx", "route_points");
+    ASSERT_EQ(route.size(), written.size()) << ReadFile(data_ / "Config" / "Route.gpx");
+    for (size_t i = 0; i < route.size(); ++i) {
+        EXPECT_NEAR(route[i].lon, written[i].lon, 1e-6) << i;
+        EXPECT_NEAR(route[i].lat, written[i].lat, 1e-6) << i;
+    }
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 534, 294)));  // Close
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(Terminate(pid), 0) << Output();
 }

@@ -195,13 +195,22 @@ TEST_F(ObjectsFileTest, ReaderToleratesOldAndBrokenContent)
     EXPECT_EQ(list.Shapes[4]->Points[0].lon, 7.0f);
     EXPECT_EQ(list.Shapes[4]->Points[1].lon, 7.0f);  // on its target until the boat reports
 
-    for (const char* text : {"", "<Objects><Object>", "not xml at all", "\xEF\xBB\xBF<Objects/>"}) {
+    EXPECT_FALSE(list.LoadFailed);
+    // A file there that is not an objects file is told apart from none.
+    const std::pair<const char*, bool> files[] = {{"", true},
+                                                  {"<Objects><Object>", true},
+                                                  {"not xml at all", true},
+                                                  {"<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"/>", true},
+                                                  {"\xEF\xBB\xBF<Objects/>", false}};
+    for (const auto& [text, failed] : files) {
         WriteText(File(), text);
         ShapeList broken(File());
         EXPECT_TRUE(broken.Shapes.empty()) << text;
+        EXPECT_EQ(broken.LoadFailed, failed) << text;
     }
     ShapeList none(home.path() / "missing.xml");
     EXPECT_TRUE(none.Shapes.empty());
+    EXPECT_FALSE(none.LoadFailed);
 }
 
 TEST_F(ObjectsFileTest, AFailedSaveKeepsTheOldFile)
