@@ -144,6 +144,8 @@ OptionsDialog::OptionsDialog(wxWindow* owner)
         DrawPictures(dc);
     });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { MouseMoved(e.GetX(), e.GetY()); });
+    // Coming in from outside lands on a picture without a move of its own.
+    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& e) { MouseMoved(e.GetX(), e.GetY()); });
     Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) { RedrawPictures(HoverCategory(OptionsCategoryButtons, -1)); });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         MouseDown(e.GetX(), e.GetY());
@@ -244,6 +246,18 @@ void OptionsDialog::BuildTabs()
         const int remembered = OptionsTabSelection[std::size_t(c)];
         tabs->ChangeSelection(remembered >= 0 && remembered < int(control.items.size()) ? std::size_t(remembered) : 0);
         ShowOptionsTabPage(*this, c);
+        // The pointer leaving the pages comes onto the pictures' column,
+        // which then sees no move of its own.
+        const auto left = [this](wxMouseEvent& e) {
+            e.Skip();
+            if (IsBeingDeleted())
+                return;
+            const wxPoint at = ScreenToClient(wxGetMousePosition());
+            MouseMoved(at.x, at.y);
+        };
+        tabs->Bind(wxEVT_LEAVE_WINDOW, left);
+        for (std::size_t i = 0; i < tabs->GetPageCount(); ++i)
+            tabs->GetPage(i)->Bind(wxEVT_LEAVE_WINDOW, left);
         tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, c](wxBookCtrlEvent& e) {
             ShowOptionsTabPage(*this, c);
             e.Skip();

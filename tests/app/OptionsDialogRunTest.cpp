@@ -104,4 +104,47 @@ TEST_F(ProgramRun, TabOpensTheOptionsDialogAndItsParameterFilesGoThroughParam)
     EXPECT_EQ(config->at({"Routing", "SeaStateUp"}), "70");  // loaded, then written at shut-down
 }
 
+// The pointer comes onto the Routing picture straight from a page, as a
+// quick hand puts it there: the picture shows its hover face at once, the
+// face a further move inside shows.
+TEST_F(ProgramRun, ACategoryPictureReachedFromAPageShowsItsHoverFace)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideLaterRun(WindowKeys());
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const WindowBox options = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(options.id.empty()) << ReadFile(home_.path() / "output.txt");
+
+    // Routing's picture: x 5, y 51, 68 x 46 dialog units; its inside.
+    const int left = options.x + options.width * 10 / 567, right = options.x + options.width * 68 / 567;
+    const int top = options.y + options.height * 55 / 306, bottom = options.y + options.height * 93 / 306;
+    const int area = (right - left) * (bottom - top);
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 300, 150)));  // on the page
+    const Picture normal = SettledScreenshot(d, scratch / "normal.ppm");
+    ASSERT_TRUE(normal.Valid());
+
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 39, 74)));
+    const Picture entered = SettledScreenshotWhen(
+        d, scratch / "entered.ppm", [&](const Picture& p) { return Differing(normal, p, left, top, right, bottom) > 0; },
+        10);
+    ASSERT_TRUE(entered.Valid());
+    EXPECT_GT(Differing(normal, entered, left, top, right, bottom), area / 2) << "no hover face after coming in";
+
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 40, 76)));
+    const Picture moved = SettledScreenshot(d, scratch / "moved.ppm");
+    ASSERT_TRUE(moved.Valid());
+    EXPECT_GT(Differing(normal, moved, left, top, right, bottom), area / 2);
+    EXPECT_EQ(Differing(entered, moved, left, top, right, bottom), 0);
+
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    EXPECT_EQ(code, 0) << ReadFile(home_.path() / "output.txt");
+}
+
 } // namespace
