@@ -159,7 +159,12 @@ bool WriteVersionAndFolderKeys(const IniFile& config)
     if (config.Path().empty())
         return false;
     ini::Document doc;
-    doc.Load(config.Path());
+    if (doc.Load(config.Path()) == ini::Document::LoadStatus::ReadFailed) {
+        // Replacing it would lose every other key.
+        LogLine("Settings not written: " + PathToText(config.Path()) + ": " +
+                ini::WriteStatusText(ini::WriteStatus::ReadFailed));
+        return false;
+    }
     doc.Set("Version", "FirstOpening", IniFile::IntText(FirstOpening ? 1 : 0));
     doc.Set("Folders", "Initial", PathToText(ProgramFolder));
     doc.Set("Folders", "Gribs", PathToText(GribsFolder));

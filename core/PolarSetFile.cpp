@@ -32,7 +32,11 @@ bool SavePolarSetIni(const std::filesystem::path& file)
     Slot slots[4];
     Slots(slots);
     ini::Document doc;
-    doc.Load(file);
+    if (doc.Load(file) == ini::Document::LoadStatus::ReadFailed) {
+        ProgramLog::Line("Polar set not written: " + PathToText(file) + ": " +
+                         ini::WriteStatusText(ini::WriteStatus::ReadFailed));
+        return false;
+    }
     for (int n = 0; n < 4; ++n) {
         const std::string k = std::to_string(n);
         doc.Set("Routing", "Polar" + k, IniFile::IntText(*slots[n].use ? 1 : 0));

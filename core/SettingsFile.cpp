@@ -141,7 +141,7 @@ class SettingsWriter {
 public:
     explicit SettingsWriter(const std::filesystem::path& target) : target_(target)
     {
-        Load(target_, targetDoc_);
+        targetRead_ = Load(target_, targetDoc_);
     }
 
     void Set(const Setting& s, bool toConfig)
@@ -164,9 +164,9 @@ public:
 
     bool Save()
     {
-        bool ok = SaveOne(target_, targetDoc_);
+        bool ok = SaveOne(target_, targetDoc_, targetRead_);
         if (configDoc_)
-            ok = SaveOne(ConfigIni.Path(), *configDoc_) && ok;
+            ok = SaveOne(ConfigIni.Path(), *configDoc_, configRead_) && ok;
         return ok;
     }
 
@@ -174,21 +174,30 @@ public:
     ini::Document& Target() { return targetDoc_; }
 
 private:
-    static void Load(const std::filesystem::path& path, ini::Document& doc)
+    // False when the file exists but cannot be read: it is then not
+    // replaced, which would lose every key but ours.
+    static bool Load(const std::filesystem::path& path, ini::Document& doc)
     {
-        if (doc.Load(path) == ini::Document::LoadStatus::ReadFailed)
-            ProgramLog::Line("Settings file cannot be read: " + PathToText(path));
+        if (doc.Load(path) != ini::Document::LoadStatus::ReadFailed)
+            return true;
+        ProgramLog::Line("Settings file cannot be read: " + PathToText(path));
+        return false;
     }
     ini::Document& ConfigDoc()
     {
         if (!configDoc_) {
             configDoc_.emplace();
-            Load(ConfigIni.Path(), *configDoc_);
+            configRead_ = Load(ConfigIni.Path(), *configDoc_);
         }
         return *configDoc_;
     }
-    static bool SaveOne(const std::filesystem::path& path, const ini::Document& doc)
+    static bool SaveOne(const std::filesystem::path& path, const ini::Document& doc, bool read)
     {
+        if (!read) {
+            ProgramLog::Line("Settings not written: " + PathToText(path) + ": " +
+                             ini::WriteStatusText(ini::WriteStatus::ReadFailed));
+            return false;
+        }
         std::error_code ec;
         if (!doc.Modified() && std::filesystem::exists(path, ec))
             return true;
@@ -202,6 +211,8 @@ private:
     std::filesystem::path target_;
     ini::Document targetDoc_;
     std::optional<ini::Document> configDoc_;
+    bool targetRead_ = true;
+    bool configRead_ = true;
 };
 
 bool WriteGroup(SettingGroup group, const IniFile& file, bool writeWindowKeys)

@@ -1,7 +1,9 @@
 #include "core/Configuration.h"
 #include "core/PendingFile.h"
+#include "core/PolarSetFile.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
+#include "core/SettingsFile.h"
 #include "core/SettingsTable.h"
 #include "core/Viewport.h"
 #include "support/FileBytes.h"
@@ -147,4 +149,55 @@ TEST_F(ConfigurationFixture, TheStartRemovesTheLeftoversOfCutSavesOnly)
         EXPECT_EQ(ReadText(f), "mine") << f;
     EXPECT_TRUE(fs::is_directory(routes / (".folder.tmp" + dead + "-x")));
     EXPECT_TRUE(fs::is_symlink(data / "Config" / (".link.tmp" + dead + "-x")));
+}
+
+// A settings file that exists but cannot be read is left as it is by every
+// writer that rewrites the whole file: replacing it would keep only the
+// writer's own keys.
+TEST_F(ConfigurationFixture, AnUnreadableSettingsFileIsNotReplaced)
+{
+    const fs::path config = data / "Config" / "Config.ini";
+    const fs::path polars = data / "Config" / "PolarSet.ini";
+    WriteText(config, "[Version]\r\nFirstOpening=0\r\nLog=0\r\n[Map]\r\nZoom= 5000\r\n[Mine]\r\nKept=1\r\n");
+    WriteText(data / "Config" / "Define.ini", "");
+    WriteText(polars, "[Routing]\r\nPolar0=1\r\n[Mine]\r\nKept=1\r\n");
+    ASSERT_TRUE(LoadConfiguration(program, data));
+    const std::string configText = ReadText(config);
+    const std::string polarsText = ReadText(polars);
+
+    // Root reads any file: the writers then run as another user, who owns
+    // the files but may only write them.
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kOther = 65534;
+    if (root) {
+        for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+            ASSERT_EQ(::lchown(entry.path().c_str(), kOther, kOther), 0) << entry.path();
+        ASSERT_EQ(::chown(home.path().c_str(), kOther, kOther), 0);
+    }
+    for (const fs::path& f : {config, polars})
+        fs::permissions(f, fs::perms::owner_write);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgid(kOther) != 0 || ::setuid(kOther) != 0))
+            ::_exit(100);
+        int written = 0;
+        if (WriteVersionAndFolderKeys(ConfigIni))
+            written |= 1;
+        if (WriteSettings(ConfigIni, true))
+            written |= 2;
+        if (SavePolarSetIni(polars))
+            written |= 4;
+        ::_exit(written);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: version keys, 2: settings, 4: polar set reported written";
+
+    for (const fs::path& f : {config, polars})
+        fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadText(config), configText);
+    EXPECT_EQ(ReadText(polars), polarsText);
 }
