@@ -17,20 +17,9 @@ std::function<int(const std::wstring&, const std::wstring&, BoxKind)> handler;
 std::vector<wxMessageDialog*> openBoxes;  // a box can open over another
 bool ending = false;
 
-const char* IconName(BoxKind kind)
-{
-    switch (kind) {
-    case BoxKind::Error: return "dialog-error";
-    case BoxKind::Information: return "dialog-information";
-    case BoxKind::Question: return "dialog-question";
-    case BoxKind::Warning: return "dialog-warning";
-    }
-    return "dialog-error";
-}
-
-// GTK 3 no longer draws a message box's icon by itself: the box gets the
-// theme's icon of its kind once the toolkit has made it.
-void GiveIcon(wxMessageDialog* box, BoxKind kind)
+// GTK 3 no longer draws a message box's icon by itself: a question gets
+// the theme's question icon once the toolkit has made the box.
+void GiveQuestionIcon(wxMessageDialog* box)
 {
     GtkWidget* widget = box->GetHandle();
     if (!widget || !GTK_IS_MESSAGE_DIALOG(widget))
@@ -38,7 +27,7 @@ void GiveIcon(wxMessageDialog* box, BoxKind kind)
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     if (gtk_message_dialog_get_image(GTK_MESSAGE_DIALOG(widget)))
         return;
-    GtkWidget* image = gtk_image_new_from_icon_name(IconName(kind), GTK_ICON_SIZE_DIALOG);
+    GtkWidget* image = gtk_image_new_from_icon_name("dialog-question", GTK_ICON_SIZE_DIALOG);
     gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(widget), image);
     G_GNUC_END_IGNORE_DEPRECATIONS
     gtk_widget_show(image);
@@ -66,19 +55,18 @@ int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKin
     // the program's pending events wait for the box to close as before.
     struct IconRequest {
         wxMessageDialog* box;
-        BoxKind kind;
         bool done;
-    } request{&box, kind, false};
-    const guint source = g_idle_add(
+    } request{&box, false};
+    const guint source = kind != BoxKind::Question ? 0 : g_idle_add(
         [](gpointer data) -> gboolean {
             auto* r = static_cast<IconRequest*>(data);
-            GiveIcon(r->box, r->kind);
+            GiveQuestionIcon(r->box);
             r->done = true;
             return G_SOURCE_REMOVE;
         },
         &request);
     const int answer = box.ShowModal();  // the toolkit's own dialog loop
-    if (!request.done)
+    if (source && !request.done)
         g_source_remove(source);
     openBoxes.pop_back();
     switch (answer) {
