@@ -192,7 +192,7 @@ void DrawStrokesInBands(const gfx::StrokeRecord& record, gfx::Canvas& canvas)
     // Two bands a thread: the solid lines without antialiasing are written
     // straight into the picture, and a band's rows stay in the processor's
     // cache; each band costs the other strokes that meet it a call.
-    record.DrawInBands(canvas, 2 * ParallelWorkerCount(64), RunOnDrawingWorkers);
+    record.DrawInBands(canvas, 2 * DrawingWorkerCount(), RunOnDrawingWorkers);
 }
 
 void DrawTrackSegments(RenderContext& rc, const std::vector<RoutingPoint>& track,
