@@ -154,7 +154,7 @@ void PlaceNameLayer::Draw(RenderContext& rc, const Viewport& view) const
     const int m0 = int(std::floor(view.West)), l0 = int(std::floor(view.South));
     const int m1 = std::min(int(std::ceil(view.East)) - 1, m0 + 359), l1 = int(std::ceil(view.North)) - 1;
     const int threshold = PlacePopulationThreshold(view.Zoom);
-    gfx::TextFormat format = rc.TextShell11;  // a copy: the shared format stays leading
+    gfx::TextFormat format = rc.TextShell12;  // a copy: the shared format stays leading
     format.SetTextAlignment(gfx::TextAlignment::Center);
     const gfx::Brush& names = rc.Theme(ThemeSlotId::GshhsColorCities);
 

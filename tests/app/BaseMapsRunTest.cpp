@@ -98,6 +98,58 @@ TEST_F(BaseMapsRun, PlaceNamesShowWithTheirGshhsSwitches)
     EXPECT_NE(ReadFile(log_).find(" : Cities"), std::string::npos);
 }
 
+// Columns of the red ink below a capital's square at (x, y): the first and
+// the last whose green channel shows the text covering at least 0.3 of a
+// pixel of the land.
+std::pair<int, int> RedInkColumns(const Picture& shot, std::pair<int, int> at, int landGreen)
+{
+    int first = -1, last = -1;
+    for (int x = at.first - 80; x <= at.first + 80; ++x)
+        for (int y = at.second + 4; y <= at.second + 22; ++y) {
+            const int green = int(shot.At(x, y) >> 8 & 0xFF), red = int(shot.At(x, y) >> 16);
+            if (red > 200 && green < 0.7 * landGreen) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    return {first, last};
+}
+
+TEST_F(BaseMapsRun, APlaceNameIsSetInTheTwelvePixelLabelFont)
+{
+    if (!ToolExists("fc-match")) GTEST_SKIP() << "fontconfig tools missing";
+    // The map's "MS Shell Dlg 2" is Liberation Sans (Data/Fonts/fonts.conf);
+    // FreeType's ink of the name at 12 pixels, by the same coverage rule.
+    const std::string font =
+        CommandOutput("fc-match -f '%{file}' 'Liberation Sans:style=Regular'");
+    ASSERT_NE(font.find("LiberationSans-Regular"), std::string::npos) << font;
+    const std::string script =
+        "from PIL import Image, ImageDraw, ImageFont\n"
+        "f = ImageFont.truetype('" + font + "', 12)\n"
+        "im = Image.new('L', (300, 40), 0)\n"
+        "ImageDraw.Draw(im).text((10, 5), 'Andorra la Vella', font=f, fill=255)\n"
+        "xs = [x for x in range(300) if any(im.getpixel((x, y)) >= 0.3 * 255 for y in range(40))]\n"
+        "print(xs[-1] - xs[0] + 1)\n";
+    int status = 0;
+    const std::string reply = CommandOutput("/usr/bin/python3 -c \"" + script + "\"", &status);
+    ASSERT_EQ(status, 0) << reply;
+    const int expected = std::stoi(reply);
+
+    // Andorra la Vella, a capital, at client (700, 400), 100 DIPs a degree.
+    const double lon0 = 1.52109, lat0 = 42.50779, x0 = 700, y0 = 400, zoom = 100;
+    const Picture shot = Run(WindowAndView(lon0, lat0, x0, y0, zoom) +
+                             "[Gshhs]\nShowCapitals=1\nShowCoastalCities=0\nShowLakeCities=0\n");
+    ASSERT_TRUE(shot.Valid());
+    const auto andorra = OnScreen(lon0, lat0, lon0, lat0, x0, y0, zoom);
+    const int landGreen = int(shot.At(andorra.first + 100, andorra.second - 40) >> 8 & 0xFF);
+    const auto [first, last] = RedInkColumns(shot, andorra, landGreen);
+    ASSERT_GE(first, 0) << "no name under the square";
+    EXPECT_NEAR(last - first + 1, expected, 2) << "ink from x " << first << " to " << last;
+    // Centred under the square.
+    EXPECT_NEAR((first + last) / 2.0, andorra.first, 2.0);
+}
+
 TEST_F(BaseMapsRun, ADtmLoadedAtStartGivesTheDepthUnderTheMouseInTheStatusStrip)
 {
     if (!ToolExists("xdotool"))
