@@ -49,6 +49,31 @@ double DistanceToSegment(double px, double py, S52Pixel a, S52Pixel b)
     return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
 }
 
+// The W x H pixels GDAL burns of the polygons (pixel coordinates), one
+// string of '0' and '1' a row.
+std::vector<std::string> GdalBurns(const std::vector<Polygon>& polygons, int W, int H, const char* folder)
+{
+    TempFolder tmp(folder);
+    std::ostringstream script;
+    script << "from osgeo import gdal, ogr\ngdal.PushErrorHandler('CPLQuietErrorHandler')\n"
+              "ds = gdal.GetDriverByName('MEM').Create('', " << W << ", " << H << ", 1, gdal.GDT_Byte)\n"
+              "ds.SetGeoTransform((0, 1, 0, 0, 0, 1))\n"
+              "src = ogr.GetDriverByName('Memory').CreateDataSource('m')\n"
+              "layer = src.CreateLayer('p')\n";
+    for (const Polygon& p : polygons) {
+        script << "f = ogr.Feature(layer.GetLayerDefn())\nf.SetGeometry(ogr.CreateGeometryFromWkt('POLYGON((";
+        for (std::size_t i = 0; i <= p.size(); ++i)
+            script << (i ? "," : "") << p[i % p.size()].x << " " << p[i % p.size()].y;
+        script << "))'))\nlayer.CreateFeature(f)\n";
+    }
+    script << "gdal.RasterizeLayer(ds, [1], layer, burn_values=[1])\n"
+              "a = ds.GetRasterBand(1).ReadRaster()\n"
+              "print('\\n'.join(''.join('1' if a[y * " << W << " + x] else '0' for x in range(" << W
+           << ")) for y in range(" << H << ")))\n";
+    tmp.Write("rasterize.py", script.str());
+    return SplitLines(CommandOutput("/usr/bin/python3 " + (tmp / "rasterize.py").string()));
+}
+
 } // namespace
 
 TEST(S52AreaFills, CoverageMatchesGdalRasterizeAwayFromEdges)
@@ -69,25 +94,7 @@ TEST(S52AreaFills, CoverageMatchesGdalRasterizeAwayFromEdges)
     Buffer buffer(0, 0, W, H);
     l.lib->FillAreaColour(f.rules, "DEPMS", f.vp, buffer.pb);
 
-    TempFolder tmp("s52fill");
-    std::ostringstream script;
-    script << "from osgeo import gdal, ogr\ngdal.PushErrorHandler('CPLQuietErrorHandler')\n"
-              "ds = gdal.GetDriverByName('MEM').Create('', " << W << ", " << H << ", 1, gdal.GDT_Byte)\n"
-              "ds.SetGeoTransform((0, 1, 0, 0, 0, 1))\n"
-              "src = ogr.GetDriverByName('Memory').CreateDataSource('m')\n"
-              "layer = src.CreateLayer('p')\n";
-    for (const Polygon& p : polygons) {
-        script << "f = ogr.Feature(layer.GetLayerDefn())\nf.SetGeometry(ogr.CreateGeometryFromWkt('POLYGON((";
-        for (std::size_t i = 0; i <= p.size(); ++i)
-            script << (i ? "," : "") << p[i % p.size()].x << " " << p[i % p.size()].y;
-        script << "))'))\nlayer.CreateFeature(f)\n";
-    }
-    script << "gdal.RasterizeLayer(ds, [1], layer, burn_values=[1])\n"
-              "a = ds.GetRasterBand(1).ReadRaster()\n"
-              "print('\\n'.join(''.join('1' if a[y * " << W << " + x] else '0' for x in range(" << W
-           << ")) for y in range(" << H << ")))\n";
-    tmp.Write("rasterize.py", script.str());
-    const std::vector<std::string> rows = SplitLines(CommandOutput("/usr/bin/python3 " + (tmp / "rasterize.py").string()));
+    const std::vector<std::string> rows = GdalBurns(polygons, W, H, "s52fill");
     ASSERT_EQ(rows.size(), std::size_t(H));
 
     int inside = 0, differing = 0;
@@ -352,24 +359,7 @@ TEST(S52AreaFills, NarrowTrianglesFillThePixelsGdalBurns)
     Buffer b(0, 0, W, H);
     for (const Polygon& t : triangles) l.lib->FillTriangle(t[0], t[1], t[2], &red, b.pb, nullptr);
 
-    TempFolder tmp("s52narrow");
-    std::ostringstream script;
-    script << "from osgeo import gdal, ogr\ngdal.PushErrorHandler('CPLQuietErrorHandler')\n"
-              "ds = gdal.GetDriverByName('MEM').Create('', " << W << ", " << H << ", 1, gdal.GDT_Byte)\n"
-              "ds.SetGeoTransform((0, 1, 0, 0, 0, 1))\n"
-              "src = ogr.GetDriverByName('Memory').CreateDataSource('m')\n"
-              "layer = src.CreateLayer('p')\n";
-    for (const Polygon& t : triangles) {
-        script << "f = ogr.Feature(layer.GetLayerDefn())\nf.SetGeometry(ogr.CreateGeometryFromWkt('POLYGON((";
-        for (std::size_t i = 0; i <= t.size(); ++i) script << (i ? "," : "") << t[i % 3].x << " " << t[i % 3].y;
-        script << "))'))\nlayer.CreateFeature(f)\n";
-    }
-    script << "gdal.RasterizeLayer(ds, [1], layer, burn_values=[1])\n"
-              "a = ds.GetRasterBand(1).ReadRaster()\n"
-              "print('\\n'.join(''.join('1' if a[y * " << W << " + x] else '0' for x in range(" << W
-           << ")) for y in range(" << H << ")))\n";
-    tmp.Write("rasterize.py", script.str());
-    const std::vector<std::string> rows = SplitLines(CommandOutput("/usr/bin/python3 " + (tmp / "rasterize.py").string()));
+    const std::vector<std::string> rows = GdalBurns(triangles, W, H, "s52narrow");
     ASSERT_EQ(rows.size(), std::size_t(H));
     int theirs = 0, ours = 0, differing = 0;
     std::string first;
