@@ -297,7 +297,14 @@ TEST_F(ProgramRun, TheMapsMenusDrawEditAndDeleteItsObjects)
     EXPECT_EQ(Pairs(marks, R"re(<wpt lat="([-0-9.]+)" lon="([-0-9.]+)")re").size(), 1u) << marks;
     choose(300, 200, 3);
     click(350, 260);
-    const auto moved = Pairs(ReadFile(data_ / "Config" / "Marks.gpx"), R"re(<wpt lat="([-0-9.]+)" lon="([-0-9.]+)")re");
+    // The file is written once the move is taken: read until it shows it.
+    std::vector<std::pair<double, double>> moved;
+    for (int i = 0; i < 25; ++i) {
+        moved = Pairs(ReadFile(data_ / "Config" / "Marks.gpx"), R"re(<wpt lat="([-0-9.]+)" lon="([-0-9.]+)")re");
+        if (moved.size() == 1 && std::fabs(moved[0].second - view.Lon(350)) < 1e-4)
+            break;
+        std::this_thread::sleep_for(200ms);
+    }
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_NEAR(moved[0].first, view.Lat(260), 1e-4);
     EXPECT_NEAR(moved[0].second, view.Lon(350), 1e-4);
