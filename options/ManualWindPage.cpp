@@ -178,7 +178,7 @@ wxSizer* FieldLine(OptionsPage& page, int id)
 }
 
 // The pickers of each date beside the step it starts: date 0 before wind 1
-// (after Now), dates 1 and 2 after the hours that lead to them; "As
+// (after Now), dates 1 and 2 under the hours that lead to them; "As
 // navigation data" after the constant wind.
 void AddDatePickers(OptionsPage& page)
 {
@@ -203,9 +203,20 @@ void AddDatePickers(OptionsPage& page)
             line->Insert(0, now, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
             line->Insert(1, date, 0, wxALIGN_CENTER_VERTICAL);
             line->Insert(2, time, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-        } else {
-            line->Add(date, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
-            line->Add(time, 0, wxALIGN_CENTER_VERTICAL);
+        } else if (auto* box = dynamic_cast<wxBoxSizer*>(line)) {
+            // Under the hours, so that the step's wind still fits the page.
+            auto* hours = new wxBoxSizer(wxHORIZONTAL);
+            while (!box->IsEmpty()) {
+                wxWindow* w = box->GetItem(std::size_t(0))->GetWindow();
+                box->Detach(0);
+                hours->Add(w, 0, wxALIGN_CENTER_VERTICAL);
+            }
+            auto* pickers = new wxBoxSizer(wxHORIZONTAL);
+            pickers->Add(date, 0, wxALIGN_CENTER_VERTICAL);
+            pickers->Add(time, 0, wxALIGN_CENTER_VERTICAL);
+            box->SetOrientation(wxVERTICAL);
+            box->Add(hours);
+            box->Add(pickers, 0, wxTOP, 2);
         }
     }
     if (wxSizer* line = FieldLine(page, 1875)) {

@@ -8,6 +8,7 @@
 #include "support/ConfigParser.h"
 
 #include <functional>
+#include <tuple>
 #include <csignal>
 
 namespace {
@@ -332,6 +333,53 @@ TEST_F(ProgramRun, ThePositionMenuAndTheNameHeaderOrderTheWindFiles)
     Stop(pid);
     ASSERT_EQ(code, 0) << Output();
     EXPECT_EQ(CatalogueNames(winds), "c.grb\nb.grb\na.grb\n");
+}
+
+} // namespace
+
+namespace {
+
+// The manual wind page with its three dated steps: a click on the up arrow
+// of the direction of step 2 and of step 3 turns that wind one degree
+// further, written to Config.ini.
+TEST_F(ProgramRun, TheUpArrowsOfTheLaterStepsOfTheManualWindTurnTheirWind)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    ProvideLaterRun(WindowKeys() + "[Routing]\nUniqueWind=1\nWindNbDates=3\nWindDirection2=270\nWindDirection3=120\n");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const WindowBox options = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    const auto click = [&](int dluX, int dluY) {
+        const bool done = XDoTool(d, OptionsDialogPoint(options, dluX, dluY)) && XDoTool(d, {"click", "1"});
+        std::this_thread::sleep_for(500ms);
+        return done;
+    };
+    ASSERT_TRUE(click(39, 28));  // Forecasts
+    ASSERT_TRUE(click(95, 11));  // the tab strip, then the manual wind tab
+    ASSERT_TRUE(XDoTool(d, {"key", "Right"}));
+    std::this_thread::sleep_for(500ms);
+    SettledScreenshot(d, scratch / "manual.ppm");
+    const std::string config = (data_ / "Config" / "Config.ini").string();
+    for (const auto& [dluX, dluY, key, turned] : {std::tuple{462, 160, "WindDirection2", "271"},
+                                                   std::tuple{462, 212, "WindDirection3", "121"}}) {
+        ASSERT_TRUE(click(dluX, dluY));
+        EXPECT_EQ(IniValue(ReadFile(config), "Routing", key), turned) << key;
+    }
+
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int code = WaitFor(pid, 20000ms);
+    Stop(pid);
+    ASSERT_EQ(code, 0) << Output();
+    const auto stored = ReadWithConfigParser(config);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at({"Routing", "WindDirection2"}), "271");
+    EXPECT_EQ(stored->at({"Routing", "WindDirection3"}), "121");
 }
 
 } // namespace
