@@ -12,6 +12,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
+#include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -145,7 +146,20 @@ CMyMessageBox::CMyMessageBox(const std::string& name, const std::string& text, b
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(edit_, 1, wxEXPAND | wxALL, 8);
     column->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    SetSizerAndFit(column);
+    // The template's size to start with; the dialog and the box keep no
+    // minimum, so sizing to a short text can shrink below it.
+    SetSizer(column);
+    Fit();
+    // No lower than its scroll bar needs.
+    {
+        auto* bar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+        minEditH_ = bar->GetBestSize().y + edit_->GetSize().y - edit_->GetClientSize().y;
+        bar->Destroy();
+    }
+    edit_->SetMinSize(wxSize(1, minEditH_));
+    marginsW_ = GetSize().x - edit_->GetSize().x;
+    marginsH_ = GetSize().y - edit_->GetSize().y;
+    minWidth_ = marginsW_ + close->GetSize().x + autoSizeBox_->GetSize().x;
 
     if (!name_.empty()) {
         wxStringTokenizer words(wxString::FromUTF8(GetParamText(prefix_ + "topleft", "", false)), " ");
@@ -262,10 +276,9 @@ void CMyMessageBox::AutoSize(bool force)
         textW = std::max(textW, w);
         textH += std::max(h, lineH);
     }
-    const wxSize frame = GetSize() - edit_->GetSize();
     const int scroll = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
-    const int neededW = std::min(std::max(frame.x + textW + scroll + 5 + 8, GetMinSize().x), largestW);
-    const int neededH = std::min(frame.y + textH + 8, largestH);
+    const int neededW = std::min(std::max(marginsW_ + textW + scroll + 5, minWidth_), largestW);
+    const int neededH = std::min(marginsH_ + std::max(textH, minEditH_), largestH);
     wxRect r = GetRect();
     if (r.width < neededW || force) {
         r.width = neededW;
@@ -312,6 +325,12 @@ void CMyMessageBox::CloseBox(bool clear, int result)
         pending_.Clear();
         timer_.Stop();
         DiscardQueuedMessages(name_);
+        // The next report sizes it afresh.
+        if (autosize_) {
+            sizing_ = true;
+            SetSize(wxRect(GetPosition(), wxSize(1, 1)));
+            sizing_ = false;
+        }
     }
     Hide();
 }

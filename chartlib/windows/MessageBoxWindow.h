@@ -47,6 +47,12 @@ private:
     int maxLines_ = 10000;
     int cleanChunk_ = 500;
     bool sizing_ = false;
+    // Window size less the box's, the narrowest the buttons allow and the
+    // lowest box its scroll bar allows.
+    int marginsW_ = 0;
+    int marginsH_ = 0;
+    int minWidth_ = 0;
+    int minEditH_ = 0;
 };
 
 // Constructed and not yet destroyed.

@@ -127,6 +127,11 @@ TEST_F(PlexaFoldersRun, BrokenArchivesShowOnePostponedWindowAndTheProgramRunsOn)
     ASSERT_FALSE(box.id.empty()) << VisibleWindowNames(d, scratch) << Output();
     std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(WindowIds(d, "^Dravnel Message$", scratch).size(), 1u) << VisibleWindowNames(d, scratch);
+    // Sized to its few lines, well below the box it starts as.
+    const WindowBox sized = WindowGeometry(d, box.id, scratch);
+    EXPECT_GT(sized.height, 0);
+    EXPECT_LT(sized.height, 250) << sized.width << " x " << sized.height;
+    EXPECT_LE(sized.width, (1600 + 2) / 3);
 
     // The program answers the raster button: the folder's good chart is
     // drawn beside the window.

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
+#include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -92,4 +94,76 @@ TEST_F(Settings, WindowsComeBackOntoTheWorkArea)
     EXPECT_EQ(saved.Text(), "text") << "the close box keeps the text";
     EXPECT_TRUE(ReadParam("MyMessageBox_saved_topleft"));
     EXPECT_EQ(GetParamInt("MyMessageBox_saved_maxlines", 0, false), 10000);
+}
+
+namespace {
+
+wxTextCtrl* TextBox(wxWindow* box)
+{
+    for (wxWindow* child : box->GetChildren())
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+            return text;
+    return nullptr;
+}
+
+// One line's height, or the least the box's scroll bar takes when that is
+// more (GTK complains of a shorter one).
+int LineHeight(wxTextCtrl* text, const wxString& line)
+{
+    int w = 0, h = 0;
+    text->GetTextExtent(line, &w, &h);
+    auto* bar = new wxScrollBar(text->GetParent(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    const int least = bar->GetBestSize().y;
+    bar->Destroy();
+    return std::max({h, text->GetCharHeight(), least});
+}
+
+} // namespace
+
+TEST_F(Settings, OneLineGivesAWindowOfOneLine)
+{
+    CMyMessageBox box("short", "one short line");
+    box.Show();
+    RunLoopFor(50);
+    wxTextCtrl* text = TextBox(&box);
+    ASSERT_TRUE(text);
+    const wxSize size = box.GetSize();
+    const wxSize margins = size - text->GetSize();
+    EXPECT_EQ(size.y, margins.y + LineHeight(text, "one short line")) << "height " << size.y;
+    EXPECT_LT(size.y, 200);
+
+    const wxWindow* ok = box.FindWindow(wxID_OK);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(AutoSizeBox(&box));
+    EXPECT_GE(size.x, margins.x + ok->GetSize().x + AutoSizeBox(&box)->GetSize().x);
+    EXPECT_LE(size.x, (wxDisplay(0u).GetGeometry().width + 2) / 3);
+    EXPECT_LT(size.x, 376) << "narrower than the box it starts with";
+    box.CloseBox(false, 2);
+}
+
+TEST_F(Settings, OkShrinksANamedWindowForTheNextReport)
+{
+    wxString many;
+    for (int i = 1; i <= 30; ++i)
+        many << (i > 1 ? "\n" : "") << "report line " << i;
+    CMyMessageBox box("burst", many.utf8_string());
+    box.Show();
+    RunLoopFor(50);
+    const wxSize tall = box.GetSize();
+    EXPECT_GT(tall.y, 30 * TextBox(&box)->GetCharHeight());
+
+    Click(&box, wxID_OK);
+    EXPECT_FALSE(box.IsShown());
+    EXPECT_EQ(box.GetSize().x, 1) << "shrunk at its top-left corner";
+    EXPECT_EQ(box.GetSize().y, 1);
+    EXPECT_TRUE(box.Text().empty());
+
+    box.AppendText("one new report", 1);
+    box.Show();
+    RunLoopFor(350);
+    EXPECT_EQ(box.Text(), "one new report");
+    const wxSize after = box.GetSize();
+    EXPECT_LT(after.y, tall.y / 4) << after.y << " after " << tall.y;
+    EXPECT_EQ(TextBox(&box)->GetSize().y, LineHeight(TextBox(&box), "one new report")) << "one line high";
+    box.CloseBox(false, 2);
 }
