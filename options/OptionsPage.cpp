@@ -16,6 +16,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 // The colour 0x00BBGGRR as a bar, the swatch's face.
@@ -174,6 +176,7 @@ void OptionsPage::Build()
                                               wxSP_VERTICAL | wxSP_ARROW_KEYS);
                 spin->SetRange(-1000, 1000);
                 spin->SetValue(0);
+                PassWheelToPage(spin);
                 keep(spinId, spin, i);
                 if (spinId > 0)
                     spinIndexOf_[spinId] = s;
@@ -439,6 +442,22 @@ void OptionsPage::ApplyEnable(const PageRow& rule, const Setting& setting)
     for (int id : rule.targets)
         if (wxWindow* w = Control(id))
             w->Enable(on);
+}
+
+void PassWheelToPage(wxWindow* spin)
+{
+    spin->Bind(wxEVT_MOUSEWHEEL, [spin](wxMouseEvent& e) {
+        if (e.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || e.GetWheelDelta() <= 0)
+            return;
+        for (wxWindow* w = spin->GetParent(); w && !w->IsTopLevel(); w = w->GetParent()) {
+            if (auto* page = dynamic_cast<wxScrollHelper*>(w)) {
+                int x = 0, y = 0;
+                page->GetViewStart(&x, &y);
+                page->Scroll(x, std::max(0, y - e.GetWheelRotation() * e.GetLinesPerAction() / e.GetWheelDelta()));
+                return;
+            }
+        }
+    });
 }
 
 wxSize PageFieldSize(const wxWindow* page, int widthDips)

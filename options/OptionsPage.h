@@ -65,3 +65,6 @@ private:
 // page's own fields have (12 dialog units), not the toolkit's measure of an
 // entry, which changes once the entry is on screen.
 wxSize PageFieldSize(const wxWindow* page, int widthDips);
+
+// The wheel over `spin` scrolls the page it is on and leaves its value alone.
+void PassWheelToPage(wxWindow* spin);

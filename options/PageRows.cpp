@@ -139,7 +139,9 @@ std::vector<std::wstring> RowItems(const PageRow& row)
 
 int SliderPosition(double value)
 {
-    const double position = std::round(value * 100.0);
+    // Truncated, past the float's own error: a stored 0.59f is 58.99999...
+    // and still gives 59, while 0.599 gives 59.
+    const double position = value * 100.0 + 1e-4;
     return std::isfinite(position) ? int(std::clamp(position, 0.0, 100.0)) : 0;
 }
 

@@ -6,6 +6,7 @@
 #include "core/SettingsFile.h"
 #include "core/TextConversions.h"
 #include "dialogs/WindowTexts.h"
+#include "options/OptionsPage.h"
 #include "options/PageCommands.h"
 #include "options/PageRows.h"
 #include "options/RoutingPagesShell.h"
@@ -170,6 +171,7 @@ private:
         line->Add(Field(edit), 0, wxALIGN_CENTER_VERTICAL);
         auto* spin = new wxSpinButton(this, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
         spin->SetRange(-1000, 1000);
+        PassWheelToPage(spin);
         spin->Bind(wxEVT_SPIN_UP, [this, spinId](wxSpinEvent& e) {
             e.Veto();
             SpinScan(spinId, -1);

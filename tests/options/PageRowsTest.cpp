@@ -135,6 +135,12 @@ TEST_F(PageTexts, CaptionsItemsAndSliders)
     EXPECT_EQ(RowItems(levels), (std::vector<std::wstring>{L"Crude", L"Low"}));
 
     EXPECT_EQ(SliderPosition(0.35), 35);
+    EXPECT_EQ(SliderPosition(0.599), 59);  // truncated, not rounded
+    EXPECT_EQ(SliderPosition(0.599f), 59);
+    EXPECT_EQ(SliderPosition(0.5999), 59);
+    // Every position comes back from the float it is stored as.
+    for (int position = 0; position <= 100; ++position)
+        EXPECT_EQ(SliderPosition(float(SliderValue(position))), position) << position;
     EXPECT_FLOAT_EQ(float(SliderValue(35)), 0.35f);
     EXPECT_EQ(SliderPosition(1.7), 100);
     EXPECT_EQ(SliderPosition(-3), 0);
