@@ -4,6 +4,7 @@
 #include "ProgramRunFixture.h"
 #include "support/ShellCommand.h"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 
@@ -52,10 +53,23 @@ std::pair<int, int> ReadStartHourMinute(const std::string& display, const Window
             }
     }
     const std::string text = CommandOutput("tesseract '" + file.string() + "' - --psm 7 2>/dev/null");
-    int hour = -1, minute = -1;
-    if (std::sscanf(text.c_str(), "%d:%d", &hour, &minute) != 2)
+    // The first two runs of digits: tesseract reads the colon as a
+    // colon, a point, a semicolon or a blank.
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < text.size() && numbers.size() < 2;) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && j - i < 3)
+            ++j;
+        numbers.push_back(std::stoi(text.substr(i, j - i)));
+        i = j;
+    }
+    if (numbers.size() < 2 || numbers[0] > 23 || numbers[1] > 59)
         return {-1, -1};
-    return {hour, minute};
+    return {numbers[0], numbers[1]};
 }
 
 // The same, read again for a few seconds while the page comes.
