@@ -72,8 +72,7 @@ TEST_F(ProgramRun, TheWeatherOpacityStepsFromItsTruncatedPosition)
     ASSERT_TRUE(XDoTool(d, {"key", "Right"}));
     EXPECT_EQ(KeyOnceNot(config, "Map", "OpacityWeather", "0.599"), "0.6") << Output();
 
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 534, 294)) && XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
@@ -120,8 +119,7 @@ TEST_F(ProgramRun, TheWheelOverAnUpDownScrollsThePageAndKeepsTheSetting)
     ASSERT_NE(moved, nullptr) << "the sensitivity test left the page";
     EXPECT_GT(moved->y, polar->y + 20) << "the page did not scroll";
 
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 534, 294)) && XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
