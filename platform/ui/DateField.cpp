@@ -48,6 +48,14 @@ DateField::DateField(wxWindow* parent, wxWindowID id, const wxDateTime& date, co
     popup_ = new CalendarPopup(*this);
     SetPopupControl(popup_);
     SetDate(date.IsValid() ? date : wxDateTime::Today());
+    // Never so narrow that the year is cut.
+    if (wxTextCtrl* text = GetTextCtrl()) {
+        const int whole = text->GetSizeFromTextSize(text->GetTextExtent("00/00/0000").x).x + GetButtonSize().x;
+        if (GetSize().x < whole) {
+            SetMinSize(wxSize(whole, -1));
+            SetSize(wxSize(whole, -1));
+        }
+    }
     Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
         e.Skip();
         if (writing_)

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 namespace {
@@ -19,14 +20,14 @@ void Click(const std::string& display, const WindowBox& dialog, int dluX, int dl
     std::this_thread::sleep_for(400ms);
 }
 
-// The hours and minutes of the routing page's start time picker, or -1.
-// The field's selected part (light text on the selection's blue) is read
-// as dark text on light like the rest.
-std::pair<int, int> ReadStartHourMinute(const std::string& display, const WindowBox& dialog,
-                                    const std::filesystem::path& scratch)
+// What tesseract reads in the start group's line between dialog units
+// `dluLeft` and `dluRight`. A field's selected part (light text on the
+// selection's blue) is read as dark text on light like the rest.
+std::string ReadStartLine(const std::string& display, const WindowBox& dialog, const std::filesystem::path& scratch,
+                          int dluLeft, int dluRight, int scale)
 {
     const Picture shot = SettledScreenshot(display, scratch / "start.ppm");
-    const int left = dialog.x + dialog.width * 338 / 567, right = dialog.x + dialog.width * 382 / 567;
+    const int left = dialog.x + dialog.width * dluLeft / 567, right = dialog.x + dialog.width * dluRight / 567;
     const int top = dialog.y + dialog.height * 45 / 306, bottom = dialog.y + dialog.height * 63 / 306;
     const auto red = [](uint32_t c) { return int(c >> 16 & 0xFF); };
     const auto bluish = [&](uint32_t c) { return int(c & 0xFF) > red(c) + 60; };
@@ -37,7 +38,6 @@ std::pair<int, int> ReadStartHourMinute(const std::string& display, const Window
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
     const int selection = x1 >= x0 ? red(shot.At(x0, y0)) : 0;
-    constexpr int scale = 3;
     const std::filesystem::path file = scratch / "start.pgm";
     {
         std::ofstream out(file, std::ios::binary);
@@ -52,7 +52,14 @@ std::pair<int, int> ReadStartHourMinute(const std::string& display, const Window
                 out.put(char(grey));
             }
     }
-    const std::string text = CommandOutput("tesseract '" + file.string() + "' - --psm 7 2>/dev/null");
+    return CommandOutput("tesseract '" + file.string() + "' - --psm 7 2>/dev/null");
+}
+
+// The hours and minutes of the routing page's start time picker, or -1.
+std::pair<int, int> ReadStartHourMinute(const std::string& display, const WindowBox& dialog,
+                                    const std::filesystem::path& scratch)
+{
+    const std::string text = ReadStartLine(display, dialog, scratch, 338, 382, 3);
     // The first two runs of digits: tesseract reads the colon as a
     // colon, a point, a semicolon or a blank.
     std::vector<int> numbers;
@@ -114,6 +121,51 @@ TEST_F(ProgramRun, AnotherTimeZoneOnTheTimePageMovesTheRoutingPagesStartAtOnce)
     Click(d, dialog, 534, 294);  // Close
     ASSERT_EQ(Terminate(pid), 0) << Output();
     EXPECT_NE(ReadFile(data_ / "Config" / "Config.ini").find("TimeZoneDifference=3"), std::string::npos);
+}
+
+// The start date field shows the whole date: day, month and four-digit
+// year of today (UTC, the time zone being 0).
+TEST_F(ProgramRun, TheRoutingPagesStartDateShowsItsWholeYear)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideLaterRun(WindowKeys("TimeZoneDifference=0\n"));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+
+    const WindowBox dialog = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(dialog.id.empty()) << Output();
+    std::this_thread::sleep_for(500ms);
+    Click(d, dialog, 37, 73);  // the Routing category: its parameters page
+    const auto today = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        char digits[40];
+        std::snprintf(digits, sizeof digits, "%02d%02d%04d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900);
+        return std::string(digits);
+    };
+    const std::string before = today();
+    std::string read, digits;
+    for (int i = 0; i < 10; ++i) {
+        if (i)
+            std::this_thread::sleep_for(400ms);
+        // From the group's left edge to the date field's drop-down button.
+        read = ReadStartLine(d, dialog, scratch, 272, 320, 2);
+        digits.clear();
+        for (char c : read)
+            if (std::isdigit(static_cast<unsigned char>(c)))
+                digits += c;
+        if (digits.find(before) != std::string::npos || digits.find(today()) != std::string::npos)
+            break;
+    }
+    EXPECT_TRUE(digits.find(before) != std::string::npos || digits.find(today()) != std::string::npos)
+        << "read \"" << read << "\", today " << before;
+
+    Click(d, dialog, 534, 294);  // Close
+    ASSERT_EQ(Terminate(pid), 0) << Output();
 }
 
 } // namespace
