@@ -1,5 +1,6 @@
 #include "options/OptionsDialog.h"
 
+#include "core/FileNames.h"
 #include "core/LanguageTable.h"
 #include "core/RoutingConfig.h"
 #include "core/Settings.h"
@@ -369,8 +370,8 @@ void OptionsDialog::LoadParameters()
 void OptionsDialog::SaveParameters()
 {
     const std::filesystem::path file = ui::ChooseFile(ParameterFileChoice(true));
-    if (!file.empty())
-        SaveParameterFile(file);
+    if (!file.empty() && !SaveParameterFile(file))
+        Message(L"Corvane", LanguageTable.Wide(1113) + L"\n" + PathToWide(file), 0);
     SetFocus();
 }
 

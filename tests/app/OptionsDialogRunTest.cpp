@@ -4,6 +4,7 @@
 // dialog opens once more; the loaded value reaches Config.ini at shut-down.
 // The saved file carries the repeater grid after the Repeaters keys.
 #include "FileBoxRun.h"
+#include "ScreenText.h"
 #include "support/ConfigParser.h"
 #include "support/ShellCommand.h"
 
@@ -145,6 +146,58 @@ TEST_F(ProgramRun, ACategoryPictureReachedFromAPageShowsItsHoverFace)
     const int code = WaitFor(pid, 20000ms);
     Stop(pid);
     EXPECT_EQ(code, 0) << ReadFile(home_.path() / "output.txt");
+}
+
+// Save... into a place that cannot be written says so with the path, and
+// the dialog stays open. The box opens in Param, here a link to /proc,
+// where no one writes.
+TEST_F(ProgramRun, AParameterFileThatCannotBeWrittenIsToldWithItsPath)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideLaterRun(WindowKeys());
+    std::filesystem::create_directory_symlink("/proc", data_ / "Param");
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const WindowBox options = OptionsFromMap(d, scratch);
+    ASSERT_FALSE(options.id.empty()) << Output();
+
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 162, 294)));
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    ASSERT_FALSE(FindWindow(d, "Save a file", scratch).id.empty()) << "no save box";
+    std::this_thread::sleep_for(1000ms);
+    const std::vector<std::string> before = WindowIds(d, "^Corvane$", scratch);
+    ASSERT_TRUE(XDoTool(d, {"type", "--delay", "20", "Saved.ini"}));
+    // Return until the file box takes the name, never once the message shows.
+    const auto boxCame = [&] {
+        for (const std::string& id : WindowIds(d, "^Corvane$", scratch))
+            if (std::find(before.begin(), before.end(), id) == before.end())
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 40 && !boxCame(); ++i) {
+        if (WindowShown(d, "Save a file", scratch))
+            ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+        std::this_thread::sleep_for(500ms);
+    }
+    WindowBox box;
+    const std::string said = NewMessageBoxText(d, scratch, before, box);
+    EXPECT_NE(said.find("theparameterfilecannotbewritten"), std::string::npos) << said;
+    EXPECT_NE(said.find("/param/"), std::string::npos) << said;
+    ASSERT_FALSE(box.id.empty());
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    const auto shown = [&] {
+        const std::vector<std::string> ids = WindowIds(d, "^Corvane$", scratch);
+        return std::find(ids.begin(), ids.end(), box.id) != ids.end();
+    };
+    for (int i = 0; i < 50 && shown(); ++i)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(shown()) << "Return left the box";
+
+    EXPECT_FALSE(FindWindow(d, "Options", scratch).id.empty()) << "the dialog ended";
+    ASSERT_EQ(Terminate(pid), 0) << Output();
 }
 
 } // namespace
