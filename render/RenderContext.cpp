@@ -237,6 +237,11 @@ void RenderContext::Resize(uint32_t width, uint32_t height)
         return;
     const gfx::Dpi dpi = gfx::DesktopDpi();
     const float scale = dpi.x / 96.0f;
+    // A window manager's configure of the same size keeps the frame shown.
+    const gfx::Bitmap& now = Target.TargetBitmap();
+    if (now && now.PixelSize().width == width && now.PixelSize().height == height && now.DeviceScale() == scale &&
+        DesktopDpiX == dpi.x && DesktopDpiY == dpi.y)
+        return;
     gfx::Bitmap frame = gfx::Bitmap::Create({width, height}, scale);
     if (!frame)
         return;
