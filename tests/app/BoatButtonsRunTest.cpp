@@ -1,0 +1,129 @@
+// The boat's buttons of the main toolbar in the running program: Boat,
+// Repeaters, AIS and Man Over Board wait, faded and without effect, for the
+// first data of an input.
+#include "LoopbackFeed.h"
+#include "ToolbarLayout.h"
+#include "support/ShellCommand.h"
+
+#include <memory>
+
+namespace {
+
+using namespace programrun;
+using namespace std::chrono_literals;
+
+// The view of a borderless window at (100, 60) of 1200 x 800 with the
+// feed's fix at 48 30 N, 4 15 W in its middle.
+constexpr double kZoom = 100, kTransX = 600 + 4.25 * 100, kTransY = 400 + 55.7 * 100;
+
+class BoatButtonsRun : public ProgramRun {
+protected:
+    void SetUp() override
+    {
+        ProgramRun::SetUp();
+        if (!ToolExists("xdotool"))
+            GTEST_SKIP() << "xdotool is not installed";
+        buttons_ = MainToolbarOnScreen(WindowKeys("Borderless=1\n"));
+    }
+    void TearDown() override
+    {
+        feed_.reset();
+        Stop(pid_);
+        if (peer_ >= 0)
+            ::close(peer_);
+        if (server_ >= 0)
+            ::close(server_);
+        ProgramRun::TearDown();
+    }
+    // The screen once it is still, the pointer on the map away from the bars.
+    Picture Shot(const char* name)
+    {
+        XDoTool(display_.Name(), {"mousemove", "700", "700"});
+        std::this_thread::sleep_for(300ms);
+        return SettledScreenshot(display_.Name(), home_.path() / name);
+    }
+    int Changed(const Picture& a, const Picture& b, int button) const
+    {
+        const WidgetRect& r = buttons_[std::size_t(button)];
+        return Differing(a, b, r.left, r.top, r.right, r.bottom);
+    }
+    // The button's checked square: its pixels of the toolbar's button
+    // colour (15066880, cyan); the bar itself lets the map show through.
+    int CheckedFill(const Picture& p, int button) const
+    {
+        const WidgetRect& r = buttons_[std::size_t(button)];
+        return Count(p, r.left, r.top, r.right, r.bottom, [](uint32_t c) {
+            return (c >> 16 & 0xFF) < 40 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200;
+        });
+    }
+    bool Checked(const Picture& p, int button) const { return CheckedFill(p, button) > 300; }
+    bool Press(int button, const char* which = "1")
+    {
+        return PressToolbarButton(display_.Name(), buttons_[std::size_t(button)], which);
+    }
+    // A key with the pointer on the map.
+    bool Key(const char* key)
+    {
+        const bool done = XDoTool(display_.Name(), {"mousemove", "700", "500"}) && XDoTool(display_.Name(), {"key", key});
+        std::this_thread::sleep_for(800ms);
+        return done;
+    }
+    // The feed's server, ready for the program's call.
+    bool Listen()
+    {
+        int port = 0;
+        server_ = loopbackfeed::ListenOnLoopback(port);
+        port_ = port;
+        return server_ >= 0;
+    }
+    // The "Wi-Fi" page's Connect, the program's call taken and the fixes
+    // sent twice a second.
+    bool Connect()
+    {
+        const WindowBox options = OnBoatPage(display_.Name(), 700, 460, 3, {"alt+c"}, home_.path());
+        if (options.id.empty())
+            return false;
+        peer_ = loopbackfeed::AcceptCall(server_);
+        server_ = -1;
+        CloseOptionsDialog(display_.Name(), options);
+        if (peer_ < 0)
+            return false;
+        feed_ = std::make_unique<loopbackfeed::RepeatingFeed>(peer_,
+                                                              [] { return loopbackfeed::FixAt4830N00415W("225.0"); });
+        return true;
+    }
+
+    std::array<WidgetRect, MainToolbarCount> buttons_{};
+    int server_ = -1, peer_ = -1, port_ = 0;
+    pid_t pid_ = -1;
+    std::unique_ptr<loopbackfeed::RepeatingFeed> feed_;
+};
+
+TEST_F(BoatButtonsRun, TheBoatButtonsWaitForTheFirstData)
+{
+    ASSERT_TRUE(Listen());
+    ProvideBorderlessRun(kZoom, kTransX, kTransY, loopbackfeed::NetworkInputAt(port_) + "[Toolbars]\nShowTooltips=0\n");
+    pid_ = StartToLoop();
+    ASSERT_GT(pid_, 0) << Output();
+    const Picture start = Shot("start.ppm");
+    ASSERT_TRUE(start.Valid());
+
+    // Without input a click on Repeaters or Man Over Board changes nothing
+    // on the screen (the clock may move a few pixels).
+    for (const int b : {MainBtnRepeaters, MainBtnMob})
+        ASSERT_TRUE(Press(b));
+    const Picture clicked = Shot("clicked.ppm");
+    EXPECT_LE(Differing(start, clicked, 100, 60, 1300, 860), 50) << "a click on a button waiting for the input acted";
+
+    // The fixes come: Boat, Repeaters and Man Over Board come on; AIS waits
+    // for a target.
+    ASSERT_TRUE(Connect()) << Output();
+    std::this_thread::sleep_for(3s);
+    const Picture fed = Shot("fed.ppm");
+    for (const int b : {MainBtnBoat, MainBtnRepeaters, MainBtnMob})
+        EXPECT_GT(Changed(start, fed, b), 50) << "button " << b << " looks the same without and with the input";
+    EXPECT_EQ(Changed(start, fed, MainBtnAis), 0) << "AIS came on without a target";
+    EXPECT_EQ(Terminate(pid_), 0) << Output();
+}
+
+} // namespace
