@@ -1,6 +1,7 @@
 // The boat's buttons of the main toolbar in the running program: Boat,
 // Repeaters, AIS and Man Over Board wait, faded and without effect, for the
-// first data of an input.
+// first data of an input; following the boat (a right click on Boat) shows
+// on its button while the data come.
 #include "LoopbackFeed.h"
 #include "ToolbarLayout.h"
 #include "support/ShellCommand.h"
@@ -123,6 +124,25 @@ TEST_F(BoatButtonsRun, TheBoatButtonsWaitForTheFirstData)
     for (const int b : {MainBtnBoat, MainBtnRepeaters, MainBtnMob})
         EXPECT_GT(Changed(start, fed, b), 50) << "button " << b << " looks the same without and with the input";
     EXPECT_EQ(Changed(start, fed, MainBtnAis), 0) << "AIS came on without a target";
+    EXPECT_EQ(Terminate(pid_), 0) << Output();
+}
+
+TEST_F(BoatButtonsRun, FollowingTheBoatShowsOnItsButtonWhileTheFixesCome)
+{
+    ASSERT_TRUE(Listen());
+    ProvideBorderlessRun(kZoom, kTransX, kTransY,
+                         loopbackfeed::NetworkInputAt(port_) + "[Toolbars]\nShowTooltips=0\n[BoatData]\nMoveTheMap=0\n");
+    pid_ = StartToLoop();
+    ASSERT_GT(pid_, 0) << Output();
+    ASSERT_TRUE(Connect()) << Output();
+    std::this_thread::sleep_for(3s);
+    ASSERT_FALSE(Checked(Shot("free.ppm"), MainBtnBoat));
+    ASSERT_TRUE(Press(MainBtnBoat, "3"));
+    std::this_thread::sleep_for(2s);  // four blocks of fixes
+    EXPECT_TRUE(Checked(Shot("following.ppm"), MainBtnBoat)) << "the Boat button does not show the following";
+    ASSERT_TRUE(Press(MainBtnBoat, "3"));
+    std::this_thread::sleep_for(2s);
+    EXPECT_FALSE(Checked(Shot("free2.ppm"), MainBtnBoat)) << "the Boat button shows a following that ended";
     EXPECT_EQ(Terminate(pid_), 0) << Output();
 }
 
