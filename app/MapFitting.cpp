@@ -6,6 +6,8 @@
 #include "core/SettingsFile.h"
 #include "core/Viewport.h"
 #include "render/RepeaterPanel.h"
+#include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +63,8 @@ void StopFollowingBoat()
 {
     MoveTheMapPrevious = Settings.BoatData.MoveTheMap;
     Settings.BoatData.MoveTheMap = false;
+    if (std::size_t(MainBtnBoat) < MainToolbar.Buttons.size())
+        MainToolbar.Buttons[std::size_t(MainBtnBoat)].Checked = false;
     WriteSetting(L"BoatData", L"MoveTheMap");
 }
 

@@ -1,7 +1,8 @@
 // The boat's buttons of the main toolbar in the running program: Boat,
 // Repeaters, AIS and Man Over Board wait, faded and without effect, for the
 // first data of an input; following the boat (a right click on Boat) shows
-// on its button while the data come.
+// on its button while the data come; a fit of the view ends following and
+// unchecks the button, so that one right click follows again.
 #include "LoopbackFeed.h"
 #include "ToolbarLayout.h"
 #include "support/ShellCommand.h"
@@ -143,6 +144,31 @@ TEST_F(BoatButtonsRun, FollowingTheBoatShowsOnItsButtonWhileTheFixesCome)
     ASSERT_TRUE(Press(MainBtnBoat, "3"));
     std::this_thread::sleep_for(2s);
     EXPECT_FALSE(Checked(Shot("free2.ppm"), MainBtnBoat)) << "the Boat button shows a following that ended";
+    EXPECT_EQ(Terminate(pid_), 0) << Output();
+}
+
+TEST_F(BoatButtonsRun, AFitEndsFollowingAndOneRightClickFollowsAgain)
+{
+    // The simulated boat sails from 49.5 N, 0 E; a route of some 300 m
+    // around its start, which F3 fits.
+    ProvideBorderlessRun(kZoom, kTransX, kTransY, "[Toolbars]\nShowTooltips=0\n[BoatData]\nMoveTheMap=0\n");
+    ProvideRoutingRoute(49.501, -0.002, 49.499, 0.002);
+    pid_ = StartToLoop();
+    ASSERT_GT(pid_, 0) << Output();
+    ASSERT_FALSE(OnBoatPage(display_.Name(), 700, 460, 4, {"alt+s"}, home_.path()).id.empty()) << Output();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_FALSE(Checked(Shot("free.ppm"), MainBtnBoat));
+
+    ASSERT_TRUE(Press(MainBtnBoat, "3"));
+    ASSERT_TRUE(Checked(Shot("following.ppm"), MainBtnBoat)) << "the right click did not check the Boat button";
+
+    ASSERT_TRUE(Key("F3"));
+    const Picture fitted = Shot("fitted.ppm");
+    EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "BoatData", "MoveTheMap"), "0");
+    EXPECT_FALSE(Checked(fitted, MainBtnBoat)) << "the Boat button stays checked after the fit";
+
+    ASSERT_TRUE(Press(MainBtnBoat, "3"));
+    EXPECT_TRUE(Checked(Shot("again.ppm"), MainBtnBoat)) << "one right click did not follow again";
     EXPECT_EQ(Terminate(pid_), 0) << Output();
 }
 
