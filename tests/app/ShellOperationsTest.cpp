@@ -154,6 +154,18 @@ TEST_F(MapFitting, WideBoxesStopAtTheSmallestZoomAndRoutesSit30DipsLow)
     EXPECT_NEAR(centreM * MainViewport.Zoom + MainViewport.TransY, middle, 0.05);
 }
 
+TEST_F(MapFitting, ARouteWithPointsEachSideOf180IsFittedAcrossIt)
+{
+    // 170 E to 170 W: 20 degrees across 180 filling 1 / 1.4 of the half width.
+    ASSERT_TRUE(FitViewToRoute({{170.0f, 0.0f}, {175.0f, 1.0f}, {-175.0f, 2.0f}, {-170.0f, 3.0f}}));
+    EXPECT_NEAR(MainViewport.Zoom, 700.0 / 14.0, 1e-3);
+    EXPECT_NEAR(std::fabs(CentreLonOnScreen()), 180.0, 1e-3);
+    // Across 0 it stays the box of its points.
+    ASSERT_TRUE(FitViewToRoute({{-10.0f, 0.0f}, {-5.0f, 1.0f}, {5.0f, 2.0f}, {10.0f, 3.0f}}));
+    EXPECT_NEAR(MainViewport.Zoom, 700.0 / 14.0, 1e-3);
+    EXPECT_NEAR(CentreLonOnScreen(), 0.0, 1e-3);
+}
+
 TEST_F(MapFitting, BoatCentringLeavesRoomForTheRepeaterGrid)
 {
     Settings.BoatData.Lon = 2.0f;
