@@ -3,11 +3,8 @@
 // first data of an input; following the boat (a right click on Boat) shows
 // on its button while the data come; a fit of the view ends following and
 // unchecks the button, so that one right click follows again.
-#include "LoopbackFeed.h"
+#include "FeedRun.h"
 #include "ToolbarLayout.h"
-#include "support/ShellCommand.h"
-
-#include <memory>
 
 namespace {
 
@@ -18,24 +15,12 @@ using namespace std::chrono_literals;
 // feed's fix at 48 30 N, 4 15 W in its middle.
 constexpr double kZoom = 100, kTransX = 600 + 4.25 * 100, kTransY = 400 + 55.7 * 100;
 
-class BoatButtonsRun : public ProgramRun {
+class BoatButtonsRun : public FeedRun {
 protected:
     void SetUp() override
     {
-        ProgramRun::SetUp();
-        if (!ToolExists("xdotool"))
-            GTEST_SKIP() << "xdotool is not installed";
+        FeedRun::SetUp();
         buttons_ = MainToolbarOnScreen(WindowKeys("Borderless=1\n"));
-    }
-    void TearDown() override
-    {
-        feed_.reset();
-        Stop(pid_);
-        if (peer_ >= 0)
-            ::close(peer_);
-        if (server_ >= 0)
-            ::close(server_);
-        ProgramRun::TearDown();
     }
     // The screen once it is still, the pointer on the map away from the bars.
     Picture Shot(const char* name)
@@ -96,9 +81,7 @@ protected:
     }
 
     std::array<WidgetRect, MainToolbarCount> buttons_{};
-    int server_ = -1, peer_ = -1, port_ = 0;
-    pid_t pid_ = -1;
-    std::unique_ptr<loopbackfeed::RepeatingFeed> feed_;
+    int port_ = 0;
 };
 
 TEST_F(BoatButtonsRun, TheBoatButtonsWaitForTheFirstData)
