@@ -157,8 +157,10 @@ void InstallLiveBoat()
         const ToolbarButton* b = MainButton(L"Boat");
         return b && b->Enabled;
     };
-    live.shell.setBoatButtonPressed = [](bool pressed) {
-        if (ToolbarButton* b = MainButton(L"Boat")) b->Checked = pressed;
+    // The handler's copy of the following setting dates from the input's
+    // connection; the button shows the setting as it is now.
+    live.shell.setBoatButtonPressed = [](bool) {
+        if (ToolbarButton* b = MainButton(L"Boat")) b->Checked = Settings.BoatData.MoveTheMap;
     };
     live.shell.setAisButton = [](bool enabled) {
         if (ToolbarButton* b = MainButton(L"Automatic Identification System")) {

@@ -6,8 +6,11 @@
 #include "core/SettingsFile.h"
 #include "core/Viewport.h"
 #include "render/RepeaterPanel.h"
+#include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 float RepeaterGridWidth = 0.0f;
@@ -61,6 +64,8 @@ void StopFollowingBoat()
 {
     MoveTheMapPrevious = Settings.BoatData.MoveTheMap;
     Settings.BoatData.MoveTheMap = false;
+    if (std::size_t(MainBtnBoat) < MainToolbar.Buttons.size())
+        MainToolbar.Buttons[std::size_t(MainBtnBoat)].Checked = false;
     WriteSetting(L"BoatData", L"MoveTheMap");
 }
 
@@ -117,11 +122,22 @@ bool FitViewToRoute(const std::vector<LonLat>& points)
     if (points.size() < 2)
         return false;
     float west = points[0].lon, east = west, south = points[0].lat, north = south;
+    float maxWest = -FLT_MAX, minEast = FLT_MAX;  // the points on each side of 0
     for (const LonLat& p : points) {
         west = std::min(west, p.lon);
         east = std::max(east, p.lon);
         south = std::min(south, p.lat);
         north = std::max(north, p.lat);
+        if (p.lon < 0)
+            maxWest = std::max(maxWest, p.lon);
+        else
+            minEast = std::min(minEast, p.lon);
+    }
+    // Points on both sides: the route crosses 180 degrees when that makes it
+    // the narrower; its west limit is then negative and its east positive.
+    if (west < 0 && east >= 0 && maxWest + 360 - minEast < east - west) {
+        west = maxWest;
+        east = minEast;
     }
     FitViewToLonLatBox(west, east, south, north, 0.7f, 30.0f);
     return true;

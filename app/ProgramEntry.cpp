@@ -37,6 +37,8 @@
 #include "app/NmeaInput.h"
 #include "render/DpiScale.h"
 #include "render/RenderContext.h"
+#include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -267,6 +269,11 @@ void StartInputs()
     NmeaReceiving[1] = false;
     if (Hooks.StartNmeaInput)
         Hooks.StartNmeaInput();
+    // The boat's buttons wait for the first data of an input.
+    for (const int b : {MainBtnBoat, MainBtnRepeaters, MainBtnAis, MainBtnMob})
+        if (std::size_t(b) < MainToolbar.Buttons.size())
+            MainToolbar.Buttons[std::size_t(b)].Enabled = false;
+    Log("NMEA parser");
 }
 
 bool StartCorvane()

@@ -256,7 +256,8 @@ namespace {
 
 // A view the map cannot show (not a number, beyond the zoom limit, offsets
 // farther than the refresh folds back) starts at the default view instead:
-// it would leave the window blank.
+// it would leave the window blank. A zoom step factor that would not zoom
+// in takes its default too.
 void KeepViewShowable(Viewport& v)
 {
     auto reset = [](const wchar_t* key, double& value) {
@@ -271,6 +272,8 @@ void KeepViewShowable(Viewport& v)
         reset(L"TransX", v.TransX);
     if (!(v.TransY >= -139 * v.Zoom && v.TransY <= 180 * v.Zoom))
         reset(L"TransY", v.TransY);
+    if (!(std::isfinite(v.ZoomFactor) && v.ZoomFactor > 1))
+        reset(L"ZoomFactor", v.ZoomFactor);
 }
 
 } // namespace

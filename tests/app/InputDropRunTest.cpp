@@ -2,11 +2,8 @@
 // program: the repeaters the sailor had shown go with the input and come
 // back with it; the live view that hid the weather layers ends with it; the
 // Wi-Fi page's monitor empties.
-#include "LoopbackFeed.h"
+#include "FeedRun.h"
 #include "ToolbarLayout.h"
-#include "support/ShellCommand.h"
-
-#include <memory>
 
 namespace {
 
@@ -42,24 +39,8 @@ int MonitorInk(const Picture& shot, const WindowBox& options)
 
 // The program connected at its start to a feed of fixes on the loopback,
 // which the test stops and starts again.
-class InputDropRun : public ProgramRun {
+class InputDropRun : public FeedRun {
 protected:
-    void SetUp() override
-    {
-        ProgramRun::SetUp();
-        if (!ToolExists("xdotool"))
-            GTEST_SKIP() << "xdotool is not installed";
-    }
-    void TearDown() override
-    {
-        feed_.reset();
-        Stop(pid_);
-        if (peer_ >= 0)
-            ::close(peer_);
-        if (server_ >= 0)
-            ::close(server_);
-        ProgramRun::TearDown();
-    }
     // `more` after the network input's keys; false when the call did not come.
     bool StartFed(const std::string& more = "")
     {
@@ -88,10 +69,6 @@ protected:
         return done;
     }
     Picture Shot(const char* name) { return SettledScreenshot(display_.Name(), home_.path() / name); }
-
-    int server_ = -1, peer_ = -1;
-    pid_t pid_ = -1;
-    std::unique_ptr<loopbackfeed::RepeatingFeed> feed_;
 };
 
 TEST_F(InputDropRun, RepeatersComeBackWithTheInputAndTheLiveViewEndsWithIt)

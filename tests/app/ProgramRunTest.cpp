@@ -42,7 +42,7 @@ TEST_F(ProgramRun, AFirstRunMakesTheDataFolderAndStartsInOrder)
         "First opening", "Default directories", "Init parameters", "Build: " + keys.substr(build, keys.find('\r', build) - build), "Parameters", "Language", "D2D",
         "Window", "Delete old gribs", "Gshhs rendering", "Gshhs routing", "TSS", "MarkMgr", "MarkUser", "Tides",
         "Route", "Barriers", "Colors", "Winds", "Waves", "Polar", "Sails", "Delete temp routings", "BSB no",
-        "Plexa no", "Boat", "Initialise", "Show", "Synchronize", "Loop"};
+        "Plexa no", "Boat", "Initialise", "Show", "NMEA parser", "Synchronize", "Loop"};
     const std::vector<std::string> events = LogEvents(log_);
     std::size_t next = 0;
     for (const std::string& e : events)

@@ -154,6 +154,18 @@ TEST_F(MapFitting, WideBoxesStopAtTheSmallestZoomAndRoutesSit30DipsLow)
     EXPECT_NEAR(centreM * MainViewport.Zoom + MainViewport.TransY, middle, 0.05);
 }
 
+TEST_F(MapFitting, ARouteWithPointsEachSideOf180IsFittedAcrossIt)
+{
+    // 170 E to 170 W: 20 degrees across 180 filling 1 / 1.4 of the half width.
+    ASSERT_TRUE(FitViewToRoute({{170.0f, 0.0f}, {175.0f, 1.0f}, {-175.0f, 2.0f}, {-170.0f, 3.0f}}));
+    EXPECT_NEAR(MainViewport.Zoom, 700.0 / 14.0, 1e-3);
+    EXPECT_NEAR(std::fabs(CentreLonOnScreen()), 180.0, 1e-3);
+    // Across 0 it stays the box of its points.
+    ASSERT_TRUE(FitViewToRoute({{-10.0f, 0.0f}, {-5.0f, 1.0f}, {5.0f, 2.0f}, {10.0f, 3.0f}}));
+    EXPECT_NEAR(MainViewport.Zoom, 700.0 / 14.0, 1e-3);
+    EXPECT_NEAR(CentreLonOnScreen(), 0.0, 1e-3);
+}
+
 TEST_F(MapFitting, BoatCentringLeavesRoomForTheRepeaterGrid)
 {
     Settings.BoatData.Lon = 2.0f;
@@ -171,6 +183,42 @@ TEST_F(MapFitting, BoatCentringLeavesRoomForTheRepeaterGrid)
     }
     EXPECT_TRUE(Settings.BoatData.MoveTheMap) << "centring does not touch following";
     RepeaterGrid.shown = RepeaterGraphShown = false;
+}
+
+// Following keeps the boat where the centring put it, below the toolbar's
+// 50 DIPs, on a display of scale 1 and of scale 2.
+TEST_F(MapFitting, FollowingKeepsTheBoatWhereTheCentringPutIt)
+{
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        Viewport& v = MainViewport;
+        v.DpiX = v.DpiY = scale;
+        SetViewportClientSize(v, int(1400 * scale), int(900 * scale));
+        v.ToolbarBottom = 50;
+        v.Zoom = 2000.0;
+        Settings.BoatData.Lon = 2.0f;
+        Settings.BoatData.Lat = 51.0f;
+        CentreViewOnBoat();
+        ViewUpdateInputs in;
+        in.measureMemory = false;
+        UpdateViewport(v, in);
+        float x = 0, y = 0;
+        ASSERT_TRUE(v.PointToScreen({2.0f, 51.0f}, x, y));
+        EXPECT_NEAR(x, 700.0, 1e-2);
+        EXPECT_NEAR(y, (50.0 + 900.0 * scale) / 2.0 / scale, 1e-2);
+        in.followBoat = true;
+        in.followFractionX = FollowFractionX;
+        in.followFractionY = FollowFractionY;
+        for (const LonLat boat : {LonLat{2.01f, 51.005f}, LonLat{2.02f, 50.99f}}) {
+            in.boatLon = boat.lon;
+            in.boatLat = boat.lat;
+            ASSERT_TRUE(UpdateViewport(v, in));
+            float bx = 0, by = 0;
+            ASSERT_TRUE(v.PointToScreen(boat, bx, by));
+            EXPECT_NEAR(bx, x, 1e-2);
+            EXPECT_NEAR(by, y, 1e-2);
+        }
+    }
 }
 
 TEST_F(MapFitting, AreaBoxGripsAndDragModes)

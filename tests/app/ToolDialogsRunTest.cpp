@@ -77,13 +77,19 @@ TEST_F(ProgramRun, ToolWindowsOpenFromTheMapAndTheBorderlessWindowResizesByItsEd
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
+    // Fixes on the loopback: the Repeaters button waits for an input.
+    int port = 0;
+    const int server = loopbackfeed::ListenOnLoopback(port);
+    ASSERT_GE(server, 0);
     const View view{2000, 8600, 110200};
-    const std::string settings = "[Marks]\nShow=1\n";
+    const std::string settings = "[Marks]\nShow=1\n" + loopbackfeed::NetworkInputAt(port);
     ProvideBorderlessRun(view.zoom, view.transX, view.transY, settings);
     const auto buttons = MainToolbarOnScreen(WindowKeys("Borderless=1\n"));
     WriteMarkAndCircle(data_ / "Config", view, 400, 400, 700, 500);
-    const pid_t pid = StartToLoop();
-    ASSERT_GT(pid, 0) << Output();
+    pid_t pid = -1;
+    const int peer = StartCalledBy(server, pid);
+    ASSERT_GE(peer, 0);
+    loopbackfeed::RepeatingFeed feed(peer, [] { return loopbackfeed::FixAt4830N00415W("084.4"); });
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
     auto move = [&](int x, int y) {
@@ -162,6 +168,7 @@ TEST_F(ProgramRun, ToolWindowsOpenFromTheMapAndTheBorderlessWindowResizesByItsEd
     EXPECT_EQ(after.height, before.height);
 
     const int code = Terminated(pid);
+    ::close(peer);
     EXPECT_EQ(code, 0) << Output();
 }
 

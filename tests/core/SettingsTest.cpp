@@ -285,6 +285,22 @@ TEST_F(SettingsFixture, ViewOutOfRangeReadsAsTheDefault)
     }
 }
 
+// A zoom step factor that would not zoom in reads as 1.3; any above 1 is kept.
+TEST_F(SettingsFixture, ZoomFactorNotAbove1ReadsAsTheDefault)
+{
+    struct Case {
+        const char* text;
+        double factor;
+    };
+    const Case cases[] = {{"-1e300", 1.3}, {"0", 1.3},      {"0.5", 1.3},   {"1", 1.3},     {"nan", 1.3},
+                          {"inf", 1.3},    {"-inf", 1.3},   {"1.0001", 1.0001}, {"2", 2}, {"12.5", 12.5}};
+    for (const auto& c : cases) {
+        WriteText(config, std::string("[Map]\r\nZoomFactor=") + c.text + "\r\n");
+        ReadSettings(ConfigIni, true, false);
+        EXPECT_EQ(MainViewport.ZoomFactor, c.factor) << c.text;
+    }
+}
+
 TEST_F(SettingsFixture, MeteogramKeepsAtMostTwoCurves)
 {
     WriteText(config, "[Meteogram]\r\nWind=1\r\nCloudCover=1\r\nHumidity=1\r\nPressure=0\r\n");
