@@ -1,6 +1,7 @@
 // The AIS page of the Boat category in the running program, driven by
 // xdotool on a virtual display: a class colour chosen low on the scrolled
 // page is written and shown where the user chose it, the page not moved.
+#include "OptionsPageScroll.h"
 #include "ProgramRunFixture.h"
 #include "support/ShellCommand.h"
 
@@ -20,16 +21,8 @@ TEST_F(ProgramRun, AColourChosenLowOnTheAisPageShowsWhereItWasChosen)
     const std::filesystem::path& scratch = home_.path();
 
     // Boat, its AIS tab, the page scrolled to its end.
-    const WindowBox options = OptionsFromMap(d, scratch);
+    const WindowBox options = OptionsPageAtItsEnd(d, scratch, 39, 167, 353, 16, 178);
     ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 39, 167)) && XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 353, 16)) && XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 517, 178)));
-    for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(XDoTool(d, {"click", "5"}));
-    std::this_thread::sleep_for(500ms);
     const Picture scrolled = SettledScreenshot(d, scratch / "scrolled.ppm");
     ASSERT_TRUE(scrolled.Valid());
 

@@ -1,6 +1,7 @@
 // The routing constraints page in the running program, driven by xdotool on
 // a virtual display: the safety depth stepped there moves the safety mask of
 // the bathymetry on the map at once, as the bathymetry page's own does.
+#include "OptionsPageScroll.h"
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
 #include "support/ShellCommand.h"
@@ -83,16 +84,8 @@ TEST_F(ProgramRun, TheSafetyDepthSteppedOnTheConstraintsPageMovesTheSafetyMask)
 
     // Routing, its constraints page scrolled to the end, five steps up on
     // the safety depth: 5 m.
-    const WindowBox options = OptionsFromMap(d, scratch);
+    const WindowBox options = OptionsPageAtItsEnd(d, scratch, 37, 73, 170, 15, 215);
     ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 37, 73)) && XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 170, 15)) && XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 517, 215)));
-    for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(XDoTool(d, {"click", "5"}));
-    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 454, 258)));
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(XDoTool(d, {"click", "1"}));
