@@ -361,7 +361,12 @@ void OptionsPage::PickColour(const PageRow& row)
     int colour = int(SettingNumber(*setting));
     if (!OptionsShell.pickColor(colour))
         return;
-    SetFocus();
+    // Back to the swatch itself: the page's own focus goes to its first
+    // control and scrolls a long page to its top.
+    if (wxWindow* swatch = RowControl(row))
+        swatch->SetFocus();
+    else
+        SetFocus();
     ApplySettingChange(*setting, colour, {}, row.effects, [&] {
         if (row.onChange)
             row.onChange(*this, row);

@@ -98,7 +98,8 @@ PageDescription RoutingConstraintsRows()
                 {.kind = RowKind::Number, .id = 1705, .entry = 863, .caption = L"Profondeur de sécurité :",
                  .labelId = 3219, .setting = {L"Bathymetry", L"SafetyDepth"}, .spinIds = {2708},
                  .step = {.steps = {1}, .min = -4000, .max = 0}, .form = {.scale = -1, .suffix = L" m"},
-                 .effects = WriteKey | RedrawMap},
+                 // The bathymetry's safety mask lies in the chart layer.
+                 .effects = WriteKey | MarkChartsChanged | RedrawMap},
             }};
 }
 
