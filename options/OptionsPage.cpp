@@ -167,6 +167,16 @@ void OptionsPage::Build()
             auto* line = new wxBoxSizer(wxHORIZONTAL);
             auto* field = new wxTextCtrl(parent, WindowId(r.id), "", wxDefaultPosition,
                                          ConvertDialogToPixels(wxSize(50, 12)), wxTE_READONLY);
+            // A field of named values (a level, a quality) is as wide as its
+            // longest name; the names sit at the first whole values.
+            int widest = 0;
+            if (r.form.custom || !r.form.entries.empty())
+                for (int k = 0; k < std::max<int>(16, int(r.form.entries.size())); ++k)
+                    widest = std::max(widest, field->GetTextExtent(wxString(FormatValue(r.form, double(k)))).x);
+            if (const int width = widest > 0 ? field->GetSizeFromTextSize(widest).x : 0; width > field->GetSize().x) {
+                field->SetMinSize(wxSize(width, field->GetSize().y));
+                field->SetSize(field->GetMinSize());
+            }
             keep(r.id, field, i);
             line->Add(field, 0, wxALIGN_CENTER_VERTICAL);
             const std::size_t spins = std::max<std::size_t>(1, r.spinIds.size());

@@ -32,6 +32,8 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
+
 #include <fstream>
 
 namespace {
@@ -340,6 +342,36 @@ TEST_F(RoutingPagesTest, TheStartDateReadsDayFirstAndATypedDateIsTheDeparture)
     DepartureChosen = false;
     text->SetValue("31/02/2027");  // no such day: the departure stays
     EXPECT_FALSE(DepartureChosen);
+}
+
+// Every level of details of the coasts shows whole in the fields of both
+// pages: GTK's own layout of the text fits the entry's text area.
+TEST_F(RoutingPagesTest, EveryCoastLevelFitsItsField)
+{
+    auto* constraints = Add(MakeRoutingConstraintsPage);
+    auto* barriers = Add(MakeBarrierFilesPage);
+    ASSERT_NE(constraints, nullptr);
+    ASSERT_NE(barriers, nullptr);
+    frame->Show();
+    frame->Layout();
+    for (int i = 0; i < 20; ++i)
+        wxYield();
+    CurrentRoutingConfig.CoastsQuality = 4;
+    for (int level = 4; level >= 0; --level) {
+        if (level < 4)
+            constraints->Spin(2733, 1);
+        ASSERT_EQ(CurrentRoutingConfig.CoastsQuality, level);
+        for (auto [page, id] : {std::pair{constraints, 1729}, std::pair{barriers, 1728}}) {
+            auto* field = dynamic_cast<wxTextCtrl*>(page->FindWindow(id));
+            ASSERT_NE(field, nullptr);
+            GtkEntry* entry = GTK_ENTRY(field->GetHandle());
+            GdkRectangle area{};
+            gtk_entry_get_text_area(entry, &area);
+            int width = 0, height = 0;
+            pango_layout_get_pixel_size(gtk_entry_get_layout(entry), &width, &height);
+            EXPECT_LE(width, area.width) << "level " << level << " \"" << field->GetValue() << "\" on field " << id;
+        }
+    }
 }
 
 TEST_F(RoutingPagesTest, ConstraintsClampWriteAndStepTheirTwins)
