@@ -2,7 +2,12 @@
 
 #include <cairo.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -162,7 +167,34 @@ uint32_t Bitmap::PixelAt(uint32_t x, uint32_t y) const
     return value;
 }
 
-Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect)
+namespace {
+
+// Runs rows(first, last) over the h rows in bands, through forEach when given.
+void InBands(uint32_t h, std::size_t bands, const Bitmap::ForEach* forEach,
+             const std::function<void(uint32_t, uint32_t)>& rows)
+{
+    bands = std::min<std::size_t>(bands, std::max<uint32_t>(h / 32, 1));
+    if (bands < 2 || !forEach) {
+        rows(0, h);
+        return;
+    }
+    (*forEach)(bands, [&](std::size_t band, std::size_t) {
+        rows(uint32_t(h * band / bands), uint32_t(h * (band + 1) / bands));
+    });
+}
+
+// A view of the surface's pixels without its device scale.
+cairo_surface_t* PixelView(cairo_surface_t* s)
+{
+    return cairo_image_surface_create_for_data(cairo_image_surface_get_data(s), cairo_image_surface_get_format(s),
+                                               cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                                               cairo_image_surface_get_stride(s));
+}
+
+} // namespace
+
+Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect,
+                              std::size_t bands, const ForEach* forEach)
 {
     if (!surface_ || !source)
         return Status::InvalidArgument;
@@ -183,19 +215,79 @@ Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::opt
     const std::ptrdiff_t toStride = cairo_image_surface_get_stride(surface_);
     // An ignore-alpha source becomes opaque in a premultiplied destination.
     const bool setOpaque = source.Mode() == AlphaMode::Ignore && Mode() == AlphaMode::Premultiplied;
-    for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* s = from + (r.top + y) * fromStride + 4 * std::ptrdiff_t(r.left);
-        uint8_t* d = to + (destination.y + y) * toStride + 4 * std::ptrdiff_t(destination.x);
-        if (source.surface_ == surface_)
-            std::memmove(d, s, 4 * std::size_t(w));
-        else
-            std::memcpy(d, s, 4 * std::size_t(w));
-        if (setOpaque)
-            for (uint32_t x = 0; x < w; ++x)
-                d[4 * x + 3] = 0xFF;
-    }
+    const bool same = source.surface_ == surface_;
+    const auto rows = [&](uint32_t first, uint32_t last) {
+        for (uint32_t y = first; y < last; ++y) {
+            const uint8_t* s = from + (r.top + y) * fromStride + 4 * std::ptrdiff_t(r.left);
+            uint8_t* d = to + (destination.y + y) * toStride + 4 * std::ptrdiff_t(destination.x);
+            if (same) {
+                std::memmove(d, s, 4 * std::size_t(w));
+                if (setOpaque)
+                    for (uint32_t x = 0; x < w; ++x)
+                        d[4 * x + 3] = 0xFF;
+            } else if (setOpaque) {
+                // One pass: the copy and the alpha together.
+                uint32_t x = 0;
+#if defined(__SSE2__)
+                const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+                for (; x + 4 <= w; x += 4)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x),
+                                     _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x)), alpha));
+#endif
+                for (; x < w; ++x) {
+                    uint32_t v;
+                    std::memcpy(&v, s + 4 * x, 4);
+                    v |= 0xFF000000u;
+                    std::memcpy(d + 4 * x, &v, 4);
+                }
+            } else {
+                std::memcpy(d, s, 4 * std::size_t(w));
+            }
+        }
+    };
+    // Rows of one bitmap moved within it go in order.
+    InBands(h, same ? 1 : bands, forEach, rows);
     cairo_surface_mark_dirty(surface_);
     return Status::Ok;
+}
+
+Status Bitmap::ComposeFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect,
+                                 std::size_t bands, const ForEach* forEach)
+{
+    if (!surface_ || !source || source.surface_ == surface_)
+        return Status::InvalidArgument;
+    const SizeU src = source.PixelSize(), dst = PixelSize();
+    RectU r = sourceRect.value_or(RectU{0, 0, src.width, src.height});
+    r.right = std::min(r.right, src.width);
+    r.bottom = std::min(r.bottom, src.height);
+    if (r.left >= r.right || r.top >= r.bottom || destination.x >= dst.width || destination.y >= dst.height)
+        return Status::Ok;
+    const uint32_t w = std::min(r.Width(), dst.width - destination.x);
+    const uint32_t h = std::min(r.Height(), dst.height - destination.y);
+    cairo_surface_flush(source.surface_);
+    cairo_surface_flush(surface_);
+    // Each band through views of its own of both, without their device
+    // scales: pixman's over, a pixel on a pixel.
+    std::atomic<bool> failed = false;
+    InBands(h, bands, forEach, [&](uint32_t first, uint32_t last) {
+        cairo_surface_t* from = PixelView(source.surface_);
+        cairo_surface_t* to = PixelView(surface_);
+        cairo_t* cr = cairo_create(to);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_source_surface(cr, from, double(destination.x) - double(r.left),
+                                 double(destination.y) - double(r.top));
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, destination.x, destination.y + first, w, last - first);
+        cairo_fill(cr);
+        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+            failed = true;
+        cairo_destroy(cr);
+        cairo_surface_finish(to);
+        cairo_surface_destroy(to);
+        cairo_surface_destroy(from);
+    });
+    cairo_surface_mark_dirty(surface_);
+    return failed ? Status::OutOfMemory : Status::Ok;
 }
 
 void Bitmap::Scroll(int dx, int dy)
@@ -222,6 +314,25 @@ void Bitmap::Scroll(int dx, int dy)
             std::memmove(row(y) + 4 * std::max(dx, 0), row(from) + 4 * std::max(-dx, 0), moved);
             std::memset(row(y) + (dx > 0 ? 0 : moved), 0, 4 * std::size_t(std::abs(dx)));
         }
+    }
+    cairo_surface_mark_dirty(surface_);
+}
+
+void Bitmap::FillPixels(RectU rect, uint32_t value)
+{
+    if (!surface_)
+        return;
+    const SizeU size = PixelSize();
+    rect.right = std::min(rect.right, size.width);
+    rect.bottom = std::min(rect.bottom, size.height);
+    if (rect.left >= rect.right || rect.top >= rect.bottom)
+        return;
+    cairo_surface_flush(surface_);
+    uint8_t* data = cairo_image_surface_get_data(surface_);
+    const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface_);
+    for (uint32_t y = rect.top; y < rect.bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        std::fill(row + rect.left, row + rect.right, value);
     }
     cairo_surface_mark_dirty(surface_);
 }
