@@ -183,6 +183,21 @@ void InBands(uint32_t h, std::size_t bands, const Bitmap::ForEach* forEach,
     });
 }
 
+// The source rectangle clipped to both bitmaps and the size it keeps at
+// the destination; false when nothing is left.
+bool ClipCopy(SizeU src, SizeU dst, PointU destination, std::optional<RectU> sourceRect, RectU& r, uint32_t& w,
+              uint32_t& h)
+{
+    r = sourceRect.value_or(RectU{0, 0, src.width, src.height});
+    r.right = std::min(r.right, src.width);
+    r.bottom = std::min(r.bottom, src.height);
+    if (r.left >= r.right || r.top >= r.bottom || destination.x >= dst.width || destination.y >= dst.height)
+        return false;
+    w = std::min(r.Width(), dst.width - destination.x);
+    h = std::min(r.Height(), dst.height - destination.y);
+    return true;
+}
+
 // A view of the surface's pixels without its device scale.
 cairo_surface_t* PixelView(cairo_surface_t* s)
 {
@@ -198,14 +213,10 @@ Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::opt
 {
     if (!surface_ || !source)
         return Status::InvalidArgument;
-    const SizeU src = source.PixelSize(), dst = PixelSize();
-    RectU r = sourceRect.value_or(RectU{0, 0, src.width, src.height});
-    r.right = std::min(r.right, src.width);
-    r.bottom = std::min(r.bottom, src.height);
-    if (r.left >= r.right || r.top >= r.bottom || destination.x >= dst.width || destination.y >= dst.height)
+    RectU r;
+    uint32_t w = 0, h = 0;
+    if (!ClipCopy(source.PixelSize(), PixelSize(), destination, sourceRect, r, w, h))
         return Status::Ok;
-    const uint32_t w = std::min(r.Width(), dst.width - destination.x);
-    const uint32_t h = std::min(r.Height(), dst.height - destination.y);
 
     cairo_surface_flush(source.surface_);
     cairo_surface_flush(surface_);
@@ -256,14 +267,10 @@ Status Bitmap::ComposeFromBitmap(PointU destination, const Bitmap& source, std::
 {
     if (!surface_ || !source || source.surface_ == surface_)
         return Status::InvalidArgument;
-    const SizeU src = source.PixelSize(), dst = PixelSize();
-    RectU r = sourceRect.value_or(RectU{0, 0, src.width, src.height});
-    r.right = std::min(r.right, src.width);
-    r.bottom = std::min(r.bottom, src.height);
-    if (r.left >= r.right || r.top >= r.bottom || destination.x >= dst.width || destination.y >= dst.height)
+    RectU r;
+    uint32_t w = 0, h = 0;
+    if (!ClipCopy(source.PixelSize(), PixelSize(), destination, sourceRect, r, w, h))
         return Status::Ok;
-    const uint32_t w = std::min(r.Width(), dst.width - destination.x);
-    const uint32_t h = std::min(r.Height(), dst.height - destination.y);
     cairo_surface_flush(source.surface_);
     cairo_surface_flush(surface_);
     // Each band through views of its own of both, without their device
