@@ -7,6 +7,10 @@
 
 namespace {
 
+// Four bands a thread: a thread the system holds back keeps the others
+// waiting for a short band only.
+std::size_t Bands() { return 4 * DrawingWorkerCount(); }
+
 const gfx::Bitmap::ForEach Workers = [](std::size_t count, const std::function<void(std::size_t, std::size_t)>& fn) {
     RunOnDrawingWorkers(count, fn);
 };
@@ -57,15 +61,15 @@ void PaintWrapped(gfx::Canvas& target, const gfx::Bitmap& kept, WrapOrigin origi
     ForEachWrappedPart(window, origin, kept.PixelSize(), [&](gfx::RectU part, gfx::PointU at) {
         const gfx::RectU from{at.x, at.y, at.x + part.Width(), at.y + part.Height()};
         if (how == WrappedPaint::Copy)
-            pixels.CopyFromBitmap({part.left, part.top}, kept, from, DrawingWorkerCount(), &Workers);
+            pixels.CopyFromBitmap({part.left, part.top}, kept, from, Bands(), &Workers);
         else
-            pixels.ComposeFromBitmap({part.left, part.top}, kept, from, DrawingWorkerCount(), &Workers);
+            pixels.ComposeFromBitmap({part.left, part.top}, kept, from, Bands(), &Workers);
     });
 }
 
 void CopyInBands(gfx::Bitmap& into, const gfx::Bitmap& source, gfx::RectU rect)
 {
-    into.CopyFromBitmap({rect.left, rect.top}, source, rect, DrawingWorkerCount(), &Workers);
+    into.CopyFromBitmap({rect.left, rect.top}, source, rect, Bands(), &Workers);
 }
 
 bool Unwrap(gfx::Bitmap& kept, WrapOrigin& origin, gfx::Bitmap& spare)

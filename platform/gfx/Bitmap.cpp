@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace gfx {
@@ -80,16 +81,27 @@ namespace {
 // The pixels of an image surface on their own pages. Two surfaces that the
 // allocator placed a few bytes more than a multiple of 4096 apart copy and
 // composite several times slower (the loads wait on the stores of the same
-// page offsets); surfaces that all start a page apart never do.
+// page offsets); surfaces that all start a page apart never do. A picture
+// of a window or more goes on huge pages where the system gives them: a
+// column of it (a strip of a pan, a meridian of the grid) then crosses a
+// few pages instead of one a row, and its rows wait far less on the
+// translation of their addresses.
 cairo_surface_t* CreatePageAlignedSurface(cairo_format_t format, int width, int height)
 {
     const int stride = cairo_format_stride_for_width(format, width);
     const std::size_t bytes = std::size_t(stride) * std::size_t(height);
     if (stride <= 0 || bytes < 65536)
         return cairo_image_surface_create(format, width, height);
+    constexpr std::size_t huge = std::size_t(2) << 20;
+    const bool large = bytes >= 2 * huge;
+    const std::size_t allocated = large ? (bytes + huge - 1) / huge * huge : bytes;
     void* data = nullptr;
-    if (::posix_memalign(&data, 4096, bytes) != 0)
+    if (::posix_memalign(&data, large ? huge : 4096, allocated) != 0)
         return cairo_image_surface_create(format, 0, 0);  // an error surface: no memory
+#if defined(MADV_HUGEPAGE)
+    if (large)
+        ::madvise(data, allocated, MADV_HUGEPAGE);  // a hint: refused, the pages stay small
+#endif
     std::memset(data, 0, bytes);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), format, width,
                                                                    height, stride);
