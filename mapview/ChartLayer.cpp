@@ -10,8 +10,11 @@
 #include "mapview/RenderFrame.h"
 #include "render/AttributionBox.h"
 #include "render/RenderContext.h"
+#include "render/WrappedPicture.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 ChartLayerSources ChartSources;
@@ -38,10 +41,16 @@ void DrawBathymetry(RenderContext& rc)
         ChartSources.bathymetry(rc);
 }
 
+// The chart cache's rows and columns wrap round (render/WrappedPicture.h);
+// the uncovered strips of a move are composed on the spare picture first.
+WrapOrigin ChartWrap;
+gfx::Bitmap ChartSpare;
+
 void CopyIntoChartCache(RenderContext& rc)
 {
     rc.Target.Flush();
     rc.ChartBitmap.CopyFromBitmap({0, 0}, rc.Target.TargetBitmap(), CurrentFrame.pixels);
+    ChartWrap = {};
 }
 
 void DrawShoreline(RenderContext& rc)
@@ -172,21 +181,29 @@ bool MoveChartLayer(RenderContext& rc)
     if (!(std::fabs(px - dx) < 1e-6 && std::fabs(py - dy) < 1e-6 && std::fabs(dx) < size.width &&
           std::fabs(dy) < size.height))
         return false;
-    rc.ChartBitmap.Scroll(int(dx), int(dy));
+    const gfx::Bitmap& cache = rc.ChartBitmap;
+    if (!ChartSpare || ChartSpare.PixelSize().width != size.width || ChartSpare.PixelSize().height != size.height ||
+        ChartSpare.DeviceScale() != cache.DeviceScale() || ChartSpare.Mode() != cache.Mode())
+        ChartSpare = gfx::Bitmap::Create(size, cache.DeviceScale(), cache.Mode());
+    if (!ChartSpare)
+        return false;
     // The uncovered columns over the whole height, then the uncovered rows
-    // beside them, in DIP.
-    const float w = float(size.width) / scale, h = float(size.height) / scale;
-    const float cx = float(dx) / scale, cy = float(dy) / scale;
-    const gfx::RectF strips[2] = {cx > 0 ? gfx::RectF{0, 0, cx, h} : gfx::RectF{w + cx, 0, w, h},
-                                  {cx > 0 ? cx : 0, cy > 0 ? 0 : h + cy, cx > 0 ? w : w + cx, cy > 0 ? cy : h}};
-    gfx::Canvas canvas(rc.ChartBitmap);
+    // beside them, in pixels.
+    const int ix = int(dx), iy = int(dy);
+    const std::uint32_t w = size.width, h = size.height, ax = std::uint32_t(std::abs(ix)),
+                        ay = std::uint32_t(std::abs(iy));
+    const gfx::RectU strips[2] = {ix > 0 ? gfx::RectU{0, 0, ax, h} : gfx::RectU{w - ax, 0, w, h},
+                                  {ix > 0 ? ax : 0, iy > 0 ? 0 : h - ay, ix > 0 ? w : w - ax, iy > 0 ? ay : h}};
+    gfx::Canvas canvas(ChartSpare);
     std::swap(rc.Target, canvas);
     rc.Target.BeginDraw();
-    for (const gfx::RectF& strip : strips) {
+    for (const gfx::RectU& strip : strips) {
         if (!(strip.left < strip.right && strip.top < strip.bottom))
             continue;
         rc.Target.SetTransform(gfx::Matrix3x2::Identity());
-        rc.Target.PushAxisAlignedClip(strip, gfx::AntialiasMode::Aliased);
+        rc.Target.PushAxisAlignedClip({float(strip.left) / scale, float(strip.top) / scale,
+                                       float(strip.right) / scale, float(strip.bottom) / scale},
+                                      gfx::AntialiasMode::Aliased);
         rc.Target.Clear(SeaColour());
         DrawShoreline(rc);
         DrawCharts(rc);
@@ -196,10 +213,24 @@ bool MoveChartLayer(RenderContext& rc)
     }
     rc.Target.EndDraw();
     std::swap(rc.Target, canvas);
+    ChartWrap.Move(ix, iy, size);
+    for (const gfx::RectU& strip : strips)
+        StoreWrapped(rc.ChartBitmap, ChartWrap, ChartSpare, strip);
     Composed.transX = v.TransX;
     Composed.transY = v.TransY;
     MainViewport.ViewMoved = false;
     return true;
+}
+
+void PaintChartCache(RenderContext& rc)
+{
+    if (rc.Target.Unrestricted()) {
+        PaintWrapped(rc.Target, rc.ChartBitmap, ChartWrap, CurrentFrame.pixels, WrappedPaint::Copy);
+        return;
+    }
+    if (!Unwrap(rc.ChartBitmap, ChartWrap, ChartSpare))
+        return;
+    rc.Target.DrawBitmap(rc.ChartBitmap, CurrentFrame.dips, 1.0f, gfx::Interpolation::Linear);
 }
 
 void DrawVectorChartLayer(RenderContext& rc)

@@ -35,6 +35,9 @@ void ComposeChartLayer(RenderContext& rc);
 // bounds the target's clip tells), then clears MainViewport.ViewMoved.
 // False, with nothing done, when the picture cannot be moved.
 bool MoveChartLayer(RenderContext& rc);
+// Paints the chart cache, as it shows the view, over the window target
+// (drawing, no clip pushed) in the frame's pixels.
+void PaintChartCache(RenderContext& rc);
 
 // The vector charts of [Map] TypeVector (0 S-57, 1 CM93), then the memory
 // test that starts the release of unused S-57 charts.

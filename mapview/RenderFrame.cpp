@@ -9,6 +9,7 @@
 #include "mapview/FrameLayers.h"
 #include "render/DpiScale.h"
 #include "render/RenderContext.h"
+#include "render/WrappedPicture.h"
 
 #include <cstdio>
 #include <iostream>
@@ -56,7 +57,7 @@ void EndFrameDraw(RenderContext& rc)
 void CopyTargetInto(RenderContext& rc, gfx::Bitmap& cache)
 {
     rc.Target.Flush();
-    cache.CopyFromBitmap({0, 0}, rc.Target.TargetBitmap(), CurrentFrame.pixels);
+    CopyInBands(cache, rc.Target.TargetBitmap(), CurrentFrame.pixels);
     if (&cache == &rc.FrameBitmap)
         FilledFrameCache = cache.Native();
 }
@@ -106,7 +107,7 @@ void DrawMap(RenderContext& rc)
         ComposeChartLayer(rc);  // clears ViewChanged and ViewMoved
         FilledChartCache = rc.ChartBitmap.Native();
     } else
-        rc.Target.DrawBitmap(rc.ChartBitmap, CurrentFrame.dips, 1.0f, gfx::Interpolation::Linear);
+        PaintChartCache(rc);
     ChooseWeatherEntries();
     DrawLayers(BackgroundLayers(), rc);
     CopyTargetInto(rc, rc.FrameBitmap);

@@ -3,6 +3,7 @@
 #include "render/RenderContext.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -21,6 +22,14 @@ std::uint64_t TargetKey(RenderContext& rc, std::uint64_t key)
 
 }  // namespace
 
+bool KeptPicture::MakeSpare()
+{
+    if (!spare_ || spare_.PixelSize().width != bitmap_.PixelSize().width ||
+        spare_.PixelSize().height != bitmap_.PixelSize().height || spare_.DeviceScale() != bitmap_.DeviceScale())
+        spare_ = gfx::Bitmap::Create(bitmap_.PixelSize(), bitmap_.DeviceScale());
+    return bool(spare_);
+}
+
 bool KeptPicture::Renew(gfx::SizeU size, float scale)
 {
     // The picture before, emptied, when it fits: a new one costs its pages.
@@ -29,13 +38,14 @@ bool KeptPicture::Renew(gfx::SizeU size, float scale)
         bitmap_.Scroll(int(size.width), 0);
     else
         bitmap_ = gfx::Bitmap::Create(size, scale);
+    wrap_ = {};
     return bool(bitmap_);
 }
 
-void KeptPicture::DrawInto(RenderContext& rc, const std::function<void(RenderContext&)>& draw,
+void KeptPicture::DrawInto(gfx::Bitmap& into, RenderContext& rc, const std::function<void(RenderContext&)>& draw,
                            std::initializer_list<gfx::RectF> clips)
 {
-    gfx::Canvas canvas(bitmap_);
+    gfx::Canvas canvas(into);
     std::swap(rc.Target, canvas);
     rc.Target.BeginDraw();
     rc.Target.SetTransform(canvas.GetTransform());
@@ -57,6 +67,16 @@ void KeptPicture::DrawInto(RenderContext& rc, const std::function<void(RenderCon
 
 void KeptPicture::Paint(RenderContext& rc)
 {
+    const gfx::SizeU size = bitmap_.PixelSize();
+    if (rc.Target.Unrestricted() && rc.Target.PixelSize().width == size.width &&
+        rc.Target.PixelSize().height == size.height) {
+        PaintWrapped(rc.Target, bitmap_, wrap_, {0, 0, size.width, size.height}, WrappedPaint::Over);
+        return;
+    }
+    if (!Unwrap(bitmap_, wrap_, spare_)) {
+        key_ = 0;  // drawn again next time
+        return;
+    }
     const gfx::Matrix3x2 transform = rc.Target.GetTransform();
     rc.Target.SetTransform(gfx::Matrix3x2::Identity());
     rc.Target.DrawBitmap(bitmap_, {0, 0, rc.Target.Size().width, rc.Target.Size().height}, 1.0f,
@@ -73,7 +93,7 @@ void KeptPicture::Draw(RenderContext& rc, std::uint64_t key, const std::function
             draw(rc);
             return;
         }
-        DrawInto(rc, draw, {});
+        DrawInto(bitmap_, rc, draw, {});
     }
     Paint(rc);
 }
@@ -88,16 +108,26 @@ void KeptPicture::DrawMoving(RenderContext& rc, std::uint64_t key, double x, dou
     const gfx::SizeU size = rc.Target.PixelSize();
     const bool moved = bitmap_ && key_ == k && (dx != 0 || dy != 0);
     if (moved && movable && dx == std::round(dx) && dy == std::round(dy) && std::fabs(dx) < size.width &&
-        std::fabs(dy) < size.height) {
-        bitmap_.Scroll(int(dx), int(dy));
+        std::fabs(dy) < size.height && MakeSpare()) {
         originX_ = x, originY_ = y;
         // The uncovered columns over the whole height, then the uncovered
-        // rows beside them, in DIP.
-        const float w = float(size.width) / scale, h = float(size.height) / scale;
-        const float cx = float(dx) / scale, cy = float(dy) / scale;
-        const gfx::RectF columns = cx > 0 ? gfx::RectF{0, 0, cx, h} : gfx::RectF{w + cx, 0, w, h};
-        const gfx::RectF rows{cx > 0 ? cx : 0, cy > 0 ? 0 : h + cy, cx > 0 ? w : w + cx, cy > 0 ? cy : h};
-        DrawInto(rc, draw, {columns, rows});
+        // rows beside them, drawn on the spare picture at their places in
+        // the window and stored where the moved picture keeps them.
+        const int ix = int(dx), iy = int(dy);
+        const std::uint32_t w = size.width, h = size.height, ax = std::uint32_t(std::abs(ix)),
+                            ay = std::uint32_t(std::abs(iy));
+        const gfx::RectU columns = ix > 0 ? gfx::RectU{0, 0, ax, h} : gfx::RectU{w - ax, 0, w, h};
+        const gfx::RectU rows{ix > 0 ? ax : 0, iy > 0 ? 0 : h - ay, ix > 0 ? w : w - ax, iy > 0 ? ay : h};
+        const auto dips = [scale](gfx::RectU r) {
+            return gfx::RectF{float(r.left) / scale, float(r.top) / scale, float(r.right) / scale,
+                              float(r.bottom) / scale};
+        };
+        for (const gfx::RectU& strip : {columns, rows})
+            spare_.FillPixels(strip, 0);
+        DrawInto(spare_, rc, draw, {dips(columns), dips(rows)});
+        wrap_.Move(ix, iy, size);
+        for (const gfx::RectU& strip : {columns, rows})
+            StoreWrapped(bitmap_, wrap_, spare_, strip);
     } else if (!bitmap_ || key_ != k || moved) {
         key_ = k;
         originX_ = x, originY_ = y;
@@ -105,7 +135,7 @@ void KeptPicture::DrawMoving(RenderContext& rc, std::uint64_t key, double x, dou
             draw(rc);
             return;
         }
-        DrawInto(rc, draw, {});
+        DrawInto(bitmap_, rc, draw, {});
     }
     Paint(rc);
 }

@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "platform/gfx/Bitmap.h"
+#include "render/WrappedPicture.h"
 
 class RenderContext;
 
@@ -68,23 +69,32 @@ public:
     void Draw(RenderContext& rc, std::uint64_t key, const std::function<void(RenderContext&)>& draw);
     // The same for a layer that moves with the view: `key` leaves the view's
     // offset out, (x, y) is where the view puts a fixed point (DIP). After
-    // a move by whole pixels the kept picture moves with it, and the layer
-    // is drawn only where the move uncovered, clipped to there (the clip
-    // bounds tell `draw` where). `movable` false draws it whole.
+    // a move by whole pixels the kept picture moves with it (its rows and
+    // columns wrap round, see render/WrappedPicture.h), and the layer is
+    // drawn only where the move uncovered, clipped to there (the clip bounds
+    // tell `draw` where). `movable` false draws it whole.
     void DrawMoving(RenderContext& rc, std::uint64_t key, double x, double y, bool movable,
                     const std::function<void(RenderContext&)>& draw);
-    void Forget() { bitmap_.Reset(); }
+    void Forget()
+    {
+        bitmap_.Reset();
+        spare_.Reset();
+    }
 
 private:
-    // Draws the layer into the kept picture, clipped to `clips` (DIP) when
-    // there are any.
-    void DrawInto(RenderContext& rc, const std::function<void(RenderContext&)>& draw,
+    // Draws the layer into `into` (the kept picture or the spare), clipped
+    // to `clips` (DIP) when there are any.
+    void DrawInto(gfx::Bitmap& into, RenderContext& rc, const std::function<void(RenderContext&)>& draw,
                   std::initializer_list<gfx::RectF> clips);
     void Paint(RenderContext& rc);
+    // The spare picture, of the kept one's size and scale; false without memory.
+    bool MakeSpare();
     // An empty picture of this size and scale; false without memory.
     bool Renew(gfx::SizeU size, float scale);
 
     gfx::Bitmap bitmap_;
+    gfx::Bitmap spare_;  // where uncovered strips are drawn
+    WrapOrigin wrap_;
     std::uint64_t key_ = 0;
     double originX_ = 0, originY_ = 0;  // device pixels
 };

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -45,13 +46,26 @@ public:
     // Ignore bitmap reports alpha 0xFF.
     uint32_t PixelAt(uint32_t x, uint32_t y) const;
 
+    // Runs fn(index, thread) for every index below count, perhaps several
+    // at once on other threads, and returns when all are done.
+    using ForEach = std::function<void(std::size_t, const std::function<void(std::size_t, std::size_t)>&)>;
     // Copies pixels from another bitmap (or a canvas's target bitmap) into
     // this one: source rectangle in the source's pixels, destination point in
-    // this one's. The rectangle is clipped to both bitmaps.
-    Status CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect = {});
+    // this one's. The rectangle is clipped to both bitmaps. With `bands`, the
+    // rows of two different bitmaps go in that many bands through forEach.
+    Status CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect = {},
+                          std::size_t bands = 1, const ForEach* forEach = nullptr);
+    // Composes pixels of another bitmap over this one's (premultiplied
+    // over, as a paint at one pixel a pixel does), clipped and in bands as
+    // CopyFromBitmap.
+    Status ComposeFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect = {},
+                             std::size_t bands = 1, const ForEach* forEach = nullptr);
     // Moves the pixels by (dx, dy); what they leave becomes transparent
     // black.
     void Scroll(int dx, int dy);
+    // Sets the pixels of the rectangle (clipped to the bitmap) to the value
+    // (0xAARRGGBB, premultiplied).
+    void FillPixels(RectU rect, uint32_t value);
 
     // Writes a PNG (straight alpha) through a temporary file and a rename.
     Status WritePng(const std::filesystem::path& path) const;

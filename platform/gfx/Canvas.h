@@ -130,6 +130,9 @@ public:
     void PopAxisAlignedClip();
     // The clips' bounding box in DIP, the whole target while none is pushed.
     RectF ClipBounds() const;
+    // Drawing, with no clip and no layer pushed: what goes into the target
+    // bitmap's pixels shows as it is.
+    bool Unrestricted() const { return cr_ != nullptr && stack_.empty(); }
     // Everything drawn until PopLayer is composited through the mask (the
     // geometry under maskTransform then the transform in force now; an
     // empty geometry masks nothing) at the given opacity.

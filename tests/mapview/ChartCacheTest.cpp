@@ -115,6 +115,53 @@ TEST_F(MapFrameTest, APanMovesTheChartCacheAndDrawsOnlyTheUncoveredStrips)
     EXPECT_EQ(Pixel(uint32_t(MainViewport.LonToX(0)), uint32_t(MainViewport.LatToY(0))), 0xFFFF0000u);
 }
 
+// Pans one after the other, past the window's size in sum, without a
+// composition between them: each frame is, pixel for pixel, the one that
+// composes the charts whole at that place.
+TEST_F(MapFrameTest, PansOneAfterTheOtherShowTheChartsComposedWholeThere)
+{
+    ChartsOff();
+    MainViewport.RasterActive = true;
+    MainViewport.TypeRaster = 0;
+    int composedWhole = 0;
+    ChartSources.bsbRender = [&](RenderContext& rc) {
+        const gfx::RectF clip = rc.Target.ClipBounds();
+        if (clip.Width() == CurrentFrame.dips.right && clip.Height() == CurrentFrame.dips.bottom)
+            ++composedWhole;
+        const float x = std::round(MainViewport.LonToX(0)), y = std::round(MainViewport.LatToY(0));
+        for (int i = -12; i <= 12; ++i)
+            for (int j = -12; j <= 12; ++j)
+                rc.Target.FillRectangle({x + 47.0f * i, y + 41.0f * j, x + 47.0f * i + 19, y + 41.0f * j + 13},
+                                        (i + j) % 2 ? MainRenderContext.Blue : MainRenderContext.Green);
+        return true;
+    };
+    MainViewport.ViewChanged = true;
+    RenderFrame();
+    const std::pair<double, double> moves[] = {{300, 0}, {310, 0}, {-45, 250}, {0, 260}, {-700, -420}, {33, -17}};
+    std::vector<gfx::Bitmap> panned;
+    for (auto [dx, dy] : moves) {
+        MainViewport.TransX += dx;
+        MainViewport.TransY += dy;
+        Refresh();
+        RenderFrame();
+        panned.push_back(MainRenderContext.Target.TargetBitmap().Clone());
+    }
+    EXPECT_EQ(composedWhole, 1) << "only the strips drawn after the first frame";
+    for (std::size_t k = panned.size(); k-- > 0;) {
+        SCOPED_TRACE(k);
+        MainViewport.ViewChanged = true;
+        RenderFrame();
+        std::size_t differing = 0;
+        for (uint32_t y = 0; y < 600; ++y)
+            for (uint32_t x = 0; x < 800; ++x)
+                differing += Pixel(x, y) != panned[k].PixelAt(x, y);
+        EXPECT_EQ(differing, 0u);
+        MainViewport.TransX -= moves[k].first;
+        MainViewport.TransY -= moves[k].second;
+        Refresh();
+    }
+}
+
 TEST_F(MapFrameTest, OneChartKindIsDrawnVectorFirst)
 {
     ChartsOff();

@@ -85,3 +85,88 @@ TEST_F(KeptPictureTest, ANewKeyOrTargetDrawsTheLayerAgain)
 }
 
 }  // namespace
+
+namespace {
+
+// Squares and crossing lines on whole pixels about a point of the map at
+// (x, y): moved by whole pixels they are the same pixels, moved.
+void MovingLayer(RenderContext& rc, float x, float y)
+{
+    const gfx::Brush teal = gfx::Brush::Solid(gfx::Color::FromRgb(0x008080));
+    const gfx::Brush half = gfx::Brush::Solid(gfx::Color::FromRgb(0xC00000), 0.5f);
+    for (int i = -6; i <= 6; ++i)
+        for (int j = -6; j <= 6; ++j)
+            rc.Target.FillRectangle({x + 31.0f * i, y + 29.0f * j, x + 31.0f * i + 11, y + 29.0f * j + 7},
+                                    (i + j) % 2 ? teal : half);
+    rc.Target.SetAntialiasMode(gfx::AntialiasMode::Aliased);
+    rc.Target.DrawLine({x - 150, y - 120}, {x + 170, y + 90}, teal);
+    rc.Target.SetAntialiasMode(gfx::AntialiasMode::PerPrimitive);
+}
+
+}  // namespace
+
+// A picture moved again and again, past its own width and height in sum,
+// by whole pixels: painted over the frame it is the layer drawn whole there,
+// pixel for pixel, and the layer was drawn only in the uncovered strips;
+// under a clip it paints as the layer drawn whole under that clip.
+TEST_F(KeptPictureTest, APictureMovedManyTimesIsTheLayerDrawnWholeThere)
+{
+    for (float scale : {1.0f, 1.5f}) {
+        SCOPED_TRACE(scale);
+        kept.Forget();
+        double x = 100, y = 100;
+        const auto frame = [&](bool movable, float& drawnArea) {
+            drawnArea = 0;
+            return Frame(scale, {}, [&](RenderContext& r) {
+                kept.DrawMoving(r, 5, x, y, movable, [&](RenderContext& t) {
+                    const gfx::RectF clip = t.Target.ClipBounds();
+                    drawnArea += clip.Width() * clip.Height();
+                    MovingLayer(t, float(x), float(y));
+                });
+            });
+        };
+        float area = 0;
+        frame(true, area);
+        const struct {
+            double dx, dy;
+        } moves[] = {{60, 0}, {72, 0}, {81, -21}, {-30, 90}, {0, 99}, {-189, -150}, {12, 15}};
+        for (const auto& m : moves) {
+            SCOPED_TRACE(testing::Message() << m.dx << ", " << m.dy);
+            x += m.dx / scale;
+            y += m.dy / scale;
+            const gfx::Bitmap moved = frame(true, area);
+            EXPECT_LT(area, 200.0f * 200.0f) << "only the strips drawn";
+            const float size = 200.0f;
+            EXPECT_NEAR(area, (std::fabs(m.dx) * size + std::fabs(m.dy) * size - std::fabs(m.dx * m.dy) / scale) / scale,
+                        1.0f);
+            const gfx::Bitmap direct = Frame(scale, {}, [&](RenderContext& r) { MovingLayer(r, float(x), float(y)); });
+            EXPECT_TRUE(SameButForAntialiasing(direct, moved));
+            kept.Forget();
+            const gfx::Bitmap whole = frame(true, area);
+            const gfx::SizeU pixels = whole.PixelSize();
+            std::size_t differing = 0;
+            for (uint32_t v = 0; v < pixels.height; ++v)
+                for (uint32_t u = 0; u < pixels.width; ++u)
+                    differing += whole.PixelAt(u, v) != moved.PixelAt(u, v);
+            EXPECT_EQ(differing, 0u);
+            // Moved on from the whole picture next time.
+        }
+        // Moved again, then painted under a clip.
+        x += 42 / scale;
+        frame(true, area);
+        x += 42 / scale;
+        const gfx::RectF clip{30, 20, 150, 170};
+        const auto clipped = [&](const std::function<void(RenderContext&)>& layer) {
+            return Frame(scale, {}, [&](RenderContext& r) {
+                r.Target.PushAxisAlignedClip(clip, gfx::AntialiasMode::Aliased);
+                layer(r);
+                r.Target.PopAxisAlignedClip();
+            });
+        };
+        const gfx::Bitmap underClip = clipped([&](RenderContext& r) {
+            kept.DrawMoving(r, 5, x, y, true, [&](RenderContext& t) { MovingLayer(t, float(x), float(y)); });
+        });
+        const gfx::Bitmap direct = clipped([&](RenderContext& r) { MovingLayer(r, float(x), float(y)); });
+        EXPECT_TRUE(SameButForAntialiasing(direct, underClip));
+    }
+}
