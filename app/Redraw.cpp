@@ -17,6 +17,7 @@
 #include "render/RepeaterPanel.h"
 #include "render/TimeScaleBar.h"
 #include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
 #include "render/VerticalToolbar.h"
 
 #include <wx/app.h>
@@ -66,10 +67,24 @@ void RedrawMainWindow()
             PartialRenderRequested = false;
         }
     }
+    if (LiveMode && LiveLayersOff)
+        SwitchWeatherLayersOff();
     RenderFrame();
     PartialRenderRequested = false;
     if (MainWindow)
         MainWindow->Present();
+}
+
+void SwitchWeatherLayersOff()
+{
+    Viewport& v = MainViewport;
+    for (bool* shown : {&v.Winds.ShowArrows, &ShowGusts, &v.Winds.ShowGradient, &v.ShowGradientValues, &v.ShowClouds,
+                        &v.ShowCape, &v.ShowPrecipitation, &v.ShowHumidity, &v.ShowTemperature, &v.Winds.ShowIsobars,
+                        &v.ShowPressure, &ShowWavesLayer, &v.Currents.ShowArrows, &v.Currents.ShowTides})
+        *shown = false;
+    for (int i = MainBtnWindArrows; i <= MainBtnTides; ++i)
+        if (i != MainBtnDateTime && std::size_t(i) < MainToolbar.Buttons.size())
+            MainToolbar.Buttons[std::size_t(i)].Checked = false;
 }
 
 void OnMainSize(int sizeType, int clientWidth, int clientHeight)
