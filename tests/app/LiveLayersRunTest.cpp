@@ -2,9 +2,9 @@
 // simulated boat sails in live mode: the tide gauges go from the map and
 // stay gone while the live layers are off, even after the tide button is
 // pressed; after the next right click the button brings them back.
+#include "AntiferView.h"
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
-#include "tides/TideStationList.h"
 #include "support/ShellCommand.h"
 
 namespace {
@@ -16,19 +16,15 @@ TEST_F(ProgramRun, TheLiveIndicatorsRightClickSwitchesTheTideLayerOffInLiveMode)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    // The window at 100, 60 of 1200 x 800 DIPs, the tide station of Antifer
-    // in its middle, its gauge shown.
-    if (TideStations.Stations.empty())
-        TideStations.LoadStations();
-    const int antifer = TideStations.FindByName("ANTIFER");
-    ASSERT_GE(antifer, 0);
-    const float lon = TideStations.Stations[std::size_t(antifer)].Lon, lat = TideStations.Stations[std::size_t(antifer)].Lat;
-    const double zoom = 1500, transX = 600 - lon * zoom, transY = 400 + MercatorY(lat) * zoom;
+    // The tide station of Antifer in the window's middle, its gauge shown.
+    const TideStation* station = nullptr;
+    View view{};
+    ASSERT_TRUE(AntiferView(station, view));
     std::ostringstream config;
     config.precision(12);
     config << WindowKeys("Borderless=0\n") << "[Toolbars]\nAlwaysVisible=1\nSounds=0\nShowTooltips=0\n"
            << "[Currents]\nShowTides=1\n[BoatData]\nLon=5\nLat=43\nMoveTheMap=0\n"
-           << "[Map]\nZoom=" << zoom << "\nTransX=" << transX << "\nTransY=" << transY << "\n";
+           << "[Map]\nZoom=" << view.zoom << "\nTransX=" << view.transX << "\nTransY=" << view.transY << "\n";
     ProvideLaterRun(config.str());
     const WidgetRect tides = MainToolbarOnScreen(config.str())[MainBtnTides];
 
