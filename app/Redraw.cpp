@@ -17,6 +17,7 @@
 #include "render/RepeaterPanel.h"
 #include "render/TimeScaleBar.h"
 #include "render/Toolbar.h"
+#include "render/ToolbarSetup.h"
 #include "render/VerticalToolbar.h"
 
 #include <wx/app.h>
@@ -66,10 +67,24 @@ void RedrawMainWindow()
             PartialRenderRequested = false;
         }
     }
+    if (LiveMode && LiveLayersOff)
+        SwitchWeatherLayersOff();
     RenderFrame();
     PartialRenderRequested = false;
     if (MainWindow)
         MainWindow->Present();
+}
+
+void SwitchWeatherLayersOff()
+{
+    Viewport& v = MainViewport;
+    for (bool* shown : {&v.Winds.ShowArrows, &ShowGusts, &v.Winds.ShowGradient, &v.ShowGradientValues, &v.ShowClouds,
+                        &v.ShowCape, &v.ShowPrecipitation, &v.ShowHumidity, &v.ShowTemperature, &v.Winds.ShowIsobars,
+                        &v.ShowPressure, &ShowWavesLayer, &v.Currents.ShowArrows, &v.Currents.ShowTides})
+        *shown = false;
+    for (int i = MainBtnWindArrows; i <= MainBtnTides; ++i)
+        if (i != MainBtnDateTime && std::size_t(i) < MainToolbar.Buttons.size())
+            MainToolbar.Buttons[std::size_t(i)].Checked = false;
 }
 
 void OnMainSize(int sizeType, int clientWidth, int clientHeight)
@@ -138,9 +153,16 @@ void OnMainSize(int sizeType, int clientWidth, int clientHeight)
     CaptionButtonRects = {RectF4{w - 120, 0, w - 80, 26}, RectF4{w - 80, 0, w - 40, 26}, RectF4{w - 40, 0, w, 26}};
     LiveButton = {widthDips - 24, MainViewport.Borderless ? 48.0f : 24.0f, 10.0f};
 
-    const float s = MainViewport.TouchScreen.SizeButtons * 1.4f / 2.0f;
-    Settings.TouchScreen.X = std::clamp(Settings.TouchScreen.X, s, std::max(s, widthDips - s));
-    Settings.TouchScreen.Y = std::clamp(Settings.TouchScreen.Y, s, std::max(s, heightDips - s));
+    // The touch switch keeps to the right or bottom edge it was placed on.
+    const float s = MainViewport.SizeButtons * 1.4f / 2.0f;
+    float& x = Settings.TouchScreen.X;
+    float& y = Settings.TouchScreen.Y;
+    if (TouchPadEdge == 1 || TouchPadEdge == 3 || TouchPadEdge == 6)
+        x = widthDips - s;
+    if (TouchPadEdge == 3 || TouchPadEdge == 8)
+        y = heightDips - s;
+    x = std::clamp(x, s, std::max(s, widthDips - s));
+    y = std::clamp(y, s, std::max(s, heightDips - s));
 }
 
 ProgressLockoutScope::ProgressLockoutScope() : previous_(ProgressLockout)

@@ -5,6 +5,10 @@
 // the user-interface thread.
 void RedrawMainWindow();
 
+// Live mode with the live layers off: every weather, wave, current and
+// tide layer switched off and its main-toolbar button unchecked.
+void SwitchWeatherLayersOff();
+
 // The window's client area changed (size type, client pixels): the render
 // target, the DPI factors, the saved window size, the zoom limits and the
 // geometry drawn over the map. Nothing happens while a playback runs.

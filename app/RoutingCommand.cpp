@@ -218,6 +218,7 @@ public:
         PolarPtr = std::move(polar);
         return true;
     }
+    std::filesystem::path ComparisonPolarsFolder() const override { return PolarsFolder; }
     void SetWindTimeShift(int hours) override { TheWindLibrary.SetTimeShift(hours); }
     void RestoreWindTimeShift() override { TheWindLibrary.RestoreTimeShift(); }
     void LoadDefaultPolar() override { ::LoadDefaultPolar(); }

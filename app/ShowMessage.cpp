@@ -12,7 +12,7 @@ int ShowMessage(std::wstring caption, std::wstring text, int kind, bool)
     if (kind < 0 || kind > 2)
         return 0;
     if (DefineSwitches.MSGBOX_CORVANE && MainWindow && MainWindow->Owner())
-        return RunMessageDialog(MainWindow->Owner(), caption, text, kind);
+        return RunMessageDialog(ui::MessageOwner() ? ui::MessageOwner() : MainWindow->Owner(), caption, text, kind);
     const ui::BoxKind kinds[] = {ui::BoxKind::Error, ui::BoxKind::Information, ui::BoxKind::Question};
     return ui::ShowMessageBox(caption, text, kinds[kind]);
 }

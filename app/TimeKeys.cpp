@@ -44,15 +44,16 @@ double NextWeatherStep(double t, const std::vector<double>& steps, bool up)
     // A time within a second of a step stands on it: day counts rebuilt
     // from calendar fields may miss it in the last bits.
     constexpr double second = 1.0 / 86400;
+    const std::size_t n = steps.size();
     if (up) {
-        for (const double step : steps)
-            if (step > t + second)
-                return step;
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            if (t <= steps[i] + second)
+                return steps[i + 1];
         return t;
     }
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
-        if (*step < t - second)
-            return *step;
+    for (std::size_t i = 1; i < n; ++i)
+        if (t <= steps[i] + second)
+            return steps[i - 1];
     return t;
 }
 

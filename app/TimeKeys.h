@@ -19,8 +19,9 @@ DateTime StepDisplayedTimeWithin(const DateTime& time, bool forward, bool contro
                                  double last);
 
 // Up and Down over the file's time steps (day counts, in order) from t:
-// the first step after t, or the last before it (steps 0, 3, 6, 9 h from
-// 4 h give 6 h up and 3 h down); t stays when there is none.
+// Up goes to the step after the first one not before t, Down to the step
+// before it (steps 0, 3, 6, 9 h: from 3 h, 6 h up and 0 h down; from 4 h,
+// 9 h up and 3 h down); t stays when there is none.
 double NextWeatherStep(double t, const std::vector<double>& steps, bool up);
 
 // The manual wind: three hours up or down, minutes and seconds 0.

@@ -1,4 +1,5 @@
 #include "routing/RoutingDriver.h"
+#include "routing/RoutingVariants.h"
 
 #include "core/LanguageTable.h"
 #include "routing/Polar.h"
@@ -264,7 +265,8 @@ void RunComputation()
     if (!shell) return;
     const Polar* polar = shell->CurrentPolar();
     if (!polar) return;
-    const RoutingRoute route = shell->Route();
+    RoutingRoute route = shell->Route();
+    route.boatScanTimeSteps = AutoLegTimeSteps;
     RoutingFlags.active = true;
     RoutingFlags.status = RoutingRunFlags::Found;
     if (CurrentRoutingConfig.Method == 2 && RoutingWorkersAllowed()) {
@@ -435,7 +437,8 @@ void RerunRouting(std::int64_t selected)
     RoutingRunNumber = RoutingRunCounter;
 
     const Polar* polar = shell.CurrentPolar();
-    const RoutingRoute route = shell.Route();
+    RoutingRoute route = shell.Route();
+    route.boatScanTimeSteps = AutoLegTimeSteps;
     const RoutingEnvironment env = shell.Environment();
     RoutingEngine engine(CurrentRoutingConfig, *polar, shell.CurrentSails(), env, route, shell.BarrierLines(), r,
                          RoutingFlags, shell.Observer());

@@ -10,6 +10,7 @@
 #include "routing/RoutingRunInfo.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,8 @@ public:
     // refused (ComparisonPolarFile) or the file gives no usable polar. The
     // user's own polar again after the comparison.
     virtual bool LoadComparisonPolar(const std::string& /*name*/) { return false; }
+    // The folder LoadComparisonPolar takes its files from.
+    virtual std::filesystem::path ComparisonPolarsFolder() const { return {}; }
     virtual void LoadDefaultPolar() {}
 
     // ---- display ----

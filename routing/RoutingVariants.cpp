@@ -2,15 +2,21 @@
 
 #include "core/FileNames.h"
 #include "core/RoutingConfig.h"
+#include "routing/Polar.h"
 #include "routing/RoutingDriver.h"
+#include "routing/RoutingMath.h"
+#include "routing/RoutingServices.h"
 #include "routing/RoutingState.h"
 #include "routing/StoredRoutings.h"
 #include "shellstate/ShellState.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <memory>
 #include <system_error>
 #include <vector>
+
+std::vector<double> AutoLegTimeSteps;
 
 namespace {
 
@@ -193,6 +199,66 @@ void RunRoutingSweeps()
     }
 }
 
+namespace {
+
+// A boat's step (seconds) for a leg it would sail in u seconds at a
+// twentieth of its length (times the route's stretch factor).
+double StepForLegTime(double u)
+{
+    static constexpr double limits[] = {25, 50, 150, 300, 600, 900, 1800, 3600};
+    static constexpr double steps[] = {60, 120, 180, 300, 600, 900, 1800, 3600};
+    for (std::size_t i = 0; i < std::size(limits); ++i)
+        if (u < limits[i])
+            return steps[i];
+    if (u < 10800)
+        return double(int(u / 3600) * 3600);
+    return 21600;
+}
+
+double QualityFactor(int quality)
+{
+    static constexpr double factors[] = {1.6, 1.4, 1.2, 1, 0.8, 0.6, 0.4};
+    return quality >= 0 && quality <= 6 ? factors[quality] : 1.0;
+}
+
+} // namespace
+
+bool ComputeAutoTimeSteps(const RoutingConfig& c, const std::filesystem::path& polarsFolder,
+                          const RoutingRoute& route, std::vector<double>& steps)
+{
+    if (!c.TimestepAuto)
+        return false;
+    const bool on[] = {c.Polar0, c.Polar1, c.Polar2, c.Polar3};
+    const std::string names[] = {c.PolarName0, c.PolarName1, c.PolarName2, c.PolarName3};
+    const std::size_t points = route.waypoints.size();
+    const std::size_t legs = points < 2 ? 0 : std::min(points - 1, route.legLengths.size());
+    std::vector<double> smallest;
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        if (!on[i])
+            continue;
+        const std::filesystem::path path = ComparisonPolarFile(polarsFolder, names[i]);
+        if (path.empty())
+            continue;
+        const Polar polar(path, c.SplineInterpolation);
+        if (!polar.Usable())
+            continue;
+        const double speed = polar.weightedSpeed * routing::KnotsToMs;
+        if (!any)
+            smallest.assign(legs, 100000.0);
+        any = true;
+        for (std::size_t j = 0; j < legs; ++j) {
+            const double length = route.legLengths[j];
+            const double f = points <= 2 ? 1.0 : std::clamp(route.longestLeg / length, 1.0, 4.0);
+            const double u = length * f * double(0.05f) / speed;
+            smallest[j] = std::min(smallest[j], StepForLegTime(u) * QualityFactor(c.Quality));
+        }
+    }
+    if (any)
+        steps = std::move(smallest);
+    return any;
+}
+
 void RunPolarComparison()
 {
     RoutingShell* shell = TheRoutingShell;
@@ -200,6 +266,7 @@ void RunPolarComparison()
     RoutingConfig& c = CurrentRoutingConfig;
     SweepRunIndex = -1;
     NeutralValuesInEffect(c);
+    ComputeAutoTimeSteps(c, shell->ComparisonPolarsFolder(), shell->Route(), AutoLegTimeSteps);
     const bool on[] = {c.Polar0, c.Polar1, c.Polar2, c.Polar3};
     const std::string names[] = {c.PolarName0, c.PolarName1, c.PolarName2, c.PolarName3};
     const double ratings[] = {c.IRC0, c.IRC1, c.IRC2, c.IRC3};

@@ -4,7 +4,9 @@
 #include "platform/ui/MainFrame.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <gtk/gtk.h>
@@ -34,6 +36,17 @@ void GiveQuestionIcon(wxMessageDialog* box)
 }
 }
 
+wxWindow* MessageOwner()
+{
+    if (!openBoxes.empty())
+        return openBoxes.back();
+    wxWindow* top = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal() && dialog->IsShown())
+            top = dialog;
+    return top ? top : MainFrameWindow();
+}
+
 int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKind kind)
 {
     if (handler)
@@ -49,26 +62,43 @@ int ShowMessageBox(const std::wstring& caption, const std::wstring& text, BoxKin
     case BoxKind::Question: style = wxYES_NO | wxICON_QUESTION; break;
     case BoxKind::Warning: style = wxOK | wxICON_WARNING; break;
     }
-    wxMessageDialog box(MainFrameWindow(), wxString(text), wxString(caption), style);
+    wxWindow* owner = MessageOwner();
+    // The box or modal dialog it opens over: kept over the main window
+    // while the new box shows, and on top again once it closes.
+    GtkWidget* over = owner && owner != MainFrameWindow() ? owner->GetHandle() : nullptr;
+    wxMessageDialog box(owner, wxString(text), wxString(caption), style);
     openBoxes.push_back(&box);
     // A GLib idle of its own, run by the box's loop once the box is made:
     // the program's pending events wait for the box to close as before.
-    struct IconRequest {
+    struct Request {
         wxMessageDialog* box;
+        GtkWidget* over;
+        bool question;
         bool done;
-    } request{&box, false};
-    const guint source = kind != BoxKind::Question ? 0 : g_idle_add(
+    } request{&box, over, kind == BoxKind::Question, false};
+    const guint source = g_idle_add(
         [](gpointer data) -> gboolean {
-            auto* r = static_cast<IconRequest*>(data);
-            GiveQuestionIcon(r->box);
+            auto* r = static_cast<Request*>(data);
+            if (r->question)
+                GiveQuestionIcon(r->box);
+            GtkWidget* widget = r->box->GetHandle();
+            if (r->over && widget && GTK_IS_WINDOW(r->over) && GTK_IS_WINDOW(widget)) {
+                gtk_window_set_transient_for(GTK_WINDOW(widget), GTK_WINDOW(r->over));
+                if (GdkWindow* below = gtk_widget_get_window(r->over))
+                    gdk_window_raise(below);
+                if (GdkWindow* top = gtk_widget_get_window(widget))
+                    gdk_window_raise(top);
+            }
             r->done = true;
             return G_SOURCE_REMOVE;
         },
         &request);
     const int answer = box.ShowModal();  // the toolkit's own dialog loop
-    if (source && !request.done)
+    if (!request.done)
         g_source_remove(source);
     openBoxes.pop_back();
+    if (over && GTK_IS_WINDOW(over))
+        gtk_window_present(GTK_WINDOW(over));
     switch (answer) {
     case wxID_YES: return BoxYes;
     case wxID_NO: return BoxNo;

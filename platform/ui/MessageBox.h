@@ -2,9 +2,15 @@
 #include <functional>
 #include <string>
 
+class wxWindow;
+
 // The system message box, over the main window when there is one. Results
 // are the button codes the program compares with.
 namespace ui {
+
+// The window a box opens over: the message box or modal dialog open on
+// top, else the main window (null without one).
+wxWindow* MessageOwner();
 
 enum class BoxKind { Error, Information, Question, Warning };  // Question: Yes and No
 enum BoxResult { BoxOk = 1, BoxCancel = 2, BoxYes = 6, BoxNo = 7 };

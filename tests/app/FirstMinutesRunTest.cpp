@@ -342,6 +342,69 @@ TEST_F(FirstMinutes, TheSessionEndingOverTheDisclaimerEndsTheProgram)
     }
 }
 
+// A box queued at the start (a missing coastline level's notice) opens
+// over the disclaimer of a first run: once it is answered the disclaimer
+// is on top again, over the main window, and its Yes is what a click there
+// presses. No window manager restacks anything, and nothing is raised by
+// the test.
+TEST_F(FirstMinutes, ABoxQueuedAtTheStartLeavesTheDisclaimerOnTop)
+{
+    const std::string& d = display_.Name();
+    const std::filesystem::path scratch = home_.path();
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
+    const WindowBox disclaimer = FindWindow(d, "Disclaimer", scratch);
+    ASSERT_FALSE(disclaimer.id.empty()) << VisibleWindowNames(d, scratch);
+    // The notice: the smallest visible "Corvane" window of a box's size.
+    WindowBox notice;
+    for (int i = 0; i < 100 && notice.id.empty(); ++i) {
+        for (const std::string& id : WindowIds(d, "^Corvane$", scratch))
+            if (const WindowBox box = WindowGeometry(d, id, scratch); box.width > 100 && box.width < 1000)
+                notice = box;
+        if (notice.id.empty())
+            std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(notice.id.empty()) << "no coastline notice; " << VisibleWindowNames(d, scratch);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(notice.x + notice.width / 2),
+                            std::to_string(notice.y + notice.height - 12)}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    bool answered = false;
+    for (int i = 0; i < 50 && !answered; ++i) {
+        const std::vector<std::string> ids = WindowIds(d, "^Corvane$", scratch);
+        answered = std::find(ids.begin(), ids.end(), notice.id) == ids.end();
+        if (!answered)
+            std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(answered) << "the notice stayed; " << VisibleWindowNames(d, scratch);
+
+    // The disclaimer's face on the screen, not the map's sea under it.
+    const uint32_t sea = SeaColour(ReadFile(data_ / "Config" / "Config.ini"));
+    const Picture shot = SettledScreenshot(d, scratch / "disclaimer.ppm");
+    ASSERT_TRUE(shot.Valid());
+    int seaPixels = 0, pixels = 0;
+    for (int y = disclaimer.y + 5; y < disclaimer.y + disclaimer.height - 5; ++y)
+        for (int x = disclaimer.x + 5; x < disclaimer.x + disclaimer.width - 5; ++x, ++pixels)
+            seaPixels += shot.At(x, y) == sea;
+    ASSERT_GT(pixels, 0);
+    EXPECT_LT(seaPixels, pixels / 20) << seaPixels << " of " << pixels << " pixels show the map's sea";
+
+    // Yes, the right-hand button at its foot, accepts.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(disclaimer.x + disclaimer.width * 3 / 4),
+                            std::to_string(disclaimer.y + disclaimer.height - 12)}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(XDoTool(d, {"click", "1"}));
+    EXPECT_TRUE(WaitUntilGone(d, "^Disclaimer$", scratch)) << "the click did not reach the disclaimer";
+    const WindowBox help = FindWindow(d, "Help", scratch);
+    ASSERT_FALSE(help.id.empty()) << VisibleWindowNames(d, scratch);
+    ASSERT_TRUE(Answer(d, help.id));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_EQ(WaitFor(pid, 10000ms), 0) << Output();
+    EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Version", "FirstOpening"), "0");
+}
+
 // A page of the options dialog looks the same whether it is chosen by its
 // tab or is the page the dialog opens on the next time: the races page of
 // the Boat category, chosen, then shown again after Escape and Tab.

@@ -140,8 +140,10 @@ TEST_F(KeysTest, UpAndDownWalkTheWeatherSteps)
         double to;
     };
     const Case cases[] = {
-        {4, kUp, 6},  {7, kUp, 9},  {4, kDown, 3}, {0, kUp, 3}, {0, kDown, 0},  // between steps: the next one
-        {9, kUp, 9},  {10, kUp, 10}, {10, kDown, 9}, {9, kDown, 6}, {-1, kUp, 0},  // past the ends
+        {3, kUp, 6},  {3, kDown, 0}, {9, kDown, 6}, {0, kUp, 3}, {0, kDown, 0},     // on a step: the next one
+        {4, kUp, 9},  {4, kDown, 3}, {7, kUp, 7},   {7, kDown, 6},                  // between: past the next
+        {6 + 0.1 / 3600, kUp, 9}, {6 + 0.1 / 3600, kDown, 3},                       // a tenth of a second over
+        {9, kUp, 9},  {10, kUp, 10}, {10, kDown, 10}, {-1, kUp, 3}, {-1, kDown, 0}, // past the ends
     };
     for (const Case& c : cases) {
         CurrentTime = DateTime::FromDayCount(day + c.from / 24);

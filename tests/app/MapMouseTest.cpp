@@ -6,6 +6,7 @@
 #include "app/EditCancel.h"
 #include "mapview/LayerRegistrations.h"
 #include "app/MapPicking.h"
+#include "app/Redraw.h"
 #include "app/ShellHooks.h"
 #include "app/ViewModes.h"
 #include "app/WorkerThreads.h"
@@ -599,6 +600,38 @@ TEST_F(MapMouseTest, TouchPadEdgeCodes)
         EXPECT_EQ(TouchPadEdge, c.edge) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(TouchPadRadius[0], 32 * 1.4f * 0.5f);
     }
+}
+
+// A resize keeps the switch on the right or bottom edge it was placed on
+// (codes 1, 3, 6 and 8); elsewhere it only stays inside the client area.
+TEST_F(MapMouseTest, AResizeKeepsTheTouchSwitchOnItsEdge)
+{
+    MainViewport.SizeButtons = 32;
+    const float s = 32 * 1.4f / 2;
+    struct Case {
+        float x, y;
+        int edge;
+        float toX, toY;
+    };
+    const Case cases[] = {
+        {790, 10, 1, 1400 - s, 10},      {790, 590, 3, 1400 - s, 900 - s}, {790, 300, 6, 1400 - s, 300},
+        {400, 590, 8, 400, 900 - s},     {10, 590, 2, 10, 590},            {400, 300, 4, 400, 300},
+        {1390, 890, 4, 1400 - s, 900 - s},  // outside the new area: held inside
+    };
+    for (const Case& c : cases) {
+        Settings.TouchScreen.X = c.x;
+        Settings.TouchScreen.Y = c.y;
+        TouchPadEdge = c.edge;
+        OnMainSize(0, 1400, 900);
+        EXPECT_FLOAT_EQ(Settings.TouchScreen.X, std::max(c.toX, s)) << c.edge;
+        EXPECT_FLOAT_EQ(Settings.TouchScreen.Y, std::max(c.toY, s)) << c.edge;
+    }
+    // Shrunk: the edge is followed inwards.
+    Settings.TouchScreen.X = 1377.6f;
+    Settings.TouchScreen.Y = 450;
+    TouchPadEdge = 6;
+    OnMainSize(0, 800, 600);
+    EXPECT_FLOAT_EQ(Settings.TouchScreen.X, 800 - s);
 }
 
 TEST_F(MapMouseTest, TouchSwitchReleasedInPlaceTogglesTouchModeAndFullScreen)

@@ -52,4 +52,40 @@ TEST_F(Playback, StartedOnTheLastPointItEndsAtOnceAndAStopEndsItEarly)
     ui::RunPostedTasks();
 }
 
+TEST_F(Playback, WithoutATrackItStepsTheDisplayedTimeToTheWindFilesLastTime)
+{
+    const double first = DateTime(5, 3, 2024, 12, 0, 0, 0).dayCount, last = first + 1.0 / 24;
+    Hooks.TrackPointCount = [] { return 0; };
+    Hooks.ActiveWindFileRange = [&](double& a, double& b) { return a = first, b = last, true; };
+    Settings.Windows.MovieIncrement = 20;  // minutes a step
+    CurrentTime = DateTime::FromDayCount(first);
+    const long long frames = RenderedFrames;
+    std::vector<double> shown;
+    ASSERT_TRUE(StartPlayback());
+    while (PlaybackWorker.Running()) {
+        if (ui::RunPostedTasks() > 0)
+            shown.push_back(CurrentTime.dayCount);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    PlaybackWorker.Join();
+    ui::RunPostedTasks();
+    ASSERT_GE(shown.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR((shown[std::size_t(k)] - first) * 1440, 20 * (k + 1), 1e-6) << "step " << k;
+    EXPECT_NEAR((CurrentTime.dayCount - first) * 1440, 60, 1e-6);
+    EXPECT_EQ(CurrentTime.minute, 0);
+    EXPECT_EQ(RenderedFrames, frames + 4) << "three steps and the last refresh";
+
+    // Within a step of the last time it ends at once.
+    CurrentTime = DateTime::FromDayCount(last - 10.0 / 1440);
+    ASSERT_TRUE(StartPlayback());
+    while (PlaybackWorker.Running()) {
+        ui::RunPostedTasks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    PlaybackWorker.Join();
+    ui::RunPostedTasks();
+    EXPECT_NEAR((last - CurrentTime.dayCount) * 1440, 10, 1e-6);
+}
+
 } // namespace

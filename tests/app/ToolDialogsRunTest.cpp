@@ -7,6 +7,7 @@
 // context menus' items open the tide, mark, drawing-object and waypoint
 // windows; with a live feed the right button on a repeater cell opens the
 // cell's window.
+#include "AntiferView.h"
 #include "LoopbackFeed.h"
 #include "ProgramRunFixture.h"
 #include "ToolbarLayout.h"
@@ -178,12 +179,9 @@ TEST_F(ProgramRun, ATideStationAndTheContextMenusOpenTheirWindows)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
-    if (TideStations.Stations.empty())
-        TideStations.LoadStations();
-    const int antifer = TideStations.FindByName("ANTIFER");
-    ASSERT_GE(antifer, 0);
-    const TideStation& station = TideStations.Stations[std::size_t(antifer)];
-    const View view{1500, 600 - station.Lon * 1500.0, 400 + MercatorY(station.Lat) * 1500.0};
+    const TideStation* antifer = nullptr;
+    View view{};
+    ASSERT_TRUE(AntiferView(antifer, view));
     ProvideBorderlessRun(view.zoom, view.transX, view.transY, "[Marks]\nShow=1\n[Currents]\nShowTides=1\n");
     WriteMarkAndCircle(data_ / "Config", view, 300, 250, 900, 250);
     {

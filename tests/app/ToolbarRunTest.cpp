@@ -3,6 +3,7 @@
 // their layers; a click on the time bar moves the displayed time; Waves
 // without a wave file opens the options dialog. Where the
 // bar's buttons stand is worked out by the same layout code, in this process.
+#include "AntiferView.h"
 #include "ProgramRunFixture.h"
 #include "ToolbarFixture.h"
 #include "ToolbarLayout.h"
@@ -34,12 +35,11 @@ TEST_F(ProgramRun, ToolbarButtonsSwitchTheirLayersAndTheTimeBarMovesTheTime)
         GTEST_SKIP() << "xdotool or grib_set is not installed";
     // The window at 100, 60 of 1200 x 800 DIPs, the tide station of Antifer
     // on the coast of Normandy in its middle.
-    if (TideStations.Stations.empty())
-        TideStations.LoadStations();
-    const int antifer = TideStations.FindByName("ANTIFER");
-    ASSERT_GE(antifer, 0);
-    const float lon = TideStations.Stations[std::size_t(antifer)].Lon, lat = TideStations.Stations[std::size_t(antifer)].Lat;
-    const double zoom = 1500, transX = 600 - lon * zoom, transY = 400 + MercatorY(lat) * zoom;
+    const TideStation* station = nullptr;
+    View view{};
+    ASSERT_TRUE(AntiferView(station, view));
+    const float lon = station->Lon, lat = station->Lat;
+    const double zoom = view.zoom, transX = view.transX, transY = view.transY;
     std::ostringstream config;
     config.precision(12);
     config << WindowKeys("Borderless=0\n")

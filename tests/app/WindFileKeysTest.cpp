@@ -70,7 +70,10 @@ TEST_F(WindFileKeys, TheKeysWalkTheActiveFile)
     EXPECT_NEAR(Hours(), offset, 1e-6) << "the first date holds";
     CurrentTime = DateTime::FromDayCount(noon_ + (offset + 4) / 24);
     Key(0x26);
-    EXPECT_NEAR(Hours(), offset + 6, 1e-6) << "Up from 4 h over 0, 3, 6, 9: the next step";
+    EXPECT_NEAR(Hours(), offset + 9, 1e-6) << "Up from 4 h over 0, 3, 6, 9: past the next step";
+    CurrentTime = DateTime::FromDayCount(noon_ + (offset + 3) / 24);
+    Key(0x26);
+    EXPECT_NEAR(Hours(), offset + 6, 1e-6) << "Up from the step at 3 h: the next one";
     CurrentTime = DateTime::FromDayCount(noon_ + (offset + 4) / 24);
     Key(0x28);
     EXPECT_NEAR(Hours(), offset + 3, 1e-6);

@@ -77,6 +77,7 @@ public:
         polar = std::make_unique<Polar>(path, false);
         return true;
     }
+    std::filesystem::path ComparisonPolarsFolder() const override { return polarsFolder; }
     void LoadDefaultPolar() override
     {
         polar = std::make_unique<Polar>(ownPolar, false);
@@ -325,6 +326,90 @@ TEST_F(RoutingVariants, PolarComparisonRunsEachPolarThatLoads)
     ExecuteRouting();
     EXPECT_LE(StoredRoutingList.size(), 1u);
     EXPECT_EQ(shell->polar->name, "slow");
+}
+
+// The comparison routes every boat with the same steps: per leg the
+// smallest of the boats' proposals. Over 20 NM a 5 kt boat proposes 900 s
+// (a twentieth of the leg in 719.8 s), an 8 kt boat 600 s (449.9 s).
+TEST_F(RoutingVariants, PolarComparisonRoutesEveryBoatWithTheSmallestStep)
+{
+    MakeShell(ConstantPolarText(6.0), 12.0);
+    std::filesystem::create_directories(folder / "Polars");
+    shell->polarsFolder = folder / "Polars";
+    folder.Write("Polars/slow.pol", ConstantPolarText(5.0));
+    folder.Write("Polars/fast.pol", ConstantPolarText(8.0));
+    RoutingConfig& c = CurrentRoutingConfig;
+    c.ScanBoats = true;
+    c.ScanDeselect = false;
+    c.TimestepAuto = true;
+    c.Quality = 3;
+    c.PolarName0 = "slow";
+    c.PolarName1 = "fast";
+    c.Polar2 = c.Polar3 = false;
+    ASSERT_TRUE(ExecuteRouting());
+    ASSERT_EQ(StoredRoutingList.size(), 2u);
+    EXPECT_EQ(AutoLegTimeSteps, std::vector<double>{600});
+    for (const StoredRouting& e : StoredRoutingList) {
+        ASSERT_GE(e.track.size(), 8u) << e.runInfo.polarName;
+        for (std::size_t k = 0; k < e.track.size() / 2; ++k)  // the last steps reach the waypoint
+            EXPECT_NEAR(e.track[k].timeStep, 600, 1e-6) << e.runInfo.polarName << " step " << k;
+    }
+}
+
+TEST_F(RoutingVariants, TheSharedStepsFollowTheLegsAndTheQuality)
+{
+    std::filesystem::create_directories(folder / "Polars");
+    folder.Write("Polars/five.pol", ConstantPolarText(5.0));
+    folder.Write("Polars/ten.pol", ConstantPolarText(10.0));
+    // Legs of 8 and 40 NM: the short one is stretched by 4 (not 5). At 5 kt
+    // a twentieth of them takes 1151.7 s and 1439.7 s, at 10 kt 575.9 s and
+    // 719.8 s.
+    const LonLat a{-4.0f, 0.0f}, b = Towards(a, 90.0, 8.0), d = Towards(b, 90.0, 40.0);
+    CurrentRoutingConfig = RoutingConfig();
+    const RoutingRoute three = RoutingRoute::FromWaypoints({a, b, d}, CurrentRoutingConfig);
+    const RoutingRoute two = RoutingRoute::FromWaypoints({a, b}, CurrentRoutingConfig);
+    struct Case {
+        const char* polars[2];
+        int quality;
+        const RoutingRoute* route;
+        std::vector<double> steps;
+    };
+    const Case cases[] = {
+        {{"five", nullptr}, 3, &three, {1800, 1800}},
+        {{"five", nullptr}, 0, &three, {2880, 2880}},
+        {{"five", nullptr}, 6, &three, {720, 720}},
+        {{"five", nullptr}, 9, &three, {1800, 1800}},    // out of range: as 3
+        {{"five", nullptr}, 3, &two, {300}},             // 287.9 s, no stretch
+        {{"ten", nullptr}, 3, &three, {600, 900}},
+        {{"five", "ten"}, 3, &three, {600, 900}},        // the faster boat's
+        {{"ten", "missing"}, 3, &three, {600, 900}},
+    };
+    for (const Case& k : cases) {
+        RoutingConfig c;
+        c.TimestepAuto = true;
+        c.Quality = k.quality;
+        c.PolarName0 = k.polars[0];
+        c.PolarName1 = k.polars[1] ? k.polars[1] : "";
+        c.Polar1 = k.polars[1] != nullptr;
+        c.Polar2 = c.Polar3 = false;
+        std::vector<double> steps = {1, 2, 3};
+        EXPECT_TRUE(ComputeAutoTimeSteps(c, folder / "Polars", *k.route, steps)) << k.quality;
+        EXPECT_EQ(steps, k.steps) << k.polars[0] << " quality " << k.quality;
+    }
+    // Off, or without a polar that loads, the steps stay.
+    RoutingConfig c;
+    c.PolarName0 = "five";
+    c.Polar1 = c.Polar2 = c.Polar3 = false;
+    c.TimestepAuto = false;
+    std::vector<double> steps = {1, 2, 3};
+    EXPECT_FALSE(ComputeAutoTimeSteps(c, folder / "Polars", three, steps));
+    c.TimestepAuto = true;
+    c.PolarName0 = "missing";
+    EXPECT_FALSE(ComputeAutoTimeSteps(c, folder / "Polars", three, steps));
+    c.Polar0 = false;
+    c.PolarName0 = "five";
+    EXPECT_FALSE(ComputeAutoTimeSteps(c, folder / "Polars", three, steps));
+    EXPECT_EQ(steps, (std::vector<double>{1, 2, 3}));
 }
 
 }  // namespace
