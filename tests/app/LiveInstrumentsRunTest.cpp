@@ -509,4 +509,59 @@ TEST_F(LiveInstrumentsRun, SerialInputOnAPseudoTerminalConnectsAtStartAfterAClea
                        << Output();
 }
 
+TEST_F(LiveInstrumentsRun, RepeatersFollowTheSerialInputWhileThePointerRests)
+{
+    if (!ToolExists("tesseract"))
+        GTEST_SKIP() << "tesseract is not installed";
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave = ::ptsname(master);
+    // The display left as it starts (not live): only the input redraws it.
+    ProvideLaterRun(WindowKeys("Borderless=1\nCleanFinish=1\n") + "[Serial]\nConnectAtStart=1\nBaudRate=38400\nDevice=" +
+                    slave + "\n[Repeaters]\nNbCol=1\nNbRow=2\n[RepeaterR0C0]\nType=BSP\n[RepeaterR1C0]\nType=SOG\n");
+    const auto buttons = MainToolbarOnScreen(WindowKeys("Borderless=1\n"));
+    RealFeeder feeder(master, feed_, Pace, false);
+    feeder.Start();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    ASSERT_TRUE(WaitForLogLine(log_, "Serial connected", pid)) << Output();
+    const std::string& d = display_.Name();
+    const auto scratch = home_.path();
+    std::this_thread::sleep_for(3s);
+    Press(buttons, MainBtnRepeaters);
+    // The pointer rests outside the window from here on.
+    std::this_thread::sleep_for(4s);
+    const std::size_t sent = feeder.Sent();
+    const Picture cells = Screenshot(d, scratch / "cells.ppm");
+    ASSERT_TRUE(cells.Valid());
+    int top = 60 + 30;
+    while (top < 60 + 300 && !(cells.At(100 + 1140, top) == 0xFFFFFF && cells.At(100 + 1140, top + 4) == 0))
+        ++top;
+    ASSERT_LT(top, 60 + 300) << "no repeater grid";
+    // Each cell shows one of the values the log sent, as the program prints it.
+    const struct {
+        int type;
+        const char* code;
+        int field;
+    } shown[] = {{3, "VHW", 5}, {5, "VTG", 5}};
+    for (int r = 0; r < 2; ++r) {
+        const RepeaterType& t = RepeaterTypes[std::size_t(shown[r].type)];
+        std::set<std::string> sentValues;
+        for (std::size_t i = 0; i < sent && i < feed_.size(); ++i)
+            if (feed_[i].text.compare(3, 3, shown[r].code) == 0 && !NmeaField(feed_[i].text, shown[r].field).empty())
+                sentValues.insert(FormatRepeaterNumber(
+                    t.id, t.digits, t.decimals, std::atof(NmeaField(feed_[i].text, shown[r].field).c_str())));
+        ASSERT_FALSE(sentValues.empty());
+        const std::string read = ReadCellValue(cells, 100 + 1080, top + 60 * r, scratch);
+        EXPECT_TRUE(sentValues.count(read)) << shown[r].code << ": the cell reads '" << read << "'";
+    }
+    feeder.Stop();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    ::close(master);
+}
+
 } // namespace
