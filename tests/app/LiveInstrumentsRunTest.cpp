@@ -478,12 +478,24 @@ TEST_F(LiveInstrumentsRun, SerialInputOnAPseudoTerminalConnectsAtStartAfterAClea
     Stop(pid);
     const std::vector<std::string> first = LogEvents(log_);
     EXPECT_EQ(std::count(first.begin(), first.end(), "Serial connected"), 0);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "NMEA parser"), 1) << "the inputs' start is logged";
     EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Windows", "CleanFinish"), "1");
 
     // The restart connects by itself and takes the boat's fixes.
     pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     ASSERT_TRUE(WaitForLogLine(log_, "Serial connected", pid)) << Output();
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
+    {
+        // The link first, then the parser, before the message loop.
+        const std::vector<std::string> events = LogEvents(log_);
+        const auto at = [&](const char* event, std::size_t from) {
+            return std::size_t(std::find(events.begin() + std::ptrdiff_t(from), events.end(), event) - events.begin());
+        };
+        const std::size_t parser = at("NMEA parser", at("Serial connected", 0));
+        EXPECT_LT(parser, events.size()) << "no parser line after the link's";
+        EXPECT_LT(parser, at("Loop", parser));
+    }
     std::this_thread::sleep_for(4s);
     // The feed holds before the end, so that no fix goes out after the count
     // (on a loaded machine the program reads on until SIGTERM is handled).
