@@ -107,6 +107,26 @@ std::string ReadCellValue(const Picture& shot, int x0, int y0, const std::filesy
     return text;
 }
 
+// The repeater grid's top in a screenshot of the run's window: its white
+// outline below the time bars at the right edge (60 + 300 when none).
+int RepeaterGridTop(const Picture& shot)
+{
+    int top = 60 + 30;
+    while (top < 60 + 300 && !(shot.At(100 + 1140, top) == 0xFFFFFF && shot.At(100 + 1140, top + 4) == 0))
+        ++top;
+    return top;
+}
+
+// A pseudo-terminal's master, its slave's name in `slave`; -1 when none.
+int OpenPseudoTerminal(std::string& slave)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return -1;
+    slave = ::ptsname(master);
+    return master;
+}
+
 // The ids and the title of the visible windows whose title begins so.
 std::string TitleOf(const std::string& display, const std::string& begins, const std::filesystem::path& scratch)
 {
@@ -262,10 +282,7 @@ TEST_F(LiveInstrumentsRun, TraceAlongTheFixesRepeaterValuesAndA30SecondRecording
     const std::size_t sentAtHold = feeder.Sent();
     const Picture cells = Screenshot(d, scratch / "cells.ppm");
     ASSERT_TRUE(cells.Valid());
-    // The grid's top: its white outline below the time bars at the right edge.
-    int top = 60 + 30;
-    while (top < 60 + 300 && !(cells.At(100 + 1140, top) == 0xFFFFFF && cells.At(100 + 1140, top + 4) == 0))
-        ++top;
+    const int top = RepeaterGridTop(cells);
     ASSERT_LT(top, 60 + 300) << "no repeater grid";
     const struct {
         int type;
@@ -459,11 +476,9 @@ TEST_F(LiveInstrumentsRun, AisTargetsAreDrawnListedAndLeaveAfterTheirLife)
 
 TEST_F(LiveInstrumentsRun, SerialInputOnAPseudoTerminalConnectsAtStartAfterACleanFinish)
 {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    std::string slave;
+    const int master = OpenPseudoTerminal(slave);
     ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string slave = ::ptsname(master);
     ProvideLaterRun(WindowKeys("Borderless=1\n") + "[Serial]\nConnectAtStart=1\nBaudRate=38400\nDevice=" + slave +
                     "\n");
     RealFeeder feeder(master, feed_, Pace, false);
@@ -525,11 +540,9 @@ TEST_F(LiveInstrumentsRun, RepeatersFollowTheSerialInputWhileThePointerRests)
 {
     if (!ToolExists("tesseract"))
         GTEST_SKIP() << "tesseract is not installed";
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    std::string slave;
+    const int master = OpenPseudoTerminal(slave);
     ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string slave = ::ptsname(master);
     // The display left as it starts (not live): only the input redraws it.
     ProvideLaterRun(WindowKeys("Borderless=1\nCleanFinish=1\n") + "[Serial]\nConnectAtStart=1\nBaudRate=38400\nDevice=" +
                     slave + "\n[Repeaters]\nNbCol=1\nNbRow=2\n[RepeaterR0C0]\nType=BSP\n[RepeaterR1C0]\nType=SOG\n");
@@ -548,9 +561,7 @@ TEST_F(LiveInstrumentsRun, RepeatersFollowTheSerialInputWhileThePointerRests)
     const std::size_t sent = feeder.Sent();
     const Picture cells = Screenshot(d, scratch / "cells.ppm");
     ASSERT_TRUE(cells.Valid());
-    int top = 60 + 30;
-    while (top < 60 + 300 && !(cells.At(100 + 1140, top) == 0xFFFFFF && cells.At(100 + 1140, top + 4) == 0))
-        ++top;
+    const int top = RepeaterGridTop(cells);
     ASSERT_LT(top, 60 + 300) << "no repeater grid";
     // Each cell shows one of the values the log sent, as the program prints it.
     const struct {
