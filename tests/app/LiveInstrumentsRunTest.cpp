@@ -243,10 +243,11 @@ TEST_F(LiveInstrumentsRun, TraceAlongTheFixesRepeaterValuesAndA30SecondRecording
     std::this_thread::sleep_for(5s);
     EXPECT_GT(std::filesystem::file_size(log), 0u) << "nothing written while recording";
 
-    // The trace: magenta along the fixes sent so far, nowhere else.
-    const std::size_t sentAtShot = feeder.Sent();
+    // The trace: magenta along the fixes sent so far, nowhere else (the
+    // input redraws the window, so the count follows the shot).
     const Picture shot = SettledScreenshot(d, scratch / "trace.ppm");
     ASSERT_TRUE(shot.Valid());
+    const std::size_t sentAtShot = feeder.Sent();
     const std::vector<Fix> fixes = FixesIn(feed_, sentAtShot);
     ASSERT_GT(fixes.size(), 20u);
     std::vector<std::pair<double, double>> path;
