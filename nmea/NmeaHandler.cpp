@@ -316,6 +316,12 @@ void OnNmeaData(NmeaLive& live, int length, const char* text)
             if (set.ShowBoat) Call(shell.redrawMainWindow);
             live.inputStarted = false;
         }
+        // The boat, the repeaters and the panels follow the input; a busy
+        // feed (blocks every few milliseconds) redraws five times a second.
+        if (now - live.lastBlockRedraw >= BlockRedrawIntervalDays) {
+            Call(shell.redrawMainWindow);
+            live.lastBlockRedraw = now;
+        }
     }
 
     // 17. Live tick.

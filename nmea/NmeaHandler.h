@@ -96,6 +96,7 @@ struct NmeaLive {
     std::map<std::uint32_t, AisTarget> aisTargets;  // AisTargetList
     std::vector<AisTarget> aisListTargets;
     double lastAisExpiryCheck = -1e9;      // day count of the last look for silent targets
+    double lastBlockRedraw = -1e9;         // day count of the last redraw a block asked for
     LonLat previousPosition;
     bool previousPositionSet = false;
     bool fixSeen = false;                  // a valid fix has been received
@@ -125,6 +126,9 @@ struct NmeaLive {
     // yet), parser ready, a trace sample due.
     void Start();
 };
+
+// Blocks closer together than this share one redraw of the window.
+inline constexpr double BlockRedrawIntervalDays = 0.2 / 86400.0;
 
 // A heading older than this is not used for the current and the true wind.
 inline constexpr double HeadingLifetimeDays = 3.0 / 86400.0;

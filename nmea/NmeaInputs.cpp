@@ -98,11 +98,9 @@ void NmeaInputs::DisconnectNmeaSerial()
 void NmeaInputs::StartInputs(bool cleanFinish)
 {
     live_.Start();
-    if (!(cleanFinish && settings.ConnectAtStart)) return;
-    if (ConnectNmeaSerial())
-        ProgramLog::Line("Serial connected");
-    else
-        ProgramLog::Line("Serial not connected");
+    if (cleanFinish && settings.ConnectAtStart)
+        ProgramLog::Line(ConnectNmeaSerial() ? "Serial connected" : "Serial not connected");
+    ProgramLog::Line("NMEA parser");
 }
 
 void NmeaInputs::NetworkStarted()

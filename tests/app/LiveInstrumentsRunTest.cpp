@@ -107,6 +107,26 @@ std::string ReadCellValue(const Picture& shot, int x0, int y0, const std::filesy
     return text;
 }
 
+// The repeater grid's top in a screenshot of the run's window: its white
+// outline below the time bars at the right edge (60 + 300 when none).
+int RepeaterGridTop(const Picture& shot)
+{
+    int top = 60 + 30;
+    while (top < 60 + 300 && !(shot.At(100 + 1140, top) == 0xFFFFFF && shot.At(100 + 1140, top + 4) == 0))
+        ++top;
+    return top;
+}
+
+// A pseudo-terminal's master, its slave's name in `slave`; -1 when none.
+int OpenPseudoTerminal(std::string& slave)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return -1;
+    slave = ::ptsname(master);
+    return master;
+}
+
 // The ids and the title of the visible windows whose title begins so.
 std::string TitleOf(const std::string& display, const std::string& begins, const std::filesystem::path& scratch)
 {
@@ -223,10 +243,11 @@ TEST_F(LiveInstrumentsRun, TraceAlongTheFixesRepeaterValuesAndA30SecondRecording
     std::this_thread::sleep_for(5s);
     EXPECT_GT(std::filesystem::file_size(log), 0u) << "nothing written while recording";
 
-    // The trace: magenta along the fixes sent so far, nowhere else.
-    const std::size_t sentAtShot = feeder.Sent();
+    // The trace: magenta along the fixes sent so far, nowhere else (the
+    // input redraws the window, so the count follows the shot).
     const Picture shot = SettledScreenshot(d, scratch / "trace.ppm");
     ASSERT_TRUE(shot.Valid());
+    const std::size_t sentAtShot = feeder.Sent();
     const std::vector<Fix> fixes = FixesIn(feed_, sentAtShot);
     ASSERT_GT(fixes.size(), 20u);
     std::vector<std::pair<double, double>> path;
@@ -262,10 +283,7 @@ TEST_F(LiveInstrumentsRun, TraceAlongTheFixesRepeaterValuesAndA30SecondRecording
     const std::size_t sentAtHold = feeder.Sent();
     const Picture cells = Screenshot(d, scratch / "cells.ppm");
     ASSERT_TRUE(cells.Valid());
-    // The grid's top: its white outline below the time bars at the right edge.
-    int top = 60 + 30;
-    while (top < 60 + 300 && !(cells.At(100 + 1140, top) == 0xFFFFFF && cells.At(100 + 1140, top + 4) == 0))
-        ++top;
+    const int top = RepeaterGridTop(cells);
     ASSERT_LT(top, 60 + 300) << "no repeater grid";
     const struct {
         int type;
@@ -459,11 +477,9 @@ TEST_F(LiveInstrumentsRun, AisTargetsAreDrawnListedAndLeaveAfterTheirLife)
 
 TEST_F(LiveInstrumentsRun, SerialInputOnAPseudoTerminalConnectsAtStartAfterACleanFinish)
 {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    std::string slave;
+    const int master = OpenPseudoTerminal(slave);
     ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string slave = ::ptsname(master);
     ProvideLaterRun(WindowKeys("Borderless=1\n") + "[Serial]\nConnectAtStart=1\nBaudRate=38400\nDevice=" + slave +
                     "\n");
     RealFeeder feeder(master, feed_, Pace, false);
@@ -478,12 +494,24 @@ TEST_F(LiveInstrumentsRun, SerialInputOnAPseudoTerminalConnectsAtStartAfterAClea
     Stop(pid);
     const std::vector<std::string> first = LogEvents(log_);
     EXPECT_EQ(std::count(first.begin(), first.end(), "Serial connected"), 0);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "NMEA parser"), 1) << "the inputs' start is logged";
     EXPECT_EQ(IniValue(ReadFile(data_ / "Config" / "Config.ini"), "Windows", "CleanFinish"), "1");
 
     // The restart connects by itself and takes the boat's fixes.
     pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     ASSERT_TRUE(WaitForLogLine(log_, "Serial connected", pid)) << Output();
+    ASSERT_TRUE(WaitForLogLine(log_, "Loop", pid)) << Output();
+    {
+        // The link first, then the parser, before the message loop.
+        const std::vector<std::string> events = LogEvents(log_);
+        const auto at = [&](const char* event, std::size_t from) {
+            return std::size_t(std::find(events.begin() + std::ptrdiff_t(from), events.end(), event) - events.begin());
+        };
+        const std::size_t parser = at("NMEA parser", at("Serial connected", 0));
+        EXPECT_LT(parser, events.size()) << "no parser line after the link's";
+        EXPECT_LT(parser, at("Loop", parser));
+    }
     std::this_thread::sleep_for(4s);
     // The feed holds before the end, so that no fix goes out after the count
     // (on a loaded machine the program reads on until SIGTERM is handled).
@@ -507,6 +535,57 @@ TEST_F(LiveInstrumentsRun, SerialInputOnAPseudoTerminalConnectsAtStartAfterAClea
     EXPECT_TRUE(known) << "saved " << lat << ", " << lon << "; last fix sent " << fixes.back().lat << ", "
                        << fixes.back().lon << "\n"
                        << Output();
+}
+
+TEST_F(LiveInstrumentsRun, RepeatersFollowTheSerialInputWhileThePointerRests)
+{
+    if (!ToolExists("tesseract"))
+        GTEST_SKIP() << "tesseract is not installed";
+    std::string slave;
+    const int master = OpenPseudoTerminal(slave);
+    ASSERT_GE(master, 0);
+    // The display left as it starts (not live): only the input redraws it.
+    ProvideLaterRun(WindowKeys("Borderless=1\nCleanFinish=1\n") + "[Serial]\nConnectAtStart=1\nBaudRate=38400\nDevice=" +
+                    slave + "\n[Repeaters]\nNbCol=1\nNbRow=2\n[RepeaterR0C0]\nType=BSP\n[RepeaterR1C0]\nType=SOG\n");
+    const auto buttons = MainToolbarOnScreen(WindowKeys("Borderless=1\n"));
+    RealFeeder feeder(master, feed_, Pace, false);
+    feeder.Start();
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    ASSERT_TRUE(WaitForLogLine(log_, "Serial connected", pid)) << Output();
+    const std::string& d = display_.Name();
+    const auto scratch = home_.path();
+    std::this_thread::sleep_for(3s);
+    Press(buttons, MainBtnRepeaters);
+    // The pointer rests outside the window from here on.
+    std::this_thread::sleep_for(4s);
+    const std::size_t sent = feeder.Sent();
+    const Picture cells = Screenshot(d, scratch / "cells.ppm");
+    ASSERT_TRUE(cells.Valid());
+    const int top = RepeaterGridTop(cells);
+    ASSERT_LT(top, 60 + 300) << "no repeater grid";
+    // Each cell shows one of the values the log sent, as the program prints it.
+    const struct {
+        int type;
+        const char* code;
+        int field;
+    } shown[] = {{3, "VHW", 5}, {5, "VTG", 5}};
+    for (int r = 0; r < 2; ++r) {
+        const RepeaterType& t = RepeaterTypes[std::size_t(shown[r].type)];
+        std::set<std::string> sentValues;
+        for (std::size_t i = 0; i < sent && i < feed_.size(); ++i)
+            if (feed_[i].text.compare(3, 3, shown[r].code) == 0 && !NmeaField(feed_[i].text, shown[r].field).empty())
+                sentValues.insert(FormatRepeaterNumber(
+                    t.id, t.digits, t.decimals, std::atof(NmeaField(feed_[i].text, shown[r].field).c_str())));
+        ASSERT_FALSE(sentValues.empty());
+        const std::string read = ReadCellValue(cells, 100 + 1080, top + 60 * r, scratch);
+        EXPECT_TRUE(sentValues.count(read)) << shown[r].code << ": the cell reads '" << read << "'";
+    }
+    feeder.Stop();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitFor(pid, 20000ms), 0) << Output();
+    Stop(pid);
+    ::close(master);
 }
 
 } // namespace

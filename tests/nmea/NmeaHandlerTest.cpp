@@ -274,3 +274,23 @@ TEST(NmeaHandler, WatchdogOnAnInjectedClock)
     EXPECT_FALSE(sim.live.watchdog.Armed());
     EXPECT_FALSE(sim.own().positionValid);
 }
+
+// The map, the boat and the repeaters follow the input: every block redraws
+// the window, a busy feed at most five times a second.
+TEST(NmeaHandler, BlocksRedrawTheWindowAtMostFiveTimesASecond)
+{
+    Live l;
+    l.Feed(Rmc);  // the first data
+    const int first = l.redraws;
+    for (int i = 0; i < 4; ++i)
+        l.Feed(S("$SDDBT,10.0,f,3.3,M,1.6,F"), 1.0);
+    EXPECT_EQ(l.redraws, first + 4) << "a block a second";
+    const int before = l.redraws;
+    for (int i = 0; i < 50; ++i)
+        l.Feed(S("$SDDBT,10.0,f,3.3,M,1.6,F"), 0.02);  // a second of a busy feed
+    EXPECT_GE(l.redraws - before, 4);
+    EXPECT_LE(l.redraws - before, 5);
+    const int quiet = l.redraws;
+    l.Feed("garbage without a sentence\r\n", 1.0);
+    EXPECT_EQ(l.redraws, quiet) << "a block with nothing in it changes nothing";
+}
