@@ -54,19 +54,22 @@ struct LayerGeometry {
     bool wide = false;       // some step spans 180 degrees of longitude or more
     static constexpr std::size_t Run = 32;
 
-    std::int32_t PenOf(const gfx::Brush& brush, bool dotted, float width)
+    // The pen of `brush`, or of a solid one of `colour` where it is null;
+    // a step of the last pen's kind, colour and opacity takes that pen.
+    std::int32_t PenOf(const gfx::Brush* brush, gfx::Color colour, bool dotted, float width)
     {
+        const gfx::Brush::Kind kind = brush ? brush->GetKind() : gfx::Brush::Kind::Solid;
+        const gfx::Color c = brush ? brush->GetColor() : colour;
+        const float opacity = brush ? brush->Opacity() : 1.0f;
         if (!pens.empty()) {
             const Pen& last = pens.back();
-            if (last.dotted == dotted && last.width == width && last.brush.GetKind() == brush.GetKind() &&
-                last.brush.GetColor() == brush.GetColor() && last.brush.Opacity() == brush.Opacity())
+            if (last.dotted == dotted && last.width == width && last.brush.GetKind() == kind &&
+                last.brush.GetColor() == c && last.brush.Opacity() == opacity)
                 return std::int32_t(pens.size() - 1);
         }
-        pens.push_back({brush, dotted, width});
+        pens.push_back({brush ? *brush : gfx::Brush::Solid(colour), dotted, width});
         return std::int32_t(pens.size() - 1);
     }
-    // The Mercator ordinates come later, with the boxes (Project).
-    void Add(LonLat a, LonLat b, std::int32_t pen) { steps.push_back({a, b, 0, 0, pen}); }
 };
 
 gfx::PointF AsPoint(LonLat p) { return {p.lon, p.lat}; }
@@ -117,22 +120,42 @@ private:
     std::vector<std::pair<std::uint64_t, std::int32_t>> slots_;
 };
 
-// A kept step as its isochrone's pass finds it: its pen, and the step of
-// the isochrone before whose end it starts from (-1 for none).
+// A kept step as its isochrone's pass finds it: its pen, the Mercator
+// ordinates of its ends and the step of the isochrone before whose end it
+// starts from (-1 for none).
 struct PickedStep {
     LonLat a, b;
+    double ya, yb;
     const gfx::Brush* brush;  // null: a solid one of `colour`
     gfx::Color colour;
     std::int32_t parent;
     bool dotted;
 };
 
+// The kept steps of every isochrone (all legs, then the current leg) and
+// where each goes in the layer's steps; their storage kept between routings.
+struct SegmentTables {
+    std::size_t count = 0;  // isochrones
+    std::vector<std::vector<PickedStep>> picked;
+    std::vector<EndIndex> ends;
+    std::vector<std::int32_t> base;  // where each isochrone's steps start in the tables below
+    // Each step's pen, the step that goes on from its end (-1 for none)
+    // and whether it goes on from its parent, by its index in all the
+    // isochrones; the steps in their order in the layer, by those indices.
+    std::vector<std::int32_t> pens, next, order;
+    std::vector<char> continues;
+    std::vector<const PickedStep*> steps;
+};
+
 // Each step runs from its parent's end on the isochrone before: the steps
 // go out as one polyline per chain of parent and child of the same pen
 // (the first child of a point carries the chain on, the others start their
-// own), instead of a line each. The points are read once, isochrone by
-// isochrone; the chains are then laid out in small tables of links.
-void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry& g)
+// own), instead of a line each. The isochrones are read on the workers,
+// each on its own (a point record is large, and only a few of its values
+// count here); the chains are then laid out in small tables of links. The
+// pens are made; the number of steps is returned, their order is in the
+// tables.
+std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry& g, SegmentTables& t)
 {
     const SegmentColourOptions options = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
                                                             SegmentColourOptions::Dotted::Mode10Only,
@@ -144,70 +167,74 @@ void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry
             isochrones.push_back(&(*list)[k]);
             firstOfList.push_back(k == 0);
         }
-    const std::size_t count = isochrones.size();
-    static std::vector<std::vector<PickedStep>> picked;  // their storage kept between routings
-    static std::vector<EndIndex> ends;
-    if (picked.size() < count) {
-        picked.resize(count);
-        ends.resize(count);
+    const std::size_t count = t.count = isochrones.size();
+    if (t.picked.size() < count) {
+        t.picked.resize(count);
+        t.ends.resize(count);
     }
-    SegmentColourPicker picker(rc, options);
-    for (std::size_t k = 0; k < count; ++k) {
+    // A picker a thread: mode 10 starts afresh on each isochrone, and the
+    // brush of modes 3 and 7 is copied out as its colour.
+    std::vector<SegmentColourPicker> pickers;
+    for (std::size_t w = 0; w < DrawingWorkerCount(); ++w)
+        pickers.emplace_back(rc, options);
+    RunOnDrawingWorkers(count, [&](std::size_t k, std::size_t worker) {
+        SegmentColourPicker& picker = pickers[worker];
         picker.Restart();
-        std::vector<PickedStep>& out = picked[k];
+        std::vector<PickedStep>& out = t.picked[k];
         out.clear();
-        ends[k].Reset(isochrones[k]->size());
+        t.ends[k].Reset(isochrones[k]->size());
         for (const RoutingPoint& p : *isochrones[k]) {
             SegmentPen pen;
             if (!p.kept || !picker.Pick(p, pen))
                 continue;
             const bool own = picker.OwnBrush(pen.brush);
-            const std::int32_t parent =
-                pen.dotted || firstOfList[k] ? -1 : ends[k - 1].Find(AsPoint(p.previousPositionDrawn));
-            out.push_back({p.previousPositionDrawn, p.positionDrawn, own ? nullptr : pen.brush,
-                           own ? pen.brush->GetColor() : gfx::Color{}, parent, pen.dotted});
-            ends[k].Add(AsPoint(p.positionDrawn), std::int32_t(out.size() - 1));
+            out.push_back({p.previousPositionDrawn, p.positionDrawn, 0, MercatorY(p.positionDrawn.lat),
+                           own ? nullptr : pen.brush, own ? pen.brush->GetColor() : gfx::Color{}, -1, pen.dotted});
+            t.ends[k].Add(AsPoint(p.positionDrawn), std::int32_t(out.size() - 1));
         }
-    }
-    std::vector<std::int32_t> base(count + 1, 0);
+    });
+    t.base.assign(count + 1, 0);
     for (std::size_t k = 0; k < count; ++k)
-        base[k + 1] = base[k] + std::int32_t(picked[k].size());
-    const auto total = std::size_t(base[count]);
-    // The pens and the chains in order: each step's pen, the step that
-    // goes on from its end (-1 for none) and whether it goes on from its parent.
-    static std::vector<std::int32_t> pens, next, position;
-    static std::vector<char> continues;
-    pens.resize(total);
-    next.assign(total, -1);
-    continues.assign(total, 0);
+        t.base[k + 1] = t.base[k] + std::int32_t(t.picked[k].size());
+    const auto total = std::size_t(t.base[count]);
+    t.pens.resize(total);
+    t.steps.resize(total);
+    t.next.assign(total, -1);
+    t.continues.assign(total, 0);
     for (std::size_t k = 0; k < count; ++k)
-        for (std::size_t j = 0; j < picked[k].size(); ++j) {
-            const PickedStep& s = picked[k][j];
-            const auto index = std::size_t(base[k]) + j;
-            pens[index] = s.brush ? g.PenOf(*s.brush, s.dotted, 1.0f) : g.PenOf(gfx::Brush::Solid(s.colour), s.dotted, 1.0f);
-            if (s.parent < 0)
+        for (std::size_t j = 0; j < t.picked[k].size(); ++j) {
+            const PickedStep& s = t.picked[k][j];
+            t.pens[std::size_t(t.base[k]) + j] = g.PenOf(s.brush, s.colour, s.dotted, 1.0f);
+            t.steps[std::size_t(t.base[k]) + j] = &s;
+        }
+    // The parents, once every isochrone's ends are known (a step starts
+    // exactly where its parent ended), and the links: the steps of an
+    // isochrone are the only children of those of the one before.
+    RunOnDrawingWorkers(count, [&](std::size_t k, std::size_t) {
+        for (std::size_t j = 0; j < t.picked[k].size(); ++j) {
+            PickedStep& s = t.picked[k][j];
+            s.parent = s.dotted || firstOfList[k] ? -1 : t.ends[k - 1].Find(AsPoint(s.a));
+            if (s.parent < 0) {
+                s.ya = MercatorY(s.a.lat);
                 continue;
-            const auto parent = std::size_t(base[k - 1] + s.parent);
-            if (next[parent] < 0 && pens[parent] == pens[index]) {
-                next[parent] = std::int32_t(index);
-                continues[index] = 1;
+            }
+            s.ya = t.picked[k - 1][std::size_t(s.parent)].yb;
+            const auto index = std::size_t(t.base[k]) + j;
+            const auto parent = std::size_t(t.base[k - 1] + s.parent);
+            if (t.next[parent] < 0 && t.pens[parent] == t.pens[index]) {
+                t.next[parent] = std::int32_t(index);
+                t.continues[index] = 1;
             }
         }
-    // Each chain after the one before, from its first step on: the places
-    // found along the chains, the steps then put there.
-    position.resize(total);
-    std::size_t at = g.steps.size();
+    });
+    // Each chain after the one before, from its first step on.
+    t.order.resize(total);
+    std::size_t at = 0;
     for (std::size_t first = 0; first < total; ++first)
-        if (!continues[first])
-            for (auto i = std::int32_t(first); i >= 0; i = next[std::size_t(i)])
-                position[std::size_t(i)] = std::int32_t(at++);
-    g.steps.resize(at);
-    for (std::size_t k = 0; k < count; ++k)
-        for (std::size_t j = 0; j < picked[k].size(); ++j) {
-            const PickedStep& s = picked[k][j];
-            const auto index = std::size_t(base[k]) + j;
-            g.steps[std::size_t(position[index])] = {s.a, s.b, 0, 0, pens[index]};
-        }
+        if (!t.continues[first])
+            for (auto i = std::int32_t(first); i >= 0; i = t.next[std::size_t(i)])
+                t.order[at++] = i;
+    return total;
 }
 
 int ThickFront(const RoutingResults& results)
@@ -250,48 +277,70 @@ std::uint64_t GeometryKey(RenderContext& rc, const RoutingResults& results)
     return key.Value();
 }
 
+SegmentTables Segments;
+
 void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometry& g)
 {
     g.pens.clear();
-    g.steps.clear();
     g.fronts.clear();
     const Viewport& v = MainViewport;
-    if (v.Routing.ShowSegments)
-        AddSegments(rc, results, g);
+    SegmentTables& t = Segments;
+    t.count = 0;
+    std::size_t steps = v.Routing.ShowSegments ? ChainSegments(rc, results, g, t) : 0;
+    const std::vector<IsochroneSegment>* fronts = nullptr;
+    std::int32_t frontPen = 0;
     if (v.Routing.ShowIsochrones) {
-        const std::int32_t pen = g.PenOf(rc.Theme(ThemeSlotId::RoutingColorIsochrone), false, 1.0f);
+        frontPen = g.PenOf(&rc.Theme(ThemeSlotId::RoutingColorIsochrone), {}, false, 1.0f);
+        fronts = results.isochroneEdges.data();
         for (const std::vector<IsochroneSegment>& front : results.isochroneEdges) {
-            g.fronts.push_back(g.steps.size());
-            for (const IsochroneSegment& e : front)
-                g.Add({e.lon1, e.lat1}, {e.lon2, e.lat2}, pen);
+            g.fronts.push_back(steps);
+            steps += front.size();
         }
     }
-    g.fronts.push_back(g.steps.size());
-    // The steps' ordinates and the runs' boxes, a block of runs per task.
-    const std::size_t runs = (g.steps.size() + LayerGeometry::Run - 1) / LayerGeometry::Run;
-    constexpr std::size_t RunsPerTask = 256;
+    g.fronts.push_back(steps);
+    g.steps.resize(steps);  // every step written below
+    // Blocks of steps a task, each written in order (a task writes cache
+    // lines of its own), then the boxes of its runs.
+    constexpr std::size_t StepsPerTask = 128 * LayerGeometry::Run;
+    const std::size_t segments = t.count ? std::size_t(t.base[t.count]) : 0;
+    const std::size_t runs = (steps + LayerGeometry::Run - 1) / LayerGeometry::Run;
     g.boxes.resize(runs);
-    std::vector<char> wide((runs + RunsPerTask - 1) / RunsPerTask, 0);
+    std::vector<char> wide((steps + StepsPerTask - 1) / StepsPerTask, 0);
     RunOnDrawingWorkers(wide.size(), [&](std::size_t task, std::size_t) {
-        const std::size_t firstRun = task * RunsPerTask, lastRun = std::min(runs, firstRun + RunsPerTask);
-        for (std::size_t run = firstRun; run < lastRun; ++run) {
-            const std::size_t first = run * LayerGeometry::Run;
+        const std::size_t begin = task * StepsPerTask, end = std::min(steps, begin + StepsPerTask);
+        bool round = false;  // the flags share a cache line: one write a task
+        std::size_t i = begin;
+        for (; i < std::min(end, segments); ++i) {
+            const auto index = std::size_t(t.order[i]);
+            const PickedStep& s = *t.steps[index];
+            g.steps[i] = {s.a, s.b, s.ya, s.yb, t.pens[index]};
+        }
+        if (i < end) {
+            // The front that step i belongs to, and the place of its edge.
+            auto k = std::size_t(std::upper_bound(g.fronts.begin(), g.fronts.end(), i) - g.fronts.begin() - 1);
+            for (; i < end; ++i) {
+                while (i == g.fronts[k + 1])
+                    ++k;
+                const IsochroneSegment& e = fronts[k][i - g.fronts[k]];
+                // Along a front each edge starts where the one before ended.
+                const bool goesOn = i > begin && i > g.fronts[k] && g.steps[i - 1].b.lat == e.lat1;
+                g.steps[i] = {{e.lon1, e.lat1}, {e.lon2, e.lat2}, goesOn ? g.steps[i - 1].yb : MercatorY(e.lat1),
+                              MercatorY(e.lat2), frontPen};
+            }
+        }
+        for (std::size_t run = begin / LayerGeometry::Run; run * LayerGeometry::Run < end; ++run) {
             LayerGeometry::Box box{180, -180, 1e9, -1e9};
-            for (std::size_t i = first; i < std::min(first + LayerGeometry::Run, g.steps.size()); ++i) {
-                GeoStep& s = g.steps[i];
-                // Along a chain or a front each step starts where the one before ended.
-                const bool goesOn = i > firstRun * LayerGeometry::Run && g.steps[i - 1].b.lat == s.a.lat;
-                s.ya = goesOn ? g.steps[i - 1].yb : MercatorY(s.a.lat);
-                s.yb = MercatorY(s.b.lat);
+            for (std::size_t j = run * LayerGeometry::Run; j < std::min(end, (run + 1) * LayerGeometry::Run); ++j) {
+                const GeoStep& s = g.steps[j];
                 box.lonMin = std::min({box.lonMin, s.a.lon, s.b.lon});
                 box.lonMax = std::max({box.lonMax, s.a.lon, s.b.lon});
                 box.yMin = std::min({box.yMin, s.ya, s.yb});
                 box.yMax = std::max({box.yMax, s.ya, s.yb});
-                if (!(std::fabs(s.a.lon - s.b.lon) < 180.0f))
-                    wide[task] = 1;
+                round |= !(std::fabs(s.a.lon - s.b.lon) < 180.0f);
             }
             g.boxes[run] = box;
         }
+        wide[task] = round;
     });
     g.wide = std::find(wide.begin(), wide.end(), 1) != wide.end();
 }
