@@ -36,6 +36,29 @@ struct Pen {
     float width;
 };
 
+// What tells two pens of the layer apart.
+struct PenLook {
+    gfx::Brush::Kind kind;
+    gfx::Color colour;
+    float opacity;
+    bool dotted;
+    float width;
+    bool operator==(const PenLook&) const = default;
+};
+
+PenLook LookOf(const Pen& pen)
+{
+    return {pen.brush.GetKind(), pen.brush.GetColor(), pen.brush.Opacity(), pen.dotted, pen.width};
+}
+
+// The look of a 1-wide pen of `brush`, or of a solid one of `colour`.
+PenLook LookOf(const gfx::Brush* brush, gfx::Color colour, bool dotted)
+{
+    if (!brush)
+        return {gfx::Brush::Kind::Solid, colour, 1.0f, dotted, 1.0f};
+    return {brush->GetKind(), brush->GetColor(), brush->Opacity(), dotted, 1.0f};
+}
+
 // What the layer draws, in its order and independent of the view: made
 // again only for new results or pens, projected whenever the layer is
 // drawn. Runs of steps carry the box of their ends, so that a drawing
@@ -54,20 +77,12 @@ struct LayerGeometry {
     bool wide = false;       // some step spans 180 degrees of longitude or more
     static constexpr std::size_t Run = 32;
 
-    // The pen of `brush`, or of a solid one of `colour` where it is null;
-    // a step of the last pen's kind, colour and opacity takes that pen.
-    std::int32_t PenOf(const gfx::Brush* brush, gfx::Color colour, bool dotted, float width)
+    // The pen of `brush`, or of a solid one of `colour` where it is null,
+    // 1 wide; a step that looks like the last pen made takes that pen.
+    std::int32_t PenOf(const gfx::Brush* brush, gfx::Color colour, bool dotted)
     {
-        const gfx::Brush::Kind kind = brush ? brush->GetKind() : gfx::Brush::Kind::Solid;
-        const gfx::Color c = brush ? brush->GetColor() : colour;
-        const float opacity = brush ? brush->Opacity() : 1.0f;
-        if (!pens.empty()) {
-            const Pen& last = pens.back();
-            if (last.dotted == dotted && last.width == width && last.brush.GetKind() == kind &&
-                last.brush.GetColor() == c && last.brush.Opacity() == opacity)
-                return std::int32_t(pens.size() - 1);
-        }
-        pens.push_back({brush ? *brush : gfx::Brush::Solid(colour), dotted, width});
+        if (pens.empty() || !(LookOf(pens.back()) == LookOf(brush, colour, dotted)))
+            pens.push_back({brush ? *brush : gfx::Brush::Solid(colour), dotted, 1.0f});
         return std::int32_t(pens.size() - 1);
     }
 };
@@ -129,7 +144,9 @@ struct PickedStep {
     const gfx::Brush* brush;  // null: a solid one of `colour`
     gfx::Color colour;
     std::int32_t parent;
+    std::int32_t pen;  // counted from the pen of the isochrone's first step
     bool dotted;
+    PenLook Look() const { return LookOf(brush, colour, dotted); }
 };
 
 // The kept steps of every isochrone (all legs, then the current leg) and
@@ -139,6 +156,9 @@ struct SegmentTables {
     std::vector<std::vector<PickedStep>> picked;
     std::vector<EndIndex> ends;
     std::vector<std::int32_t> base;  // where each isochrone's steps start in the tables below
+    std::vector<std::int32_t> firstPen;               // the pen of each isochrone's first step
+    std::vector<std::vector<std::int32_t>> newPens;   // the steps of each isochrone that change pens
+    std::vector<char> parentsLater;                   // isochrones whose parents are found with the links
     // Each step's pen, the step that goes on from its end (-1 for none)
     // and whether it goes on from its parent, by its index in all the
     // isochrones; the steps in their order in the layer, by those indices.
@@ -172,27 +192,66 @@ std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, Laye
         t.picked.resize(count);
         t.ends.resize(count);
     }
-    // A picker a thread: mode 10 starts afresh on each isochrone, and the
-    // brush of modes 3 and 7 is copied out as its colour.
+    // A step's parent: the step of the isochrone before that ends exactly
+    // where it starts, found while that isochrone's table is still in the cache.
+    const auto findParents = [&](std::size_t k) {
+        for (PickedStep& s : t.picked[k]) {
+            s.parent = s.dotted || firstOfList[k] ? -1 : t.ends[k - 1].Find(AsPoint(s.a));
+            s.ya = s.parent >= 0 ? t.picked[k - 1][std::size_t(s.parent)].yb : MercatorY(s.a.lat);
+        }
+    };
+    // Runs of isochrones a task, a picker a thread (mode 10 starts afresh
+    // on each isochrone, and the brush of modes 3 and 7 is copied out as its
+    // colour); the first isochrone of each run finds its parents later.
+    // The pens are counted along each isochrone, the changes noted.
     std::vector<SegmentColourPicker> pickers;
     for (std::size_t w = 0; w < DrawingWorkerCount(); ++w)
         pickers.emplace_back(rc, options);
-    RunOnDrawingWorkers(count, [&](std::size_t k, std::size_t worker) {
+    const std::size_t tasks = std::min(count, 2 * DrawingWorkerCount());
+    const auto runStart = [&](std::size_t task) { return task * count / tasks; };
+    if (t.newPens.size() < count)
+        t.newPens.resize(count);
+    t.parentsLater.assign(count, 0);
+    RunOnDrawingWorkers(tasks, [&](std::size_t task, std::size_t worker) {
         SegmentColourPicker& picker = pickers[worker];
-        picker.Restart();
-        std::vector<PickedStep>& out = t.picked[k];
-        out.clear();
-        t.ends[k].Reset(isochrones[k]->size());
-        for (const RoutingPoint& p : *isochrones[k]) {
-            SegmentPen pen;
-            if (!p.kept || !picker.Pick(p, pen))
-                continue;
-            const bool own = picker.OwnBrush(pen.brush);
-            out.push_back({p.previousPositionDrawn, p.positionDrawn, 0, MercatorY(p.positionDrawn.lat),
-                           own ? nullptr : pen.brush, own ? pen.brush->GetColor() : gfx::Color{}, -1, pen.dotted});
-            t.ends[k].Add(AsPoint(p.positionDrawn), std::int32_t(out.size() - 1));
+        t.parentsLater[runStart(task)] = 1;
+        for (std::size_t k = runStart(task); k < runStart(task + 1); ++k) {
+            picker.Restart();
+            std::vector<PickedStep>& out = t.picked[k];
+            out.clear();
+            t.newPens[k].clear();
+            t.ends[k].Reset(isochrones[k]->size());
+            std::int32_t pen = 0;
+            for (const RoutingPoint& p : *isochrones[k]) {
+                SegmentPen chosen;
+                if (!p.kept || !picker.Pick(p, chosen))
+                    continue;
+                const bool own = picker.OwnBrush(chosen.brush);
+                out.push_back({p.previousPositionDrawn, p.positionDrawn, 0, MercatorY(p.positionDrawn.lat),
+                               own ? nullptr : chosen.brush, own ? chosen.brush->GetColor() : gfx::Color{}, -1, 0,
+                               chosen.dotted});
+                const auto j = std::int32_t(out.size() - 1);
+                if (j > 0 && !(out[std::size_t(j)].Look() == out[std::size_t(j) - 1].Look())) {
+                    ++pen;
+                    t.newPens[k].push_back(j);
+                }
+                out.back().pen = pen;
+                t.ends[k].Add(AsPoint(p.positionDrawn), j);
+            }
+            if (k > runStart(task))
+                findParents(k);
         }
     });
+    // The pens in order: a new one where a step does not look like the one before.
+    t.firstPen.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::vector<PickedStep>& picked = t.picked[k];
+        if (picked.empty())
+            continue;
+        t.firstPen[k] = g.PenOf(picked[0].brush, picked[0].colour, picked[0].dotted);
+        for (const std::int32_t j : t.newPens[k])
+            g.PenOf(picked[std::size_t(j)].brush, picked[std::size_t(j)].colour, picked[std::size_t(j)].dotted);
+    }
     t.base.assign(count + 1, 0);
     for (std::size_t k = 0; k < count; ++k)
         t.base[k + 1] = t.base[k] + std::int32_t(t.picked[k].size());
@@ -201,27 +260,22 @@ std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, Laye
     t.steps.resize(total);
     t.next.assign(total, -1);
     t.continues.assign(total, 0);
-    for (std::size_t k = 0; k < count; ++k)
+    // The links: a step goes on from its parent when it is the parent's
+    // first child of the same pen (the steps of an isochrone are the only
+    // children of those of the one before).
+    RunOnDrawingWorkers(count, [&](std::size_t k, std::size_t) {
+        if (t.parentsLater[k])
+            findParents(k);
         for (std::size_t j = 0; j < t.picked[k].size(); ++j) {
             const PickedStep& s = t.picked[k][j];
-            t.pens[std::size_t(t.base[k]) + j] = g.PenOf(s.brush, s.colour, s.dotted, 1.0f);
-            t.steps[std::size_t(t.base[k]) + j] = &s;
-        }
-    // The parents, once every isochrone's ends are known (a step starts
-    // exactly where its parent ended), and the links: the steps of an
-    // isochrone are the only children of those of the one before.
-    RunOnDrawingWorkers(count, [&](std::size_t k, std::size_t) {
-        for (std::size_t j = 0; j < t.picked[k].size(); ++j) {
-            PickedStep& s = t.picked[k][j];
-            s.parent = s.dotted || firstOfList[k] ? -1 : t.ends[k - 1].Find(AsPoint(s.a));
-            if (s.parent < 0) {
-                s.ya = MercatorY(s.a.lat);
-                continue;
-            }
-            s.ya = t.picked[k - 1][std::size_t(s.parent)].yb;
             const auto index = std::size_t(t.base[k]) + j;
+            const std::int32_t pen = t.firstPen[k] + s.pen;
+            t.pens[index] = pen;
+            t.steps[index] = &s;
+            if (s.parent < 0)
+                continue;
             const auto parent = std::size_t(t.base[k - 1] + s.parent);
-            if (t.next[parent] < 0 && t.pens[parent] == t.pens[index]) {
+            if (t.next[parent] < 0 && t.firstPen[k - 1] + t.picked[k - 1][std::size_t(s.parent)].pen == pen) {
                 t.next[parent] = std::int32_t(index);
                 t.continues[index] = 1;
             }
@@ -290,7 +344,7 @@ void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometr
     const std::vector<IsochroneSegment>* fronts = nullptr;
     std::int32_t frontPen = 0;
     if (v.Routing.ShowIsochrones) {
-        frontPen = g.PenOf(&rc.Theme(ThemeSlotId::RoutingColorIsochrone), {}, false, 1.0f);
+        frontPen = g.PenOf(&rc.Theme(ThemeSlotId::RoutingColorIsochrone), {}, false);
         fronts = results.isochroneEdges.data();
         for (const std::vector<IsochroneSegment>& front : results.isochroneEdges) {
             g.fronts.push_back(steps);
