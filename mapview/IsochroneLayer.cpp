@@ -159,12 +159,12 @@ struct SegmentTables {
     std::vector<std::int32_t> firstPen;               // the pen of each isochrone's first step
     std::vector<std::vector<std::int32_t>> newPens;   // the steps of each isochrone that change pens
     std::vector<char> parentsLater;                   // isochrones whose parents are found with the links
-    // Each step's pen, the step that goes on from its end (-1 for none)
-    // and whether it goes on from its parent, by its index in all the
-    // isochrones; the steps in their order in the layer, by those indices.
-    std::vector<std::int32_t> pens, next, order;
+    // Each step as the layer draws it, the step that goes on from its end
+    // (-1 for none) and whether it goes on from its parent, by its index in
+    // all the isochrones; the steps in their order in the layer, by those indices.
+    std::vector<GeoStep> steps;
+    std::vector<std::int32_t> next, order;
     std::vector<char> continues;
-    std::vector<const PickedStep*> steps;
 };
 
 // Each step runs from its parent's end on the isochrone before: the steps
@@ -256,7 +256,6 @@ std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, Laye
     for (std::size_t k = 0; k < count; ++k)
         t.base[k + 1] = t.base[k] + std::int32_t(t.picked[k].size());
     const auto total = std::size_t(t.base[count]);
-    t.pens.resize(total);
     t.steps.resize(total);
     t.next.assign(total, -1);
     t.continues.assign(total, 0);
@@ -270,8 +269,7 @@ std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, Laye
             const PickedStep& s = t.picked[k][j];
             const auto index = std::size_t(t.base[k]) + j;
             const std::int32_t pen = t.firstPen[k] + s.pen;
-            t.pens[index] = pen;
-            t.steps[index] = &s;
+            t.steps[index] = {s.a, s.b, s.ya, s.yb, pen};
             if (s.parent < 0)
                 continue;
             const auto parent = std::size_t(t.base[k - 1] + s.parent);
@@ -364,11 +362,8 @@ void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometr
         const std::size_t begin = task * StepsPerTask, end = std::min(steps, begin + StepsPerTask);
         bool round = false;  // the flags share a cache line: one write a task
         std::size_t i = begin;
-        for (; i < std::min(end, segments); ++i) {
-            const auto index = std::size_t(t.order[i]);
-            const PickedStep& s = *t.steps[index];
-            g.steps[i] = {s.a, s.b, s.ya, s.yb, t.pens[index]};
-        }
+        for (; i < std::min(end, segments); ++i)
+            g.steps[i] = t.steps[std::size_t(t.order[i])];
         if (i < end) {
             // The front that step i belongs to, and the place of its edge.
             auto k = std::size_t(std::upper_bound(g.fronts.begin(), g.fronts.end(), i) - g.fronts.begin() - 1);
