@@ -149,32 +149,33 @@ struct PickedStep {
     PenLook Look() const { return LookOf(brush, colour, dotted); }
 };
 
+// A step in the layer's order, with its isochrone.
+struct PlacedStep {
+    const PickedStep* step;
+    std::size_t isochrone;
+};
+
 // The kept steps of every isochrone (all legs, then the current leg) and
-// where each goes in the layer's steps; their storage kept between routings.
+// their order in the layer; their storage kept between routings.
 struct SegmentTables {
-    std::size_t count = 0;  // isochrones
     std::vector<std::vector<PickedStep>> picked;
     std::vector<EndIndex> ends;
-    std::vector<std::int32_t> base;  // where each isochrone's steps start in the tables below
-    std::vector<std::int32_t> firstPen;               // the pen of each isochrone's first step
-    std::vector<std::vector<std::int32_t>> newPens;   // the steps of each isochrone that change pens
-    std::vector<char> parentsLater;                   // isochrones whose parents are found with the links
-    // Each step as the layer draws it, the step that goes on from its end
-    // (-1 for none) and whether it goes on from its parent, by its index in
-    // all the isochrones; the steps in their order in the layer, by those indices.
-    std::vector<GeoStep> steps;
-    std::vector<std::int32_t> next, order;
-    std::vector<char> continues;
+    std::vector<std::int32_t> firstPen;              // the pen of each isochrone's first step
+    std::vector<std::vector<std::int32_t>> newPens;  // the steps of each isochrone that change pens
+    // By isochrone and step: the step of the isochrone after that goes on
+    // from its end (-1 for none), and whether it goes on from its parent's.
+    std::vector<std::vector<std::int32_t>> next;
+    std::vector<std::vector<char>> continues;
+    std::vector<PlacedStep> order;
 };
 
 // Each step runs from its parent's end on the isochrone before: the steps
 // go out as one polyline per chain of parent and child of the same pen
 // (the first child of a point carries the chain on, the others start their
 // own), instead of a line each. The isochrones are read on the workers,
-// each on its own (a point record is large, and only a few of its values
-// count here); the chains are then laid out in small tables of links. The
-// pens are made; the number of steps is returned, their order is in the
-// tables.
+// a run of them a task (a point record is large, and only a few of its
+// values count here); the chains are then laid out. The pens are made and
+// the steps put in order in the tables; their number is returned.
 std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry& g, SegmentTables& t)
 {
     const SegmentColourOptions options = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
@@ -187,34 +188,50 @@ std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, Laye
             isochrones.push_back(&(*list)[k]);
             firstOfList.push_back(k == 0);
         }
-    const std::size_t count = t.count = isochrones.size();
+    const std::size_t count = isochrones.size();
     if (t.picked.size() < count) {
         t.picked.resize(count);
         t.ends.resize(count);
+        t.newPens.resize(count);
+        t.next.resize(count);
+        t.continues.resize(count);
     }
-    // A step's parent: the step of the isochrone before that ends exactly
-    // where it starts, found while that isochrone's table is still in the cache.
+    // The parents: the steps of the isochrone before that end exactly where
+    // the steps start, found while its table is still in the cache; a step
+    // goes on from the first child of the same pen. Pens are counted along
+    // the isochrones, each pen change starting a new one: a step has its
+    // parent's pen when it is in the first pen of its isochrone, the parent
+    // in the last of its own, and the two isochrones meet in one pen.
     const auto findParents = [&](std::size_t k) {
-        for (PickedStep& s : t.picked[k]) {
-            s.parent = s.dotted || firstOfList[k] ? -1 : t.ends[k - 1].Find(AsPoint(s.a));
-            s.ya = s.parent >= 0 ? t.picked[k - 1][std::size_t(s.parent)].yb : MercatorY(s.a.lat);
+        std::vector<PickedStep>& steps = t.picked[k];
+        std::vector<PickedStep>* before = firstOfList[k] ? nullptr : &t.picked[k - 1];
+        const bool meet = before && !before->empty() && !steps.empty() && before->back().Look() == steps.front().Look();
+        for (std::size_t j = 0; j < steps.size(); ++j) {
+            PickedStep& s = steps[j];
+            s.parent = s.dotted || !before ? -1 : t.ends[k - 1].Find(AsPoint(s.a));
+            if (s.parent < 0) {
+                s.ya = MercatorY(s.a.lat);
+                continue;
+            }
+            const PickedStep& parent = (*before)[std::size_t(s.parent)];
+            s.ya = parent.yb;
+            std::int32_t& next = t.next[k - 1][std::size_t(s.parent)];
+            if (next < 0 && meet && s.pen == 0 && parent.pen == before->back().pen) {
+                next = std::int32_t(j);
+                t.continues[k][j] = 1;
+            }
         }
     };
-    // Runs of isochrones a task, a picker a thread (mode 10 starts afresh
-    // on each isochrone, and the brush of modes 3 and 7 is copied out as its
-    // colour); the first isochrone of each run finds its parents later.
-    // The pens are counted along each isochrone, the changes noted.
+    // A picker a thread: mode 10 starts afresh on each isochrone, and the
+    // brush of modes 3 and 7 is copied out as its colour. The first
+    // isochrone of each run finds its parents after.
     std::vector<SegmentColourPicker> pickers;
     for (std::size_t w = 0; w < DrawingWorkerCount(); ++w)
         pickers.emplace_back(rc, options);
     const std::size_t tasks = std::min(count, 2 * DrawingWorkerCount());
     const auto runStart = [&](std::size_t task) { return task * count / tasks; };
-    if (t.newPens.size() < count)
-        t.newPens.resize(count);
-    t.parentsLater.assign(count, 0);
     RunOnDrawingWorkers(tasks, [&](std::size_t task, std::size_t worker) {
         SegmentColourPicker& picker = pickers[worker];
-        t.parentsLater[runStart(task)] = 1;
         for (std::size_t k = runStart(task); k < runStart(task + 1); ++k) {
             picker.Restart();
             std::vector<PickedStep>& out = t.picked[k];
@@ -227,9 +244,9 @@ std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, Laye
                 if (!p.kept || !picker.Pick(p, chosen))
                     continue;
                 const bool own = picker.OwnBrush(chosen.brush);
-                out.push_back({p.previousPositionDrawn, p.positionDrawn, 0, MercatorY(p.positionDrawn.lat),
-                               own ? nullptr : chosen.brush, own ? chosen.brush->GetColor() : gfx::Color{}, -1, 0,
-                               chosen.dotted});
+                const double y = MercatorY(p.positionDrawn.lat);
+                out.push_back({p.previousPositionDrawn, p.positionDrawn, 0, y, own ? nullptr : chosen.brush,
+                               own ? chosen.brush->GetColor() : gfx::Color{}, -1, 0, chosen.dotted});
                 const auto j = std::int32_t(out.size() - 1);
                 if (j > 0 && !(out[std::size_t(j)].Look() == out[std::size_t(j) - 1].Look())) {
                     ++pen;
@@ -238,54 +255,39 @@ std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, Laye
                 out.back().pen = pen;
                 t.ends[k].Add(AsPoint(p.positionDrawn), j);
             }
+            t.next[k].assign(out.size(), -1);
+            t.continues[k].assign(out.size(), 0);
             if (k > runStart(task))
                 findParents(k);
         }
     });
+    // Each writes the links of the last isochrone of the run before.
+    RunOnDrawingWorkers(tasks, [&](std::size_t task, std::size_t) { findParents(runStart(task)); });
     // The pens in order: a new one where a step does not look like the one before.
     t.firstPen.resize(count);
+    std::size_t total = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const std::vector<PickedStep>& picked = t.picked[k];
+        total += picked.size();
         if (picked.empty())
             continue;
         t.firstPen[k] = g.PenOf(picked[0].brush, picked[0].colour, picked[0].dotted);
         for (const std::int32_t j : t.newPens[k])
             g.PenOf(picked[std::size_t(j)].brush, picked[std::size_t(j)].colour, picked[std::size_t(j)].dotted);
     }
-    t.base.assign(count + 1, 0);
-    for (std::size_t k = 0; k < count; ++k)
-        t.base[k + 1] = t.base[k] + std::int32_t(t.picked[k].size());
-    const auto total = std::size_t(t.base[count]);
-    t.steps.resize(total);
-    t.next.assign(total, -1);
-    t.continues.assign(total, 0);
-    // The links: a step goes on from its parent when it is the parent's
-    // first child of the same pen (the steps of an isochrone are the only
-    // children of those of the one before).
-    RunOnDrawingWorkers(count, [&](std::size_t k, std::size_t) {
-        if (t.parentsLater[k])
-            findParents(k);
-        for (std::size_t j = 0; j < t.picked[k].size(); ++j) {
-            const PickedStep& s = t.picked[k][j];
-            const auto index = std::size_t(t.base[k]) + j;
-            const std::int32_t pen = t.firstPen[k] + s.pen;
-            t.steps[index] = {s.a, s.b, s.ya, s.yb, pen};
-            if (s.parent < 0)
-                continue;
-            const auto parent = std::size_t(t.base[k - 1] + s.parent);
-            if (t.next[parent] < 0 && t.firstPen[k - 1] + t.picked[k - 1][std::size_t(s.parent)].pen == pen) {
-                t.next[parent] = std::int32_t(index);
-                t.continues[index] = 1;
-            }
-        }
-    });
     // Each chain after the one before, from its first step on.
     t.order.resize(total);
     std::size_t at = 0;
-    for (std::size_t first = 0; first < total; ++first)
-        if (!t.continues[first])
-            for (auto i = std::int32_t(first); i >= 0; i = t.next[std::size_t(i)])
-                t.order[at++] = i;
+    for (std::size_t first = 0; first < count; ++first)
+        for (std::size_t start = 0; start < t.picked[first].size(); ++start)
+            if (!t.continues[first][start])
+                for (std::size_t k = first, j = start;; ++k) {
+                    t.order[at++] = {t.picked[k].data() + j, k};
+                    const std::int32_t next = t.next[k][j];
+                    if (next < 0)
+                        break;
+                    j = std::size_t(next);
+                }
     return total;
 }
 
@@ -337,8 +339,8 @@ void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometr
     g.fronts.clear();
     const Viewport& v = MainViewport;
     SegmentTables& t = Segments;
-    t.count = 0;
-    std::size_t steps = v.Routing.ShowSegments ? ChainSegments(rc, results, g, t) : 0;
+    const std::size_t segments = v.Routing.ShowSegments ? ChainSegments(rc, results, g, t) : 0;
+    std::size_t steps = segments;
     const std::vector<IsochroneSegment>* fronts = nullptr;
     std::int32_t frontPen = 0;
     if (v.Routing.ShowIsochrones) {
@@ -354,7 +356,6 @@ void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometr
     // Blocks of steps a task, each written in order (a task writes cache
     // lines of its own), then the boxes of its runs.
     constexpr std::size_t StepsPerTask = 128 * LayerGeometry::Run;
-    const std::size_t segments = t.count ? std::size_t(t.base[t.count]) : 0;
     const std::size_t runs = (steps + LayerGeometry::Run - 1) / LayerGeometry::Run;
     g.boxes.resize(runs);
     std::vector<char> wide((steps + StepsPerTask - 1) / StepsPerTask, 0);
@@ -362,8 +363,10 @@ void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometr
         const std::size_t begin = task * StepsPerTask, end = std::min(steps, begin + StepsPerTask);
         bool round = false;  // the flags share a cache line: one write a task
         std::size_t i = begin;
-        for (; i < std::min(end, segments); ++i)
-            g.steps[i] = t.steps[std::size_t(t.order[i])];
+        for (; i < std::min(end, segments); ++i) {
+            const PickedStep& s = *t.order[i].step;
+            g.steps[i] = {s.a, s.b, s.ya, s.yb, t.firstPen[t.order[i].isochrone] + s.pen};
+        }
         if (i < end) {
             // The front that step i belongs to, and the place of its edge.
             auto k = std::size_t(std::upper_bound(g.fronts.begin(), g.fronts.end(), i) - g.fronts.begin() - 1);
