@@ -162,10 +162,12 @@ struct SegmentTables {
     std::vector<EndIndex> ends;
     std::vector<std::int32_t> firstPen;              // the pen of each isochrone's first step
     std::vector<std::vector<std::int32_t>> newPens;  // the steps of each isochrone that change pens
-    // By isochrone and step: the step of the isochrone after that goes on
-    // from its end (-1 for none), and whether it goes on from its parent's.
-    std::vector<std::vector<std::int32_t>> next;
-    std::vector<std::vector<char>> continues;
+    // By step, from each isochrone's first place (as many places as it has
+    // points): the step of the isochrone after that goes on from its end
+    // (-1 for none), and whether it goes on from its parent's.
+    std::vector<std::size_t> places;
+    std::vector<std::int32_t> next;
+    std::vector<char> continues;
     std::vector<PlacedStep> order;
 };
 
@@ -193,9 +195,12 @@ std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, Laye
         t.picked.resize(count);
         t.ends.resize(count);
         t.newPens.resize(count);
-        t.next.resize(count);
-        t.continues.resize(count);
     }
+    t.places.assign(count + 1, 0);
+    for (std::size_t k = 0; k < count; ++k)
+        t.places[k + 1] = t.places[k] + isochrones[k]->size();
+    t.next.resize(t.places[count]);
+    t.continues.resize(t.places[count]);
     // The parents: the steps of the isochrone before that end exactly where
     // the steps start, found while its table is still in the cache; a step
     // goes on from the first child of the same pen. Pens are counted along
@@ -215,10 +220,10 @@ std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, Laye
             }
             const PickedStep& parent = (*before)[std::size_t(s.parent)];
             s.ya = parent.yb;
-            std::int32_t& next = t.next[k - 1][std::size_t(s.parent)];
+            std::int32_t& next = t.next[t.places[k - 1] + std::size_t(s.parent)];
             if (next < 0 && meet && s.pen == 0 && parent.pen == before->back().pen) {
                 next = std::int32_t(j);
-                t.continues[k][j] = 1;
+                t.continues[t.places[k] + j] = 1;
             }
         }
     };
@@ -255,8 +260,8 @@ std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, Laye
                 out.back().pen = pen;
                 t.ends[k].Add(AsPoint(p.positionDrawn), j);
             }
-            t.next[k].assign(out.size(), -1);
-            t.continues[k].assign(out.size(), 0);
+            std::fill_n(t.next.begin() + std::ptrdiff_t(t.places[k]), out.size(), -1);
+            std::fill_n(t.continues.begin() + std::ptrdiff_t(t.places[k]), out.size(), 0);
             if (k > runStart(task))
                 findParents(k);
         }
@@ -280,10 +285,10 @@ std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, Laye
     std::size_t at = 0;
     for (std::size_t first = 0; first < count; ++first)
         for (std::size_t start = 0; start < t.picked[first].size(); ++start)
-            if (!t.continues[first][start])
+            if (!t.continues[t.places[first] + start])
                 for (std::size_t k = first, j = start;; ++k) {
                     t.order[at++] = {t.picked[k].data() + j, k};
-                    const std::int32_t next = t.next[k][j];
+                    const std::int32_t next = t.next[t.places[k] + j];
                     if (next < 0)
                         break;
                     j = std::size_t(next);
