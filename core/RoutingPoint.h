@@ -37,13 +37,16 @@ struct StepWeatherValue {
 };
 
 struct RoutingPoint {
+    // First, in one cache line: what the map reads of every isochrone point.
+    bool kept = false;                  // set by the boat step; the router clears it when it prunes
+    LonLat previousPositionDrawn;       // start of the step, kept for the map layers
+    LonLat positionDrawn;               // the point's position, kept for the map layers
     std::int32_t legIndex = 0;          // target waypoint index - 1
     DateTime startTime;                 // start of the step
     bool valid = false;                 // wind data exist at the arrival time
     bool vmgClamped = false;            // the polar replaced the TWA by the best VMG angle
     double timeStep = 0.0;              // seconds
     LonLat previousPosition;            // start of the step
-    LonLat previousPositionDrawn;       // the same, kept for the map layers
     double bearingAtStart = 0.0;        // BTW from the start of the step
     double currentDirection = 0.0;      // CD, where the current sets to
     double currentSpeed = 0.0;          // CS
@@ -72,7 +75,6 @@ struct RoutingPoint {
     std::int32_t targetIndex = 0;       // waypoint the step heads for
     DateTime time;                      // end of the step: the point's time
     LonLat position;
-    LonLat positionDrawn;               // the same, kept for the map layers
     double distanceToWaypoint = 0.0;    // DTW from the point
     double bearingToWaypoint = 0.0;     // BTW from the point
     double cumulativeDistance = 0.0;    // since the start of the routing
@@ -80,7 +82,6 @@ struct RoutingPoint {
     double engineTime = 0.0;            // seconds under engine since the start
     std::int32_t poolIndex = 0;         // index in the router's point pool
     std::int32_t parentIndex = 0;       // pool index of the point the step started from
-    bool kept = false;                  // set by the boat step; the router clears it when it prunes
     bool arrived = false;               // cleared by the boat step; the router's own flag
     std::int32_t isochroneNumber = -1;  // -1: on no isochrone
 

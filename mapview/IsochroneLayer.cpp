@@ -36,6 +36,29 @@ struct Pen {
     float width;
 };
 
+// What tells two pens of the layer apart.
+struct PenLook {
+    gfx::Brush::Kind kind;
+    gfx::Color colour;
+    float opacity;
+    bool dotted;
+    float width;
+    bool operator==(const PenLook&) const = default;
+};
+
+PenLook LookOf(const Pen& pen)
+{
+    return {pen.brush.GetKind(), pen.brush.GetColor(), pen.brush.Opacity(), pen.dotted, pen.width};
+}
+
+// The look of a 1-wide pen of `brush`, or of a solid one of `colour`.
+PenLook LookOf(const gfx::Brush* brush, gfx::Color colour, bool dotted)
+{
+    if (!brush)
+        return {gfx::Brush::Kind::Solid, colour, 1.0f, dotted, 1.0f};
+    return {brush->GetKind(), brush->GetColor(), brush->Opacity(), dotted, 1.0f};
+}
+
 // What the layer draws, in its order and independent of the view: made
 // again only for new results or pens, projected whenever the layer is
 // drawn. Runs of steps carry the box of their ends, so that a drawing
@@ -54,19 +77,14 @@ struct LayerGeometry {
     bool wide = false;       // some step spans 180 degrees of longitude or more
     static constexpr std::size_t Run = 32;
 
-    std::int32_t PenOf(const gfx::Brush& brush, bool dotted, float width)
+    // The pen of `brush`, or of a solid one of `colour` where it is null,
+    // 1 wide; a step that looks like the last pen made takes that pen.
+    std::int32_t PenOf(const gfx::Brush* brush, gfx::Color colour, bool dotted)
     {
-        if (!pens.empty()) {
-            const Pen& last = pens.back();
-            if (last.dotted == dotted && last.width == width && last.brush.GetKind() == brush.GetKind() &&
-                last.brush.GetColor() == brush.GetColor() && last.brush.Opacity() == brush.Opacity())
-                return std::int32_t(pens.size() - 1);
-        }
-        pens.push_back({brush, dotted, width});
+        if (pens.empty() || !(LookOf(pens.back()) == LookOf(brush, colour, dotted)))
+            pens.push_back({brush ? *brush : gfx::Brush::Solid(colour), dotted, 1.0f});
         return std::int32_t(pens.size() - 1);
     }
-    // The Mercator ordinates come later, with the boxes (Project).
-    void Add(LonLat a, LonLat b, std::int32_t pen) { steps.push_back({a, b, 0, 0, pen}); }
 };
 
 gfx::PointF AsPoint(LonLat p) { return {p.lon, p.lat}; }
@@ -117,22 +135,50 @@ private:
     std::vector<std::pair<std::uint64_t, std::int32_t>> slots_;
 };
 
-// A kept step as its isochrone's pass finds it: its pen, and the step of
-// the isochrone before whose end it starts from (-1 for none).
+// A kept step as its isochrone's pass finds it: its pen, the Mercator
+// ordinates of its ends and the step of the isochrone before whose end it
+// starts from (-1 for none).
 struct PickedStep {
     LonLat a, b;
+    double ya, yb;
     const gfx::Brush* brush;  // null: a solid one of `colour`
     gfx::Color colour;
     std::int32_t parent;
+    std::int32_t pen;  // counted from the pen of the isochrone's first step
     bool dotted;
+    PenLook Look() const { return LookOf(brush, colour, dotted); }
+};
+
+// A step in the layer's order, with its isochrone.
+struct PlacedStep {
+    const PickedStep* step;
+    std::size_t isochrone;
+};
+
+// The kept steps of every isochrone (all legs, then the current leg) and
+// their order in the layer; their storage kept between routings.
+struct SegmentTables {
+    std::vector<std::vector<PickedStep>> picked;
+    std::vector<EndIndex> ends;
+    std::vector<std::int32_t> firstPen;              // the pen of each isochrone's first step
+    std::vector<std::vector<std::int32_t>> newPens;  // the steps of each isochrone that change pens
+    // By step, from each isochrone's first place (as many places as it has
+    // points): the step of the isochrone after that goes on from its end
+    // (-1 for none), and whether it goes on from its parent's.
+    std::vector<std::size_t> places;
+    std::vector<std::int32_t> next;
+    std::vector<char> continues;
+    std::vector<PlacedStep> order;
 };
 
 // Each step runs from its parent's end on the isochrone before: the steps
 // go out as one polyline per chain of parent and child of the same pen
 // (the first child of a point carries the chain on, the others start their
-// own), instead of a line each. The points are read once, isochrone by
-// isochrone; the chains are then laid out in small tables of links.
-void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry& g)
+// own), instead of a line each. The isochrones are read on the workers,
+// a run of them a task (a point record is large, and only a few of its
+// values count here); the chains are then laid out. The pens are made and
+// the steps put in order in the tables; their number is returned.
+std::size_t ChainSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry& g, SegmentTables& t)
 {
     const SegmentColourOptions options = ViewSegmentOptions(&results, &rc.Theme(ThemeSlotId::RoutingColorSegment),
                                                             SegmentColourOptions::Dotted::Mode10Only,
@@ -145,69 +191,109 @@ void AddSegments(RenderContext& rc, const RoutingResults& results, LayerGeometry
             firstOfList.push_back(k == 0);
         }
     const std::size_t count = isochrones.size();
-    static std::vector<std::vector<PickedStep>> picked;  // their storage kept between routings
-    static std::vector<EndIndex> ends;
-    if (picked.size() < count) {
-        picked.resize(count);
-        ends.resize(count);
+    if (t.picked.size() < count) {
+        t.picked.resize(count);
+        t.ends.resize(count);
+        t.newPens.resize(count);
     }
-    SegmentColourPicker picker(rc, options);
-    for (std::size_t k = 0; k < count; ++k) {
-        picker.Restart();
-        std::vector<PickedStep>& out = picked[k];
-        out.clear();
-        ends[k].Reset(isochrones[k]->size());
-        for (const RoutingPoint& p : *isochrones[k]) {
-            SegmentPen pen;
-            if (!p.kept || !picker.Pick(p, pen))
-                continue;
-            const bool own = picker.OwnBrush(pen.brush);
-            const std::int32_t parent =
-                pen.dotted || firstOfList[k] ? -1 : ends[k - 1].Find(AsPoint(p.previousPositionDrawn));
-            out.push_back({p.previousPositionDrawn, p.positionDrawn, own ? nullptr : pen.brush,
-                           own ? pen.brush->GetColor() : gfx::Color{}, parent, pen.dotted});
-            ends[k].Add(AsPoint(p.positionDrawn), std::int32_t(out.size() - 1));
-        }
-    }
-    std::vector<std::int32_t> base(count + 1, 0);
+    t.places.assign(count + 1, 0);
     for (std::size_t k = 0; k < count; ++k)
-        base[k + 1] = base[k] + std::int32_t(picked[k].size());
-    const auto total = std::size_t(base[count]);
-    // The pens and the chains in order: each step's pen, the step that
-    // goes on from its end (-1 for none) and whether it goes on from its parent.
-    static std::vector<std::int32_t> pens, next, position;
-    static std::vector<char> continues;
-    pens.resize(total);
-    next.assign(total, -1);
-    continues.assign(total, 0);
-    for (std::size_t k = 0; k < count; ++k)
-        for (std::size_t j = 0; j < picked[k].size(); ++j) {
-            const PickedStep& s = picked[k][j];
-            const auto index = std::size_t(base[k]) + j;
-            pens[index] = s.brush ? g.PenOf(*s.brush, s.dotted, 1.0f) : g.PenOf(gfx::Brush::Solid(s.colour), s.dotted, 1.0f);
-            if (s.parent < 0)
+        t.places[k + 1] = t.places[k] + isochrones[k]->size();
+    t.next.resize(t.places[count]);
+    t.continues.resize(t.places[count]);
+    // The parents: the steps of the isochrone before that end exactly where
+    // the steps start, found while its table is still in the cache; a step
+    // goes on from the first child of the same pen. Pens are counted along
+    // the isochrones, each pen change starting a new one: a step has its
+    // parent's pen when it is in the first pen of its isochrone, the parent
+    // in the last of its own, and the two isochrones meet in one pen.
+    const auto findParents = [&](std::size_t k) {
+        std::vector<PickedStep>& steps = t.picked[k];
+        std::vector<PickedStep>* before = firstOfList[k] ? nullptr : &t.picked[k - 1];
+        const bool meet = before && !before->empty() && !steps.empty() && before->back().Look() == steps.front().Look();
+        for (std::size_t j = 0; j < steps.size(); ++j) {
+            PickedStep& s = steps[j];
+            s.parent = s.dotted || !before ? -1 : t.ends[k - 1].Find(AsPoint(s.a));
+            if (s.parent < 0) {
+                s.ya = MercatorY(s.a.lat);
                 continue;
-            const auto parent = std::size_t(base[k - 1] + s.parent);
-            if (next[parent] < 0 && pens[parent] == pens[index]) {
-                next[parent] = std::int32_t(index);
-                continues[index] = 1;
+            }
+            const PickedStep& parent = (*before)[std::size_t(s.parent)];
+            s.ya = parent.yb;
+            std::int32_t& next = t.next[t.places[k - 1] + std::size_t(s.parent)];
+            if (next < 0 && meet && s.pen == 0 && parent.pen == before->back().pen) {
+                next = std::int32_t(j);
+                t.continues[t.places[k] + j] = 1;
             }
         }
-    // Each chain after the one before, from its first step on: the places
-    // found along the chains, the steps then put there.
-    position.resize(total);
-    std::size_t at = g.steps.size();
-    for (std::size_t first = 0; first < total; ++first)
-        if (!continues[first])
-            for (auto i = std::int32_t(first); i >= 0; i = next[std::size_t(i)])
-                position[std::size_t(i)] = std::int32_t(at++);
-    g.steps.resize(at);
-    for (std::size_t k = 0; k < count; ++k)
-        for (std::size_t j = 0; j < picked[k].size(); ++j) {
-            const PickedStep& s = picked[k][j];
-            const auto index = std::size_t(base[k]) + j;
-            g.steps[std::size_t(position[index])] = {s.a, s.b, 0, 0, pens[index]};
+    };
+    // A picker a thread: mode 10 starts afresh on each isochrone, and the
+    // brush of modes 3 and 7 is copied out as its colour. The first
+    // isochrone of each run finds its parents after.
+    std::vector<SegmentColourPicker> pickers;
+    for (std::size_t w = 0; w < DrawingWorkerCount(); ++w)
+        pickers.emplace_back(rc, options);
+    const std::size_t tasks = std::min(count, 2 * DrawingWorkerCount());
+    const auto runStart = [&](std::size_t task) { return task * count / tasks; };
+    RunOnDrawingWorkers(tasks, [&](std::size_t task, std::size_t worker) {
+        SegmentColourPicker& picker = pickers[worker];
+        for (std::size_t k = runStart(task); k < runStart(task + 1); ++k) {
+            picker.Restart();
+            std::vector<PickedStep>& out = t.picked[k];
+            out.clear();
+            t.newPens[k].clear();
+            t.ends[k].Reset(isochrones[k]->size());
+            std::int32_t pen = 0;
+            for (const RoutingPoint& p : *isochrones[k]) {
+                SegmentPen chosen;
+                if (!p.kept || !picker.Pick(p, chosen))
+                    continue;
+                const bool own = picker.OwnBrush(chosen.brush);
+                const double y = MercatorY(p.positionDrawn.lat);
+                out.push_back({p.previousPositionDrawn, p.positionDrawn, 0, y, own ? nullptr : chosen.brush,
+                               own ? chosen.brush->GetColor() : gfx::Color{}, -1, 0, chosen.dotted});
+                const auto j = std::int32_t(out.size() - 1);
+                if (j > 0 && !(out[std::size_t(j)].Look() == out[std::size_t(j) - 1].Look())) {
+                    ++pen;
+                    t.newPens[k].push_back(j);
+                }
+                out.back().pen = pen;
+                t.ends[k].Add(AsPoint(p.positionDrawn), j);
+            }
+            std::fill_n(t.next.begin() + std::ptrdiff_t(t.places[k]), out.size(), -1);
+            std::fill_n(t.continues.begin() + std::ptrdiff_t(t.places[k]), out.size(), 0);
+            if (k > runStart(task))
+                findParents(k);
         }
+    });
+    // Each writes the links of the last isochrone of the run before.
+    RunOnDrawingWorkers(tasks, [&](std::size_t task, std::size_t) { findParents(runStart(task)); });
+    // The pens in order: a new one where a step does not look like the one before.
+    t.firstPen.resize(count);
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::vector<PickedStep>& picked = t.picked[k];
+        total += picked.size();
+        if (picked.empty())
+            continue;
+        t.firstPen[k] = g.PenOf(picked[0].brush, picked[0].colour, picked[0].dotted);
+        for (const std::int32_t j : t.newPens[k])
+            g.PenOf(picked[std::size_t(j)].brush, picked[std::size_t(j)].colour, picked[std::size_t(j)].dotted);
+    }
+    // Each chain after the one before, from its first step on.
+    t.order.resize(total);
+    std::size_t at = 0;
+    for (std::size_t first = 0; first < count; ++first)
+        for (std::size_t start = 0; start < t.picked[first].size(); ++start)
+            if (!t.continues[t.places[first] + start])
+                for (std::size_t k = first, j = start;; ++k) {
+                    t.order[at++] = {t.picked[k].data() + j, k};
+                    const std::int32_t next = t.next[t.places[k] + j];
+                    if (next < 0)
+                        break;
+                    j = std::size_t(next);
+                }
+    return total;
 }
 
 int ThickFront(const RoutingResults& results)
@@ -250,48 +336,68 @@ std::uint64_t GeometryKey(RenderContext& rc, const RoutingResults& results)
     return key.Value();
 }
 
+SegmentTables Segments;
+
 void MakeGeometry(RenderContext& rc, const RoutingResults& results, LayerGeometry& g)
 {
     g.pens.clear();
-    g.steps.clear();
     g.fronts.clear();
     const Viewport& v = MainViewport;
-    if (v.Routing.ShowSegments)
-        AddSegments(rc, results, g);
+    SegmentTables& t = Segments;
+    const std::size_t segments = v.Routing.ShowSegments ? ChainSegments(rc, results, g, t) : 0;
+    std::size_t steps = segments;
+    const std::vector<IsochroneSegment>* fronts = nullptr;
+    std::int32_t frontPen = 0;
     if (v.Routing.ShowIsochrones) {
-        const std::int32_t pen = g.PenOf(rc.Theme(ThemeSlotId::RoutingColorIsochrone), false, 1.0f);
+        frontPen = g.PenOf(&rc.Theme(ThemeSlotId::RoutingColorIsochrone), {}, false);
+        fronts = results.isochroneEdges.data();
         for (const std::vector<IsochroneSegment>& front : results.isochroneEdges) {
-            g.fronts.push_back(g.steps.size());
-            for (const IsochroneSegment& e : front)
-                g.Add({e.lon1, e.lat1}, {e.lon2, e.lat2}, pen);
+            g.fronts.push_back(steps);
+            steps += front.size();
         }
     }
-    g.fronts.push_back(g.steps.size());
-    // The steps' ordinates and the runs' boxes, a block of runs per task.
-    const std::size_t runs = (g.steps.size() + LayerGeometry::Run - 1) / LayerGeometry::Run;
-    constexpr std::size_t RunsPerTask = 256;
+    g.fronts.push_back(steps);
+    g.steps.resize(steps);  // every step written below
+    // Blocks of steps a task, each written in order (a task writes cache
+    // lines of its own), then the boxes of its runs.
+    constexpr std::size_t StepsPerTask = 128 * LayerGeometry::Run;
+    const std::size_t runs = (steps + LayerGeometry::Run - 1) / LayerGeometry::Run;
     g.boxes.resize(runs);
-    std::vector<char> wide((runs + RunsPerTask - 1) / RunsPerTask, 0);
+    std::vector<char> wide((steps + StepsPerTask - 1) / StepsPerTask, 0);
     RunOnDrawingWorkers(wide.size(), [&](std::size_t task, std::size_t) {
-        const std::size_t firstRun = task * RunsPerTask, lastRun = std::min(runs, firstRun + RunsPerTask);
-        for (std::size_t run = firstRun; run < lastRun; ++run) {
-            const std::size_t first = run * LayerGeometry::Run;
+        const std::size_t begin = task * StepsPerTask, end = std::min(steps, begin + StepsPerTask);
+        bool round = false;  // the flags share a cache line: one write a task
+        std::size_t i = begin;
+        for (; i < std::min(end, segments); ++i) {
+            const PickedStep& s = *t.order[i].step;
+            g.steps[i] = {s.a, s.b, s.ya, s.yb, t.firstPen[t.order[i].isochrone] + s.pen};
+        }
+        if (i < end) {
+            // The front that step i belongs to, and the place of its edge.
+            auto k = std::size_t(std::upper_bound(g.fronts.begin(), g.fronts.end(), i) - g.fronts.begin() - 1);
+            for (; i < end; ++i) {
+                while (i == g.fronts[k + 1])
+                    ++k;
+                const IsochroneSegment& e = fronts[k][i - g.fronts[k]];
+                // Along a front each edge starts where the one before ended.
+                const bool goesOn = i > begin && i > g.fronts[k] && g.steps[i - 1].b.lat == e.lat1;
+                g.steps[i] = {{e.lon1, e.lat1}, {e.lon2, e.lat2}, goesOn ? g.steps[i - 1].yb : MercatorY(e.lat1),
+                              MercatorY(e.lat2), frontPen};
+            }
+        }
+        for (std::size_t run = begin / LayerGeometry::Run; run * LayerGeometry::Run < end; ++run) {
             LayerGeometry::Box box{180, -180, 1e9, -1e9};
-            for (std::size_t i = first; i < std::min(first + LayerGeometry::Run, g.steps.size()); ++i) {
-                GeoStep& s = g.steps[i];
-                // Along a chain or a front each step starts where the one before ended.
-                const bool goesOn = i > firstRun * LayerGeometry::Run && g.steps[i - 1].b.lat == s.a.lat;
-                s.ya = goesOn ? g.steps[i - 1].yb : MercatorY(s.a.lat);
-                s.yb = MercatorY(s.b.lat);
+            for (std::size_t j = run * LayerGeometry::Run; j < std::min(end, (run + 1) * LayerGeometry::Run); ++j) {
+                const GeoStep& s = g.steps[j];
                 box.lonMin = std::min({box.lonMin, s.a.lon, s.b.lon});
                 box.lonMax = std::max({box.lonMax, s.a.lon, s.b.lon});
                 box.yMin = std::min({box.yMin, s.ya, s.yb});
                 box.yMax = std::max({box.yMax, s.ya, s.yb});
-                if (!(std::fabs(s.a.lon - s.b.lon) < 180.0f))
-                    wide[task] = 1;
+                round |= !(std::fabs(s.a.lon - s.b.lon) < 180.0f);
             }
             g.boxes[run] = box;
         }
+        wide[task] = round;
     });
     g.wide = std::find(wide.begin(), wide.end(), 1) != wide.end();
 }

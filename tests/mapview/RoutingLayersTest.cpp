@@ -6,6 +6,7 @@
 #include "core/LanguageTable.h"
 #include "core/RoutingPoint.h"
 #include "core/WindColorScale.h"
+#include "core/DrawingWorkers.h"
 #include "mapview/IsochroneLayer.h"
 #include "mapview/LayerRegistrations.h"
 #include "mapview/ResultPanelValues.h"
@@ -715,6 +716,59 @@ TEST_F(RoutingLayersTest, APannedPictureOfStraightRaysIsTheOneDrawnWholeThere)
     results.Changed();
     for (auto [dx, dy] : {std::pair{37.0, 0.0}, {0.0, -23.0}, {-61.0, 44.0}, {250.0, 180.0}})
         EXPECT_EQ(DifferingFromTarget(PannedThenDrawnWhole(dx, dy)), 0u) << dx << ", " << dy;
+}
+
+// The layer's lines are made isochrone by isochrone on the drawing
+// workers: in every colour rule, with forks, dotted engine steps, steps not
+// kept, a leg in progress and fronts, the picture is, byte for byte, the
+// one made on a single thread.
+TEST_F(RoutingLayersTest, TheSegmentsMadeOnTheWorkersAreThoseMadeOnOneThread)
+{
+    MainViewport.Routing.ShowSegments = MainViewport.Routing.ShowIsochrones = true;
+    selectedPoint = 7;
+    const auto at = [](int ring, int ray) {
+        const double a = 2 * 3.141592653589793 * ray / 64 + 0.04 * ring, r = 0.09 * ring * (1 + 0.2 * std::sin(3 * ray));
+        return LonLat{float(r * std::cos(a)), float(0.9 * r * std::sin(a))};
+    };
+    for (int ring = 1; ring <= 36; ++ring) {
+        auto& list = ring <= 24 ? results.allIsochrones : results.legIsochrones;
+        std::vector<RoutingPoint>& isochrone = list.emplace_back();
+        std::vector<IsochroneSegment>& front = results.isochroneEdges.emplace_back();
+        for (int ray = 0; ray < 64; ++ray) {
+            const int from = ring % 5 == 1 && ray % 3 == 1 ? ray - 1 : ray;  // forks
+            const LonLat a = at(ring - 1, from), b = at(ring, ray), c = at(ring, ray + 1);
+            RoutingPoint p = Step(a.lon, a.lat, b.lon, b.lat);
+            p.speedOverGround = (ray % 9) * 1.3;
+            p.waterWindSpeed = (ray + ring) % 11;
+            p.windSpeedChange = (ray % 13 - 6) * 0.5;
+            p.apparentWindSpeed = (ray % 8) * 2.5;
+            p.trueWindAngle = ray * 3;
+            p.apparentWindAngle = ray * 2;
+            p.currentSpeed = (ray % 6) * 0.3;
+            p.currentGain = (ray % 3) - 1;
+            p.tack = ray / 8 % 2;
+            p.night = ring % 4 == 0;
+            p.engineOn = ray % 10 == 3;
+            p.sailName = (ray / 5) % 2 ? L"Jib" : L"Genoa";
+            p.kept = (ray * 7 + ring) % 17 != 0;
+            isochrone.push_back(p);
+            if (ring % 3 != 1)  // some isochrones without a front
+                front.push_back({b.lon, b.lat, c.lon, c.lat});
+        }
+    }
+    for (int mode = 1; mode <= 14; ++mode) {
+        MainViewport.Routing.RenderMode = mode;
+        results.Changed();
+        Draw(DrawIsochronesAndSegments);
+        const gfx::Bitmap workers = MainRenderContext.Target.TargetBitmap().Clone();
+        // Called from a worker, the layer's parallel steps run on that thread alone.
+        results.Changed();
+        RunOnDrawingWorkers(2, [this](std::size_t index, std::size_t) {
+            if (index == 0)
+                Draw(DrawIsochronesAndSegments);
+        });
+        EXPECT_EQ(DifferingFromTarget(workers), 0u) << "mode " << mode;
+    }
 }
 
 // A batch joins steps into polylines and drops the joints they pass within
