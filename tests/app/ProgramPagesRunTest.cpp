@@ -2,7 +2,8 @@
 // virtual display: the button size of the windows and toolbars page moves
 // the toolbar at once and reaches Config.ini, the night display of the time
 // page tints the map; the help page's manual button hands the program
-// folder's manual to the desktop's opener.
+// folder's manual to the desktop's opener; the folders page stores each
+// folder it sets with its trailing separator.
 #include "ProgramRunFixture.h"
 #include "ScreenText.h"
 #include "app/FirstRun.h"
@@ -170,6 +171,51 @@ TEST_F(ProgramRun, TheManualButtonHandsTheManualToTheDesktopsOpener)
         ASSERT_EQ(Terminate(pid), 0) << Output();
         std::filesystem::remove(log_);
     }
+}
+
+// The options dialog from the map on its Options category, at tab `tab`.
+WindowBox OptionsPageOfProgram(const std::string& display, const std::filesystem::path& scratch, int tab)
+{
+    const WindowBox options = OptionsFromMap(display, scratch);
+    if (options.id.empty())
+        return options;
+    XDoTool(display, OptionsDialogPoint(options, 39, 259)) && XDoTool(display, {"click", "1"});
+    std::this_thread::sleep_for(500ms);
+    XDoTool(display, OptionsDialogPoint(options, 95, 11)) && XDoTool(display, {"click", "1"});
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < tab; ++i)
+        XDoTool(display, {"key", "Right"});
+    std::this_thread::sleep_for(700ms);
+    return options;
+}
+
+TEST_F(ProgramRun, AChosenGribFolderIsStoredWithItsSeparator)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    const std::filesystem::path weather = home_.path() / "Weather";
+    std::filesystem::create_directories(weather);
+    ProvideLaterRun(WindowKeys());
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const auto config = data_ / "Config" / "Config.ini";
+
+    // The folders page (tab 4), Gribs..., and the folder in the browser.
+    const WindowBox options = OptionsPageOfProgram(d, scratch, 4);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 116, 45)) && XDoTool(d, {"click", "1"}));
+    const std::string stored = weather.string() + "/";
+    EXPECT_TRUE(ChooseInFolderBrowser(d, "~/Weather/", [&] {
+        return !IniValue(ReadFile(config), "Folders", "Gribs").empty();
+    })) << "the browser did not take the folder";
+    EXPECT_EQ(IniValue(ReadFile(config), "Folders", "Gribs"), stored);
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+
+    // The shut-down writes the folder as the page wrote it.
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+    EXPECT_EQ(IniValue(ReadFile(config), "Folders", "Gribs"), stored);
 }
 
 } // namespace

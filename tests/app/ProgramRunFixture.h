@@ -788,19 +788,17 @@ inline WindowBox OpenChartFolderDialog(const std::string& display, const std::fi
     return FindWindow(display, title, scratch);
 }
 
-// In an open chart folder dialog: Add..., the toolkit's folder chooser, and
-// `typed` (a folder under the home, "~/Charts/") taken by it; true once
-// the dialog has written its list file `list`.
-inline bool AddFolderInFolderDialog(const std::string& display, const WindowBox& folders, const std::string& typed,
-                                    const std::filesystem::path& list)
+// The folder `typed` (a path the chooser's location field takes) chosen in
+// the toolkit's folder browser that has just been asked for, pressing Open
+// until `taken` holds; false when it does not within ten seconds.
+template <class Taken>
+bool ChooseInFolderBrowser(const std::string& display, const std::string& typed, Taken taken)
 {
     using namespace std::chrono_literals;
     const auto at = [&](int x, int y) {
         return XDoTool(display, {"mousemove", std::to_string(x), std::to_string(y)}) &&
                XDoTool(display, {"click", "1"});
     };
-    if (!at(folders.x + 50, folders.y + folders.height - 26))
-        return false;
     std::this_thread::sleep_for(1500ms);
     // Out of the recent files into Home, then the folder by its path.
     if (!at(208, 108))
@@ -814,11 +812,22 @@ inline bool AddFolderInFolderDialog(const std::string& display, const WindowBox&
     // takes it.
     XDoTool(display, {"key", "Return"});
     std::this_thread::sleep_for(700ms);
-    for (int i = 0; i < 20 && !std::filesystem::exists(list); ++i) {
+    for (int i = 0; i < 20 && !taken(); ++i) {
         at(1198, 846);
         std::this_thread::sleep_for(500ms);
     }
-    return std::filesystem::exists(list);
+    return taken();
+}
+
+// In an open chart folder dialog: Add..., the toolkit's folder chooser, and
+// `typed` (a folder under the home, "~/Charts/") taken by it; true once
+// the dialog has written its list file `list`.
+inline bool AddFolderInFolderDialog(const std::string& display, const WindowBox& folders, const std::string& typed,
+                                    const std::filesystem::path& list)
+{
+    return XDoTool(display, {"mousemove", std::to_string(folders.x + 50), std::to_string(folders.y + folders.height - 26)}) &&
+           XDoTool(display, {"click", "1"}) &&
+           ChooseInFolderBrowser(display, typed, [&] { return std::filesystem::exists(list); });
 }
 
 // The chart folder dialog's Close button.
