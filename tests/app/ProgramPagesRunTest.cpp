@@ -3,10 +3,13 @@
 // the toolbar at once and reaches Config.ini, the night display of the time
 // page tints the map; the help page's manual button hands the program
 // folder's manual to the desktop's opener; the folders page stores each
-// folder it sets with its trailing separator.
+// folder it sets with its trailing separator and reads the GRIB libraries
+// from a new GRIB folder as the start does.
 #include "ProgramRunFixture.h"
 #include "ScreenText.h"
+#include "ToolbarLayout.h"
 #include "app/FirstRun.h"
+#include "support/RealData.h"
 #include "support/ShellCommand.h"
 #include "support/ConfigParser.h"
 
@@ -173,6 +176,13 @@ TEST_F(ProgramRun, TheManualButtonHandsTheManualToTheDesktopsOpener)
     }
 }
 
+// Whether the button's picture is drawn in dark ink (an enabled button;
+// a disabled one is grey).
+bool InkedButton(const Picture& shot, const WidgetRect& button)
+{
+    return DarkTextExtent(shot, button.left, button.right, button.top, button.bottom).second >= 0;
+}
+
 // The options dialog from the map on its Options category, at tab `tab`.
 WindowBox OptionsPageOfProgram(const std::string& display, const std::filesystem::path& scratch, int tab)
 {
@@ -189,18 +199,24 @@ WindowBox OptionsPageOfProgram(const std::string& display, const std::filesystem
     return options;
 }
 
-TEST_F(ProgramRun, AChosenGribFolderIsStoredWithItsSeparator)
+TEST_F(ProgramRun, AChosenGribFolderIsStoredWithItsSeparatorAndItsWavesTakeTheButton)
 {
     if (!ToolExists("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
+    SKIP_WITHOUT_REAL_DATA("grib/gfswave.t18z.atlocn.0p16.f001.grib2");
     const std::filesystem::path weather = home_.path() / "Weather";
     std::filesystem::create_directories(weather);
-    ProvideLaterRun(WindowKeys());
+    std::filesystem::copy_file(RealDataFile("grib/gfswave.t18z.atlocn.0p16.f001.grib2"), weather / "gfswave.grib2");
+    const std::string keys = ToolbarRunKeys(1000, 600, 400);
+    ProvideLaterRun(keys);
+    const WidgetRect waves = MainToolbarOnScreen(keys)[MainBtnWaves];
     const pid_t pid = StartToLoop();
     ASSERT_GT(pid, 0) << Output();
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
     const auto config = data_ / "Config" / "Config.ini";
+    // No wave file in the data folder's Gribs folder: the waves button is grey.
+    ASSERT_FALSE(InkedButton(SettledScreenshot(d, scratch / "start.ppm"), waves));
 
     // The folders page (tab 4), Gribs..., and the folder in the browser.
     const WindowBox options = OptionsPageOfProgram(d, scratch, 4);
@@ -211,7 +227,10 @@ TEST_F(ProgramRun, AChosenGribFolderIsStoredWithItsSeparator)
         return !IniValue(ReadFile(config), "Folders", "Gribs").empty();
     })) << "the browser did not take the folder";
     EXPECT_EQ(IniValue(ReadFile(config), "Folders", "Gribs"), stored);
+
+    // Its wave file is in the catalogue: the waves button is enabled.
     ASSERT_TRUE(CloseOptionsDialog(d, options));
+    EXPECT_TRUE(InkedButton(SettledScreenshot(d, scratch / "after.ppm"), waves)) << "the waves button stays disabled";
 
     // The shut-down writes the folder as the page wrote it.
     EXPECT_EQ(Terminate(pid), 0) << Output();
