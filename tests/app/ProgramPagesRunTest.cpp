@@ -2,7 +2,8 @@
 // virtual display: the button size of the windows and toolbars page moves
 // the toolbar at once and reaches Config.ini, the night display of the time
 // page tints the map; the help page's manual button hands the program
-// folder's manual to the desktop's opener; the folders page stores each
+// folder's manual to the desktop's opener; the weather display page holds
+// all its controls inside the page area; the folders page stores each
 // folder it sets with its trailing separator and reads the GRIB libraries
 // from a new GRIB folder as the start does.
 #include "ProgramRunFixture.h"
@@ -176,6 +177,18 @@ TEST_F(ProgramRun, TheManualButtonHandsTheManualToTheDesktopsOpener)
     }
 }
 
+// The key's value once it differs from `than`, waiting up to two seconds.
+std::string KeyOnceNot(const std::filesystem::path& config, const char* section, const char* key,
+                       const std::string& than)
+{
+    std::string value = IniValue(ReadFile(config), section, key);
+    for (int i = 0; i < 20 && value == than; ++i) {
+        std::this_thread::sleep_for(100ms);
+        value = IniValue(ReadFile(config), section, key);
+    }
+    return value;
+}
+
 // Whether the button's picture is drawn in dark ink (an enabled button;
 // a disabled one is grey).
 bool InkedButton(const Picture& shot, const WidgetRect& button)
@@ -197,6 +210,50 @@ WindowBox OptionsPageOfProgram(const std::string& display, const std::filesystem
         XDoTool(display, {"key", "Right"});
     std::this_thread::sleep_for(700ms);
     return options;
+}
+
+TEST_F(ProgramRun, TheWeatherDisplayPageShowsItsAccountButtonWithoutScrolling)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideLaterRun(WindowKeys());
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const auto config = data_ / "Config" / "Config.ini";
+
+    const WindowBox options = OptionsPageOfProgram(d, scratch, 5);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    // The page area below the tabs, above the dialog's own buttons.
+    const Picture page = SettledScreenshot(d, scratch / "page.ppm");
+    const std::vector<ScreenWord> words =
+        WordsOnScreen(page, options.x + options.width * 80 / 567, options.y + options.height * 20 / 306,
+                      options.width * 478 / 567, options.height * 258 / 306, scratch);
+    for (const char* word : {"Wind", "Delete"})
+        EXPECT_NE(FindWord(words, word), nullptr) << "no \"" << word << "\" on the page";
+    // The button's frame can come out as a bracket before its caption.
+    const ScreenWord* account = nullptr;
+    std::string read;
+    for (const ScreenWord& w : words) {
+        if (!account && w.text.find("Great-Circle") != std::string::npos)
+            account = &w;
+        read += " " + w.text;
+    }
+    ASSERT_NE(account, nullptr) << "the account button is not inside the page; read:" << read;
+
+    // Its click opens the account dialog; closed without an account, the
+    // provider becomes the e-mail service.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(account->x), std::to_string(account->y)}) &&
+                XDoTool(d, {"click", "1"}));
+    const WindowBox dialog = FindWindow(d, "Great-Circle account", scratch);
+    ASSERT_FALSE(dialog.id.empty()) << "no account dialog\n" << Output();
+    ASSERT_TRUE(XDoTool(d, {"key", "Escape"}));
+    EXPECT_TRUE(WaitUntilGone(d, "^Great-Circle account$", scratch));
+    EXPECT_EQ(KeyOnceNot(config, "GreatCircle", "Provider", ""), "0");
+
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
 TEST_F(ProgramRun, AChosenGribFolderIsStoredWithItsSeparatorAndItsWavesTakeTheButton)
