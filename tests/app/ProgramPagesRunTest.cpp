@@ -3,7 +3,8 @@
 // the toolbar at once and reaches Config.ini, the night display of the time
 // page tints the map; the help page's manual button hands the program
 // folder's manual to the desktop's opener; the weather display page holds
-// all its controls inside the page area; the folders page stores each
+// all its controls inside the page area and shows the atlas message on
+// every click of an atlas button; the folders page stores each
 // folder it sets with its trailing separator and reads the GRIB libraries
 // from a new GRIB folder as the start does.
 #include "ProgramRunFixture.h"
@@ -253,6 +254,39 @@ TEST_F(ProgramRun, TheWeatherDisplayPageShowsItsAccountButtonWithoutScrolling)
     EXPECT_EQ(KeyOnceNot(config, "GreatCircle", "Provider", ""), "0");
 
     ASSERT_TRUE(CloseOptionsDialog(d, options));
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+TEST_F(ProgramRun, TheAtlasButtonThatIsSetShowsItsMessageWhenClickedAgain)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideLaterRun(WindowKeys("[Currents]\nAtlasType=0\n"));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+
+    const WindowBox options = OptionsPageOfProgram(d, scratch, 5);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    const Picture page = SettledScreenshot(d, scratch / "page.ppm");
+    const std::vector<ScreenWord> words =
+        WordsOnScreen(page, options.x + options.width * 80 / 567, options.y + options.height * 20 / 306,
+                      options.width * 478 / 567, options.height * 258 / 306, scratch);
+    const ScreenWord* full = FindWord(words, "Full");
+    ASSERT_NE(full, nullptr) << "no \"Atlas Full definition\" on the page";
+
+    // The message box adds windows of the program's title.
+    const std::size_t windows = WindowIds(d, "^Corvane$", scratch).size();
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(full->x), std::to_string(full->y)}) &&
+                XDoTool(d, {"click", "1"}));
+    std::size_t now = windows;
+    for (int i = 0; i < 20 && now == windows; ++i) {
+        std::this_thread::sleep_for(100ms);
+        now = WindowIds(d, "^Corvane$", scratch).size();
+    }
+    EXPECT_GT(now, windows) << "no message on a click of the atlas button that is set";
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
     EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
