@@ -166,7 +166,7 @@ void OptionsPage::Build()
         case RowKind::Number: {
             auto* line = new wxBoxSizer(wxHORIZONTAL);
             auto* field = new wxTextCtrl(parent, WindowId(r.id), "", wxDefaultPosition,
-                                         ConvertDialogToPixels(wxSize(50, 12)), wxTE_READONLY);
+                                         ConvertDialogToPixels(wxSize(r.fieldWidth, 12)), wxTE_READONLY);
             keep(r.id, field, i);
             line->Add(field, 0, wxALIGN_CENTER_VERTICAL);
             const std::size_t spins = std::max<std::size_t>(1, r.spinIds.size());

@@ -119,7 +119,7 @@ PageRow CoastLevelRow(int field, int label, int spin)
     }};
     return {.kind = RowKind::Number, .id = field, .entry = 203, .caption = L"Level of details of the coasts:",
             .labelId = label, .setting = {L"Routing", L"CoastsQuality"}, .spinIds = {spin}, .step = rule,
-            .form = level, .effects = WriteKey,
+            .form = level, .fieldWidth = 62, .effects = WriteKey,  // the names of levels 0 to 4 whole
             .onChange = [](OptionsPage&, const PageRow&) {
                 RoutingCoastlines.SetResolution(CurrentRoutingConfig.CoastsQuality);
             }};
