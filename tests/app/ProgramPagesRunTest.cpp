@@ -178,39 +178,11 @@ TEST_F(ProgramRun, TheManualButtonHandsTheManualToTheDesktopsOpener)
     }
 }
 
-// The key's value once it differs from `than`, waiting up to two seconds.
-std::string KeyOnceNot(const std::filesystem::path& config, const char* section, const char* key,
-                       const std::string& than)
-{
-    std::string value = IniValue(ReadFile(config), section, key);
-    for (int i = 0; i < 20 && value == than; ++i) {
-        std::this_thread::sleep_for(100ms);
-        value = IniValue(ReadFile(config), section, key);
-    }
-    return value;
-}
-
 // Whether the button's picture is drawn in dark ink (an enabled button;
 // a disabled one is grey).
 bool InkedButton(const Picture& shot, const WidgetRect& button)
 {
     return DarkTextExtent(shot, button.left, button.right, button.top, button.bottom).second >= 0;
-}
-
-// The options dialog from the map on its Options category, at tab `tab`.
-WindowBox OptionsPageOfProgram(const std::string& display, const std::filesystem::path& scratch, int tab)
-{
-    const WindowBox options = OptionsFromMap(display, scratch);
-    if (options.id.empty())
-        return options;
-    XDoTool(display, OptionsDialogPoint(options, 39, 259)) && XDoTool(display, {"click", "1"});
-    std::this_thread::sleep_for(500ms);
-    XDoTool(display, OptionsDialogPoint(options, 95, 11)) && XDoTool(display, {"click", "1"});
-    std::this_thread::sleep_for(300ms);
-    for (int i = 0; i < tab; ++i)
-        XDoTool(display, {"key", "Right"});
-    std::this_thread::sleep_for(700ms);
-    return options;
 }
 
 TEST_F(ProgramRun, TheWeatherDisplayPageShowsItsAccountButtonWithoutScrolling)
@@ -224,13 +196,9 @@ TEST_F(ProgramRun, TheWeatherDisplayPageShowsItsAccountButtonWithoutScrolling)
     const std::filesystem::path& scratch = home_.path();
     const auto config = data_ / "Config" / "Config.ini";
 
-    const WindowBox options = OptionsPageOfProgram(d, scratch, 5);
+    const WindowBox options = OnOptionsPage(d, scratch, 259, 5);
     ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
-    // The page area below the tabs, above the dialog's own buttons.
-    const Picture page = SettledScreenshot(d, scratch / "page.ppm");
-    const std::vector<ScreenWord> words =
-        WordsOnScreen(page, options.x + options.width * 80 / 567, options.y + options.height * 20 / 306,
-                      options.width * 478 / 567, options.height * 258 / 306, scratch);
+    const std::vector<ScreenWord> words = OptionsPageWords(d, options, scratch);
     for (const char* word : {"Wind", "Delete"})
         EXPECT_NE(FindWord(words, word), nullptr) << "no \"" << word << "\" on the page";
     // The button's frame can come out as a bracket before its caption.
@@ -267,12 +235,9 @@ TEST_F(ProgramRun, TheAtlasButtonThatIsSetShowsItsMessageWhenClickedAgain)
     const std::string& d = display_.Name();
     const std::filesystem::path& scratch = home_.path();
 
-    const WindowBox options = OptionsPageOfProgram(d, scratch, 5);
+    const WindowBox options = OnOptionsPage(d, scratch, 259, 5);
     ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
-    const Picture page = SettledScreenshot(d, scratch / "page.ppm");
-    const std::vector<ScreenWord> words =
-        WordsOnScreen(page, options.x + options.width * 80 / 567, options.y + options.height * 20 / 306,
-                      options.width * 478 / 567, options.height * 258 / 306, scratch);
+    const std::vector<ScreenWord> words = OptionsPageWords(d, options, scratch);
     const ScreenWord* full = FindWord(words, "Full");
     ASSERT_NE(full, nullptr) << "no \"Atlas Full definition\" on the page";
 
@@ -310,7 +275,7 @@ TEST_F(ProgramRun, AChosenGribFolderIsStoredWithItsSeparatorAndItsWavesTakeTheBu
     ASSERT_FALSE(InkedButton(SettledScreenshot(d, scratch / "start.ppm"), waves));
 
     // The folders page (tab 4), Gribs..., and the folder in the browser.
-    const WindowBox options = OptionsPageOfProgram(d, scratch, 4);
+    const WindowBox options = OnOptionsPage(d, scratch, 259, 4);
     ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
     ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 116, 45)) && XDoTool(d, {"click", "1"}));
     const std::string stored = weather.string() + "/";

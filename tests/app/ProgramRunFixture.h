@@ -849,18 +849,17 @@ inline bool AddS57FolderOnVectorPage(const std::string& display, const std::file
            CloseFolderDialog(display, folders);
 }
 
-// Tab on the map at (mapX, mapY) opens the options dialog; its Boat
-// category (picture 3), the tab strip, `tabs` steps to the right and the
-// keys given (Alt and a button's first letter press it). The dialog found,
-// or an empty box.
-inline WindowBox OnBoatPage(const std::string& display, int mapX, int mapY, int tabs,
-                            const std::vector<std::string>& keys, const std::filesystem::path& scratch)
+// Tab on the map at (mapX, mapY) opens the options dialog; the category
+// picture at dialog units (39, categoryY), the tab strip and `tabs` steps
+// to the right. The dialog found, or an empty box.
+inline WindowBox OnOptionsPage(const std::string& display, const std::filesystem::path& scratch, int categoryY,
+                               int tabs, int mapX = 700, int mapY = 460)
 {
     using namespace std::chrono_literals;
     const WindowBox options = OptionsFromMap(display, scratch, mapX, mapY);
     if (options.id.empty())
         return options;
-    XDoTool(display, OptionsDialogPoint(options, 39, 167));
+    XDoTool(display, OptionsDialogPoint(options, 39, categoryY));
     XDoTool(display, {"click", "1"});
     std::this_thread::sleep_for(500ms);
     XDoTool(display, OptionsDialogPoint(options, 95, 11));
@@ -870,6 +869,19 @@ inline WindowBox OnBoatPage(const std::string& display, int mapX, int mapY, int 
         XDoTool(display, {"key", "Right"});
         std::this_thread::sleep_for(250ms);
     }
+    std::this_thread::sleep_for(500ms);
+    return options;
+}
+
+// The Boat category's page `tabs` steps right of the first, then the keys
+// given (Alt and a button's first letter press it).
+inline WindowBox OnBoatPage(const std::string& display, int mapX, int mapY, int tabs,
+                            const std::vector<std::string>& keys, const std::filesystem::path& scratch)
+{
+    using namespace std::chrono_literals;
+    const WindowBox options = OnOptionsPage(display, scratch, 167, tabs, mapX, mapY);
+    if (options.id.empty())
+        return options;
     for (const std::string& key : keys) {
         XDoTool(display, {"key", key});
         std::this_thread::sleep_for(400ms);
@@ -898,6 +910,20 @@ inline std::string IniValue(const std::string& text, const std::string& section,
         return {};
     at += key.size() + 2;
     return text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+// The key's value in the INI file once it differs from `than`, waiting up
+// to two seconds.
+inline std::string KeyOnceNot(const std::filesystem::path& file, const char* section, const char* key,
+                              const std::string& than)
+{
+    using namespace std::chrono_literals;
+    std::string value = IniValue(ReadFile(file), section, key);
+    for (int i = 0; i < 20 && value == than; ++i) {
+        std::this_thread::sleep_for(100ms);
+        value = IniValue(ReadFile(file), section, key);
+    }
+    return value;
 }
 
 inline int ProgramRun::StartCalledBy(int server, pid_t& pid)

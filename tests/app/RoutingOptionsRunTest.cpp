@@ -230,20 +230,11 @@ TEST_F(ProgramRun, TheConstraintsPageShowsTheSafetyDepthWithoutScrolling)
     const std::filesystem::path& scratch = home_.path();
     const auto config = data_ / "Config" / "Config.ini";
 
-    const WindowBox options = OptionsFromMap(d, scratch);
+    const WindowBox options = OnOptionsPage(d, scratch, 73, 1);
     ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 37, 73)) && XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 95, 11)) && XDoTool(d, {"click", "1"}));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(XDoTool(d, {"key", "Right"}));
-    std::this_thread::sleep_for(700ms);
 
     // "Safety depth:" and its "10 m" on one line of the page area.
-    const Picture page = SettledScreenshot(d, scratch / "page.ppm");
-    const std::vector<ScreenWord> words =
-        WordsOnScreen(page, options.x + options.width * 80 / 567, options.y + options.height * 20 / 306,
-                      options.width * 478 / 567, options.height * 258 / 306, scratch);
+    const std::vector<ScreenWord> words = OptionsPageWords(d, options, scratch);
     const ScreenWord* label = FindWord(words, "depth:");
     ASSERT_NE(label, nullptr) << "no \"Safety depth:\" inside the page";
     const ScreenWord* field = nullptr;
