@@ -179,6 +179,24 @@ void ClampWindowPlacement(int& x, int& y, int& width, int& height, int screenWid
         y = screenHeight - height;
 }
 
+bool LoadWindsStep()
+{
+    LoadWinds();
+    if (NoWindData)
+        return false;
+    SetMainToolbarIcon(MainBtnWindArrows);  // the wind-on-grid form with [Winds] ShowGrid
+    UpdateTimeBarRange();
+    return true;
+}
+
+void LoadWavesStep()
+{
+    const bool waves = LoadWaves();
+    if (MainToolbar.Buttons.size() > MainBtnWaves)
+        MainToolbar.Buttons[MainBtnWaves].Enabled = waves && Hooks.WaveEntryCount && Hooks.WaveEntryCount() > 0;
+    UpdateTimeBarFromWaveGrib();
+}
+
 bool LoadDefaultPolar()
 {
     const bool spline = CurrentRoutingConfig.SplineInterpolation;
@@ -374,20 +392,13 @@ bool AppInitialise()
     UpdateSplashStep(4);
     {
         StepTimer t(StepWinds);
-        LoadWinds();
-        if (!NoWindData) {
-            SetMainToolbarIcon(MainBtnWindArrows);  // the wind-on-grid form with [Winds] ShowGrid
-            UpdateTimeBarRange();
-        }
+        LoadWindsStep();
         Log("Winds");
     }
     UpdateSplashStep(5);
     {
         StepTimer t(StepWaves);
-        const bool waves = LoadWaves();
-        if (MainToolbar.Buttons.size() > MainBtnWaves)
-            MainToolbar.Buttons[MainBtnWaves].Enabled = waves && Hooks.WaveEntryCount && Hooks.WaveEntryCount() > 0;
-        UpdateTimeBarFromWaveGrib();
+        LoadWavesStep();
         Log("Waves");
     }
     UpdateParameterToolbar();

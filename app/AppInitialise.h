@@ -12,6 +12,12 @@ class SailSet;
 // as skipped.
 bool AppInitialise();
 
+// The start-up's wind and wave steps, run again for a new GRIB folder: the
+// wind library read from it (true when a wind file loaded, the time bar then
+// on its range), the wave library with the waves button's enabled state.
+bool LoadWindsStep();
+void LoadWavesStep();
+
 // The polar of [Routing] Polar; a file missing or unusable (its message
 // shown) gives the shipped polar on the first opening, else the polar file
 // dialog. False when no polar was loaded.

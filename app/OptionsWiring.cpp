@@ -51,14 +51,15 @@ void InstallOptionsServices()
     OptionsShell.refreshDisplay = RefreshDisplay;
     OptionsShell.timeZoneChanged = ApplyTimeZoneChange;
     OptionsShell.setBusyCursor = SetBusyCursor;
+    // A new GRIB folder: the routing of the former wind files goes only
+    // when the folder has winds of its own.
     OptionsShell.reloadGribLibraries = [] {
-        LoadWinds();
-        LoadCurrents();
-        LoadWaves();
-        if (Hooks.UpdateTimeBarRange)
-            Hooks.UpdateTimeBarRange();
-        if (Hooks.ClearRoutingResults)
+        if (LoadWindsStep() && Hooks.ClearRoutingResults)
             Hooks.ClearRoutingResults();
+        LoadCurrents();
+        LoadWavesStep();
+        if (Hooks.UpdateParameterToolbar)
+            Hooks.UpdateParameterToolbar();
     };
     OptionsShell.loadDefaultPolar = [] { LoadDefaultPolar(); };
     // Tab on the map (the key table) and the other openers.

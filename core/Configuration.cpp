@@ -47,9 +47,11 @@ const MovableFolder kMovableFolders[] = {
     {L"Download", &DownloadFolder, nullptr},
 };
 
+// A folder under the data folder ends with its separator, as the folders
+// page writes them; the Downloads folder comes as the system names it.
 std::filesystem::path DefaultFolder(const MovableFolder& f)
 {
-    return f.underData ? DataFolder / f.underData : folders::Downloads();
+    return f.underData ? DataFolder / f.underData / "" : folders::Downloads();
 }
 
 void LogLine(const std::string& text) { ProgramLog::Line(text); }

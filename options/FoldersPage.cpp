@@ -51,8 +51,8 @@ std::wstring Caption(int entry, const wchar_t* fallback)
 void SetUserFolder(UserFolder which, const std::filesystem::path& folder)
 {
     const FolderRow& row = RowOf(which);
-    *row.folder = folder;
-    ConfigIni.WriteString(L"Folders", row.key, PathToWide(folder));
+    *row.folder = folder / "";  // with its trailing separator
+    ConfigIni.WriteString(L"Folders", row.key, PathToWide(*row.folder));
     // No redraw: the map shows what was read at its next one.
     switch (which) {
     case UserFolder::Gribs:
@@ -77,7 +77,7 @@ void ResetUserFolder(UserFolder which)
 {
     const FolderRow& row = RowOf(which);
     if (row.defaultName)
-        *row.folder = DataFolder / row.defaultName;
+        *row.folder = DataFolder / row.defaultName / "";
 }
 
 wxWindow* MakeFoldersPage(wxWindow* parent)

@@ -12,8 +12,8 @@ wxWindow* MakeFoldersPage(wxWindow* parent);
 // The user folders of the page, in its order.
 enum class UserFolder { Gribs, Polars, Routes, Marks, Download };
 
-// A folder chosen: held, written to its key, and what is read from it read
-// again (winds, currents and waves; the mark files and user marks; the
+// A folder chosen: held with its trailing separator, written to its key,
+// and what is read from it read again (winds, currents and waves; the mark files and user marks; the
 // polar).
 void SetUserFolder(UserFolder which, const std::filesystem::path& folder);
 // Reset: the default folder under the data folder, in memory only.

@@ -166,7 +166,7 @@ void OptionsPage::Build()
         case RowKind::Number: {
             auto* line = new wxBoxSizer(wxHORIZONTAL);
             auto* field = new wxTextCtrl(parent, WindowId(r.id), "", wxDefaultPosition,
-                                         ConvertDialogToPixels(wxSize(50, 12)), wxTE_READONLY);
+                                         ConvertDialogToPixels(wxSize(r.fieldWidth, 12)), wxTE_READONLY);
             // A field of named values (a level, a quality) is as wide as its
             // longest name; the names sit at the first whole values.
             int widest = 0;

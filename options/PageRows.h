@@ -86,6 +86,7 @@ struct PageRow {
     std::vector<int> spinIds;  // Number: one per step
     StepRule step;
     DisplayForm form;
+    int fieldWidth = 50;              // Number: the field's width in dialog units
     std::vector<int> itemEntries;     // List, Radio: the items' language entries
     std::vector<std::wstring> items;  // or their literal texts
     std::vector<int> itemIds;         // Radio: the buttons' ids

@@ -71,7 +71,7 @@ PageDescription RoutingConstraintsRows()
                  .setting = {L"Routing", L"WaveNoPeriod"}, .effects = WriteKey},
                 {.kind = RowKind::Number, .id = 1872, .setting = {L"Routing", L"WavePeriodMin"}, .spinIds = {2766},
                  .step = Custom([&r](double v, int d) { return WavePeriodMinAfterSpin(v, d, r.WavePeriodMax); }),
-                 .form = seconds, .effects = WriteKey},
+                 .form = seconds, .sameLine = true, .effects = WriteKey},
                 {.kind = RowKind::Number, .id = 1870, .entry = 1020, .caption = L"et", .labelId = 3026,
                  .setting = {L"Routing", L"WavePeriodMax"}, .spinIds = {2764},
                  .step = Custom([&r](double v, int d) { return WavePeriodMaxAfterSpin(v, d, r.WavePeriodMin); }),
@@ -81,7 +81,7 @@ PageDescription RoutingConstraintsRows()
                  .setting = {L"Routing", L"WaveNoAngle"}, .effects = WriteKey},
                 {.kind = RowKind::Number, .id = 1866, .setting = {L"Routing", L"WaveAngleMin"}, .spinIds = {2704},
                  .step = Custom([&r](double v, int d) { return WaveAngleMinAfterSpin(v, d, r.WaveAngleMax); }),
-                 .form = degrees, .effects = WriteKey},
+                 .form = degrees, .sameLine = true, .effects = WriteKey},
                 {.kind = RowKind::Number, .id = 1864, .entry = 1020, .caption = L"et", .labelId = 3028,
                  .setting = {L"Routing", L"WaveAngleMax"}, .spinIds = {2702},
                  .step = Custom([&r](double v, int d) { return WaveAngleMaxAfterSpin(v, d, r.WaveAngleMin); }),
@@ -120,7 +120,7 @@ PageRow CoastLevelRow(int field, int label, int spin)
     }};
     return {.kind = RowKind::Number, .id = field, .entry = 203, .caption = L"Level of details of the coasts:",
             .labelId = label, .setting = {L"Routing", L"CoastsQuality"}, .spinIds = {spin}, .step = rule,
-            .form = level, .effects = WriteKey,
+            .form = level, .fieldWidth = 62, .effects = WriteKey,  // the names of levels 0 to 4 whole
             .onChange = [](OptionsPage&, const PageRow&) {
                 RoutingCoastlines.SetResolution(CurrentRoutingConfig.CoastsQuality);
             }};

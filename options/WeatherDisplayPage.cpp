@@ -7,6 +7,7 @@
 #include "downloads/GribAccount.h"
 #include "options/OptionsPage.h"
 #include "options/OptionsShell.h"
+#include "options/PageColumns.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -79,8 +80,22 @@ wxWindow* MakeWeatherDisplayPage(wxWindow* parent)
         RunWeatherAccountDialog(OptionsShell.owner ? OptionsShell.owner() : nullptr);
         ProviderAfterAccountDialog();
     });
-    if (wxSizer* sizer = page->GetSizer())
-        sizer->Add(account, 0, wxALL, 8);
-    page->Layout();
+    // The button beside the wind group: below the current group it would
+    // leave the dialog's page area.
+    wxSizer* root = page->GetSizer();
+    wxSizer* wind = GroupSizer(page, 3133);
+    wxSizerItem* item = root && wind ? root->GetItem(wind) : nullptr;
+    if (item) {
+        const int flag = item->GetFlag(), border = item->GetBorder();
+        std::size_t at = 0;
+        while (root->GetItem(at) != item)
+            ++at;
+        root->Detach(wind);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(wind, 0, flag, border);
+        row->Add(account, 0, wxALL, 8);
+        root->Insert(at, row, 0, 0);
+    }
+    page->FitInside();
     return page;
 }

@@ -11,27 +11,6 @@ namespace {
 using namespace programrun;
 using namespace std::chrono_literals;
 
-// The key's value once it differs from `than`, waiting up to two seconds.
-std::string KeyOnceNot(const std::filesystem::path& config, const char* section, const char* key,
-                       const std::string& than)
-{
-    std::string value = IniValue(ReadFile(config), section, key);
-    for (int i = 0; i < 20 && value == than; ++i) {
-        std::this_thread::sleep_for(100ms);
-        value = IniValue(ReadFile(config), section, key);
-    }
-    return value;
-}
-
-// The words on the options dialog's page area now.
-std::vector<ScreenWord> PageWords(const std::string& display, const WindowBox& options,
-                                  const std::filesystem::path& scratch)
-{
-    const Picture page = SettledScreenshot(display, scratch / "page.ppm");
-    return WordsOnScreen(page, options.x + options.width * 80 / 567, options.y + options.height * 20 / 306,
-                         options.width * 478 / 567, options.height * 258 / 306, scratch);
-}
-
 TEST_F(ProgramRun, TheWeatherOpacityStepsFromItsTruncatedPosition)
 {
     if (!ToolExists("xdotool") || !ToolExists("tesseract"))
@@ -55,7 +34,7 @@ TEST_F(ProgramRun, TheWeatherOpacityStepsFromItsTruncatedPosition)
 
     // The box below the trackbar takes the focus by a click (the space bar
     // gives its state back), and Shift+Tab hands it to the trackbar.
-    const std::vector<ScreenWord> words = PageWords(d, options, scratch);
+    const std::vector<ScreenWord> words = OptionsPageWords(d, options, scratch);
     const ScreenWord* below = FindWord(words, "Display");
     ASSERT_NE(below, nullptr) << "no \"Display Gribs after selection\" on the page";
     ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(below->x), std::to_string(below->y)}) &&
@@ -97,7 +76,7 @@ TEST_F(ProgramRun, TheWheelOverAnUpDownScrollsThePageAndKeepsTheSetting)
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(XDoTool(d, {"click", "5"}));
     std::this_thread::sleep_for(600ms);
-    const std::vector<ScreenWord> before = PageWords(d, options, scratch);
+    const std::vector<ScreenWord> before = OptionsPageWords(d, options, scratch);
     const ScreenWord* polar = FindWord(before, "Polar");
     ASSERT_NE(polar, nullptr) << "no sensitivity test on the page";
     const ScreenWord* delta = nullptr;
@@ -114,7 +93,7 @@ TEST_F(ProgramRun, TheWheelOverAnUpDownScrollsThePageAndKeepsTheSetting)
         ASSERT_TRUE(XDoTool(d, {"click", "4"}));
     std::this_thread::sleep_for(700ms);
     EXPECT_EQ(IniValue(ReadFile(config), "Routing", "TestSensitivityPolarDelta"), "");
-    const std::vector<ScreenWord> after = PageWords(d, options, scratch);
+    const std::vector<ScreenWord> after = OptionsPageWords(d, options, scratch);
     const ScreenWord* moved = FindWord(after, "Polar");
     ASSERT_NE(moved, nullptr) << "the sensitivity test left the page";
     EXPECT_GT(moved->y, polar->y + 20) << "the page did not scroll";

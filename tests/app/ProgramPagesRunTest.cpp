@@ -2,10 +2,16 @@
 // virtual display: the button size of the windows and toolbars page moves
 // the toolbar at once and reaches Config.ini, the night display of the time
 // page tints the map; the help page's manual button hands the program
-// folder's manual to the desktop's opener.
+// folder's manual to the desktop's opener; the weather display page holds
+// all its controls inside the page area and shows the atlas message on
+// every click of an atlas button; the folders page stores each
+// folder it sets with its trailing separator and reads the GRIB libraries
+// from a new GRIB folder as the start does.
 #include "ProgramRunFixture.h"
 #include "ScreenText.h"
+#include "ToolbarLayout.h"
 #include "app/FirstRun.h"
+#include "support/RealData.h"
 #include "support/ShellCommand.h"
 #include "support/ConfigParser.h"
 
@@ -170,6 +176,121 @@ TEST_F(ProgramRun, TheManualButtonHandsTheManualToTheDesktopsOpener)
         ASSERT_EQ(Terminate(pid), 0) << Output();
         std::filesystem::remove(log_);
     }
+}
+
+// Whether the button's picture is drawn in dark ink (an enabled button;
+// a disabled one is grey).
+bool InkedButton(const Picture& shot, const WidgetRect& button)
+{
+    return DarkTextExtent(shot, button.left, button.right, button.top, button.bottom).second >= 0;
+}
+
+TEST_F(ProgramRun, TheWeatherDisplayPageShowsItsAccountButtonWithoutScrolling)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideLaterRun(WindowKeys());
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const auto config = data_ / "Config" / "Config.ini";
+
+    const WindowBox options = OnOptionsPage(d, scratch, 259, 5);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    const std::vector<ScreenWord> words = OptionsPageWords(d, options, scratch);
+    for (const char* word : {"Wind", "Delete"})
+        EXPECT_NE(FindWord(words, word), nullptr) << "no \"" << word << "\" on the page";
+    // The button's frame can come out as a bracket before its caption.
+    const ScreenWord* account = nullptr;
+    std::string read;
+    for (const ScreenWord& w : words) {
+        if (!account && w.text.find("Great-Circle") != std::string::npos)
+            account = &w;
+        read += " " + w.text;
+    }
+    ASSERT_NE(account, nullptr) << "the account button is not inside the page; read:" << read;
+
+    // Its click opens the account dialog; closed without an account, the
+    // provider becomes the e-mail service.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(account->x), std::to_string(account->y)}) &&
+                XDoTool(d, {"click", "1"}));
+    const WindowBox dialog = FindWindow(d, "Great-Circle account", scratch);
+    ASSERT_FALSE(dialog.id.empty()) << "no account dialog\n" << Output();
+    ASSERT_TRUE(XDoTool(d, {"key", "Escape"}));
+    EXPECT_TRUE(WaitUntilGone(d, "^Great-Circle account$", scratch));
+    EXPECT_EQ(KeyOnceNot(config, "GreatCircle", "Provider", ""), "0");
+
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+TEST_F(ProgramRun, TheAtlasButtonThatIsSetShowsItsMessageWhenClickedAgain)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideLaterRun(WindowKeys("[Currents]\nAtlasType=0\n"));
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+
+    const WindowBox options = OnOptionsPage(d, scratch, 259, 5);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    const std::vector<ScreenWord> words = OptionsPageWords(d, options, scratch);
+    const ScreenWord* full = FindWord(words, "Full");
+    ASSERT_NE(full, nullptr) << "no \"Atlas Full definition\" on the page";
+
+    // The message box adds windows of the program's title.
+    const std::size_t windows = WindowIds(d, "^Corvane$", scratch).size();
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(full->x), std::to_string(full->y)}) &&
+                XDoTool(d, {"click", "1"}));
+    std::size_t now = windows;
+    for (int i = 0; i < 20 && now == windows; ++i) {
+        std::this_thread::sleep_for(100ms);
+        now = WindowIds(d, "^Corvane$", scratch).size();
+    }
+    EXPECT_GT(now, windows) << "no message on a click of the atlas button that is set";
+    ASSERT_TRUE(XDoTool(d, {"key", "Return"}));
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+}
+
+TEST_F(ProgramRun, AChosenGribFolderIsStoredWithItsSeparatorAndItsWavesTakeTheButton)
+{
+    if (!ToolExists("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    SKIP_WITHOUT_REAL_DATA("grib/gfswave.t18z.atlocn.0p16.f001.grib2");
+    const std::filesystem::path weather = home_.path() / "Weather";
+    std::filesystem::create_directories(weather);
+    std::filesystem::copy_file(RealDataFile("grib/gfswave.t18z.atlocn.0p16.f001.grib2"), weather / "gfswave.grib2");
+    const std::string keys = ToolbarRunKeys(1000, 600, 400);
+    ProvideLaterRun(keys);
+    const WidgetRect waves = MainToolbarOnScreen(keys)[MainBtnWaves];
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const auto config = data_ / "Config" / "Config.ini";
+    // No wave file in the data folder's Gribs folder: the waves button is grey.
+    ASSERT_FALSE(InkedButton(SettledScreenshot(d, scratch / "start.ppm"), waves));
+
+    // The folders page (tab 4), Gribs..., and the folder in the browser.
+    const WindowBox options = OnOptionsPage(d, scratch, 259, 4);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+    ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 116, 45)) && XDoTool(d, {"click", "1"}));
+    const std::string stored = weather.string() + "/";
+    EXPECT_TRUE(ChooseInFolderBrowser(d, "~/Weather/", [&] {
+        return !IniValue(ReadFile(config), "Folders", "Gribs").empty();
+    })) << "the browser did not take the folder";
+    EXPECT_EQ(IniValue(ReadFile(config), "Folders", "Gribs"), stored);
+
+    // Its wave file is in the catalogue: the waves button is enabled.
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    EXPECT_TRUE(InkedButton(SettledScreenshot(d, scratch / "after.ppm"), waves)) << "the waves button stays disabled";
+
+    // The shut-down writes the folder as the page wrote it.
+    EXPECT_EQ(Terminate(pid), 0) << Output();
+    EXPECT_EQ(IniValue(ReadFile(config), "Folders", "Gribs"), stored);
 }
 
 } // namespace

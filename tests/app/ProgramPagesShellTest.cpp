@@ -1,10 +1,13 @@
 // The program pages over the real shell: a button-size step lays the
 // toolbars, the time bars and the film buttons out again, the night display
-// switched on the page tints the map, the time zone reaches the date field.
+// switched on the page tints the map, the time zone reaches the date field;
+// a new GRIB folder drops the routing only when it holds winds.
 #include "ToolkitFixture.h"
+#include "WindGribFixture.h"
 
 #include "app/OptionsWiring.h"
 #include "app/Redraw.h"
+#include "app/ShellHooks.h"
 #include "app/ToolbarStates.h"
 #include "app/ViewModes.h"
 #include "core/Viewport.h"
@@ -16,6 +19,8 @@
 #include "render/Toolbar.h"
 #include "render/ToolbarSetup.h"
 #include "render/VerticalToolbar.h"
+#include "support/ShellCommand.h"
+#include "weather/WindLibrary.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -117,6 +122,29 @@ TEST_F(ProgramPagesShell, TheNightDisplayTintsTheMapAndTheTimeZoneReachesTheDate
     EXPECT_EQ(MainToolbar.Buttons[MainBtnDateTime].Caption, L"UTC " + TimeZoneText(2));
     EXPECT_DOUBLE_EQ(TimeZoneOffset, 2.0 / 24.0);
     EXPECT_EQ(ConfigInt(L"Windows", L"TimeZoneDifference"), 2);
+}
+
+TEST_F(ProgramPagesShell, ANewGribFolderDropsTheRoutingOnlyWhenItHoldsWinds)
+{
+    if (!ToolExists("grib_filter"))
+        GTEST_SKIP() << "ecCodes missing";
+    int cleared = 0;
+    Hooks.ClearRoutingResults = [&] { ++cleared; };
+    const std::filesystem::path empty = data_ / "Empty", winds = data_ / "Winds";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(winds);
+    ASSERT_TRUE(windgrib::MakeWindFile(winds / "run.grb", {"run.grb", 20240301, 1200, 5, 4, 0.5}));
+
+    GribsFolder = empty / "";
+    OptionsShell.reloadGribLibraries();
+    EXPECT_EQ(cleared, 0) << "a folder without winds dropped the routing";
+    GribsFolder = winds / "";
+    OptionsShell.reloadGribLibraries();
+    EXPECT_EQ(cleared, 1);
+
+    Hooks.ClearRoutingResults = nullptr;
+    TheWindLibrary.entries.clear();
+    TheWindLibrary.dataObjects.clear();
 }
 
 } // namespace

@@ -788,19 +788,17 @@ inline WindowBox OpenChartFolderDialog(const std::string& display, const std::fi
     return FindWindow(display, title, scratch);
 }
 
-// In an open chart folder dialog: Add..., the toolkit's folder chooser, and
-// `typed` (a folder under the home, "~/Charts/") taken by it; true once
-// the dialog has written its list file `list`.
-inline bool AddFolderInFolderDialog(const std::string& display, const WindowBox& folders, const std::string& typed,
-                                    const std::filesystem::path& list)
+// The folder `typed` (a path the chooser's location field takes) chosen in
+// the toolkit's folder browser that has just been asked for, pressing Open
+// until `taken` holds; false when it does not within ten seconds.
+template <class Taken>
+bool ChooseInFolderBrowser(const std::string& display, const std::string& typed, Taken taken)
 {
     using namespace std::chrono_literals;
     const auto at = [&](int x, int y) {
         return XDoTool(display, {"mousemove", std::to_string(x), std::to_string(y)}) &&
                XDoTool(display, {"click", "1"});
     };
-    if (!at(folders.x + 50, folders.y + folders.height - 26))
-        return false;
     std::this_thread::sleep_for(1500ms);
     // Out of the recent files into Home, then the folder by its path.
     if (!at(208, 108))
@@ -814,11 +812,22 @@ inline bool AddFolderInFolderDialog(const std::string& display, const WindowBox&
     // takes it.
     XDoTool(display, {"key", "Return"});
     std::this_thread::sleep_for(700ms);
-    for (int i = 0; i < 20 && !std::filesystem::exists(list); ++i) {
+    for (int i = 0; i < 20 && !taken(); ++i) {
         at(1198, 846);
         std::this_thread::sleep_for(500ms);
     }
-    return std::filesystem::exists(list);
+    return taken();
+}
+
+// In an open chart folder dialog: Add..., the toolkit's folder chooser, and
+// `typed` (a folder under the home, "~/Charts/") taken by it; true once
+// the dialog has written its list file `list`.
+inline bool AddFolderInFolderDialog(const std::string& display, const WindowBox& folders, const std::string& typed,
+                                    const std::filesystem::path& list)
+{
+    return XDoTool(display, {"mousemove", std::to_string(folders.x + 50), std::to_string(folders.y + folders.height - 26)}) &&
+           XDoTool(display, {"click", "1"}) &&
+           ChooseInFolderBrowser(display, typed, [&] { return std::filesystem::exists(list); });
 }
 
 // The chart folder dialog's Close button.
@@ -840,18 +849,17 @@ inline bool AddS57FolderOnVectorPage(const std::string& display, const std::file
            CloseFolderDialog(display, folders);
 }
 
-// Tab on the map at (mapX, mapY) opens the options dialog; its Boat
-// category (picture 3), the tab strip, `tabs` steps to the right and the
-// keys given (Alt and a button's first letter press it). The dialog found,
-// or an empty box.
-inline WindowBox OnBoatPage(const std::string& display, int mapX, int mapY, int tabs,
-                            const std::vector<std::string>& keys, const std::filesystem::path& scratch)
+// Tab on the map at (mapX, mapY) opens the options dialog; the category
+// picture at dialog units (39, categoryY), the tab strip and `tabs` steps
+// to the right. The dialog found, or an empty box.
+inline WindowBox OnOptionsPage(const std::string& display, const std::filesystem::path& scratch, int categoryY,
+                               int tabs, int mapX = 700, int mapY = 460)
 {
     using namespace std::chrono_literals;
     const WindowBox options = OptionsFromMap(display, scratch, mapX, mapY);
     if (options.id.empty())
         return options;
-    XDoTool(display, OptionsDialogPoint(options, 39, 167));
+    XDoTool(display, OptionsDialogPoint(options, 39, categoryY));
     XDoTool(display, {"click", "1"});
     std::this_thread::sleep_for(500ms);
     XDoTool(display, OptionsDialogPoint(options, 95, 11));
@@ -861,6 +869,19 @@ inline WindowBox OnBoatPage(const std::string& display, int mapX, int mapY, int 
         XDoTool(display, {"key", "Right"});
         std::this_thread::sleep_for(250ms);
     }
+    std::this_thread::sleep_for(500ms);
+    return options;
+}
+
+// The Boat category's page `tabs` steps right of the first, then the keys
+// given (Alt and a button's first letter press it).
+inline WindowBox OnBoatPage(const std::string& display, int mapX, int mapY, int tabs,
+                            const std::vector<std::string>& keys, const std::filesystem::path& scratch)
+{
+    using namespace std::chrono_literals;
+    const WindowBox options = OnOptionsPage(display, scratch, 167, tabs, mapX, mapY);
+    if (options.id.empty())
+        return options;
     for (const std::string& key : keys) {
         XDoTool(display, {"key", key});
         std::this_thread::sleep_for(400ms);
@@ -889,6 +910,20 @@ inline std::string IniValue(const std::string& text, const std::string& section,
         return {};
     at += key.size() + 2;
     return text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+// The key's value in the INI file once it differs from `than`, waiting up
+// to two seconds.
+inline std::string KeyOnceNot(const std::filesystem::path& file, const char* section, const char* key,
+                              const std::string& than)
+{
+    using namespace std::chrono_literals;
+    std::string value = IniValue(ReadFile(file), section, key);
+    for (int i = 0; i < 20 && value == than; ++i) {
+        std::this_thread::sleep_for(100ms);
+        value = IniValue(ReadFile(file), section, key);
+    }
+    return value;
 }
 
 inline int ProgramRun::StartCalledBy(int server, pid_t& pid)

@@ -2,7 +2,8 @@
 // Tab opens the options dialog, the Routing picture shows the routing
 // parameters page, its method radios change the controls shown and write
 // Config.ini at once, Start the routing runs the routing of the user route
-// with the page's settings, and the Route picture shows the route page.
+// with the page's settings, and the Route picture shows the route page; the
+// constraints page holds all its groups inside the page area.
 #include "ProgramRunFixture.h"
 #include "ScreenText.h"
 #include "support/ShellCommand.h"
@@ -213,6 +214,47 @@ TEST_F(ProgramRun, TheRoutingPageOffersTheQualityOnlyWithTheAutomaticTimeStep)
     ASSERT_TRUE(XDoTool(d, OptionsDialogPoint(options, 534, 294)));  // Close
     ASSERT_TRUE(XDoTool(d, {"click", "1"}));
     Stop(pid);
+}
+
+// The constraints page (tab 1 of the routing category) holds its last group,
+// the safety depth, inside the page area: its up arrow answers a click
+// without scrolling.
+TEST_F(ProgramRun, TheConstraintsPageShowsTheSafetyDepthWithoutScrolling)
+{
+    if (!ToolExists("xdotool") || !ToolExists("tesseract"))
+        GTEST_SKIP() << "xdotool or tesseract is not installed";
+    ProvideLaterRun(WindowKeys());  // the safety depth at its default, 10 m
+    const pid_t pid = StartToLoop();
+    ASSERT_GT(pid, 0) << Output();
+    const std::string& d = display_.Name();
+    const std::filesystem::path& scratch = home_.path();
+    const auto config = data_ / "Config" / "Config.ini";
+
+    const WindowBox options = OnOptionsPage(d, scratch, 73, 1);
+    ASSERT_FALSE(options.id.empty()) << "no options dialog\n" << Output();
+
+    // "Safety depth:" and its "10 m" on one line of the page area.
+    const std::vector<ScreenWord> words = OptionsPageWords(d, options, scratch);
+    const ScreenWord* label = FindWord(words, "depth:");
+    ASSERT_NE(label, nullptr) << "no \"Safety depth:\" inside the page";
+    const ScreenWord* field = nullptr;
+    for (const ScreenWord& w : words)
+        if (!field && w.text.rfind("10", 0) == 0 && w.x > label->x && std::abs(w.y - label->y) < 10)
+            field = &w;
+    ASSERT_NE(field, nullptr) << "no safety depth beside its label";
+
+    // The up arrow, 75 dialog units right of the field's text: one metre less.
+    ASSERT_TRUE(XDoTool(d, {"mousemove", std::to_string(field->x + options.width * 75 / 567), std::to_string(field->y)}) &&
+                XDoTool(d, {"click", "1"}));
+    std::string depth;
+    for (int i = 0; i < 20 && depth.empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+        depth = IniValue(ReadFile(config), "Bathymetry", "SafetyDepth");
+    }
+    EXPECT_EQ(depth, "-9");
+
+    ASSERT_TRUE(CloseOptionsDialog(d, options));
+    EXPECT_EQ(Terminate(pid), 0) << Output();
 }
 
 } // namespace

@@ -93,6 +93,16 @@ inline const ScreenWord* FindWord(const std::vector<ScreenWord>& words, const st
     return nullptr;
 }
 
+// The words on the options dialog's page area now, below the tab strip and
+// above the dialog's buttons.
+inline std::vector<ScreenWord> OptionsPageWords(const std::string& display, const WindowBox& options,
+                                                const std::filesystem::path& scratch)
+{
+    const Picture page = SettledScreenshot(display, scratch / "page.ppm");
+    return WordsOnScreen(page, options.x + options.width * 80 / 567, options.y + options.height * 20 / 306,
+                         options.width * 478 / 567, options.height * 258 / 306, scratch);
+}
+
 // The text in lower case without blanks or line ends (a long line may wrap
 // anywhere).
 inline std::string FlatText(const std::string& text)

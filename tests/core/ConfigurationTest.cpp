@@ -1,4 +1,5 @@
 #include "core/Configuration.h"
+#include "core/FileNames.h"
 #include "core/PendingFile.h"
 #include "core/PolarSetFile.h"
 #include "core/RoutingConfig.h"
@@ -56,7 +57,7 @@ TEST_F(ConfigurationFixture, FoldersFromTheSettingsWhenTheyExist)
     WriteText(data / "Config" / "Config.ini", folders);
     ASSERT_TRUE(LoadConfiguration(program, data));
     EXPECT_TRUE(FirstOpening);
-    EXPECT_EQ(GribsFolder, data / "Gribs");
+    EXPECT_EQ(PathToText(GribsFolder), PathToText(data / "Gribs") + "/");
     EXPECT_EQ(DownloadFolder, home.path() / "Downloads");
 
     WriteText(data / "Config" / "Config.ini",
@@ -67,8 +68,8 @@ TEST_F(ConfigurationFixture, FoldersFromTheSettingsWhenTheyExist)
     EXPECT_FALSE(FirstOpening);
     EXPECT_EQ(ProgramBuild, 41);
     EXPECT_EQ(ProgramName, L"Corvane");
-    EXPECT_EQ(GribsFolder, myGribs);
-    EXPECT_EQ(PolarsFolder, data / "Polars");  // a missing folder gives the default
+    EXPECT_EQ(GribsFolder, myGribs);  // as an earlier version wrote it, without the separator
+    EXPECT_EQ(PathToText(PolarsFolder), PathToText(data / "Polars") + "/");  // a missing folder gives the default
     EXPECT_EQ(DownloadFolder, myGribs);
     EXPECT_EQ(RacesFolder, data / "Races");
     EXPECT_EQ(WindsCatalogFile, data / "Config" / "Winds.xml");
@@ -93,8 +94,14 @@ TEST_F(ConfigurationFixture, ShutDownKeysGoBackToConfig)
     FirstOpening = false;
     ASSERT_TRUE(WriteVersionAndFolderKeys(ConfigIni));
     EXPECT_FALSE(ConfigIni.ReadBool(L"Version", L"FirstOpening", true));
-    EXPECT_EQ(ConfigIni.ReadString(L"Folders", L"Gribs", L"", 512), (data / "Gribs").wstring());
+    EXPECT_EQ(ConfigIni.ReadString(L"Folders", L"Gribs", L"", 512), (data / "Gribs").wstring() + L"/");
     EXPECT_EQ(ConfigIni.ReadString(L"Folders", L"Initial", L"", 512), program.wstring());
+
+    // The next start reads the same folders back.
+    const fs::path gribs = GribsFolder, download = DownloadFolder;
+    ASSERT_TRUE(LoadConfiguration(program, data));
+    EXPECT_EQ(PathToText(GribsFolder), PathToText(gribs));
+    EXPECT_EQ(PathToText(DownloadFolder), PathToText(download));
 }
 
 // Saves killed half-way (kill -9) leave their temporary files; the next

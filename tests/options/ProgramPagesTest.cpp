@@ -646,25 +646,27 @@ TEST_F(ProgramPages, AChosenFolderIsWrittenAndReloadedAResetOneOnlyHeld)
     OptionsPage* page = Add(MakeFoldersPage(frame));
     EXPECT_EQ(Text(page, 3096).ToStdWstring(), PathToWide(GribsFolder));
 
+    // Held, shown and written with the trailing separator.
+    const fs::path held = chosen / "";
     Click(Find(page, 1033));
-    EXPECT_EQ(GribsFolder, chosen);
-    EXPECT_EQ(Text(page, 3096).ToStdWstring(), PathToWide(chosen));
-    EXPECT_EQ(Stored("Folders", "Gribs"), PathToText(chosen));
+    EXPECT_EQ(PathToText(GribsFolder), PathToText(chosen) + "/");
+    EXPECT_EQ(Text(page, 3096).ToStdWstring(), PathToWide(held));
+    EXPECT_EQ(Stored("Folders", "Gribs"), PathToText(held));
     EXPECT_EQ(gribReloads, 1);
     Click(Find(page, 1036));
-    EXPECT_EQ(Stored("Folders", "Polars"), PathToText(chosen));
+    EXPECT_EQ(Stored("Folders", "Polars"), PathToText(held));
     EXPECT_EQ(polarLoads, 1);
     Click(Find(page, 1034));
-    EXPECT_EQ(MarksFolder, chosen);
+    EXPECT_EQ(MarksFolder, held);
     Click(Find(page, 1026));
-    EXPECT_EQ(Stored("Folders", "Download"), PathToText(chosen));
+    EXPECT_EQ(Stored("Folders", "Download"), PathToText(held));
     EXPECT_EQ(gribReloads, 1);
 
     // Reset: memory and the edit only; the key and the libraries stay.
     Click(Find(page, 1084));
-    EXPECT_EQ(GribsFolder, data.path() / "Gribs");
-    EXPECT_EQ(Text(page, 3096).ToStdWstring(), PathToWide(data.path() / "Gribs"));
-    EXPECT_EQ(Stored("Folders", "Gribs"), PathToText(chosen));
+    EXPECT_EQ(PathToText(GribsFolder), PathToText(data.path() / "Gribs") + "/");
+    EXPECT_EQ(Text(page, 3096).ToStdWstring(), PathToWide(data.path() / "Gribs") + L"/");
+    EXPECT_EQ(Stored("Folders", "Gribs"), PathToText(held));
     EXPECT_EQ(gribReloads, 1);
     EXPECT_EQ(Find(page, 1086), nullptr);  // the download folder has no reset
 

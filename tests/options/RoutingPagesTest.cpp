@@ -420,6 +420,29 @@ TEST_F(RoutingPagesTest, ConstraintsClampWriteAndStepTheirTwins)
     EXPECT_EQ(redraws, before + 1);
 }
 
+// The coast level fields of both pages show the names of levels 0 to 4
+// whole, in each shipped language (20 pixels of the entry are its frame and
+// padding).
+TEST_F(RoutingPagesTest, TheCoastLevelFieldsHoldTheLevelNamesWhole)
+{
+    auto* constraints = Add(MakeRoutingConstraintsPage);
+    auto* barriers = Add(MakeBarrierFilesPage);
+    ASSERT_NE(constraints, nullptr);
+    ASSERT_NE(barriers, nullptr);
+    for (const char* language : {"English", "French", "Spanish", "Dutch"}) {
+        ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, language));
+        for (wxWindow* field : {constraints->Control(1729), barriers->Control(1728)}) {
+            ASSERT_NE(field, nullptr);
+            for (int entry = 205; entry <= 209; ++entry) {
+                const wxString name(LanguageTable.Wide(entry));
+                EXPECT_LE(field->GetTextExtent(name).x, field->GetSize().x - 20)
+                    << language << ": " << name << " in " << field->GetSize().x << " pixels";
+            }
+        }
+    }
+    ASSERT_TRUE(LoadLanguage(CORVANE_SOURCE_DIR, "English"));
+}
+
 TEST_F(RoutingPagesTest, OneScanAtATimeAndTheIterationsOfEachRange)
 {
     CurrentRoutingConfig.StepWindLag = 0;  // as a hand-edited file may hold it
