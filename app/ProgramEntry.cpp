@@ -273,7 +273,6 @@ void StartInputs()
     for (const int b : {MainBtnBoat, MainBtnRepeaters, MainBtnAis, MainBtnMob})
         if (std::size_t(b) < MainToolbar.Buttons.size())
             MainToolbar.Buttons[std::size_t(b)].Enabled = false;
-    Log("NMEA parser");
 }
 
 bool StartCorvane()
