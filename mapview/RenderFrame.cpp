@@ -1,6 +1,7 @@
 #include "mapview/RenderFrame.h"
 
 #include "shellstate/ShellState.h"
+#include "core/DrawingWorkers.h"
 #include "core/Settings.h"
 #include "core/SystemUtilities.h"
 #include "core/Viewport.h"
@@ -56,7 +57,7 @@ void EndFrameDraw(RenderContext& rc)
 void CopyTargetInto(RenderContext& rc, gfx::Bitmap& cache)
 {
     rc.Target.Flush();
-    cache.CopyFromBitmap({0, 0}, rc.Target.TargetBitmap(), CurrentFrame.pixels);
+    cache.CopyFromBitmap({0, 0}, rc.Target.TargetBitmap(), CurrentFrame.pixels, RunBandsOnDrawingWorkers);
     if (&cache == &rc.FrameBitmap)
         FilledFrameCache = cache.Native();
 }

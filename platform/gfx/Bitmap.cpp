@@ -162,7 +162,8 @@ uint32_t Bitmap::PixelAt(uint32_t x, uint32_t y) const
     return value;
 }
 
-Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect)
+Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect,
+                              const ParallelFor& parallel)
 {
     if (!surface_ || !source)
         return Status::InvalidArgument;
@@ -183,16 +184,28 @@ Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::opt
     const std::ptrdiff_t toStride = cairo_image_surface_get_stride(surface_);
     // An ignore-alpha source becomes opaque in a premultiplied destination.
     const bool setOpaque = source.Mode() == AlphaMode::Ignore && Mode() == AlphaMode::Premultiplied;
-    for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* s = from + (r.top + y) * fromStride + 4 * std::ptrdiff_t(r.left);
-        uint8_t* d = to + (destination.y + y) * toStride + 4 * std::ptrdiff_t(destination.x);
-        if (source.surface_ == surface_)
-            std::memmove(d, s, 4 * std::size_t(w));
-        else
-            std::memcpy(d, s, 4 * std::size_t(w));
-        if (setOpaque)
-            for (uint32_t x = 0; x < w; ++x)
-                d[4 * x + 3] = 0xFF;
+    const bool same = source.surface_ == surface_;
+    const auto rows = [&](uint32_t y0, uint32_t y1) {
+        for (uint32_t y = y0; y < y1; ++y) {
+            const uint8_t* s = from + (r.top + y) * fromStride + 4 * std::ptrdiff_t(r.left);
+            uint8_t* d = to + (destination.y + y) * toStride + 4 * std::ptrdiff_t(destination.x);
+            if (same)
+                std::memmove(d, s, 4 * std::size_t(w));
+            else
+                std::memcpy(d, s, 4 * std::size_t(w));
+            if (setOpaque)
+                for (uint32_t x = 0; x < w; ++x)
+                    d[4 * x + 3] = 0xFF;
+        }
+    };
+    // A copy within one bitmap keeps its order of rows; a small one is not
+    // worth waking threads for.
+    constexpr uint64_t kBandedBytes = uint64_t(1) << 21;
+    if (parallel && !same && uint64_t(w) * h * 4 >= kBandedBytes) {
+        const std::size_t bands = std::clamp<std::size_t>(h / 16, 1, 16);
+        parallel(bands, [&](std::size_t i) { rows(uint32_t(h * i / bands), uint32_t(h * (i + 1) / bands)); });
+    } else {
+        rows(0, h);
     }
     cairo_surface_mark_dirty(surface_);
     return Status::Ok;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -15,6 +16,10 @@ namespace gfx {
 // on a little-endian machine). Ignore: the alpha byte is unused and every
 // pixel counts as opaque.
 enum class AlphaMode { Premultiplied, Ignore };
+
+// Runs fn(i) for every i below count, perhaps on several threads at once,
+// and returns when all are done.
+using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& fn)>;
 
 // A picture in memory: 32 bits a pixel, rows top to bottom. Its size in DIP
 // is its size in pixels divided by its device scale (DPI / 96), so a bitmap
@@ -47,8 +52,10 @@ public:
 
     // Copies pixels from another bitmap (or a canvas's target bitmap) into
     // this one: source rectangle in the source's pixels, destination point in
-    // this one's. The rectangle is clipped to both bitmaps.
-    Status CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect = {});
+    // this one's. The rectangle is clipped to both bitmaps. With a runner,
+    // bands of rows of a large copy between two bitmaps go on its threads.
+    Status CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect = {},
+                          const ParallelFor& parallel = {});
     // Moves the pixels by (dx, dy); what they leave becomes transparent
     // black.
     void Scroll(int dx, int dy);
