@@ -2,7 +2,9 @@
 // dashed, or repeating a line style's symbol along each segment.
 #include "s52/S52plib.h"
 
+#include "core/DrawingWorkers.h"
 #include "core/PolygonTests.h"
+#include "s52/RenderChecks.h"
 #include "s52/RenderFromHPGL.h"
 #include "vector/S57Obj.h"
 #include "vector/s57chart.h"
@@ -148,6 +150,51 @@ void S52plib::ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp
     }
 }
 
+namespace {
+
+// Whether a simple line is among the record's rules, or among those its
+// procedure gave already.
+bool HasSimpleLine(const ObjRazRules& rules)
+{
+    for (const _Rules* rule = rules.LUP->rules.get(); rule; rule = rule->next) {
+        if (rule->kind == RuleKind::LS) return true;
+        if (rule->kind != RuleKind::CS) continue;
+        if (!rules.obj->cs_rules_added) return false;
+        for (const _Rules* r = static_cast<const _Rules*>(rules.obj->cs_rules); r; r = r->next)
+            if (r->kind == RuleKind::LS) return true;
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void S52plib::PrepareObjectLines(std::span<ObjRazRules* const> records, const ChartViewPort& vp)
+{
+    PreparedLineIndex.clear();
+    // Edges and plain lists only: an outline from a tessellation may make it
+    // on first use.
+    static std::vector<ObjRazRules*> wanted;
+    wanted.clear();
+    for (ObjRazRules* r : records) {
+        const S57Obj* obj = r->obj;
+        if (!obj || !r->LUP || ConvertingChart(*r) || (obj->lsindex.empty() && (obj->tess || obj->trap_tess)))
+            continue;
+        if (ObjectExtentMeetsRect(r, vp) && HasSimpleLine(*r)) wanted.push_back(r);
+    }
+    if (PreparedLineList.size() < wanted.size()) PreparedLineList.resize(wanted.size());
+    constexpr std::size_t chunk = 32;
+    RunOnDrawingWorkers((wanted.size() + chunk - 1) / chunk, [&](std::size_t i, std::size_t) {
+        for (std::size_t k = i * chunk; k < std::min(wanted.size(), (i + 1) * chunk); ++k) {
+            PreparedLines& p = PreparedLineList[k];
+            p.obj = wanted[k]->obj;
+            p.priority = CurrentPriority(*wanted[k]);
+            ObjectLinePoints(*wanted[k], vp, p.plain, p.lines);
+        }
+    });
+    for (std::size_t k = 0; k < wanted.size(); ++k) PreparedLineIndex.emplace(wanted[k], k);
+}
+
 bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, const ChartViewPort& vp)
 {
     const std::string_view style = args.substr(0, std::min<std::size_t>(4, args.size()));
@@ -201,10 +248,19 @@ bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::strin
         ends.push_back({float(x1), float(y1)});
     };
     bool plain = false;
-    ObjectLinePoints(rules, vp, plain, LinePixels);
-    for (std::size_t k = 0; k < LinePixels.starts.size(); ++k) {
-        const std::span<const S52Pixel> line(LinePixels.points.data() + LinePixels.starts[k],
-                                             LinePixels.End(k) - LinePixels.starts[k]);
+    const LinePoints* made = nullptr;
+    if (const auto found = PreparedLineIndex.find(&rules); found != PreparedLineIndex.end()) {
+        const PreparedLines& p = PreparedLineList[found->second];
+        if (p.obj == rules.obj && p.priority == CurrentPriority(rules)) made = &p.lines, plain = p.plain;
+    }
+    if (!made) {
+        ObjectLinePoints(rules, vp, plain, LinePixels);
+        made = &LinePixels;
+    }
+    const LinePoints& points = *made;
+    for (std::size_t k = 0; k < points.starts.size(); ++k) {
+        const std::span<const S52Pixel> line(points.points.data() + points.starts[k],
+                                             points.End(k) - points.starts[k]);
         if (plain) {  // not clipped: every segment, joints of a point included
             if (!line.empty()) DrawnExtent.Widen(line[0].x, line[0].y);
             for (std::size_t i = 1; i < line.size(); ++i) add(line[i - 1].x, line[i - 1].y, line[i].x, line[i].y);

@@ -77,6 +77,13 @@ public:
     {
         for (ObjRazRules* r : records) RenderAreaToPixels(*r, vp, target);
     }
+    // Before and after the object pass over the records: what it will need
+    // of them made ahead.
+    virtual void PrepareObjectPass(std::span<ObjRazRules* const> records, const ChartViewPort& vp)
+    {
+        (void)records, (void)vp;
+    }
+    virtual void EndObjectPass() {}
     // Boundaries, lines, symbols and texts.
     virtual void RenderObjectToCanvas(gfx::Canvas& canvas, ObjRazRules& rules, const ChartViewPort& vp)
     {

@@ -270,7 +270,7 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
         gfx::Canvas canvas(offscreen);
         canvas.BeginDraw();
         canvas.PushAxisAlignedClip(drawn, gfx::AntialiasMode::Aliased);
-        canvas.Clear({0, 0, 0, 0});
+        canvas.Clear({0, 0, 0, 0}, RunBandsOnDrawingWorkers);
         DCRenderRectD2D(canvas, part, rect);
         canvas.PopAxisAlignedClip();
         if (!gfx::Succeeded(canvas.EndDraw())) return false;
@@ -351,6 +351,15 @@ int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, cons
             bands.Band(i).DrawBitmap(fills, to, vp.opacity, gfx::Interpolation::Linear);
         });
     }
+    static std::vector<ObjRazRules*> lined;
+    lined.clear();
+    for (int p = 0; p < RulePriorities; ++p)
+        for (int kind : {areaKind, 2})
+            for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(kind)]; r; r = r->next) {
+                r->sm_transform_parms = vp_transform;
+                lined.push_back(r);
+            }
+    lookups->PrepareObjectPass(lined, vp);
     for (int p = 0; p < RulePriorities; ++p)
         for (int kind : {areaKind, 2, pointKind})
             for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(kind)]; r;) {
@@ -359,5 +368,6 @@ int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, cons
                 lookups->RenderObjectToCanvas(target, *r, vp);
                 r = next;
             }
+    lookups->EndObjectPass();
     return 1;
 }

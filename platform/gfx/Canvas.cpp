@@ -262,6 +262,17 @@ void Canvas::Clear(Color c)
     cairo_restore(cr_);
 }
 
+void Canvas::Clear(Color c, const ParallelFor& parallel)
+{
+    const SizeU size = target_ ? target_.PixelSize() : SizeU{};
+    if (!parallel || uint64_t(size.width) * size.height < (uint64_t(1) << 19)) {
+        Clear(c);
+        return;
+    }
+    CanvasBands bands(*this, 8);
+    parallel(bands.Count(), [&](std::size_t i) { bands.Band(i).Clear(c); });
+}
+
 void Canvas::FillPath(const Brush& brush, FillMode mode)
 {
     cairo_set_fill_rule(cr_, mode == FillMode::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
