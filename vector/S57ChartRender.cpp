@@ -276,6 +276,7 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
         if (!gfx::Succeeded(canvas.EndDraw())) return false;
     }
     const gfx::SizeU full = offscreen.PixelSize();
+    std::vector<gfx::RectF> parts;
     for (VOSKRegionIterator it(region); it.HaveRects(); it.Next()) {
         const DeviceCopyRect d = RegionRectToDevice(it.GetRect(), fx, fy);
         if (d.width <= 0 || d.height <= 0) continue;
@@ -285,9 +286,23 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
         const auto inY = [&](int v) { return float(std::clamp(v, 0, int(full.height))) / fy; };
         const float left = inX(d.x), right = inX(d.x + d.width), top = inY(d.y), bottom = inY(d.y + d.height);
         if (right <= left || bottom <= top) continue;
-        target.DrawBitmap(offscreen, {left, top, right, bottom}, 1.0f, gfx::Interpolation::Linear,
-                          gfx::RectF{left, top, right, bottom});
+        parts.push_back({left, top, right, bottom});
     }
+    // A band of the target's rows a thread where the bitmap's pixels are the
+    // target's; each band paints the parts' rows within it.
+    const bool banded = target.DeviceScale() == 1.0f && fx == 1.0f && fy == 1.0f &&
+                        target.GetTransform() == gfx::Matrix3x2::Identity() &&
+                        std::size_t(full.width) * full.height >= kBandedPixels;
+    gfx::CanvasBands bands(target, banded ? DrawingWorkerCount() : 1);
+    RunOnDrawingWorkers(bands.Count(), [&](std::size_t i, std::size_t) {
+        const gfx::RectF rows = bands.Bounds(i);
+        for (const gfx::RectF& p : parts) {
+            const gfx::RectF r{p.left, std::max(p.top, rows.top), p.right, std::min(p.bottom, rows.bottom)};
+            if (bands.Count() > 1 && !(r.top < r.bottom)) continue;
+            const gfx::RectF& drawn = bands.Count() > 1 ? r : p;
+            bands.Band(i).DrawBitmap(offscreen, drawn, 1.0f, gfx::Interpolation::Linear, drawn);
+        }
+    });
     last_vp = vp;
     return true;
 }
