@@ -53,11 +53,13 @@ void EndFrameDraw(RenderContext& rc)
         rc.ReleaseDeviceResources();
 }
 
-// Copies what the target shows into the frame cache.
-void CopyTargetInto(RenderContext& rc, gfx::Bitmap& cache)
+// Copies what the target shows into the frame cache; a band of rows a
+// drawing thread after a long frame (a quick one is not worth waking them).
+void CopyTargetInto(RenderContext& rc, gfx::Bitmap& cache, bool banded = false)
 {
     rc.Target.Flush();
-    cache.CopyFromBitmap({0, 0}, rc.Target.TargetBitmap(), CurrentFrame.pixels, RunBandsOnDrawingWorkers);
+    cache.CopyFromBitmap({0, 0}, rc.Target.TargetBitmap(), CurrentFrame.pixels,
+                         banded ? gfx::ParallelFor(RunBandsOnDrawingWorkers) : gfx::ParallelFor());
     if (&cache == &rc.FrameBitmap)
         FilledFrameCache = cache.Native();
 }
@@ -110,7 +112,7 @@ void DrawMap(RenderContext& rc)
         rc.Target.DrawBitmap(rc.ChartBitmap, CurrentFrame.dips, 1.0f, gfx::Interpolation::Linear);
     ChooseWeatherEntries();
     DrawLayers(BackgroundLayers(), rc);
-    CopyTargetInto(rc, rc.FrameBitmap);
+    CopyTargetInto(rc, rc.FrameBitmap, !cached);
     DrawLayers(CompleteOverlayLayers(), rc);
 }
 
