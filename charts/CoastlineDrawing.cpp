@@ -154,6 +154,7 @@ void CoastlineReader::DrawShore(gfx::Canvas& target, const CoastlineView& view, 
         addEdges(cell, cell.LandRings());
         if (view.showLakes) addEdges(cell, cell.LakeRings());
     });
+    if (!anyLand && !anyLake && ends.empty()) return;
     // Each band draws what the whole would there; a line of one DIP keeps
     // within half of it beside its ends, and one beyond a band is left out.
     const bool plain = target.GetTransform() == gfx::Matrix3x2::Identity();
