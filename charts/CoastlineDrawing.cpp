@@ -158,7 +158,11 @@ void CoastlineReader::DrawShore(gfx::Canvas& target, const CoastlineView& view, 
     // Each band draws what the whole would there; a line of one DIP keeps
     // within half of it beside its ends, and one beyond a band is left out.
     const bool plain = target.GetTransform() == gfx::Matrix3x2::Identity();
-    gfx::CanvasBands bands(target, DrawingWorkerCount());
+    // A strip (after a move of the view) is not worth waking the threads.
+    const gfx::RectF clip = target.ClipBounds();
+    const float scale = target.DeviceScale();
+    const bool large = double(clip.right - clip.left) * double(clip.bottom - clip.top) * scale * scale >= double(1 << 19);
+    gfx::CanvasBands bands(target, large ? DrawingWorkerCount() : 1);
     RunOnDrawingWorkers(bands.Count(), [&](std::size_t i, std::size_t) {
         gfx::Canvas& band = bands.Band(i);
         const gfx::RectF rows = bands.Bounds(i);

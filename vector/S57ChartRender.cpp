@@ -292,7 +292,7 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
     // target's; each band paints the parts' rows within it.
     const bool banded = target.DeviceScale() == 1.0f && fx == 1.0f && fy == 1.0f &&
                         target.GetTransform() == gfx::Matrix3x2::Identity() &&
-                        std::size_t(full.width) * full.height >= kBandedPixels;
+                        std::size_t(rect.width) * std::size_t(rect.height) >= kBandedPixels;
     gfx::CanvasBands bands(target, banded ? DrawingWorkerCount() : 1);
     RunOnDrawingWorkers(bands.Count(), [&](std::size_t i, std::size_t) {
         const gfx::RectF rows = bands.Bounds(i);
@@ -374,7 +374,8 @@ int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, cons
                 r->sm_transform_parms = vp_transform;
                 lined.push_back(r);
             }
-    lookups->PrepareObjectPass(lined, vp);
+    // A strip's few objects are not worth waking the threads for.
+    if (std::size_t(rect.width) * std::size_t(rect.height) >= kBandedPixels) lookups->PrepareObjectPass(lined, vp);
     for (int p = 0; p < RulePriorities; ++p)
         for (int kind : {areaKind, 2, pointKind})
             for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(kind)]; r;) {
