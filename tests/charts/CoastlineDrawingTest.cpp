@@ -263,3 +263,49 @@ TEST(CoastlineDrawing, NoSeamShowsWhereLandCellsMeet)
         EXPECT_EQ(bitmap.PixelAt(30, std::uint32_t(y44 + d)), LandArgb) << "across 44 N, " << d;
     }
 }
+
+// The shore drawn a band of rows a thread is, pixel for pixel, the land
+// filled and the coast drawn on one canvas: antialiased over Brittany at the
+// second level, over the whole of a large canvas and inside a strip.
+TEST(CoastlineDrawing, TheShoreDrawnInBandsIsTheLandAndCoastDrawnWhole)
+{
+    CoastlineReader reader;
+    reader.Init(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Gshhs", {});
+    reader.SetResolution(1);
+    ASSERT_TRUE(reader.HasFile());
+    CoastlineView view = ViewFrom(-8.0f, 50.5f, 32.0f, 18.0f);
+    view.zoom = 60;
+    view.transX = 8.0 * 60;
+    view.transY = Mercator(50.5) * 60;
+    view.wrapLongitudes = true;
+    const gfx::Brush land = gfx::Brush::Solid(gfx::Color::FromColorRef(10934749));
+    const gfx::Brush sea = gfx::Brush::Solid(gfx::Color::FromColorRef(16773343));
+    const gfx::Brush coast = gfx::Brush::Solid(gfx::Color::FromColorRef(6843740));
+    for (const gfx::RectF clip : {gfx::RectF{0, 0, 1920, 1080}, gfx::RectF{0, 0, 1920, 400}, gfx::RectF{300, 0, 900, 1080}}) {
+        const auto draw = [&](bool banded) {
+            gfx::Bitmap bitmap = gfx::Bitmap::Create({1920, 1080});
+            gfx::Canvas canvas(bitmap);
+            canvas.BeginDraw();
+            canvas.Clear(gfx::Color::FromColorRef(16773343));
+            canvas.PushAxisAlignedClip(clip, gfx::AntialiasMode::Aliased);
+            if (banded) {
+                reader.DrawShore(canvas, view, land, sea, coast);
+            } else {
+                reader.FillLand(canvas, view, land, sea);
+                reader.DrawCoastline(canvas, view, coast);
+            }
+            canvas.PopAxisAlignedClip();
+            canvas.EndDraw();
+            return bitmap;
+        };
+        const gfx::Bitmap whole = draw(false), bands = draw(true);
+        int differing = 0, land = 0;
+        for (uint32_t y = 0; y < 1080; ++y)
+            for (uint32_t x = 0; x < 1920; ++x) {
+                differing += whole.PixelAt(x, y) != bands.PixelAt(x, y);
+                land += whole.PixelAt(x, y) == LandArgb;
+            }
+        EXPECT_EQ(differing, 0) << clip.left << " " << clip.top << " " << clip.right << " " << clip.bottom;
+        EXPECT_GT(land, 1000) << "the view holds land";
+    }
+}
