@@ -331,3 +331,68 @@ TEST(S52CellRender, TheRealCellsFillsInBandsAreThoseMadeOneRecordAtATime)
         EXPECT_EQ(differing, 0u);
     }
 }
+
+// The real cell's line points made ahead on the drawing threads are those
+// made one record at a time as the object pass draws it: the same points,
+// lines and kind of list for every record with a simple line in the view.
+TEST(S52CellRender, TheRealCellsLinePointsMadeAheadAreThoseMadeInThePass)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    const std::filesystem::path catalogue = CORVANE_SOURCE_DIR "/Data/Enc";
+    InitS57ClassRegistrar(catalogue);
+    render_test::UseTestDepths();
+    TempFolder senc("s52senc");
+    S52plib lib(catalogue / "S52RAZDS.RLE", false);
+    ASSERT_TRUE(lib.loaded);
+    UseDayChart(lib);
+    std::unique_ptr<ChartBase> base = OpenCellChart(lib, RealDataFile("s57/US4MD81M/US4MD81M.000"), senc.path());
+    ASSERT_TRUE(base);
+    auto& chart = static_cast<s57chart&>(*base);
+    ChartExtent extent;
+    ASSERT_TRUE(chart.GetChartExtent(extent));
+    const double lat = (extent.southLat + extent.northLat) / 2, lon = (extent.westLon + extent.eastLon) / 2;
+    constexpr int w = 1024, h = 768;
+    for (const double across : {extent.eastLon - extent.westLon, (extent.eastLon - extent.westLon) / 5}) {
+        ChartViewPort vp;
+        vp.centreLat = lat;
+        vp.centreLon = lon;
+        double e = 0, n = 0;
+        LatLonToSimpleMercator(lat, lon + across / 2, lat, lon, e, n);
+        vp.viewScalePpm = (w / 2) / e;
+        vp.pixWidth = w;
+        vp.pixHeight = h;
+        vp.rect = {0, 0, w, h};
+        vp.box.Set(lat - across / 2, lon - across / 2, lat + across / 2, lon + across / 2);
+        vp.valid = vp.valid2 = true;
+        vp.chartScale = 40000;
+        // A whole render first: the look-ups, procedures, priorities and transform.
+        gfx::Canvas target(gfx::Bitmap::Create({w, h}));
+        target.BeginDraw();
+        ASSERT_TRUE(RenderS57ChartRegion(chart, target, vp, VOSKRegion(0, 0, w, h)));
+        target.EndDraw();
+        std::vector<ObjRazRules*> records;
+        const std::size_t kind = lib.Lookups().BoundaryStyle() == 'O' ? 4 : 3;
+        for (const auto& lists : chart.rule_lists)
+            for (const std::size_t k : {kind, std::size_t(2)})
+                for (ObjRazRules* r = lists[k]; r; r = r->next) {
+                    r->sm_transform_parms = chart.vp_transform;
+                    records.push_back(r);
+                }
+        lib.PrepareObjectLines(records, vp);
+        EXPECT_GT(lib.PreparedLineIndex.size(), 200u) << across;
+        int edges = 0;
+        for (const auto& [record, k] : lib.PreparedLineIndex) {
+            const S52plib::PreparedLines& made = lib.PreparedLineList[k];
+            bool plain = false;
+            S52plib::LinePoints lines;
+            lib.ObjectLinePoints(*record, vp, plain, lines);
+            ASSERT_EQ(made.obj, record->obj);
+            EXPECT_EQ(made.plain, plain);
+            EXPECT_EQ(made.lines.starts, lines.starts);
+            EXPECT_TRUE(made.lines.points == lines.points) << record->obj->class_acronym;
+            edges += !record->obj->lsindex.empty();
+        }
+        EXPECT_GT(edges, 100) << "lines of shared edges among them";
+        lib.DropPreparedLines();
+    }
+}
