@@ -68,7 +68,8 @@ public:
     void RenderAreaToPixels(ObjRazRules& rules, const ChartViewPort& vp, AreaFillTarget& target) override;
     void RenderAreasToPixels(std::span<ObjRazRules* const> records, const ChartViewPort& vp,
                              AreaFillTarget& target) override;
-    void PrepareObjectPass(std::span<ObjRazRules* const> records, const ChartViewPort& vp) override;
+    void PrepareObjectPass(std::span<ObjRazRules* const> records, const ChartViewPort& vp,
+                           const gfx::RectF& clip) override;
     void EndObjectPass() override;
     void RenderObjectToCanvas(gfx::Canvas& canvas, ObjRazRules& rules, const ChartViewPort& vp) override;
 
@@ -229,7 +230,12 @@ public:
     // The points of the records with a simple line, made ahead of the
     // object pass on the drawing threads; DrawSimpleLine takes a record's
     // from there until they are dropped.
-    void PrepareObjectLines(std::span<ObjRazRules* const> records, const ChartViewPort& vp);
+    // The segments of a solid hairline are made too, for the target's clip.
+    void PrepareObjectLines(std::span<ObjRazRules* const> records, const ChartViewPort& vp, const gfx::RectF& clip);
+    // A simple line's segments from its points, each point met widening
+    // `extent`.
+    void MakeLineEnds(const LinePoints& points, bool plain, bool solid, int width, const gfx::RectF& clip,
+                      const ChartViewPort& vp, std::vector<gfx::PointF>& ends, DrawnExtentBox& extent) const;
     void DropPreparedLines() { PreparedLineIndex.clear(); }
 
     // Light sector arc and legs; `record` keeps the arc bitmap.
@@ -282,6 +288,9 @@ public:
         int priority = 0;  // the one its edges were chosen by
         bool plain = false;
         LinePoints lines;
+        gfx::RectF clip;                  // the ends' solid hairline in it
+        std::vector<gfx::PointF> ends;
+        DrawnExtentBox extent;
     };
     std::vector<PreparedLines> PreparedLineList;  // kept from pass to pass, for their room
     std::unordered_map<const ObjRazRules*, std::size_t> PreparedLineIndex;

@@ -375,7 +375,7 @@ int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, cons
                 lined.push_back(r);
             }
     // A strip's few objects are not worth waking the threads for.
-    if (std::size_t(rect.width) * std::size_t(rect.height) >= kBandedPixels) lookups->PrepareObjectPass(lined, vp);
+    if (std::size_t(rect.width) * std::size_t(rect.height) >= kBandedPixels) lookups->PrepareObjectPass(lined, vp, target.ClipBounds());
     for (int p = 0; p < RulePriorities; ++p)
         for (int kind : {areaKind, 2, pointKind})
             for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(kind)]; r;) {

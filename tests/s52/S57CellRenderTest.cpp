@@ -334,7 +334,8 @@ TEST(S52CellRender, TheRealCellsFillsInBandsAreThoseMadeOneRecordAtATime)
 
 // The real cell's line points made ahead on the drawing threads are those
 // made one record at a time as the object pass draws it: the same points,
-// lines and kind of list for every record with a simple line in the view.
+// lines, kind of list, hairline segments and extent for every record with a
+// simple line in the view.
 TEST(S52CellRender, TheRealCellsLinePointsMadeAheadAreThoseMadeInThePass)
 {
     SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
@@ -378,7 +379,7 @@ TEST(S52CellRender, TheRealCellsLinePointsMadeAheadAreThoseMadeInThePass)
                     r->sm_transform_parms = chart.vp_transform;
                     records.push_back(r);
                 }
-        lib.PrepareObjectLines(records, vp);
+        lib.PrepareObjectLines(records, vp, {0, 0, float(w), float(h)});
         EXPECT_GT(lib.PreparedLineIndex.size(), 200u) << across;
         int edges = 0;
         for (const auto& [record, k] : lib.PreparedLineIndex) {
@@ -390,6 +391,12 @@ TEST(S52CellRender, TheRealCellsLinePointsMadeAheadAreThoseMadeInThePass)
             EXPECT_EQ(made.plain, plain);
             EXPECT_EQ(made.lines.starts, lines.starts);
             EXPECT_TRUE(made.lines.points == lines.points) << record->obj->class_acronym;
+            std::vector<gfx::PointF> ends;
+            DrawnExtentBox extent;
+            lib.MakeLineEnds(lines, plain, true, 1, {0, 0, float(w), float(h)}, vp, ends, extent);
+            EXPECT_TRUE(made.ends == ends) << record->obj->class_acronym;
+            EXPECT_EQ(made.extent.minX, extent.minX);
+            EXPECT_EQ(made.extent.maxY, extent.maxY);
             edges += !record->obj->lsindex.empty();
         }
         EXPECT_GT(edges, 100) << "lines of shared edges among them";
