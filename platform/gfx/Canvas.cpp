@@ -264,8 +264,14 @@ void Canvas::Clear(Color c)
 
 void Canvas::Clear(Color c, const ParallelFor& parallel)
 {
-    const SizeU size = target_ ? target_.PixelSize() : SizeU{};
-    if (!parallel || uint64_t(size.width) * size.height < (uint64_t(1) << 19)) {
+    // What the clip leaves of the target, in its pixels.
+    const Matrix3x2 transform = transform_;
+    SetTransform({});
+    const RectF clip = ClipBounds();
+    SetTransform(transform);
+    const float scale = target_ ? target_.DeviceScale() : 1.0f;
+    const double pixels = double(clip.right - clip.left) * double(clip.bottom - clip.top) * scale * scale;
+    if (!parallel || !(pixels >= double(1 << 19))) {
         Clear(c);
         return;
     }
