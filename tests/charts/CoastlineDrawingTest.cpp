@@ -35,18 +35,25 @@ struct Coast {
     }
 };
 
-// A view of 100 DIP per degree with (west, north) at the top-left corner.
-CoastlineView ViewFrom(float west, float north, float widthDegrees, float heightDegrees)
+// A view of `zoom` DIP per degree with (west, north) at the top-left corner.
+CoastlineView ViewFrom(float west, float north, float widthDegrees, float heightDegrees, double zoom = 100)
 {
     CoastlineView v;
-    v.zoom = 100;
+    v.zoom = zoom;
     v.west = west;
     v.east = west + widthDegrees;
     v.north = north;
     v.south = north - heightDegrees;
-    v.transX = -west * 100.0;
-    v.transY = Mercator(north) * 100.0;
+    v.transX = -west * zoom;
+    v.transY = Mercator(north) * zoom;
     return v;
+}
+
+// The shipped coastlines at their second level.
+void OpenShippedLevel(CoastlineReader& reader)
+{
+    reader.Init(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Gshhs", {});
+    reader.SetResolution(1);
 }
 
 struct Probe {
@@ -203,15 +210,9 @@ TEST(CoastlineDrawing, WrapOfTheViewFromItsBounds)
 TEST(CoastlineDrawing, TheShippedLowLevelShowsBrittany)
 {
     CoastlineReader reader;
-    reader.Init(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Gshhs", {});
-    reader.SetResolution(1);
+    OpenShippedLevel(reader);
     ASSERT_TRUE(reader.HasFile());
-    CoastlineView view = ViewFrom(-7.0f, 50.0f, 3.0f, 1.6f);
-    view.zoom = 30;
-    view.transX = 7.0 * 30;
-    view.transY = Mercator(50.0) * 30;
-    view.east = -7.0f + 10.0f;
-    view.south = 50.0f - 5.0f;
+    CoastlineView view = ViewFrom(-7.0f, 50.0f, 10.0f, 5.0f, 30);
     view.wrapLongitudes = true;  // the view holds longitude 0
     const Probe probe = Draw(reader, view);
     struct Case {
@@ -270,13 +271,9 @@ TEST(CoastlineDrawing, NoSeamShowsWhereLandCellsMeet)
 TEST(CoastlineDrawing, TheShoreDrawnInBandsIsTheLandAndCoastDrawnWhole)
 {
     CoastlineReader reader;
-    reader.Init(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Gshhs", {});
-    reader.SetResolution(1);
+    OpenShippedLevel(reader);
     ASSERT_TRUE(reader.HasFile());
-    CoastlineView view = ViewFrom(-8.0f, 50.5f, 32.0f, 18.0f);
-    view.zoom = 60;
-    view.transX = 8.0 * 60;
-    view.transY = Mercator(50.5) * 60;
+    CoastlineView view = ViewFrom(-8.0f, 50.5f, 32.0f, 18.0f, 60);
     view.wrapLongitudes = true;
     const gfx::Brush land = gfx::Brush::Solid(gfx::Color::FromColorRef(10934749));
     const gfx::Brush sea = gfx::Brush::Solid(gfx::Color::FromColorRef(16773343));
