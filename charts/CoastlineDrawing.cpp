@@ -3,11 +3,14 @@
 
 #include "charts/CoastlineReader.h"
 
+#include "core/DrawingWorkers.h"
 #include "core/Viewport.h"
 #include "platform/gfx/Canvas.h"
 #include "render/RenderContext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -110,19 +113,67 @@ void CoastlineReader::DrawCoastline(gfx::Canvas& target, const CoastlineView& vi
 // The land of all visible cells is one path, and their lakes another: cells
 // filled one by one would let the sea show through where two of them meet
 // between pixel centres, a grid of faint lines over the land.
-void CoastlineReader::FillCells(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land,
-                                const gfx::Brush& lakes)
+bool CoastlineReader::AddCells(gfx::PathGeometry& landPath, gfx::PathGeometry& lakePath, const CoastlineView& view,
+                               bool& anyLake)
 {
-    gfx::PathGeometry landPath, lakePath;
     landPath.SetFillMode(gfx::FillMode::Winding);
     lakePath.SetFillMode(gfx::FillMode::Winding);
-    bool anyLand = false, anyLake = false;
+    bool anyLand = false;
+    anyLake = false;
     ForEachVisibleCell(view, [&](const CoastlineCell& cell) {
         anyLand |= AddRings(landPath, view, cell.LandRings());
         if (view.showLakes) anyLake |= AddRings(lakePath, view, cell.LakeRings());
     });
-    if (anyLand) target.FillGeometry(landPath, land);
+    return anyLand;
+}
+
+void CoastlineReader::FillCells(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land,
+                                const gfx::Brush& lakes)
+{
+    gfx::PathGeometry landPath, lakePath;
+    bool anyLake = false;
+    if (AddCells(landPath, lakePath, view, anyLake)) target.FillGeometry(landPath, land);
     if (anyLake) target.FillGeometry(lakePath, lakes);
+}
+
+void CoastlineReader::DrawShore(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land,
+                                const gfx::Brush& sea, const gfx::Brush& coast)
+{
+    gfx::PathGeometry landPath, lakePath;
+    bool anyLake = false;
+    const bool anyLand = AddCells(landPath, lakePath, view, anyLake);
+    std::vector<gfx::PointF> ends;
+    const auto addEdges = [&](const CoastlineCell& cell, const CoastlineRingList& rings) {
+        cell.ForEachCoastEdge(rings, [&](const LonLat& a, const LonLat& b) {
+            ends.push_back(ScreenOf(view, a));
+            ends.push_back(ScreenOf(view, b));
+            return false;
+        });
+    };
+    ForEachVisibleCell(view, [&](const CoastlineCell& cell) {
+        addEdges(cell, cell.LandRings());
+        if (view.showLakes) addEdges(cell, cell.LakeRings());
+    });
+    if (!anyLand && !anyLake && ends.empty()) return;
+    // Each band draws what the whole would there; a line of one DIP keeps
+    // within half of it beside its ends, and one beyond a band is left out.
+    const bool plain = target.GetTransform() == gfx::Matrix3x2::Identity();
+    // A strip (after a move of the view) is not worth waking the threads.
+    const gfx::RectF clip = target.ClipBounds();
+    const float scale = target.DeviceScale();
+    const bool large = double(clip.right - clip.left) * double(clip.bottom - clip.top) * scale * scale >= double(1 << 19);
+    gfx::CanvasBands bands(target, large ? DrawingWorkerCount() : 1);
+    RunOnDrawingWorkers(bands.Count(), [&](std::size_t i, std::size_t) {
+        gfx::Canvas& band = bands.Band(i);
+        const gfx::RectF rows = bands.Bounds(i);
+        if (anyLand) band.FillGeometry(landPath, land);
+        if (anyLake) band.FillGeometry(lakePath, sea);
+        for (std::size_t k = 0; k + 1 < ends.size(); k += 2) {
+            const gfx::PointF a = ends[k], b = ends[k + 1];
+            if (plain && (std::max(a.y, b.y) < rows.top - 2 || std::min(a.y, b.y) > rows.bottom + 2)) continue;
+            band.DrawLine(a, b, coast, 1.0f);
+        }
+    });
 }
 
 void CoastlineReader::FillLand(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land,
@@ -145,6 +196,12 @@ void CoastlineReader::FillLand(RenderContext& rc, const Viewport& view, const gf
                                const gfx::Brush& sea)
 {
     FillLand(rc.Target, CoastlineViewOf(view), land, sea);
+}
+
+void CoastlineReader::DrawShore(RenderContext& rc, const Viewport& view, const gfx::Brush& land,
+                                const gfx::Brush& sea, const gfx::Brush& coast)
+{
+    DrawShore(rc.Target, CoastlineViewOf(view), land, sea, coast);
 }
 
 void CoastlineReader::FillLandPlain(RenderContext& rc, const Viewport& view)

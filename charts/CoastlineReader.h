@@ -28,6 +28,7 @@ class RenderContext;
 namespace gfx {
 class Canvas;
 class Brush;
+class PathGeometry;
 }  // namespace gfx
 
 // The view values the coastline drawing reads: the visible bounds
@@ -94,11 +95,17 @@ public:
     void DrawCoastline(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& coast);
     void FillLand(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land, const gfx::Brush& sea);
     void FillLandPlain(gfx::Canvas& offscreen, const CoastlineView& view, const gfx::Brush& mask);
+    //   DrawShore: FillLand then DrawCoastline, a band of the canvas's rows
+    //   a drawing thread.
+    void DrawShore(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land, const gfx::Brush& sea,
+                   const gfx::Brush& coast);
     // The same on the map view: the window target of the render context,
     // and for the mask its offscreen target with its opaque white brush.
     void DrawCoastline(RenderContext& rc, const Viewport& view, const gfx::Brush& coast);
     void FillLand(RenderContext& rc, const Viewport& view, const gfx::Brush& land, const gfx::Brush& sea);
     void FillLandPlain(RenderContext& rc, const Viewport& view);
+    void DrawShore(RenderContext& rc, const Viewport& view, const gfx::Brush& land, const gfx::Brush& sea,
+                   const gfx::Brush& coast);
 
 private:
     // The cell of a position (null without a file, for a latitude outside
@@ -110,6 +117,7 @@ private:
     template <class Visit>
     void ForEachVisibleCell(const CoastlineView& view, Visit&& visit);
     void FillCells(gfx::Canvas& target, const CoastlineView& view, const gfx::Brush& land, const gfx::Brush& lakes);
+    bool AddCells(gfx::PathGeometry& land, gfx::PathGeometry& lakes, const CoastlineView& view, bool& anyLake);
     void CloseFile();
     void DropCells();
 

@@ -3,6 +3,7 @@
 #include "charts/ChartDatabase.h"
 #include "charts/ChartViewPort.h"
 #include "charts/CoastlineReader.h"
+#include "core/DrawingWorkers.h"
 #include "core/Projections.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
@@ -49,7 +50,7 @@ gfx::Bitmap ChartSpare;
 void CopyIntoChartCache(RenderContext& rc)
 {
     rc.Target.Flush();
-    rc.ChartBitmap.CopyFromBitmap({0, 0}, rc.Target.TargetBitmap(), CurrentFrame.pixels);
+    rc.ChartBitmap.CopyFromBitmap({0, 0}, rc.Target.TargetBitmap(), CurrentFrame.pixels, RunBandsOnDrawingWorkers);
     ChartWrap = {};
 }
 
@@ -57,9 +58,8 @@ void DrawShoreline(RenderContext& rc)
 {
     if (!MainViewport.ShowShorelines)
         return;
-    RenderingCoastlines.FillLand(rc, MainViewport, rc.Theme(ThemeSlotId::GshhsColorLand),
-                                 rc.Theme(ThemeSlotId::GshhsColorSea));
-    RenderingCoastlines.DrawCoastline(rc, MainViewport, rc.Theme(ThemeSlotId::GshhsColorCoast));
+    RenderingCoastlines.DrawShore(rc, MainViewport, rc.Theme(ThemeSlotId::GshhsColorLand),
+                                  rc.Theme(ThemeSlotId::GshhsColorSea), rc.Theme(ThemeSlotId::GshhsColorCoast));
     if (RenderingCoastlines.Level() == 5 && !MainViewport.TileMap.Active && RenderingCoastlines.ImportedLevel() &&
         MainViewport.EnableOSMGshhs)
         DrawCoastAttribution(rc);

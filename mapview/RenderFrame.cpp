@@ -1,6 +1,7 @@
 #include "mapview/RenderFrame.h"
 
 #include "shellstate/ShellState.h"
+#include "core/DrawingWorkers.h"
 #include "core/Settings.h"
 #include "core/SystemUtilities.h"
 #include "core/Viewport.h"
@@ -53,7 +54,8 @@ void EndFrameDraw(RenderContext& rc)
         rc.ReleaseDeviceResources();
 }
 
-// Copies what the target shows into the frame cache.
+// Copies what the target shows into the frame cache, in bands of rows on
+// the drawing threads.
 void CopyTargetInto(RenderContext& rc, gfx::Bitmap& cache)
 {
     rc.Target.Flush();
@@ -97,7 +99,7 @@ void DrawMap(RenderContext& rc)
     const bool whole = CurrentFrame.pixels.left == 0 && CurrentFrame.pixels.top == 0 &&
                        CurrentFrame.pixels.right == size.width && CurrentFrame.pixels.bottom == size.height;
     if (!(cached && whole))
-        rc.Target.Clear(gfx::Color::FromColorRef(uint32_t(Settings.Gshhs.ColorSea)));
+        rc.Target.Clear(gfx::Color::FromColorRef(uint32_t(Settings.Gshhs.ColorSea)), RunBandsOnDrawingWorkers);
     if (MapPanned) {
         CurrentFrame.kind = FrameKind::Drag;
         DrawLayers(DragFrameLayers(), rc);

@@ -38,6 +38,14 @@ void S52LookupSource::RenderAreasToPixels(std::span<ObjRazRules* const> records,
     lib_.DrawAreaFillsInBands(records, vp, buffer);
 }
 
+void S52LookupSource::PrepareObjectPass(std::span<ObjRazRules* const> records, const ChartViewPort& vp,
+                                        const gfx::RectF& clip)
+{
+    lib_.PrepareObjectLines(records, vp, clip);
+}
+
+void S52LookupSource::EndObjectPass() { lib_.DropPreparedLines(); }
+
 void S52LookupSource::RenderObjectToCanvas(gfx::Canvas& canvas, ObjRazRules& rules, const ChartViewPort& vp)
 {
     lib_.DrawObject(canvas, rules, vp);

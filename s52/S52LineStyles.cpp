@@ -2,7 +2,9 @@
 // dashed, or repeating a line style's symbol along each segment.
 #include "s52/S52plib.h"
 
+#include "core/DrawingWorkers.h"
 #include "core/PolygonTests.h"
+#include "s52/RenderChecks.h"
 #include "s52/RenderFromHPGL.h"
 #include "vector/S57Obj.h"
 #include "vector/s57chart.h"
@@ -148,17 +150,58 @@ void S52plib::ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp
     }
 }
 
-bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, const ChartViewPort& vp)
-{
-    const std::string_view style = args.substr(0, std::min<std::size_t>(4, args.size()));
-    const int width = args.size() > 5 ? int(std::strtol(std::string(args.substr(5)).c_str(), nullptr, 10)) : 1;
-    const std::string_view token = args.size() > 7 ? args.substr(7, 5) : std::string_view();
-    const S52RgbColour& c = store.GetRgbColour(token, ColourTableIndex);
-    const gfx::Brush brush = gfx::Brush::Solid({c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f}, ViewOpacity);
-    if (!brush) return false;
-    const gfx::StrokeStyle none;
-    const gfx::StrokeStyle& stroke = style == "DASH" ? DashStyle() : style == "DOTT" ? DotStyle() : none;
+namespace {
 
+// Whether a simple line is among the record's rules, or among those its
+// procedure gave already.
+bool HasSimpleLine(const ObjRazRules& rules)
+{
+    for (const _Rules* rule = rules.LUP->rules.get(); rule; rule = rule->next) {
+        if (rule->kind == RuleKind::LS) return true;
+        if (rule->kind != RuleKind::CS) continue;
+        if (!rules.obj->cs_rules_added) return false;
+        for (const _Rules* r = static_cast<const _Rules*>(rules.obj->cs_rules); r; r = r->next)
+            if (r->kind == RuleKind::LS) return true;
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void S52plib::PrepareObjectLines(std::span<ObjRazRules* const> records, const ChartViewPort& vp,
+                                 const gfx::RectF& clip)
+{
+    PreparedLineIndex.clear();
+    // Edges and plain lists only: an outline from a tessellation may make it
+    // on first use.
+    static std::vector<ObjRazRules*> wanted;
+    wanted.clear();
+    for (ObjRazRules* r : records) {
+        const S57Obj* obj = r->obj;
+        if (!obj || !r->LUP || ConvertingChart(*r) || (obj->lsindex.empty() && (obj->tess || obj->trap_tess)))
+            continue;
+        if (ObjectExtentMeetsRect(r, vp) && HasSimpleLine(*r)) wanted.push_back(r);
+    }
+    if (PreparedLineList.size() < wanted.size()) PreparedLineList.resize(wanted.size());
+    constexpr std::size_t chunk = 32;
+    RunOnDrawingWorkers((wanted.size() + chunk - 1) / chunk, [&](std::size_t i, std::size_t) {
+        for (std::size_t k = i * chunk; k < std::min(wanted.size(), (i + 1) * chunk); ++k) {
+            PreparedLines& p = PreparedLineList[k];
+            p.obj = wanted[k]->obj;
+            p.priority = CurrentPriority(*wanted[k]);
+            ObjectLinePoints(*wanted[k], vp, p.plain, p.lines);
+            p.clip = clip;
+            p.extent.Reset();
+            MakeLineEnds(p.lines, p.plain, true, 1, clip, vp, p.ends, p.extent);
+        }
+    });
+    for (std::size_t k = 0; k < wanted.size(); ++k) PreparedLineIndex.emplace(wanted[k], k);
+}
+
+void S52plib::MakeLineEnds(const LinePoints& points, bool plain, bool solid, int width, const gfx::RectF& clip,
+                           const ChartViewPort& vp, std::vector<gfx::PointF>& ends, DrawnExtentBox& extent) const
+{
     const double e = EmphasisFactor(vp);
     const S52Pixel centre = ViewCentre(vp);
     const int left = int(centre.x - vp.pixWidth / 2 - 4 * e), right = int(left + vp.pixWidth + 8 * e);
@@ -167,25 +210,18 @@ bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::strin
     // Every segment of the object in one path, each its own figure (its own
     // caps and dash pattern, as one line at a time would give); a solid
     // segment that goes straight on from the one before lengthens it, which
-    // covers the same pixels. Solid hairlines are drawn without
-    // antialiasing (the pixel row or column they run on, where antialiasing
-    // shades the two beside it by half), their pixels written straight into
-    // the target; wider lines in the fast antialiasing: dense outlines cost
-    // their scan conversion, not their strokes.
-    std::vector<gfx::PointF>& ends = LineEnds;
+    // covers the same pixels.
     ends.clear();
-    const bool solid = &stroke == &none;
     // A segment wholly beyond the target's clip by more than its width
     // leaves it alone (a strip drawn after a move of the view clips to it).
-    const gfx::RectF clip = target.ClipBounds();
     const float reach = float(width) + 2;
     const auto beyond = [&](int x0, int y0, int x1, int y1) {
         return float(std::max(x0, x1)) < clip.left - reach || float(std::min(x0, x1)) > clip.right + reach ||
                float(std::max(y0, y1)) < clip.top - reach || float(std::min(y0, y1)) > clip.bottom + reach;
     };
     const auto add = [&](int x0, int y0, int x1, int y1) {
-        DrawnExtent.Widen(x0, y0);
-        DrawnExtent.Widen(x1, y1);
+        extent.Widen(x0, y0);
+        extent.Widen(x1, y1);
         if (beyond(x0, y0, x1, y1)) return;
         if (solid && !ends.empty()) {
             const gfx::PointF a = ends[ends.size() - 2], b = ends.back();
@@ -200,13 +236,10 @@ bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::strin
         ends.push_back({float(x0), float(y0)});
         ends.push_back({float(x1), float(y1)});
     };
-    bool plain = false;
-    ObjectLinePoints(rules, vp, plain, LinePixels);
-    for (std::size_t k = 0; k < LinePixels.starts.size(); ++k) {
-        const std::span<const S52Pixel> line(LinePixels.points.data() + LinePixels.starts[k],
-                                             LinePixels.End(k) - LinePixels.starts[k]);
+    for (std::size_t k = 0; k < points.starts.size(); ++k) {
+        const std::span<const S52Pixel> line(points.points.data() + points.starts[k], points.End(k) - points.starts[k]);
         if (plain) {  // not clipped: every segment, joints of a point included
-            if (!line.empty()) DrawnExtent.Widen(line[0].x, line[0].y);
+            if (!line.empty()) extent.Widen(line[0].x, line[0].y);
             for (std::size_t i = 1; i < line.size(); ++i) add(line[i - 1].x, line[i - 1].y, line[i].x, line[i].y);
             continue;
         }
@@ -216,14 +249,57 @@ bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::strin
             if (ClipLineInt(x0, y0, x1, y1, left, right, top, bottom) == 0) add(x0, y0, x1, y1);
         }
     }
-    if (ends.empty()) return true;
+}
+
+bool S52plib::DrawSimpleLine(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, const ChartViewPort& vp)
+{
+    const std::string_view style = args.substr(0, std::min<std::size_t>(4, args.size()));
+    const int width = args.size() > 5 ? int(std::strtol(std::string(args.substr(5)).c_str(), nullptr, 10)) : 1;
+    const std::string_view token = args.size() > 7 ? args.substr(7, 5) : std::string_view();
+    const S52RgbColour& c = store.GetRgbColour(token, ColourTableIndex);
+    const gfx::Brush brush = gfx::Brush::Solid({c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f}, ViewOpacity);
+    if (!brush) return false;
+    const gfx::StrokeStyle none;
+    const gfx::StrokeStyle& stroke = style == "DASH" ? DashStyle() : style == "DOTT" ? DotStyle() : none;
+    const bool solid = &stroke == &none;
+    const gfx::RectF clip = target.ClipBounds();
+
+    // The segments made ahead for a solid hairline in this clip, else made
+    // now. Solid hairlines are drawn without antialiasing (the pixel row or
+    // column they run on, where antialiasing shades the two beside it by
+    // half), their pixels written straight into the target; wider lines in
+    // the fast antialiasing: dense outlines cost their scan conversion, not
+    // their strokes.
+    const PreparedLines* made = nullptr;
+    if (const auto found = PreparedLineIndex.find(&rules); found != PreparedLineIndex.end()) {
+        const PreparedLines& p = PreparedLineList[found->second];
+        if (p.obj == rules.obj && p.priority == CurrentPriority(rules)) made = &p;
+    }
+    const std::vector<gfx::PointF>* ends = &LineEnds;
+    if (made && solid && width == 1 && made->clip == clip) {
+        if (!made->extent.Empty()) {
+            DrawnExtent.Widen(made->extent.minX, made->extent.minY);
+            DrawnExtent.Widen(made->extent.maxX, made->extent.maxY);
+        }
+        ends = &made->ends;
+    } else {
+        bool plain = made && made->plain;
+        if (!made) ObjectLinePoints(rules, vp, plain, LinePixels);
+        DrawnExtentBox extent;
+        MakeLineEnds(made ? made->lines : LinePixels, plain, solid, width, clip, vp, LineEnds, extent);
+        if (!extent.Empty()) {
+            DrawnExtent.Widen(extent.minX, extent.minY);
+            DrawnExtent.Widen(extent.maxX, extent.maxY);
+        }
+    }
+    if (ends->empty()) return true;
     if (solid && width == 1) {
-        target.DrawHairlines(ends, brush);
+        target.DrawHairlines(*ends, brush);
         return true;
     }
     const gfx::AntialiasMode mode = target.GetAntialiasMode();
     target.SetAntialiasMode(width <= 1 ? gfx::AntialiasMode::Aliased : gfx::AntialiasMode::Fast);
-    target.DrawLines(ends, brush, float(width), stroke);
+    target.DrawLines(*ends, brush, float(width), stroke);
     target.SetAntialiasMode(mode);
     return true;
 }

@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <tuple>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ public:
     void RenderAreaToPixels(ObjRazRules& rules, const ChartViewPort& vp, AreaFillTarget& target) override;
     void RenderAreasToPixels(std::span<ObjRazRules* const> records, const ChartViewPort& vp,
                              AreaFillTarget& target) override;
+    void PrepareObjectPass(std::span<ObjRazRules* const> records, const ChartViewPort& vp,
+                           const gfx::RectF& clip) override;
+    void EndObjectPass() override;
     void RenderObjectToCanvas(gfx::Canvas& canvas, ObjRazRules& rules, const ChartViewPort& vp) override;
 
 private:
@@ -223,6 +227,16 @@ public:
     void ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp, bool& plainList, LinePoints& lines) const;
     std::vector<std::vector<S52Pixel>> ObjectLinePoints(const ObjRazRules& rules, const ChartViewPort& vp,
                                                         bool& plainList) const;
+    // The points of the records with a simple line, made ahead of the
+    // object pass on the drawing threads; DrawSimpleLine takes a record's
+    // from there until they are dropped.
+    // The segments of a solid hairline are made too, for the target's clip.
+    void PrepareObjectLines(std::span<ObjRazRules* const> records, const ChartViewPort& vp, const gfx::RectF& clip);
+    // A simple line's segments from its points, each point met widening
+    // `extent`.
+    void MakeLineEnds(const LinePoints& points, bool plain, bool solid, int width, const gfx::RectF& clip,
+                      const ChartViewPort& vp, std::vector<gfx::PointF>& ends, DrawnExtentBox& extent) const;
+    void DropPreparedLines() { PreparedLineIndex.clear(); }
 
     // Light sector arc and legs; `record` keeps the arc bitmap.
     int DrawLightSector(gfx::Canvas& target, ObjRazRules& rules, std::string_view args, S52Symbol& record,
@@ -269,6 +283,17 @@ public:
     EdgeRows EdgeTables;
     std::vector<gfx::PointF> LineEnds;  // a simple line's segments, stroked at once
     LinePoints LinePixels;              // a simple line's points
+    struct PreparedLines {
+        const S57Obj* obj = nullptr;
+        int priority = 0;  // the one its edges were chosen by
+        bool plain = false;
+        LinePoints lines;
+        gfx::RectF clip;                  // the ends' solid hairline in it
+        std::vector<gfx::PointF> ends;
+        DrawnExtentBox extent;
+    };
+    std::vector<PreparedLines> PreparedLineList;  // kept from pass to pass, for their room
+    std::unordered_map<const ObjRazRules*, std::size_t> PreparedLineIndex;
     std::vector<S52Text*> TextObjList;  // placed this redraw, not owned
     std::map<int32_t, std::string> AttributeDecodeCache;
     float ViewOpacity = 1.0f;

@@ -1,5 +1,7 @@
 #pragma once
 // A record of a chart's rule lists: one object with its look-up record.
+#include "platform/gfx/GfxTypes.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -77,6 +79,14 @@ public:
     {
         for (ObjRazRules* r : records) RenderAreaToPixels(*r, vp, target);
     }
+    // Before and after the object pass over the records, on a target with
+    // that clip: what it will need of them made ahead.
+    virtual void PrepareObjectPass(std::span<ObjRazRules* const> records, const ChartViewPort& vp,
+                                   const gfx::RectF& clip)
+    {
+        (void)records, (void)vp, (void)clip;
+    }
+    virtual void EndObjectPass() {}
     // Boundaries, lines, symbols and texts.
     virtual void RenderObjectToCanvas(gfx::Canvas& canvas, ObjRazRules& rules, const ChartViewPort& vp)
     {

@@ -270,12 +270,13 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
         gfx::Canvas canvas(offscreen);
         canvas.BeginDraw();
         canvas.PushAxisAlignedClip(drawn, gfx::AntialiasMode::Aliased);
-        canvas.Clear({0, 0, 0, 0});
+        canvas.Clear({0, 0, 0, 0}, RunBandsOnDrawingWorkers);
         DCRenderRectD2D(canvas, part, rect);
         canvas.PopAxisAlignedClip();
         if (!gfx::Succeeded(canvas.EndDraw())) return false;
     }
     const gfx::SizeU full = offscreen.PixelSize();
+    std::vector<gfx::RectF> parts;
     for (VOSKRegionIterator it(region); it.HaveRects(); it.Next()) {
         const DeviceCopyRect d = RegionRectToDevice(it.GetRect(), fx, fy);
         if (d.width <= 0 || d.height <= 0) continue;
@@ -285,9 +286,23 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
         const auto inY = [&](int v) { return float(std::clamp(v, 0, int(full.height))) / fy; };
         const float left = inX(d.x), right = inX(d.x + d.width), top = inY(d.y), bottom = inY(d.y + d.height);
         if (right <= left || bottom <= top) continue;
-        target.DrawBitmap(offscreen, {left, top, right, bottom}, 1.0f, gfx::Interpolation::Linear,
-                          gfx::RectF{left, top, right, bottom});
+        parts.push_back({left, top, right, bottom});
     }
+    // A band of the target's rows a thread where the bitmap's pixels are the
+    // target's; each band paints the parts' rows within it.
+    const bool banded = target.DeviceScale() == 1.0f && fx == 1.0f && fy == 1.0f &&
+                        target.GetTransform() == gfx::Matrix3x2::Identity() &&
+                        std::size_t(rect.width) * std::size_t(rect.height) >= kBandedPixels;
+    gfx::CanvasBands bands(target, banded ? DrawingWorkerCount() : 1);
+    RunOnDrawingWorkers(bands.Count(), [&](std::size_t i, std::size_t) {
+        const gfx::RectF rows = bands.Bounds(i);
+        for (const gfx::RectF& p : parts) {
+            const gfx::RectF r{p.left, std::max(p.top, rows.top), p.right, std::min(p.bottom, rows.bottom)};
+            if (bands.Count() > 1 && !(r.top < r.bottom)) continue;
+            const gfx::RectF& drawn = bands.Count() > 1 ? r : p;
+            bands.Band(i).DrawBitmap(offscreen, drawn, 1.0f, gfx::Interpolation::Linear, drawn);
+        }
+    });
     last_vp = vp;
     return true;
 }
@@ -351,6 +366,16 @@ int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, cons
             bands.Band(i).DrawBitmap(fills, to, vp.opacity, gfx::Interpolation::Linear);
         });
     }
+    static std::vector<ObjRazRules*> lined;
+    lined.clear();
+    for (int p = 0; p < RulePriorities; ++p)
+        for (int kind : {areaKind, 2})
+            for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(kind)]; r; r = r->next) {
+                r->sm_transform_parms = vp_transform;
+                lined.push_back(r);
+            }
+    // A strip's few objects are not worth waking the threads for.
+    if (std::size_t(rect.width) * std::size_t(rect.height) >= kBandedPixels) lookups->PrepareObjectPass(lined, vp, target.ClipBounds());
     for (int p = 0; p < RulePriorities; ++p)
         for (int kind : {areaKind, 2, pointKind})
             for (ObjRazRules* r = rule_lists[std::size_t(p)][std::size_t(kind)]; r;) {
@@ -359,5 +384,6 @@ int s57chart::DCRenderRectD2D(gfx::Canvas& target, const ChartViewPort& vp, cons
                 lookups->RenderObjectToCanvas(target, *r, vp);
                 r = next;
             }
+    lookups->EndObjectPass();
     return 1;
 }

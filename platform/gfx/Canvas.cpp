@@ -262,6 +262,23 @@ void Canvas::Clear(Color c)
     cairo_restore(cr_);
 }
 
+void Canvas::Clear(Color c, const ParallelFor& parallel)
+{
+    // What the clip leaves of the target, in its pixels.
+    const Matrix3x2 transform = transform_;
+    SetTransform({});
+    const RectF clip = ClipBounds();
+    SetTransform(transform);
+    const float scale = target_ ? target_.DeviceScale() : 1.0f;
+    const double pixels = double(clip.right - clip.left) * double(clip.bottom - clip.top) * scale * scale;
+    if (!parallel || !(pixels >= double(1 << 19))) {
+        Clear(c);
+        return;
+    }
+    CanvasBands bands(*this, 8);
+    parallel(bands.Count(), [&](std::size_t i) { bands.Band(i).Clear(c); });
+}
+
 void Canvas::FillPath(const Brush& brush, FillMode mode)
 {
     cairo_set_fill_rule(cr_, mode == FillMode::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);

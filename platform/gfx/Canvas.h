@@ -59,6 +59,9 @@ public:
     // Fills the whole target (inside the current clips) with the colour,
     // replacing what is there; the transform does not apply.
     void Clear(Color color);
+    // The same a band of rows a thread of the runner's, where the clip
+    // leaves much of the target.
+    void Clear(Color c, const ParallelFor& parallel);
 
     void DrawLine(PointF from, PointF to, const Brush& brush, float width = 1.0f, const StrokeStyle& style = {});
     void DrawRectangle(const RectF& rect, const Brush& brush, float width = 1.0f, const StrokeStyle& style = {});

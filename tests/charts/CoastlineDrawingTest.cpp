@@ -35,18 +35,25 @@ struct Coast {
     }
 };
 
-// A view of 100 DIP per degree with (west, north) at the top-left corner.
-CoastlineView ViewFrom(float west, float north, float widthDegrees, float heightDegrees)
+// A view of `zoom` DIP per degree with (west, north) at the top-left corner.
+CoastlineView ViewFrom(float west, float north, float widthDegrees, float heightDegrees, double zoom = 100)
 {
     CoastlineView v;
-    v.zoom = 100;
+    v.zoom = zoom;
     v.west = west;
     v.east = west + widthDegrees;
     v.north = north;
     v.south = north - heightDegrees;
-    v.transX = -west * 100.0;
-    v.transY = Mercator(north) * 100.0;
+    v.transX = -west * zoom;
+    v.transY = Mercator(north) * zoom;
     return v;
+}
+
+// The shipped coastlines at their second level.
+void OpenShippedLevel(CoastlineReader& reader)
+{
+    reader.Init(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Gshhs", {});
+    reader.SetResolution(1);
 }
 
 struct Probe {
@@ -203,15 +210,9 @@ TEST(CoastlineDrawing, WrapOfTheViewFromItsBounds)
 TEST(CoastlineDrawing, TheShippedLowLevelShowsBrittany)
 {
     CoastlineReader reader;
-    reader.Init(std::filesystem::path(CORVANE_SOURCE_DIR) / "Data" / "Gshhs", {});
-    reader.SetResolution(1);
+    OpenShippedLevel(reader);
     ASSERT_TRUE(reader.HasFile());
-    CoastlineView view = ViewFrom(-7.0f, 50.0f, 3.0f, 1.6f);
-    view.zoom = 30;
-    view.transX = 7.0 * 30;
-    view.transY = Mercator(50.0) * 30;
-    view.east = -7.0f + 10.0f;
-    view.south = 50.0f - 5.0f;
+    CoastlineView view = ViewFrom(-7.0f, 50.0f, 10.0f, 5.0f, 30);
     view.wrapLongitudes = true;  // the view holds longitude 0
     const Probe probe = Draw(reader, view);
     struct Case {
@@ -261,5 +262,47 @@ TEST(CoastlineDrawing, NoSeamShowsWhereLandCellsMeet)
     for (int d = -2; d <= 2; ++d) {
         EXPECT_EQ(bitmap.PixelAt(std::uint32_t(x6 + d), 30), LandArgb) << "across 6 E, " << d;
         EXPECT_EQ(bitmap.PixelAt(30, std::uint32_t(y44 + d)), LandArgb) << "across 44 N, " << d;
+    }
+}
+
+// The shore drawn a band of rows a thread is, pixel for pixel, the land
+// filled and the coast drawn on one canvas: antialiased over Brittany at the
+// second level, over the whole of a large canvas and inside a strip.
+TEST(CoastlineDrawing, TheShoreDrawnInBandsIsTheLandAndCoastDrawnWhole)
+{
+    CoastlineReader reader;
+    OpenShippedLevel(reader);
+    ASSERT_TRUE(reader.HasFile());
+    CoastlineView view = ViewFrom(-8.0f, 50.5f, 32.0f, 18.0f, 60);
+    view.wrapLongitudes = true;
+    const gfx::Brush land = gfx::Brush::Solid(gfx::Color::FromColorRef(10934749));
+    const gfx::Brush sea = gfx::Brush::Solid(gfx::Color::FromColorRef(16773343));
+    const gfx::Brush coast = gfx::Brush::Solid(gfx::Color::FromColorRef(6843740));
+    for (const gfx::RectF clip : {gfx::RectF{0, 0, 1920, 1080}, gfx::RectF{0, 0, 1920, 400}, gfx::RectF{300, 0, 900, 1080}}) {
+        const auto draw = [&](bool banded) {
+            gfx::Bitmap bitmap = gfx::Bitmap::Create({1920, 1080});
+            gfx::Canvas canvas(bitmap);
+            canvas.BeginDraw();
+            canvas.Clear(gfx::Color::FromColorRef(16773343));
+            canvas.PushAxisAlignedClip(clip, gfx::AntialiasMode::Aliased);
+            if (banded) {
+                reader.DrawShore(canvas, view, land, sea, coast);
+            } else {
+                reader.FillLand(canvas, view, land, sea);
+                reader.DrawCoastline(canvas, view, coast);
+            }
+            canvas.PopAxisAlignedClip();
+            canvas.EndDraw();
+            return bitmap;
+        };
+        const gfx::Bitmap whole = draw(false), bands = draw(true);
+        int differing = 0, land = 0;
+        for (uint32_t y = 0; y < 1080; ++y)
+            for (uint32_t x = 0; x < 1920; ++x) {
+                differing += whole.PixelAt(x, y) != bands.PixelAt(x, y);
+                land += whole.PixelAt(x, y) == LandArgb;
+            }
+        EXPECT_EQ(differing, 0) << clip.left << " " << clip.top << " " << clip.right << " " << clip.bottom;
+        EXPECT_GT(land, 1000) << "the view holds land";
     }
 }

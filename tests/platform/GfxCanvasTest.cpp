@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -545,6 +546,61 @@ TEST(Canvas, CopyIntoAnOpaqueBitmapIgnoresAlpha)
     ASSERT_EQ(small.CopyFromBitmap({1, 1}, canvas.TargetBitmap(), RectU{4, 0, 8, 4}), Status::Ok);
     EXPECT_EQ(small.PixelAt(0, 0), kClear);
     EXPECT_EQ(small.PixelAt(2, 2), kRed);
+}
+
+// A runner with a thread an index, taking them in any order.
+void OnThreads(std::size_t count, const std::function<void(std::size_t)>& fn)
+{
+    std::vector<std::thread> threads;
+    for (std::size_t i = count; i-- > 0;)
+        threads.emplace_back([&fn, i] { fn(i); });
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// Copies and clears of a large bitmap a band of rows a thread give the
+// pixels the plain ones give: a part at an offset, an opaque copy of an
+// ignore-alpha source, and a clear inside a clip.
+TEST(Canvas, LargeCopiesAndClearsOnThreadsGiveThePlainOnesPixels)
+{
+    const SizeU size{1500, 1100};
+    Canvas canvas(Bitmap::Create(size));
+    canvas.BeginDraw();
+    canvas.Clear({0, 0, 0, 0});
+    for (int k = 0; k < 40; ++k)
+        canvas.FillRectangle({float(k * 37 % 1400), float(k * 53 % 1000), float(k * 37 % 1400 + 90.5f),
+                              float(k * 53 % 1000 + 70.25f)},
+                             Brush::Solid({k / 40.0f, 0.5f, 1 - k / 40.0f, 0.25f + k / 80.0f}));
+    ASSERT_EQ(canvas.EndDraw(), Status::Ok);
+    const auto same = [&](const Bitmap& a, const Bitmap& b) {
+        int differing = 0;
+        for (uint32_t y = 0; y < a.PixelSize().height; ++y)
+            for (uint32_t x = 0; x < a.PixelSize().width; ++x)
+                differing += a.PixelAt(x, y) != b.PixelAt(x, y);
+        return differing;
+    };
+    for (const AlphaMode mode : {AlphaMode::Premultiplied, AlphaMode::Ignore}) {
+        Bitmap plain = Bitmap::Create(size), banded = Bitmap::Create(size);
+        Bitmap source = Bitmap::Create(size, 1.0f, mode);
+        ASSERT_EQ(source.CopyFromBitmap({0, 0}, canvas.TargetBitmap()), Status::Ok);
+        ASSERT_EQ(plain.CopyFromBitmap({7, 3}, source, RectU{5, 11, 1490, 1100}), Status::Ok);
+        ASSERT_EQ(banded.CopyFromBitmap({7, 3}, source, RectU{5, 11, 1490, 1100}, OnThreads), Status::Ok);
+        EXPECT_EQ(same(plain, banded), 0) << int(mode);
+        EXPECT_EQ(banded.PixelAt(7 + 40, 3 + 60), source.PixelAt(5 + 40, 11 + 60));
+    }
+    Canvas plain(canvas.TargetBitmap().Clone()), banded(canvas.TargetBitmap().Clone());
+    for (Canvas* c : {&plain, &banded}) {
+        c->BeginDraw();
+        c->PushAxisAlignedClip({100, 50, 1400, 1000}, AntialiasMode::Aliased);
+        if (c == &banded)
+            c->Clear({0.2f, 0.4f, 0.6f, 1}, OnThreads);
+        else
+            c->Clear({0.2f, 0.4f, 0.6f, 1});
+        c->PopAxisAlignedClip();
+        ASSERT_EQ(c->EndDraw(), Status::Ok);
+    }
+    EXPECT_EQ(same(plain.TargetBitmap(), banded.TargetBitmap()), 0);
+    EXPECT_NE(banded.TargetBitmap().PixelAt(700, 500), canvas.TargetBitmap().PixelAt(20, 20));
 }
 
 TEST(PathGeometry, AnswersBoundsAndHitTests)

@@ -58,6 +58,55 @@ S52Pixel Pixel(const ChartViewPort& vp, double lon, double lat)
     return {int32_t(std::lround(W / 2 + e * vp.viewScalePpm)), int32_t(std::lround(H / 2 - n * vp.viewScalePpm))};
 }
 
+
+// The real cell opened through a SENC file in a scratch folder with the
+// shipped presentation library in day colours.
+struct RealCell {
+    TempFolder senc{"s52senc"};
+    S52plib lib{std::filesystem::path(CORVANE_SOURCE_DIR "/Data/Enc") / "S52RAZDS.RLE", false};
+    std::unique_ptr<ChartBase> base;
+    ChartExtent extent;
+    double lat = 0, lon = 0;  // its middle
+
+    // False when the library or the cell does not open.
+    bool Open()
+    {
+        InitS57ClassRegistrar(CORVANE_SOURCE_DIR "/Data/Enc");
+        render_test::UseTestDepths();
+        if (!lib.loaded) return false;
+        UseDayChart(lib);
+        base = OpenCellChart(lib, RealDataFile("s57/US4MD81M/US4MD81M.000"), senc.path());
+        if (!base || !Chart().GetChartExtent(extent)) return false;
+        lat = (extent.southLat + extent.northLat) / 2, lon = (extent.westLon + extent.eastLon) / 2;
+        return true;
+    }
+    s57chart& Chart() { return static_cast<s57chart&>(*base); }
+
+    // A view of w x h pixels about the middle, `across` degrees of longitude
+    // wide, after a whole render (the look-ups, procedures, priorities and
+    // view transform made).
+    ChartViewPort View(double across, int w, int h)
+    {
+        ChartViewPort vp;
+        vp.centreLat = lat;
+        vp.centreLon = lon;
+        double e = 0, n = 0;
+        LatLonToSimpleMercator(lat, lon + across / 2, lat, lon, e, n);
+        vp.viewScalePpm = (w / 2) / e;
+        vp.pixWidth = w;
+        vp.pixHeight = h;
+        vp.rect = {0, 0, w, h};
+        vp.box.Set(lat - across / 2, lon - across / 2, lat + across / 2, lon + across / 2);
+        vp.valid = vp.valid2 = true;
+        vp.chartScale = 40000;
+        gfx::Canvas target(gfx::Bitmap::Create({uint32_t(w), uint32_t(h)}));
+        target.BeginDraw();
+        EXPECT_TRUE(RenderS57ChartRegion(Chart(), target, vp, VOSKRegion(0, 0, w, h)));
+        target.EndDraw();
+        return vp;
+    }
+};
+
 } // namespace
 
 TEST(S52CellRender, AnS57CellThroughItsChartDrawsDepthsContoursLightsAndSoundings)
@@ -256,19 +305,11 @@ TEST(S52CellRender, DangersInsideTheSafetyContourInSafeWaterAreIsolatedDangers)
 TEST(S52CellRender, TheRealCellsFillsInBandsAreThoseMadeOneRecordAtATime)
 {
     SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
-    const std::filesystem::path catalogue = CORVANE_SOURCE_DIR "/Data/Enc";
-    InitS57ClassRegistrar(catalogue);
-    render_test::UseTestDepths();
-    TempFolder senc("s52senc");
-    S52plib lib(catalogue / "S52RAZDS.RLE", false);
-    ASSERT_TRUE(lib.loaded);
-    UseDayChart(lib);
-    std::unique_ptr<ChartBase> base = OpenCellChart(lib, RealDataFile("s57/US4MD81M/US4MD81M.000"), senc.path());
-    ASSERT_TRUE(base);
-    auto& chart = static_cast<s57chart&>(*base);
-    ChartExtent extent;
-    ASSERT_TRUE(chart.GetChartExtent(extent));
-    const double lat = (extent.southLat + extent.northLat) / 2, lon = (extent.westLon + extent.eastLon) / 2;
+    RealCell cell;
+    ASSERT_TRUE(cell.Open());
+    S52plib& lib = cell.lib;
+    s57chart& chart = cell.Chart();
+    const ChartExtent& extent = cell.extent;
 
     constexpr int w = 640, h = 480;
     struct Case {
@@ -280,23 +321,7 @@ TEST(S52CellRender, TheRealCellsFillsInBandsAreThoseMadeOneRecordAtATime)
                           Case{"zoomed in", (extent.eastLon - extent.westLon) / 6, 0, w},
                           Case{"a strip", (extent.eastLon - extent.westLon) / 3, 517, 100}}) {
         SCOPED_TRACE(c.what);
-        ChartViewPort vp;
-        vp.centreLat = lat;
-        vp.centreLon = lon;
-        double e = 0, n = 0;
-        LatLonToSimpleMercator(lat, lon + c.across / 2, lat, lon, e, n);
-        vp.viewScalePpm = (w / 2) / e;
-        vp.pixWidth = w;
-        vp.pixHeight = h;
-        vp.rect = {0, 0, w, h};
-        vp.box.Set(lat - c.across / 2, lon - c.across / 2, lat + c.across / 2, lon + c.across / 2);
-        vp.valid = vp.valid2 = true;
-        vp.chartScale = 40000;
-        // A whole render first: the look-ups, priorities and view transform.
-        gfx::Canvas target(gfx::Bitmap::Create({w, h}));
-        target.BeginDraw();
-        ASSERT_TRUE(RenderS57ChartRegion(chart, target, vp, VOSKRegion(0, 0, w, h)));
-        target.EndDraw();
+        const ChartViewPort vp = cell.View(c.across, w, h);
 
         std::vector<ObjRazRules*> areas;
         const std::size_t kind = lib.Lookups().BoundaryStyle() == 'O' ? 4 : 3;
@@ -329,5 +354,53 @@ TEST(S52CellRender, TheRealCellsFillsInBandsAreThoseMadeOneRecordAtATime)
         std::size_t differing = 0;
         for (std::size_t i = 0; i < one.size(); ++i) differing += one[i] != banded[i];
         EXPECT_EQ(differing, 0u);
+    }
+}
+
+// The real cell's line points made ahead on the drawing threads are those
+// made one record at a time as the object pass draws it: the same points,
+// lines, kind of list, hairline segments and extent for every record with a
+// simple line in the view.
+TEST(S52CellRender, TheRealCellsLinePointsMadeAheadAreThoseMadeInThePass)
+{
+    SKIP_WITHOUT_REAL_DATA("s57/US4MD81M/US4MD81M.000");
+    RealCell cell;
+    ASSERT_TRUE(cell.Open());
+    S52plib& lib = cell.lib;
+    s57chart& chart = cell.Chart();
+    const double width = cell.extent.eastLon - cell.extent.westLon;
+    constexpr int w = 1024, h = 768;
+    for (const double across : {width, width / 5}) {
+        const ChartViewPort vp = cell.View(across, w, h);
+        std::vector<ObjRazRules*> records;
+        const std::size_t kind = lib.Lookups().BoundaryStyle() == 'O' ? 4 : 3;
+        for (const auto& lists : chart.rule_lists)
+            for (const std::size_t k : {kind, std::size_t(2)})
+                for (ObjRazRules* r = lists[k]; r; r = r->next) {
+                    r->sm_transform_parms = chart.vp_transform;
+                    records.push_back(r);
+                }
+        lib.PrepareObjectLines(records, vp, {0, 0, float(w), float(h)});
+        EXPECT_GT(lib.PreparedLineIndex.size(), 200u) << across;
+        int edges = 0;
+        for (const auto& [record, k] : lib.PreparedLineIndex) {
+            const S52plib::PreparedLines& made = lib.PreparedLineList[k];
+            bool plain = false;
+            S52plib::LinePoints lines;
+            lib.ObjectLinePoints(*record, vp, plain, lines);
+            ASSERT_EQ(made.obj, record->obj);
+            EXPECT_EQ(made.plain, plain);
+            EXPECT_EQ(made.lines.starts, lines.starts);
+            EXPECT_TRUE(made.lines.points == lines.points) << record->obj->class_acronym;
+            std::vector<gfx::PointF> ends;
+            DrawnExtentBox extent;
+            lib.MakeLineEnds(lines, plain, true, 1, {0, 0, float(w), float(h)}, vp, ends, extent);
+            EXPECT_TRUE(made.ends == ends) << record->obj->class_acronym;
+            EXPECT_EQ(made.extent.minX, extent.minX);
+            EXPECT_EQ(made.extent.maxY, extent.maxY);
+            edges += !record->obj->lsindex.empty();
+        }
+        EXPECT_GT(edges, 100) << "lines of shared edges among them";
+        lib.DropPreparedLines();
     }
 }
