@@ -138,8 +138,3 @@ void RunOnDrawingWorkers(std::size_t count, const std::function<void(std::size_t
 {
     Pool().Run(count, fn);
 }
-
-void RunBandsOnDrawingWorkers(std::size_t count, const std::function<void(std::size_t)>& fn)
-{
-    Pool().Run(count, [&](std::size_t index, std::size_t) { fn(index); });
-}

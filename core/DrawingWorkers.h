@@ -15,6 +15,3 @@ std::size_t DrawingWorkerCount();
 // thread's call runs, runs on the calling thread alone. An exception thrown
 // by fn is thrown again here.
 void RunOnDrawingWorkers(std::size_t count, const std::function<void(std::size_t index, std::size_t worker)>& fn);
-
-// The same for fn(index) alone: a runner for steps that keep no scratch.
-void RunBandsOnDrawingWorkers(std::size_t count, const std::function<void(std::size_t index)>& fn);

@@ -3,7 +3,6 @@
 #include "charts/ChartDatabase.h"
 #include "charts/ChartViewPort.h"
 #include "charts/CoastlineReader.h"
-#include "core/DrawingWorkers.h"
 #include "core/Projections.h"
 #include "core/Settings.h"
 #include "core/Viewport.h"
@@ -50,7 +49,7 @@ gfx::Bitmap ChartSpare;
 void CopyIntoChartCache(RenderContext& rc)
 {
     rc.Target.Flush();
-    rc.ChartBitmap.CopyFromBitmap({0, 0}, rc.Target.TargetBitmap(), CurrentFrame.pixels, RunBandsOnDrawingWorkers);
+    CopyInBands(rc.ChartBitmap, rc.Target.TargetBitmap(), CurrentFrame.pixels);
     ChartWrap = {};
 }
 

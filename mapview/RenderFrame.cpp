@@ -99,7 +99,7 @@ void DrawMap(RenderContext& rc)
     const bool whole = CurrentFrame.pixels.left == 0 && CurrentFrame.pixels.top == 0 &&
                        CurrentFrame.pixels.right == size.width && CurrentFrame.pixels.bottom == size.height;
     if (!(cached && whole))
-        rc.Target.Clear(gfx::Color::FromColorRef(uint32_t(Settings.Gshhs.ColorSea)), RunBandsOnDrawingWorkers);
+        rc.Target.Clear(gfx::Color::FromColorRef(uint32_t(Settings.Gshhs.ColorSea)), RunOnDrawingWorkers);
     if (MapPanned) {
         CurrentFrame.kind = FrameKind::Drag;
         DrawLayers(DragFrameLayers(), rc);

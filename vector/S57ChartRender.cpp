@@ -270,7 +270,7 @@ bool s57chart::DrawViewThroughRegion(gfx::Canvas& target, const ChartViewPort& v
         gfx::Canvas canvas(offscreen);
         canvas.BeginDraw();
         canvas.PushAxisAlignedClip(drawn, gfx::AntialiasMode::Aliased);
-        canvas.Clear({0, 0, 0, 0}, RunBandsOnDrawingWorkers);
+        canvas.Clear({0, 0, 0, 0}, RunOnDrawingWorkers);
         DCRenderRectD2D(canvas, part, rect);
         canvas.PopAxisAlignedClip();
         if (!gfx::Succeeded(canvas.EndDraw())) return false;

@@ -274,21 +274,6 @@ Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::opt
     return Status::Ok;
 }
 
-Status Bitmap::CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect,
-                              const ParallelFor& parallel)
-{
-    // A small copy is not worth waking threads for.
-    const RectU whole{0, 0, source.PixelSize().width, source.PixelSize().height};
-    const RectU r = sourceRect.value_or(whole);
-    const uint64_t bytes = uint64_t(r.right > r.left ? r.right - r.left : 0) * (r.bottom > r.top ? r.bottom - r.top : 0) * 4;
-    if (!parallel || bytes < (uint64_t(1) << 21))
-        return CopyFromBitmap(destination, source, sourceRect);
-    const ForEach each = [&](std::size_t count, const std::function<void(std::size_t, std::size_t)>& fn) {
-        parallel(count, [&](std::size_t i) { fn(i, 0); });
-    };
-    return CopyFromBitmap(destination, source, sourceRect, 16, &each);
-}
-
 Status Bitmap::ComposeFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect,
                                  std::size_t bands, const ForEach* forEach)
 {

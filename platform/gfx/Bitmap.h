@@ -17,10 +17,6 @@ namespace gfx {
 // pixel counts as opaque.
 enum class AlphaMode { Premultiplied, Ignore };
 
-// Runs fn(i) for every i below count, perhaps on several threads at once,
-// and returns when all are done.
-using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& fn)>;
-
 // A picture in memory: 32 bits a pixel, rows top to bottom. Its size in DIP
 // is its size in pixels divided by its device scale (DPI / 96), so a bitmap
 // made for a 144 DPI surface covers 2/3 of its pixels in DIP.
@@ -64,10 +60,6 @@ public:
     // CopyFromBitmap.
     Status ComposeFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect = {},
                              std::size_t bands = 1, const ForEach* forEach = nullptr);
-    // The same copy with a runner: bands of rows of a large copy between
-    // two bitmaps go on its threads.
-    Status CopyFromBitmap(PointU destination, const Bitmap& source, std::optional<RectU> sourceRect,
-                          const ParallelFor& parallel);
     // Moves the pixels by (dx, dy); what they leave becomes transparent
     // black.
     void Scroll(int dx, int dy);

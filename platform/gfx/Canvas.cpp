@@ -262,7 +262,7 @@ void Canvas::Clear(Color c)
     cairo_restore(cr_);
 }
 
-void Canvas::Clear(Color c, const ParallelFor& parallel)
+void Canvas::Clear(Color c, const Bitmap::ForEach& forEach)
 {
     // What the clip leaves of the target, in its pixels.
     const Matrix3x2 transform = transform_;
@@ -271,12 +271,12 @@ void Canvas::Clear(Color c, const ParallelFor& parallel)
     SetTransform(transform);
     const float scale = target_ ? target_.DeviceScale() : 1.0f;
     const double pixels = double(clip.right - clip.left) * double(clip.bottom - clip.top) * scale * scale;
-    if (!parallel || !(pixels >= double(1 << 19))) {
+    if (!forEach || !(pixels >= double(1 << 19))) {
         Clear(c);
         return;
     }
     CanvasBands bands(*this, 8);
-    parallel(bands.Count(), [&](std::size_t i) { bands.Band(i).Clear(c); });
+    forEach(bands.Count(), [&](std::size_t i, std::size_t) { bands.Band(i).Clear(c); });
 }
 
 void Canvas::FillPath(const Brush& brush, FillMode mode)

@@ -61,7 +61,7 @@ public:
     void Clear(Color color);
     // The same a band of rows a thread of the runner's, where the clip
     // leaves much of the target.
-    void Clear(Color c, const ParallelFor& parallel);
+    void Clear(Color c, const Bitmap::ForEach& forEach);
 
     void DrawLine(PointF from, PointF to, const Brush& brush, float width = 1.0f, const StrokeStyle& style = {});
     void DrawRectangle(const RectF& rect, const Brush& brush, float width = 1.0f, const StrokeStyle& style = {});

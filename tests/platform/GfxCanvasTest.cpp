@@ -549,11 +549,11 @@ TEST(Canvas, CopyIntoAnOpaqueBitmapIgnoresAlpha)
 }
 
 // A runner with a thread an index, taking them in any order.
-void OnThreads(std::size_t count, const std::function<void(std::size_t)>& fn)
+void OnThreads(std::size_t count, const std::function<void(std::size_t, std::size_t)>& fn)
 {
     std::vector<std::thread> threads;
     for (std::size_t i = count; i-- > 0;)
-        threads.emplace_back([&fn, i] { fn(i); });
+        threads.emplace_back([&fn, i] { fn(i, i); });
     for (std::thread& t : threads)
         t.join();
 }
@@ -584,7 +584,8 @@ TEST(Canvas, LargeCopiesAndClearsOnThreadsGiveThePlainOnesPixels)
         Bitmap source = Bitmap::Create(size, 1.0f, mode);
         ASSERT_EQ(source.CopyFromBitmap({0, 0}, canvas.TargetBitmap()), Status::Ok);
         ASSERT_EQ(plain.CopyFromBitmap({7, 3}, source, RectU{5, 11, 1490, 1100}), Status::Ok);
-        ASSERT_EQ(banded.CopyFromBitmap({7, 3}, source, RectU{5, 11, 1490, 1100}, OnThreads), Status::Ok);
+        const Bitmap::ForEach threads = OnThreads;
+        ASSERT_EQ(banded.CopyFromBitmap({7, 3}, source, RectU{5, 11, 1490, 1100}, 16, &threads), Status::Ok);
         EXPECT_EQ(same(plain, banded), 0) << int(mode);
         EXPECT_EQ(banded.PixelAt(7 + 40, 3 + 60), source.PixelAt(5 + 40, 11 + 60));
     }
