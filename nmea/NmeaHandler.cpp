@@ -305,23 +305,26 @@ void OnNmeaData(NmeaLive& live, int length, const char* text)
         if (shell.aisListOpen && shell.aisListOpen()) Call(shell.aisListChanged);
 
         // 16. First data and redraw.
+        bool redrawn = false;
+        const auto redraw = [&] {
+            Call(shell.redrawMainWindow);
+            redrawn = true;
+        };
         if (shell.boatButtonEnabled && !shell.boatButtonEnabled()) {
             Call(shell.enableBoatButtons);
-            if (!live.inputStarted) Call(shell.redrawMainWindow);
+            if (!live.inputStarted) redraw();
         } else {
             Call(shell.setBoatButtonPressed, set.MoveTheMap);
         }
         if (live.inputStarted) {
             live.windRangesReset = true;
-            if (set.ShowBoat) Call(shell.redrawMainWindow);
+            if (set.ShowBoat) redraw();
             live.inputStarted = false;
         }
         // The boat, the repeaters and the panels follow the input; a busy
         // feed (blocks every few milliseconds) redraws five times a second.
-        if (now - live.lastBlockRedraw >= BlockRedrawIntervalDays) {
-            Call(shell.redrawMainWindow);
-            live.lastBlockRedraw = now;
-        }
+        if (!redrawn && now - live.lastBlockRedraw >= BlockRedrawIntervalDays) redraw();
+        if (redrawn) live.lastBlockRedraw = now;
     }
 
     // 17. Live tick.
