@@ -60,8 +60,8 @@ std::pair<int, int> ReadStartHourMinute(const std::string& display, const Window
                                     const std::filesystem::path& scratch)
 {
     const std::string text = ReadStartLine(display, dialog, scratch, 338, 382, 3);
-    // The first two runs of digits: tesseract reads the colon as a
-    // colon, a point, a semicolon or a blank.
+    // The first two runs of up to two digits: tesseract reads the colon as
+    // a colon, a point, a semicolon, a blank or nothing ("222924").
     std::vector<int> numbers;
     for (std::size_t i = 0; i < text.size() && numbers.size() < 2;) {
         if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
@@ -69,7 +69,7 @@ std::pair<int, int> ReadStartHourMinute(const std::string& display, const Window
             continue;
         }
         std::size_t j = i;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && j - i < 3)
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && j - i < 2)
             ++j;
         numbers.push_back(std::stoi(text.substr(i, j - i)));
         i = j;
