@@ -165,7 +165,7 @@ TEST_F(ProgramRun, TheManualButtonHandsTheManualToTheDesktopsOpener)
             const std::string text = NewMessageBoxText(d, scratch, before, box);
             EXPECT_NE(text.find("couldopenthefile"), std::string::npos) << text;
             const std::string file = FlatText((std::filesystem::path(CORVANE_SOURCE_DIR) / c.file).string());
-            EXPECT_NE(text.find(file), std::string::npos) << file << " not in " << text;
+            EXPECT_NE(StrokesFolded(text).find(StrokesFolded(file)), std::string::npos) << file << " not in " << text;
             EXPECT_FALSE(std::filesystem::exists(scratch / "opened.txt"));
             if (!box.id.empty()) {
                 XDoTool(d, {"windowfocus", "--sync", box.id});

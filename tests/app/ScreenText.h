@@ -114,6 +114,21 @@ inline std::string FlatText(const std::string& text)
     return flat;
 }
 
+// Flat text with the glyphs tesseract takes for one another made one: the
+// strokes i, j, l, 1, | and ! as "l", the ring 0 as "o". For comparing a
+// text read with one that holds letters chosen at random (a temporary
+// folder's name).
+inline std::string StrokesFolded(const std::string& flat)
+{
+    std::string folded = flat;
+    for (char& c : folded)
+        if (c == 'i' || c == 'j' || c == '1' || c == '|' || c == '!')
+            c = 'l';
+        else if (c == '0')
+            c = 'o';
+    return folded;
+}
+
 // The text of the message box titled "Corvane" that opens after `before`
 // was taken (the smallest such window narrower than 1100), read from a
 // settled screenshot and flattened; `box` gets its place. Empty when no box
