@@ -164,7 +164,10 @@ TEST_F(ProgramRun, TheManualButtonHandsTheManualToTheDesktopsOpener)
         } else {
             const std::string text = NewMessageBoxText(d, scratch, before, box);
             EXPECT_NE(text.find("couldopenthefile"), std::string::npos) << text;
-            const std::string file = FlatText((std::filesystem::path(CORVANE_SOURCE_DIR) / c.file).string());
+            // The program folder's own name may be letters chosen at random (a
+            // clean clone's temporary folder) that tesseract misreads: the
+            // path is checked from its last separator.
+            const std::string file = FlatText("/" + std::string(c.file));
             EXPECT_NE(StrokesFolded(text).find(StrokesFolded(file)), std::string::npos) << file << " not in " << text;
             EXPECT_FALSE(std::filesystem::exists(scratch / "opened.txt"));
             if (!box.id.empty()) {
